@@ -1,0 +1,16 @@
+#pragma once
+// Where the data directory is, and the installation's map key.
+
+#include <QString>
+
+namespace qm {
+
+// Linux and macOS: the folder "Resources" beside the program.
+QString dataDirectory();
+
+// The Google Maps key of this installation: the environment variable
+// QUILLMERE_MAPS_KEY, else the first line of the file "mapkey" in the data
+// directory; empty when neither is there. Never print or log it.
+QString loadMapKey(const QString& dataDir);
+
+} // namespace qm

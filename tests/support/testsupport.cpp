@@ -1,0 +1,26 @@
+#include "testsupport.h"
+
+#include <QLocale>
+
+namespace qmtest {
+
+QString resourcesDir() { return QStringLiteral(QM_RESOURCES_DIR); }
+QString testDataDir() { return QStringLiteral(QM_TEST_DATA_DIR); }
+QString sourceDir() { return QStringLiteral(QM_SOURCE_DIR); }
+
+ScopedLocale::ScopedLocale(const char* name)
+{
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    m_oldC = QString::fromLatin1(old ? old : "C");
+    m_oldQt = QLocale().name();
+    std::setlocale(LC_ALL, name);
+    QLocale::setDefault(QLocale(QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0)));
+}
+
+ScopedLocale::~ScopedLocale()
+{
+    std::setlocale(LC_ALL, m_oldC.toLatin1().constData());
+    QLocale::setDefault(QLocale(m_oldQt));
+}
+
+} // namespace qmtest

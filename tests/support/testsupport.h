@@ -1,0 +1,31 @@
+#pragma once
+// Shared helpers of the test executables.
+
+#include <QString>
+#include <clocale>
+
+namespace qmtest {
+
+// The data directory assembled by the build (catalogue, PROJ data, markers).
+QString resourcesDir();
+// Small input files kept with the tests (tests/data).
+QString testDataDir();
+// Source tree root.
+QString sourceDir();
+
+// Switches the C and Qt default locale for the lifetime of the object, to
+// show that output and parsing do not follow the locale. Falls back to the
+// Qt locale alone when the C locale is not installed.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    QString m_oldC;
+    QString m_oldQt;
+};
+
+} // namespace qmtest
