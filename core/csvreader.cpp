@@ -623,8 +623,8 @@ CsvContent parseCSV(const QString& filename)
     }
     const CsvDialect dialect = detail::sniffDialect(sample);
 
-    QList<QStringList> rows = detail::readCsvRows(text, dialect);
-    qsizetype first = 0;
+    content.data = detail::readCsvRows(text, dialect);
+    QList<QStringList>& rows = content.data;
     if (!rows.isEmpty()) {
         const QStringList& firstRow = rows.front();
         for (qsizetype i = 0; i < firstRow.size(); ++i) {
@@ -634,13 +634,11 @@ CsvContent parseCSV(const QString& filename)
             content.headers.append(content.header && !firstRow.at(i).isEmpty() ? firstRow.at(i) : name);
         }
         if (content.header)
-            first = 1;
+            rows.removeFirst();
     }
-    content.data.reserve(rows.size() - first);
-    for (qsizetype r = first; r < rows.size(); ++r)
-        if (!rows.at(r).isEmpty())
-            content.data.append(std::move(rows[r]));
-    if (content.data.isEmpty())
+    // Blank lines are no data rows.
+    rows.removeIf([](const QStringList& row) { return row.isEmpty(); });
+    if (rows.isEmpty())
         throw CsvError(QStringLiteral("No records found"));
     return content;
 }
