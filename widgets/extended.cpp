@@ -236,9 +236,12 @@ QWidget* ValidatedLDPItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     if (index.column() == EDITOR_COLUMN) {
         auto* editor = new TheEditor(parent);
         // The editor is captured here rather than found through sender().
+        // Once: closing hides the editor, and a focus loss caused by that
+        // would commit again for an editor the view has let go of.
         auto* self = const_cast<ValidatedLDPItemDelegate*>(this);
-        connect(editor, &QLineEdit::editingFinished, self,
-                [self, editor]() { self->commitAndCloseEditor(editor); });
+        connect(
+            editor, &QLineEdit::editingFinished, self, [self, editor]() { self->commitAndCloseEditor(editor); },
+            Qt::SingleShotConnection);
         return editor;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
