@@ -223,25 +223,38 @@ void TestExtended::refillKeepsCompleterAndFreesOldModel()
     combo.setModelColumn(0);
     QCOMPARE(first->QObject::parent(), &combo);
 
-    // A refill through the QComboBox* path, as the fillers hand it on.
+    // A refill by code that knows only a QComboBox (the base functions, which
+    // are not virtual), with the model parented to the combo as fillers do.
     QComboBox* asBase = &combo;
     asBase->clear();
     QPointer<QStandardItemModel> second = catalogueModel(SYSTEMS.mid(0, 2));
-    static_cast<ExtendedComboBox*>(asBase)->setModel(second);
-    static_cast<ExtendedComboBox*>(asBase)->setModelColumn(0);
+    second->setParent(asBase);
+    asBase->setModel(second);
+    asBase->setModelColumn(0);
 
     QVERIFY(first.isNull()); // the replaced model is gone, no leak
     QCOMPARE(combo.model(), second.data());
     QCOMPARE(combo.completer()->model(), combo.filterModel());
     QCOMPARE(combo.filterModel()->sourceModel(), second.data());
     QCOMPARE(combo.filterModel()->rowCount(), 2);
+    combo.filter(QStringLiteral("etrs"));
+    QCOMPARE(popupTexts(combo), QStringList{SYSTEMS[1]});
+    combo.filter(QString());
+
+    // The same through this class's own setModel, with a model without owner.
+    QPointer<QStandardItemModel> third = catalogueModel(SYSTEMS.mid(2, 3));
+    combo.setModel(third);
+    QVERIFY(second.isNull());
+    QCOMPARE(third->QObject::parent(), &combo);
+    QCOMPARE(combo.completer()->model(), combo.filterModel());
+    QCOMPARE(combo.filterModel()->sourceModel(), third.data());
 
     // A model that has an owner already is left to it.
     QObject owner;
     QPointer<QStandardItemModel> owned = new QStandardItemModel(&owner);
     owned->appendRow(new QStandardItem(QStringLiteral("x")));
     combo.setModel(owned);
-    QVERIFY(second.isNull());
+    QVERIFY(third.isNull());
     QCOMPARE(owned->QObject::parent(), &owner);
     QCOMPARE(combo.filterModel()->sourceModel(), owned.data());
     combo.setModel(catalogueModel(SYSTEMS));
