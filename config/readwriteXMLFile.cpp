@@ -256,9 +256,13 @@ void nameRoot(xmlNode* root)
 bool setAside(const QString& filename, const QString& why)
 {
     const QString bad = filename + QStringLiteral(".bad");
+    if (!QFileInfo(filename).isFile()) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2) and is no file; left as it is").arg(filename, why);
+        return false;
+    }
     if (QFileInfo::exists(bad))
         QFile::remove(bad);
-    if (QFileInfo::exists(filename) && !QFile::rename(filename, bad)) {
+    if (!QFile::rename(filename, bad)) {
         qWarning().noquote() << QStringLiteral("%1 cannot be read (%2) and cannot be set aside; left as it is")
                                     .arg(filename, why);
         return false;
@@ -332,6 +336,8 @@ bool readWriteCRSXMLFile::createNewXMLFile(const QString& filename,
 bool readWriteCRSXMLFile::checkAndRepair(const QString& filename,
                                          const QList<CoorRefSysEntry>& coorrefsys) const
 {
+    if (!QFileInfo::exists(filename))
+        return createNewXMLFile(filename, coorrefsys);
     QString why;
     DocPtr doc = parseFile(filename, &why);
     if (!doc) {
@@ -564,6 +570,8 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::createNewXMLFile(const QString&
 
 const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& filename)
 {
+    if (!QFileInfo::exists(filename))
+        return createNewXMLFile(filename);
     QString why;
     DocPtr doc = parseFile(filename, &why);
     if (!doc) {

@@ -8,9 +8,11 @@
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMimeData>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <functional>
 
 // Q_INIT_RESOURCE declares the registration function in the current
 // namespace, so it has to be called from the global one.
@@ -38,6 +40,27 @@ QStringList splitRecord(const QString& text)
 // ---------------------------------------------------------------------------
 // ExtendedComboBox
 
+namespace {
+
+// The combo box's drop-down list. QComboBox::setModel is not virtual, but it
+// always hands the new model to this list, whose setModel is: the combo box
+// hears of every new model this way, also from code that only knows it as a
+// QComboBox (the catalogue fillers), and re-points its filter and completer.
+class ModelWatchingListView : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void()> modelSet;
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        QListView::setModel(model);
+        if (modelSet)
+            modelSet();
+    }
+};
+
+} // namespace
+
 ExtendedComboBox::ExtendedComboBox(QWidget* parent)
     : QComboBox(parent)
 {
@@ -61,6 +84,10 @@ ExtendedComboBox::ExtendedComboBox(QWidget* parent)
     if (m_completer->model() != m_filterModel)
         m_completer->setModel(m_filterModel);
 
+    auto* list = new ModelWatchingListView(this);
+    setView(list);
+    list->modelSet = [this]() { followModel(); };
+
     connect(lineEdit(), &QLineEdit::textEdited, this, &ExtendedComboBox::filter);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
             &ExtendedComboBox::setTextIfCompleterIsClicked);
@@ -77,6 +104,17 @@ void ExtendedComboBox::setModel(QAbstractItemModel* model)
     QComboBox::setModel(model);
     m_filterModel->setSourceModel(model);
     m_completer->setModel(m_filterModel);
+}
+
+void ExtendedComboBox::followModel()
+{
+    // The base setModel has just put the raw model on the completer.
+    if (m_filterModel->sourceModel() != QComboBox::model())
+        m_filterModel->setSourceModel(QComboBox::model());
+    if (m_completer->model() != m_filterModel)
+        m_completer->setModel(m_filterModel);
+    m_filterModel->setFilterKeyColumn(modelColumn());
+    m_completer->setCompletionColumn(modelColumn());
 }
 
 void ExtendedComboBox::setModelColumn(int column)
@@ -236,9 +274,12 @@ QWidget* ValidatedLDPItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     if (index.column() == EDITOR_COLUMN) {
         auto* editor = new TheEditor(parent);
         // The editor is captured here rather than found through sender().
+        // Once: closing hides the editor, and a focus loss caused by that
+        // would commit again for an editor the view has let go of.
         auto* self = const_cast<ValidatedLDPItemDelegate*>(this);
-        connect(editor, &QLineEdit::editingFinished, self,
-                [self, editor]() { self->commitAndCloseEditor(editor); });
+        connect(
+            editor, &QLineEdit::editingFinished, self, [self, editor]() { self->commitAndCloseEditor(editor); },
+            Qt::SingleShotConnection);
         return editor;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);

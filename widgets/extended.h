@@ -38,8 +38,9 @@ public:
     explicit ExtendedComboBox(QWidget* parent = nullptr);
 
     // These hide the base functions of the same names (which are not
-    // virtual): callers that hold a QComboBox* must cast to reach them, or
-    // the completer is left on the previous model.
+    // virtual). A model set through the base QComboBox::setModel is followed
+    // as well (the filter and completer move to it); a column set through
+    // the base QComboBox::setModelColumn is only followed at the next model.
     // A model without a parent is taken over by the combo box, so that it
     // is deleted when the next model replaces it.
     void setModel(QAbstractItemModel* model);
@@ -55,6 +56,8 @@ public:
     void setTextIfCompleterIsClicked(const QString& text);
 
 private:
+    void followModel();
+
     QCompleter* m_completer = nullptr;
     QSortFilterProxyModel* m_filterModel = nullptr;
 };

@@ -210,6 +210,20 @@ void TestCrsXml::unparseableFileIsSetAsideAtStart()
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
     QCOMPARE(readAll(m_path), golden());
     QCOMPARE(readAll(m_path + QStringLiteral(".bad")), QByteArray());
+
+    // A missing file is simply created.
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
+    QCOMPARE(readAll(m_path), golden());
+    QCOMPARE(readAll(m_path + QStringLiteral(".bad")), QByteArray());
+
+    // Something that is no file is not moved.
+    const QString dirPath = m_dir->filePath(QStringLiteral("dir.xml"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir.xml")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dir\\.xml cannot be read .*left as it is")));
+    QVERIFY(!m_xml.checkAndRepair(dirPath, qm::COORREFSYS));
+    QVERIFY(QFileInfo(dirPath).isDir());
+    QVERIFY(!QFile::exists(dirPath + QStringLiteral(".bad")));
 }
 
 void TestCrsXml::loadSelections()

@@ -2,7 +2,12 @@
 #include "widgets/gmapwebview.h"
 #include "widgets/interaction.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEngineUrlScheme>
 #include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
@@ -15,11 +20,6 @@ using qm::GoogleMapsWebViewDialog;
 
 class TestGMapWebView : public QObject {
     Q_OBJECT
-
-public:
-    // Runs before the application object exists: the web engine must learn
-    // of the map page scheme before it starts.
-    static void initMain() { qm::registerMapPageScheme(); }
 
 private Q_SLOTS:
     void iconAndSizeByRatio_data();
@@ -34,6 +34,9 @@ private Q_SLOTS:
     void setHtmlLimitIsTheEncodedSize();
     void closedWindowIsDeletedOthersStay();
     void productionFormShowsMap();
+    void servedPageReachesNetworkAndEmbeddedImages_data();
+    void servedPageReachesNetworkAndEmbeddedImages();
+    void schemeIsRegisteredAtStartUp();
 
 private:
     static QString readTitle(QWebEngineView* view);
@@ -270,8 +273,18 @@ void TestGMapWebView::closedWindowIsDeletedOthersStay()
     QVERIFY(waitForLoad(loadedFirst));
     QVERIFY(waitForLoad(loadedSecond));
 
+    const QUrl firstUrl = first->webview->url();
+    QCOMPARE(firstUrl.scheme(), QString::fromLatin1(qm::MAP_PAGE_SCHEME));
     QVERIFY(first->close());
     QTRY_VERIFY(first.isNull());
+    {
+        // The closed window's page (it holds the map key) is no longer kept.
+        QWebEngineView probe;
+        QSignalSpy probed(&probe, &QWebEngineView::loadFinished);
+        probe.load(firstUrl);
+        QVERIFY(probed.wait(30000));
+        QVERIFY(!probed.constFirst().constFirst().toBool());
+    }
     QVERIFY(!second.isNull());
     QVERIFY(second->isVisible());
     QVERIFY(tool.isVisible());
@@ -305,6 +318,74 @@ void TestGMapWebView::productionFormShowsMap()
     QTRY_COMPARE_WITH_TIMEOUT(readTitle(map->webview), QStringLiteral("Small map page"), 60000);
     map->close();
     QTRY_VERIFY(dialog.isNull());
+}
+
+void TestGMapWebView::servedPageReachesNetworkAndEmbeddedImages_data()
+{
+    QTest::addColumn<qsizetype>("padding");
+    QTest::newRow("small page, setHtml") << qsizetype(0);
+    QTest::newRow("big page, served") << qsizetype(3 * 1024 * 1024);
+}
+
+void TestGMapWebView::servedPageReachesNetworkAndEmbeddedImages()
+{
+    // Map pages load their script over the network and carry their marker
+    // images inline; both must work whichever way the page reaches the view.
+    QFETCH(qsizetype, padding);
+
+    // A stand-in for the map service on this machine.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/javascript\r\n"
+                              "Access-Control-Allow-Origin: *\r\n\r\nwindow.mapScript = 'loaded';\n");
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+
+    QImage marker(8, 8, QImage::Format_ARGB32);
+    marker.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(marker.save(&buffer, "PNG"));
+
+    const QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>start</title>"
+        "<script src=\"http://127.0.0.1:%1/maps/api/js\"></script></head><body>"
+        "<img id=\"pin\" src=\"data:image/png;base64,%2\">"
+        "<!-- %3 -->"
+        "<script>window.onload = function() {"
+        " document.title = (window.mapScript || 'no script') + ' ' +"
+        " document.getElementById('pin').naturalWidth; };</script></body></html>")
+                             .arg(server.serverPort())
+                             .arg(QString::fromLatin1(png.toBase64()))
+                             .arg(QString(padding, QLatin1Char('x')));
+    QCOMPARE(GoogleMapsWebViewDialog::fitsSetHtml(html), padding == 0);
+
+    QWidget tool;
+    auto* dialog = new GoogleMapsWebViewDialog(&tool, 1.0, QStringLiteral("Point Scale Factor"), QString());
+    QSignalSpy loaded(dialog->webview, &QWebEngineView::loadFinished);
+    dialog->renderHtml(html);
+    dialog->show();
+    QVERIFY(waitForLoad(loaded));
+    QTRY_COMPARE_WITH_TIMEOUT(readTitle(dialog->webview), QStringLiteral("loaded 8"), 30000);
+}
+
+void TestGMapWebView::schemeIsRegisteredAtStartUp()
+{
+    // Registered by the library when the application object was built,
+    // before any web engine object existed.
+    const QWebEngineUrlScheme scheme = QWebEngineUrlScheme::schemeByName(qm::MAP_PAGE_SCHEME);
+    QCOMPARE(scheme.name(), QByteArray(qm::MAP_PAGE_SCHEME));
+    QVERIFY(scheme.flags().testFlag(QWebEngineUrlScheme::SecureScheme));
+    // Not a local scheme: pages of local schemes may not reach the network.
+    QVERIFY(!scheme.flags().testFlag(QWebEngineUrlScheme::LocalScheme));
 }
 
 QTEST_MAIN(TestGMapWebView)
