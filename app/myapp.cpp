@@ -3,6 +3,7 @@
 #include "app/about.h"
 #include "app/theme.h"
 #include "app/tilewidget.h"
+#include "config/settings.h"
 #include "core/constants.h"
 #include "widgets/interaction.h"
 
@@ -117,10 +118,13 @@ MyApp::MyApp(double ratio, const QString& respath, const MyAppOptions& options)
       tools(options.tools ? *options.tools : builtinToolTable())
 {
     // The one options dialog is created first, so that it exists for every
-    // tool; it reads settings.xml itself.
-    settings = &ownSettings;
+    // tool; it reads settings.xml itself and owns the live settings.
+    settingsdialog = new OptionSettingsDialog(this, ratio, respath);
+    connect(settingsdialog, &OptionSettingsDialog::settingsChanged, this,
+            &MyApp::updateStyleListWidgets);
 
     InitGUI(ratio);
+    settings = &settingsdialog->getSettings();
 
     programListWidget = new QListWidget(this);
     connect(programListWidget, &QListWidget::itemDoubleClicked, this, &MyApp::listDoubleClicked);
@@ -238,7 +242,8 @@ void MyApp::listDoubleClicked(QListWidgetItem* item)
     try {
         switch (*member) {
         case SubProgram::SETTINGS:
-            break; // wired once the options dialog is part of the program
+            settingsdialog->show();
+            break;
         case SubProgram::ABOUT:
             about();
             break;

@@ -81,6 +81,7 @@ public:
     QListWidget* programListWidget = nullptr;
 
 public Q_SLOTS:
+    // An accepted change of options: keeps the settings, restyles nothing.
     void updateStyleListWidgets(const qm::UserSettings& settings);
 
 protected:
@@ -101,7 +102,7 @@ private:
     const ToolTable& tools;
 
     OptionSettingsDialog* settingsdialog = nullptr;
-    UserSettings ownSettings; // until the options dialog shares its settings
+    // The live settings of the options dialog, as last received.
     const UserSettings* settings = nullptr;
     readWriteSETTINGSXMLFile settingsxml;
     std::array<QPointer<QDialog>, SUBPROGRAM_COUNT> dialogs;
