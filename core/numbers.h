@@ -4,6 +4,7 @@
 // neither depends on the locale.
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace qm {
@@ -14,5 +15,17 @@ namespace qm {
 // Non-finite values come out as "inf", "-inf" or "nan": callers check before
 // they show or store anything.
 QString formatFixed(double value, int decimals);
+
+// Reads a real number written in the one number syntax of the program (the
+// syntax isNumber accepts): optional white space around it, an optional sign,
+// decimal digits (any script's decimal digits count with their value) with at
+// most one point, which may stand first or last, an optional exponent
+// ("e" or "E", optional sign, digits), single underscores between two digits,
+// or one of the words "inf", "infinity", "nan" in any letter case. Never
+// follows the locale: "1,5" is not a number.
+// Gives no value for any other text. Overflow gives an infinity, underflow
+// zero. The words give infinities and NaN: callers that show, store or write
+// the value check that it is finite.
+std::optional<double> parseNumber(QStringView text);
 
 } // namespace qm
