@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace qm {
@@ -343,6 +344,68 @@ std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double
     if (!q)
         return std::nullopt;
     return flag == 0 ? q->k : q->gamma;
+}
+
+// --- The same formulas on the catalogue's types ----------------------------
+
+std::array<double, 5> ellipsoidValues(const EllipsoidParameters& ellipsoid)
+{
+    return {ellipsoid.a, ellipsoid.b, ellipsoid.f, ellipsoid.e, ellipsoid.ethat};
+}
+
+std::vector<double> parameterValues(const ProjectionParameters& params)
+{
+    // A value that is no number becomes NaN: a formula that does not read it
+    // is unaffected, one that does ends in the finiteness check and throws.
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(params.size()));
+    for (const QVariant& v : params.values())
+        values.push_back(isStoredNumber(v) ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
+    return values;
+}
+
+double computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                const ProjectionParameters& params)
+{
+    return computeTMGridScaleFactor(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+double computeTMGridConvergence(double lat, double lon, const ProjectionParameters& params)
+{
+    return computeTMGridConvergence(lat, lon, parameterValues(params));
+}
+
+double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridScaleFactor1SP(ellipsoidValues(ellipsoid), lat, parameterValues(params));
+}
+
+double computeLCCGridScaleFactor2SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridScaleFactor2SP(ellipsoidValues(ellipsoid), lat, parameterValues(params));
+}
+
+double computeLCCGridConvergence1SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridConvergence1SP(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+double computeLCCGridConvergence2SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridConvergence2SP(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+std::optional<double> computeOMGridScaleFactorConvergence(const EllipsoidParameters& ellipsoid,
+                                                          double lat, double lon,
+                                                          const ProjectionParameters& params,
+                                                          int optmethod, int flag)
+{
+    return computeOMGridScaleFactorConvergence(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params),
+                                               optmethod, flag);
 }
 
 } // namespace qm

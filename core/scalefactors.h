@@ -18,8 +18,13 @@
 //
 // The functions are pure: no state, no file, callable from any thread.
 
+#include "core/catalogue.h"
+#include "core/units.h"
+
+#include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace qm {
 
@@ -101,5 +106,28 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
                                                 double lon, std::span<const double> params,
                                                 int optmethod);
 } // namespace detail
+
+// --- The same formulas on the catalogue's types ----------------------------
+// A parameter that is not a number (a DMS text without digits, say) fails
+// only where the formula reads it.
+
+std::array<double, 5> ellipsoidValues(const EllipsoidParameters& ellipsoid);
+std::vector<double> parameterValues(const ProjectionParameters& params);
+
+double computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                const ProjectionParameters& params);
+double computeTMGridConvergence(double lat, double lon, const ProjectionParameters& params);
+double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params);
+double computeLCCGridScaleFactor2SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params);
+double computeLCCGridConvergence1SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params);
+double computeLCCGridConvergence2SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params);
+std::optional<double> computeOMGridScaleFactorConvergence(const EllipsoidParameters& ellipsoid,
+                                                          double lat, double lon,
+                                                          const ProjectionParameters& params,
+                                                          int optmethod, int flag);
 
 } // namespace qm
