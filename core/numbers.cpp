@@ -49,9 +49,7 @@ std::u32string codePoints(QStringView text)
 
 bool isSpaceCode(char32_t c)
 {
-    // Unicode white space, plus the four information separators that count
-    // as white space in the usual number syntax.
-    return QChar::isSpace(c) || (c >= 0x1c && c <= 0x1f);
+    return QChar::isSpace(c);
 }
 
 int digitOf(char32_t c)

@@ -1,0 +1,306 @@
+#include "config/readwriteXMLFile.h"
+#include "core/usersettings.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using OptText = std::optional<QString>;
+Q_DECLARE_METATYPE(OptText)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray golden()
+{
+    return readAll(qmtest::testDataDir() + QStringLiteral("/config/settings_new.xml"));
+}
+
+QByteArray without(const QByteArray& text, const QByteArray& key)
+{
+    QByteArray t = text;
+    const qsizetype start = t.indexOf("  <" + key + ">");
+    const qsizetype end = t.indexOf('\n', start) + 1;
+    return t.remove(start, end - start);
+}
+
+} // namespace
+
+class TestSettingsXml : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void newFileMatchesLayout();
+    void repairAfterNewFile();
+    void missingAndEmptyElements();
+    void unknownElementsStay();
+    void valueTextForms_data();
+    void valueTextForms();
+    void saveLiveSettings();
+    void clearedColourReadsBackAsNoValue();
+    void saveWithMissingElementLeavesFileUntouched();
+    void loadSaveRoundTripIsByteIdentical();
+    void unparseableFileIsSetAsideAtStart();
+    void unparseableFileLoadsDefaults();
+    void returnedMapFollowsTheObject();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestSettingsXml::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("settings.xml"));
+}
+
+void TestSettingsXml::newFileMatchesLayout()
+{
+    QCOMPARE(golden().count('\n'), 35);
+    qm::readWriteSETTINGSXMLFile xml;
+    QVERIFY(xml.settings().isEmpty());
+    const qm::SettingsTextMap& map = xml.createNewXMLFile(m_path);
+    QCOMPARE(readAll(m_path), golden());
+
+    QCOMPARE(map.keys(), qm::UserSettings().keys());
+    QCOMPARE(map.value(QStringLiteral("DefaultGeoidModel")), OptText(QStringLiteral("2")));
+    QCOMPARE(map.value(QStringLiteral("GeoAngleDegreeDecimal")), OptText(QStringLiteral("10")));
+    QCOMPARE(map.value(QStringLiteral("GMDrawPin")), OptText(QStringLiteral("True")));
+    QCOMPARE(map.value(QStringLiteral("GEAreaColor")), OptText(QStringLiteral("#aa55ff")));
+    QCOMPARE(map.value(QStringLiteral("PinMarkerFiles")), OptText(QString()));
+    QCOMPARE(map.value(QStringLiteral("UseDarkTheme")), OptText(QStringLiteral("False")));
+}
+
+void TestSettingsXml::repairAfterNewFile()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    xml.createNewXMLFile(m_path);
+    const qm::SettingsTextMap& map = xml.checkAndRepair(m_path);
+    QByteArray expected = golden();
+    expected.replace("  <PinMarkerFiles></PinMarkerFiles>\n", "  <PinMarkerFiles/>\n");
+    QCOMPARE(readAll(m_path), expected);
+    QVERIFY(map.contains(QStringLiteral("PinMarkerFiles")));
+    QCOMPARE(map.value(QStringLiteral("PinMarkerFiles")), OptText());
+    QCOMPARE(map.size(), 32);
+
+    xml.checkAndRepair(m_path);
+    QCOMPARE(readAll(m_path), expected);
+}
+
+void TestSettingsXml::missingAndEmptyElements()
+{
+    QByteArray text = without(golden(), "UseDarkTheme");
+    text.replace("<GMAreaColor>#00ffff</GMAreaColor>", "<GMAreaColor></GMAreaColor>");
+    text.replace("<GEAreaColor>#aa55ff</GEAreaColor>", "<GEAreaColor/>");
+    text = without(text, "GMDrawLineColor");
+    writeAll(m_path, text);
+
+    qm::readWriteSETTINGSXMLFile xml;
+    const qm::SettingsTextMap& loaded = xml.loadFile(m_path);
+    QCOMPARE(loaded.size(), 32);
+    QCOMPARE(loaded.value(QStringLiteral("UseDarkTheme")), OptText(QString()));
+    QCOMPARE(loaded.value(QStringLiteral("GMDrawLineColor")), OptText(QString()));
+    QCOMPARE(loaded.value(QStringLiteral("GMAreaColor")), OptText());
+    QCOMPARE(loaded.value(QStringLiteral("GEAreaColor")), OptText());
+    QCOMPARE(readAll(m_path), text);
+
+    // The repair appends the missing elements, in key order, on the line of
+    // the end tag of the root; the empty colours stay empty.
+    const qm::SettingsTextMap& repaired = xml.checkAndRepair(m_path);
+    QByteArray expected = text;
+    expected.replace("<GMAreaColor></GMAreaColor>", "<GMAreaColor/>");
+    expected.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
+    expected.replace("</root>\n",
+                     "<GMDrawLineColor>#ffff7f</GMDrawLineColor><UseDarkTheme>False</UseDarkTheme></root>\n");
+    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(repaired.value(QStringLiteral("UseDarkTheme")), OptText(QStringLiteral("False")));
+    QCOMPARE(repaired.value(QStringLiteral("GMAreaColor")), OptText());
+}
+
+void TestSettingsXml::unknownElementsStay()
+{
+    QByteArray text = golden();
+    text.replace("</root>", "  <OldKey>7</OldKey>\n</root>");
+    writeAll(m_path, text);
+    qm::readWriteSETTINGSXMLFile xml;
+    QVERIFY(!xml.loadFile(m_path).contains(QStringLiteral("OldKey")));
+    xml.checkAndRepair(m_path);
+    QByteArray repaired = text;
+    repaired.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
+    QCOMPARE(readAll(m_path), repaired);
+    qm::UserSettings live;
+    QVERIFY(xml.saveFile(m_path, live));
+    QCOMPARE(readAll(m_path), text);
+}
+
+void TestSettingsXml::valueTextForms_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<OptText>("expected");
+    QTest::newRow("whole number") << QVariant(3) << OptText(QStringLiteral("3"));
+    QTest::newRow("negative pin style") << QVariant(-1) << OptText(QStringLiteral("-1"));
+    QTest::newRow("true") << QVariant(true) << OptText(QStringLiteral("True"));
+    QTest::newRow("false") << QVariant(false) << OptText(QStringLiteral("False"));
+    QTest::newRow("colour") << QVariant(QStringLiteral("#ffff7f")) << OptText(QStringLiteral("#ffff7f"));
+    QTest::newRow("empty text") << QVariant(QString()) << OptText(QString());
+    QTest::newRow("no value") << QVariant() << OptText();
+    QTest::newRow("empty list") << QVariant(QStringList()) << OptText(QStringLiteral("[]"));
+    QTest::newRow("windows paths")
+        << QVariant(QStringList{QStringLiteral("C:\\Users\\a\\markers\\00ff00.png"),
+                                QStringLiteral("C:\\Users\\a\\markers\\ff0000.png")})
+        << OptText(QStringLiteral("['C:\\\\Users\\\\a\\\\markers\\\\00ff00.png', 'C:\\\\Users\\\\a\\\\markers\\\\ff0000.png']"));
+    QTest::newRow("unix path") << QVariant(QStringList{QStringLiteral("/opt/q/Resources/markers/00ff00.png")})
+                               << OptText(QStringLiteral("['/opt/q/Resources/markers/00ff00.png']"));
+    QTest::newRow("quote and control characters")
+        << QVariant(QStringList{QStringLiteral("a'b\tc\x01")}) << OptText(QStringLiteral("['a\\'b\\tc\\x01']"));
+}
+
+void TestSettingsXml::valueTextForms()
+{
+    QFETCH(QVariant, value);
+    QFETCH(OptText, expected);
+    QCOMPARE(qm::settingValueText(value), expected);
+}
+
+void TestSettingsXml::saveLiveSettings()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    xml.createNewXMLFile(m_path);
+    const QString before = xml.settings().value(QStringLiteral("GMDrawPin")).value();
+
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("GMDrawPin"), false);
+    live.setValue(QStringLiteral("DistanceDecimal"), 4);
+    live.setValue(QStringLiteral("GMPin2Style"), -1);
+    live.setValue(QStringLiteral("GEAreaColor"), QStringLiteral("#123abc"));
+    live.setValue(QStringLiteral("PinMarkerFiles"),
+                  QStringList{QStringLiteral("C:\\m\\a.png"), QStringLiteral("C:\\m\\b & <c>.png")});
+    QVERIFY(xml.saveFile(m_path, live));
+
+    QByteArray expected = golden();
+    expected.replace("<GMDrawPin>True</GMDrawPin>", "<GMDrawPin>False</GMDrawPin>");
+    expected.replace("<DistanceDecimal>3</DistanceDecimal>", "<DistanceDecimal>4</DistanceDecimal>");
+    expected.replace("<GMPin2Style>10</GMPin2Style>", "<GMPin2Style>-1</GMPin2Style>");
+    expected.replace("<GEAreaColor>#aa55ff</GEAreaColor>", "<GEAreaColor>#123abc</GEAreaColor>");
+    expected.replace("<PinMarkerFiles></PinMarkerFiles>",
+                     "<PinMarkerFiles>['C:\\\\m\\\\a.png', 'C:\\\\m\\\\b &amp; &lt;c&gt;.png']</PinMarkerFiles>");
+    QCOMPARE(readAll(m_path), expected);
+
+    // The save leaves the object's map alone; a load sees the new texts.
+    QCOMPARE(xml.settings().value(QStringLiteral("GMDrawPin")), OptText(before));
+    const auto& loaded = xml.loadFile(m_path);
+    QCOMPARE(loaded.value(QStringLiteral("GMDrawPin")), OptText(QStringLiteral("False")));
+    QCOMPARE(loaded.value(QStringLiteral("PinMarkerFiles")),
+             OptText(QStringLiteral("['C:\\\\m\\\\a.png', 'C:\\\\m\\\\b & <c>.png']")));
+}
+
+void TestSettingsXml::clearedColourReadsBackAsNoValue()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    xml.createNewXMLFile(m_path);
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("GMDrawLineColor"), QVariant());
+    QVERIFY(xml.saveFile(m_path, live));
+    QVERIFY(readAll(m_path).contains("\n  <GMDrawLineColor/>\n"));
+    QCOMPARE(xml.loadFile(m_path).value(QStringLiteral("GMDrawLineColor")), OptText());
+}
+
+void TestSettingsXml::saveWithMissingElementLeavesFileUntouched()
+{
+    const QByteArray text = without(golden(), "GEDrawArea");
+    writeAll(m_path, text);
+    qm::readWriteSETTINGSXMLFile xml;
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("DefaultGeoidModel"), 0); // a key before the missing one
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
+    QVERIFY(!xml.saveFile(m_path, live));
+    QCOMPARE(readAll(m_path), text);
+
+    // Also when the key stands only below another element: it is present for
+    // the repair but not under the root for the save.
+    QByteArray nested = text;
+    nested.replace("</root>", "  <Old><GEDrawArea>True</GEDrawArea></Old>\n</root>");
+    nested.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
+    writeAll(m_path, nested);
+    xml.checkAndRepair(m_path);
+    QCOMPARE(readAll(m_path), nested);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
+    QVERIFY(!xml.saveFile(m_path, live));
+    QCOMPARE(readAll(m_path), nested);
+}
+
+void TestSettingsXml::loadSaveRoundTripIsByteIdentical()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    xml.createNewXMLFile(m_path);
+    xml.loadFile(m_path);
+    qm::UserSettings defaults;
+    QVERIFY(xml.saveFile(m_path, defaults));
+    QCOMPARE(readAll(m_path), golden());
+}
+
+void TestSettingsXml::unparseableFileIsSetAsideAtStart()
+{
+    const QByteArray truncated = golden().left(400);
+    writeAll(m_path, truncated);
+    qm::readWriteSETTINGSXMLFile xml;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*set aside as .*settings\\.xml\\.bad")));
+    const auto& map = xml.checkAndRepair(m_path);
+    QCOMPARE(readAll(m_path), golden());
+    QCOMPARE(readAll(m_path + QStringLiteral(".bad")), truncated);
+    QCOMPARE(map.size(), 32);
+    QCOMPARE(map.value(QStringLiteral("GMAreaColor")), OptText(QStringLiteral("#00ffff")));
+}
+
+void TestSettingsXml::unparseableFileLoadsDefaults()
+{
+    const QByteArray broken = "<root version=\"1.0\"><Unit>1</Unit>";
+    writeAll(m_path, broken);
+    qm::readWriteSETTINGSXMLFile xml;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*default settings")));
+    const auto& map = xml.loadFile(m_path);
+    QCOMPARE(map.size(), 32);
+    QCOMPARE(map.value(QStringLiteral("Unit")), OptText(QStringLiteral("0")));
+    QCOMPARE(map.value(QStringLiteral("GEDrawArea")), OptText(QStringLiteral("True")));
+    QCOMPARE(readAll(m_path), broken);
+
+    qm::UserSettings live;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+    QVERIFY(!xml.saveFile(m_path, live));
+    QCOMPARE(readAll(m_path), broken);
+}
+
+void TestSettingsXml::returnedMapFollowsTheObject()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    const qm::SettingsTextMap& held = xml.createNewXMLFile(m_path);
+    QByteArray text = golden();
+    text.replace("<Unit>0</Unit>", "<Unit>2</Unit>");
+    writeAll(m_path, text);
+    const qm::SettingsTextMap& again = xml.loadFile(m_path);
+    QCOMPARE(&held, &again);
+    QCOMPARE(held.value(QStringLiteral("Unit")), OptText(QStringLiteral("2")));
+    QCOMPARE(held.keys(), qm::UserSettings().keys());
+}
+
+QTEST_GUILESS_MAIN(TestSettingsXml)
+#include "tst_settingsxml.moc"

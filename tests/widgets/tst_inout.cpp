@@ -1,0 +1,201 @@
+#include "widgets/inout.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <cmath>
+
+// Reference values from GeoConvert -g -p 12 (geographiclib-tools):
+//   12d30'15.5"S -> -12.50430555555556, 12d30.5' -> 12.50833333333333,
+//   12d5' -> 12.08333333333333.
+
+namespace {
+
+const QString MESSAGE_LAT = QStringLiteral("Input Latitude cannot be empty or not a number.");
+
+class Fields {
+public:
+    Fields()
+    {
+        combo.addItems({QStringLiteral("Degree"), QStringLiteral("DMS"), QStringLiteral("DM")});
+    }
+    QComboBox combo;
+    QLineEdit edit;
+};
+
+} // namespace
+
+class TestInOut : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readAngle_data();
+    void readAngle();
+    void readAngleFails_data();
+    void readAngleFails();
+    void readAngleIgnoresLocale();
+    void readDecimal_data();
+    void readDecimal();
+    void readDecimalFails_data();
+    void readDecimalFails();
+    void errorTypesAreDistinct();
+};
+
+void TestInOut::readAngle_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("dms negative with blanks") << 1 << " -12 30 15.5 " << -12.50430555555556;
+    QTest::newRow("dms south letter") << 1 << "12°30'15.5S" << -12.50430555555556;
+    QTest::newRow("dms south letter and minus") << 1 << "-12°30'15.5S" << -12.50430555555556;
+    QTest::newRow("dms zero") << 1 << "0 0 0" << 0.0;
+    QTest::newRow("dms decimal point separates") << 1 << "12.5" << 12.08333333333333;
+    QTest::newRow("dms no range") << 1 << "200 75 90" << 200.0 + 75.0 / 60.0 + 90.0 / 3600.0;
+    QTest::newRow("dm") << 2 << "12 30.5" << 12.50833333333333;
+    QTest::newRow("dm zero") << 2 << "0" << 0.0;
+    QTest::newRow("dm west letter") << 2 << "12 30.5W" << -12.50833333333333;
+    QTest::newRow("degree beyond range") << 0 << "91.5" << 91.5;
+    QTest::newRow("degree with blanks and sign") << 0 << "  -33.25\t" << -33.25;
+    QTest::newRow("degree exponent") << 0 << "1.5e1" << 15.0;
+}
+
+void TestInOut::readAngle()
+{
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    Fields f;
+    f.combo.setCurrentIndex(format);
+    f.edit.setText(text);
+    const double value = qm::readInputAngle(&f.combo, &f.edit, QStringLiteral("Latitude"));
+    QVERIFY2(std::abs(value - expected) < 1e-12, qPrintable(QString::number(value, 'g', 17)));
+    // The reader changes nothing in the widgets.
+    QCOMPARE(f.edit.text(), text);
+    QCOMPARE(f.combo.currentIndex(), format);
+}
+
+void TestInOut::readAngleFails_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");
+    for (int format : {0, 1, 2}) {
+        QTest::addRow("format %d empty", format) << format << "";
+        QTest::addRow("format %d blanks", format) << format << "   ";
+        QTest::addRow("format %d no digit", format) << format << "N";
+    }
+    QTest::newRow("degree with marks") << 0 << "12°30'";
+    QTest::newRow("degree comma") << 0 << "12,5";
+    QTest::newRow("unknown format") << 3 << "12.5";
+    QTest::newRow("no current format") << -1 << "12.5";
+}
+
+void TestInOut::readAngleFails()
+{
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    Fields f;
+    while (f.combo.count() <= format)
+        f.combo.addItem(QStringLiteral("other"));
+    f.combo.setCurrentIndex(format);
+    QCOMPARE(f.combo.currentIndex(), format);
+    f.edit.setText(text);
+    try {
+        qm::readInputAngle(&f.combo, &f.edit, QStringLiteral("Latitude"));
+        QFAIL("no error raised");
+    } catch (const qm::LatitudeLongitudeError& e) {
+        QCOMPARE(e.message(), MESSAGE_LAT);
+        QCOMPARE(QString::fromUtf8(e.what()), MESSAGE_LAT);
+    }
+}
+
+void TestInOut::readAngleIgnoresLocale()
+{
+    qmtest::ScopedLocale german("de_DE.UTF-8");
+    Fields f;
+    f.edit.setText(QStringLiteral("12.25"));
+    QCOMPARE(qm::readInputAngle(&f.combo, &f.edit, QStringLiteral("Latitude")), 12.25);
+    f.edit.setText(QStringLiteral("12,25"));
+    QVERIFY_THROWS_EXCEPTION(qm::LatitudeLongitudeError,
+                             qm::readInputAngle(&f.combo, &f.edit, QStringLiteral("Latitude")));
+}
+
+void TestInOut::readDecimal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("exponent with blanks") << " 1e3 " << 1000.0;
+    QTest::newRow("negative height") << "-12.345" << -12.345;
+    QTest::newRow("zero scale factor") << "0" << 0.0;
+    QTest::newRow("plus sign") << "+500000" << 500000.0;
+    QTest::newRow("infinity") << "inf" << qInf();
+}
+
+void TestInOut::readDecimal()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QLineEdit edit;
+    edit.setText(text);
+    QCOMPARE(qm::readInputDecimal(&edit, QStringLiteral("Height")), expected);
+    QCOMPARE(edit.text(), text);
+
+    edit.setText(QStringLiteral("nan"));
+    QVERIFY(std::isnan(qm::readInputDecimal(&edit, QStringLiteral("Height"))));
+}
+
+void TestInOut::readDecimalFails_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "" << "Easting";
+    QTest::newRow("comma") << "5,5" << "Scale Factor";
+    QTest::newRow("thousands") << "1,000.5" << "False Northing";
+    QTest::newRow("two points") << "1.2.3" << "Height";
+    QTest::newRow("dms text") << "12 30" << "Northing";
+    QTest::newRow("name with percent") << "x" << "%1 odd";
+}
+
+void TestInOut::readDecimalFails()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QLineEdit edit;
+    edit.setText(text);
+    try {
+        qm::readInputDecimal(&edit, name);
+        QFAIL("no error raised");
+    } catch (const qm::InputDecimalError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Input ") + name + QStringLiteral(" cannot be empty or not a number."));
+    }
+}
+
+void TestInOut::errorTypesAreDistinct()
+{
+    // A handler for one type catches none of the others.
+    auto caughtAsLatLong = [](auto raise) {
+        try {
+            raise();
+        } catch (const qm::LatitudeLongitudeError&) {
+            return true;
+        } catch (const qm::Error&) {
+            return false;
+        }
+        return false;
+    };
+    QVERIFY(caughtAsLatLong([] { throw qm::LatitudeLongitudeError(QStringLiteral("m")); }));
+    QVERIFY(!caughtAsLatLong([] { throw qm::InputDecimalError(QStringLiteral("m")); }));
+    QVERIFY(!caughtAsLatLong([] { throw qm::CoordinatesColumnError(QStringLiteral("m")); }));
+    QVERIFY(!caughtAsLatLong([] { throw qm::FileError(QStringLiteral("m")); }));
+    QVERIFY(!caughtAsLatLong([] { throw qm::PolygonError(QStringLiteral("m")); }));
+    QVERIFY(!caughtAsLatLong([] { throw qm::HeightValueError(QStringLiteral("m")); }));
+
+    const qm::HeightValueError e(QStringLiteral("Höhe fehlt"));
+    QCOMPARE(e.message(), QStringLiteral("Höhe fehlt"));
+    QCOMPARE(QByteArray(e.what()), QStringLiteral("Höhe fehlt").toUtf8());
+    static_assert(!std::is_convertible_v<QString, qm::PolygonError>, "constructed explicitly from its message");
+    static_assert(!std::is_base_of_v<qm::LatitudeLongitudeError, qm::InputDecimalError>);
+}
+
+QTEST_MAIN(TestInOut)
+#include "tst_inout.moc"

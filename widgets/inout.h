@@ -1,0 +1,72 @@
+#pragma once
+// The error types that carry a message for the user from the place that finds
+// bad input to the dialog that reports it ("Error" box), and the two readers
+// that turn the text of a line edit into a number.
+
+#include "core/errors.h"
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+
+namespace qm {
+
+// Each type stands on its own below qm::Error (none derives from another),
+// so a handler names every type that it catches. message() gives the text
+// unchanged; what() gives it in UTF-8.
+
+// An angle that is empty or no number; in CSV input a coordinate column that
+// cannot be read, or a latitude or longitude in a wrong format or beyond its
+// limits.
+class LatitudeLongitudeError : public Error {
+public:
+    explicit LatitudeLongitudeError(QString message) : Error(std::move(message)) {}
+};
+
+// A plain number field (coordinate, height, scale factor, false origin) that
+// is empty or no number.
+class InputDecimalError : public Error {
+public:
+    explicit InputDecimalError(QString message) : Error(std::move(message)) {}
+};
+
+// One CSV column chosen for two roles.
+class CoordinatesColumnError : public Error {
+public:
+    explicit CoordinatesColumnError(QString message) : Error(std::move(message)) {}
+};
+
+// No CSV file chosen, or the chosen name is no file.
+class FileError : public Error {
+public:
+    explicit FileError(QString message) : Error(std::move(message)) {}
+};
+
+// A polygon with too few points.
+class PolygonError : public Error {
+public:
+    explicit PolygonError(QString message) : Error(std::move(message)) {}
+};
+
+// An empty height.
+class HeightValueError : public Error {
+public:
+    explicit HeightValueError(QString message) : Error(std::move(message)) {}
+};
+
+// The angle in the line edit, in decimal degrees, read in the format that the
+// combo box's current index names (AngleFormat: 0 decimal degrees, 1 degrees
+// minutes seconds, 2 degrees and decimal minutes). Blanks around the text are
+// ignored; no range is checked. Throws LatitudeLongitudeError with
+// "Input <angname> cannot be empty or not a number." when the text gives no
+// angle (and for any other format index). Changes nothing in the widgets.
+double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname);
+
+// The number in the line edit, in the field's own unit. Blanks around the
+// text are ignored; no range is checked; "nan" and "inf" are numbers. Throws
+// InputDecimalError with "Input <deciname> cannot be empty or not a number."
+// when the text is no number. Changes nothing in the widgets.
+double readInputDecimal(const QLineEdit* ledit, const QString& deciname);
+
+} // namespace qm
