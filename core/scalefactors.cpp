@@ -112,6 +112,15 @@ double bigM(double x, double e)
     return ln(div(1.0 + es, 1.0 - es));
 }
 
+// lon - cm in degrees, brought into [-180, 180): a point just across the
+// 180th meridian from the central meridian (UTM zone 60 at -179.5) is 3.5
+// degrees away, not 356.5.
+double longitudeDifference(double lon, double cm)
+{
+    const double d = std::fmod(lon - cm + 180.0, 360.0);
+    return (d < 0 ? d + 360.0 : d) - 180.0;
+}
+
 } // namespace
 
 // --- Transverse Mercator ----------------------------------------------------
@@ -125,13 +134,12 @@ double computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, d
     const double k0 = params[2];
     const double ethat = ellipsoid[4];
 
-    // T, C and A of the series; the longitude difference stays unreduced.
+    // T, C and A of the series, with the longitude difference reduced so
+    // that the series is used where it holds.
     const double rlat = rad(lat);
-    const double rlong = rad(lon);
-    const double rcm = rad(cm);
     const double T = std::pow(std::tan(rlat), 2);
     const double C = std::pow(ethat, 2) * std::pow(std::cos(rlat), 2);
-    const double A = (rlong - rcm) * std::cos(rlat);
+    const double A = rad(longitudeDifference(lon, cm)) * std::cos(rlat);
 
     const double ethat2 = std::pow(ethat, 2);
     const double k = k0
@@ -232,7 +240,7 @@ double computeLCCGridConvergence1SP(std::span<const double> ellipsoid, double /*
     expectEllipsoid(ellipsoid);
     const double phi0 = params[0];
     const double lam0 = params[1];
-    return finite(rad(lon - lam0) * std::sin(rad(phi0)));
+    return finite(rad(longitudeDifference(lon, lam0)) * std::sin(rad(phi0)));
 }
 
 double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
@@ -250,7 +258,7 @@ double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double /*
     const double Qn = computeConstantQ(rpn, e);
     const double QS = computeConstantQ(rps, e);
     const double n = div(ln(div(Wn * std::cos(rps), WS * std::cos(rpn))), Qn - QS);
-    return finite(rad(lon - lam0) * n);
+    return finite(rad(longitudeDifference(lon, lam0)) * n);
 }
 
 // --- Hotine oblique Mercator -----------------------------------------------

@@ -65,7 +65,7 @@ private slots:
     void lccSymmetricParallels();
     void lccEqualParallelsFail();
     void lccPolesFail();
-    void lccConvergenceUnreducedAndSign();
+    void lccConvergenceAcross180AndSign();
     void lccSwappedParallels();
 
     // Hotine oblique Mercator
@@ -125,10 +125,22 @@ void TestScaleFactors::tmCentralMeridianAndEquator()
 
 void TestScaleFactors::tmUnreducedLongitude()
 {
-    // lon = cm + 360: the tangent repeats, but the series sees a huge A.
+    // A longitude written a full turn away is the same meridian: the scale
+    // factor and convergence are those of the central meridian.
     const Params p{0, 99, 0.9996, 500000, 0};
     QVERIFY(std::abs(computeTMGridConvergence(20, 459, p)) < 1e-12);
-    QVERIFY(computeTMGridScaleFactor(WGS84, 20, 459, p) > 10.0);
+    QVERIFY(std::abs(computeTMGridScaleFactor(WGS84, 20, 459, p) - 0.9996) < 1e-12);
+    // UTM zone 60 (central meridian 177E): -179.5 lies 3.5 degrees east of
+    // it, so it must match the factor at 180.5 = 177 + 3.5.
+    const Params zone60{0, 177, 0.9996, 500000, 0};
+    const double across = computeTMGridScaleFactor(WGS84, -16.0, -179.5, zone60);
+    QCOMPARE(across, computeTMGridScaleFactor(WGS84, -16.0, 180.5, zone60));
+    QVERIFY(across > 0.9996 && across < 1.0016);
+    // The Lambert convergence follows the same meridian across 180.
+    const Params lcc{-40.0, 175.0, 1.0, 0, 0};
+    QVERIFY(std::abs(computeLCCGridConvergence1SP(WGS84, -40.0, -179.0, lcc)
+                     - computeLCCGridConvergence1SP(WGS84, -40.0, 181.0, lcc)) < 1e-15);
+    QVERIFY(computeLCCGridConvergence1SP(WGS84, -40.0, -179.0, lcc) < 0); // 6 degrees east, southern cone
 }
 
 void TestScaleFactors::tmIgnoresOriginAndFalseOffsets()
@@ -306,10 +318,12 @@ void TestScaleFactors::lccPolesFail()
     QVERIFY(std::abs(computeLCCGridConvergence1SP(WGS84, 0, 101.5, polar) - RAD) < 1e-15);
 }
 
-void TestScaleFactors::lccConvergenceUnreducedAndSign()
+void TestScaleFactors::lccConvergenceAcross180AndSign()
 {
+    // 179.5 lies 1 degree west of a central meridian at -179.5, not 359 east.
     const Params p{13.5, -179.5, 1.0, 0.0, 0.0};
-    QVERIFY(std::abs(computeLCCGridConvergence1SP(WGS84, 13.5, 179.5, p) - 1.462706089986) < TOL);
+    QVERIFY(std::abs(computeLCCGridConvergence1SP(WGS84, 13.5, 179.5, p)
+                     - (-RAD * std::sin(13.5 * RAD))) < TOL);
     const Params one{13.5, 100.5, 1.0, 0.0, 0.0};
     QCOMPARE(computeLCCGridConvergence1SP(WGS84, 13.5, 100.5, one), 0.0);
     const Params two{13.5, 100.5, 15.0, 12.0, 0.0, 0.0};
