@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include "widgets/platform.h"
+
 #include "core/constants.h"
 #include "widgets/colorbutton.h"
 
@@ -79,31 +81,12 @@ OptionSettingsDialog::OptionSettingsDialog(QWidget* parent, double ratio, const 
 
 QString OptionSettingsDialog::platformName()
 {
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("Darwin");
-#elif defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#elif defined(Q_OS_LINUX)
-    return QStringLiteral("Linux");
-#else
-    return QSysInfo::kernelType();
-#endif
+    return qm::platformName();
 }
 
 QFont OptionSettingsDialog::fontForPlatform(const QString& platformName)
 {
-    QFont font;
-    if (platformName == QLatin1String("Darwin")) {
-        font.setFamily(QStringLiteral("Arial"));
-        font.setPointSize(12);
-    } else if (platformName == QLatin1String("Windows")) {
-        font.setFamily(QStringLiteral("Tahoma"));
-        font.setPointSize(8);
-    } else if (platformName == QLatin1String("Linux")) {
-        font.setFamily(QStringLiteral("Arial"));
-        font.setPointSize(11);
-    }
-    return font;
+    return dialogFontForPlatform(platformName);
 }
 
 QString OptionSettingsDialog::settingsDirectory(const QString& platformName, const QString& respath,

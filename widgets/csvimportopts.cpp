@@ -1,5 +1,7 @@
 #include "widgets/csvimportopts.h"
 
+#include "widgets/platform.h"
+
 #include "widgets/interaction.h"
 
 #include <QCoreApplication>
@@ -16,22 +18,6 @@
 
 namespace qm {
 
-namespace {
-
-QString platformName()
-{
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("Darwin");
-#elif defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#elif defined(Q_OS_LINUX)
-    return QStringLiteral("Linux");
-#else
-    return QSysInfo::kernelType();
-#endif
-}
-
-} // namespace
 
 CSVImportOptionsDialog::CSVImportOptionsDialog(QWidget* parent, double ratio,
     const QString& caption, const QString& oktitle)
@@ -122,18 +108,7 @@ void CSVImportOptionsDialog::checkCSVFile()
 
 QFont CSVImportOptionsDialog::fontForPlatform(const QString& platformName)
 {
-    QFont font;
-    if (platformName == QLatin1String("Darwin")) {
-        font.setFamily(QStringLiteral("Arial"));
-        font.setPointSize(12);
-    } else if (platformName == QLatin1String("Windows")) {
-        font.setFamily(QStringLiteral("Tahoma"));
-        font.setPointSize(8);
-    } else if (platformName == QLatin1String("Linux")) {
-        font.setFamily(QStringLiteral("Arial"));
-        font.setPointSize(11);
-    }
-    return font;
+    return dialogFontForPlatform(platformName);
 }
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "widgets/gmapwebview.h"
 
+#include "widgets/platform.h"
+
 #include "core/constants.h"
 
 #include <QBuffer>
@@ -23,19 +25,6 @@ namespace {
 // Chromium refuses URLs longer than this, and setHtml() hands the page over
 // as a "data:" URL.
 constexpr qsizetype MAX_URL_CHARS = 2 * 1024 * 1024;
-
-QString platformName()
-{
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("Darwin");
-#elif defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#elif defined(Q_OS_LINUX)
-    return QStringLiteral("Linux");
-#else
-    return QSysInfo::kernelType();
-#endif
-}
 
 // Serves the pages of open map windows from memory. One handler serves every
 // window of the profile; a window adds its page under a random key and takes
@@ -180,17 +169,10 @@ std::optional<QString> GoogleMapsWebViewDialog::iconPathForRatio(double ratio)
 
 QFont GoogleMapsWebViewDialog::fontForPlatform(const QString& platformName)
 {
-    QFont font;
-    if (platformName == QLatin1String("Darwin")) {
-        font.setFamily(QStringLiteral("Arial"));
+    // As the other dialogs, but smaller on macOS.
+    QFont font = dialogFontForPlatform(platformName);
+    if (platformName == QLatin1String("Darwin"))
         font.setPointSize(8);
-    } else if (platformName == QLatin1String("Windows")) {
-        font.setFamily(QStringLiteral("Tahoma"));
-        font.setPointSize(8);
-    } else if (platformName == QLatin1String("Linux")) {
-        font.setFamily(QStringLiteral("Arial"));
-        font.setPointSize(11);
-    }
     return font;
 }
 
