@@ -11,7 +11,7 @@ PACKAGES=(
   libgeographiclib-dev geographiclib-tools
   libsqlite3-dev sqlite3
   libxml2-dev libxlsxwriter-dev libshp-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation
 )
 
 missing=()
