@@ -1,0 +1,198 @@
+#pragma once
+// Readers of the CRS catalogue (database/coorrefsys.db) and of the user's LDP
+// table (lowdistortionprojection in database/myldpdb.s3db).
+//
+// Every reader opens its own read-only connection, binds its keys as
+// statement parameters and closes the connection before it returns. A
+// database error (missing file, missing table, failing REGEXP, ...) writes
+// one line "Error <message>:" to standard output and gives the reader's error
+// result; a lookup that finds no row, or a value of the wrong kind, throws
+// LookupError (no message line).
+//
+// Values come back as stored: a QVariant holding qlonglong, double or
+// QString, or a null QVariant for SQL NULL.
+
+#include "core/errors.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+struct sqlite3;
+
+namespace qm {
+
+// One row of table unit_of_measure, each field as stored.
+struct UnitOfMeasureRecord {
+    QVariant uomCode;
+    QVariant name;
+    QVariant type;
+    QVariant targetUomCode;
+    QVariant factorB;
+    QVariant factorC;
+};
+
+// One parameter slot: the stored value and the record of its unit. The unit
+// is empty when the slot names no unit code or its lookup met a database
+// error.
+struct RawProjectionParameter {
+    QVariant value;
+    std::optional<UnitOfMeasureRecord> unit;
+};
+
+// 5, 6 or 7 slots in the slot order of the method.
+using RawProjectionParameters = QList<RawProjectionParameter>;
+
+// Semi-major and semi-minor axes (metres), flattening, first and second
+// eccentricity.
+struct EllipsoidParameters {
+    double a = 0.0;
+    double b = 0.0;
+    double f = 0.0;
+    double e = 0.0;
+    double ethat = 0.0;
+};
+
+// Result of queryDatumShiftFromGCS.
+struct DatumShiftRecord {
+    QVariant crsName;
+    QVariant methodCode;
+    QString shift; // "+towgs84=dx,dy,dz,rx,ry,rz,ds"
+};
+
+// Result of queryPCSfromUTMZoneNo.
+struct PcsCodeName {
+    qint64 code = 0;
+    QString name;
+};
+
+// ---- Helpers shared by the catalogue readers ----
+
+// Shortest decimal text that reads back as the same double, always in fixed
+// notation and with ".0" for a whole number (100.3015 -> "100.3015",
+// 45.0 -> "45.0").
+QString formatShortest(double value);
+
+// True for a stored integer or real.
+bool isStoredNumber(const QVariant& value);
+// True for a stored real (an integer is not).
+bool isStoredReal(const QVariant& value);
+// The plain text form of a stored value: an integer in digits, a real as
+// formatShortest, a text unchanged; empty for NULL.
+QString storedText(const QVariant& value);
+// A stored number as a double; a text or NULL throws LookupError.
+double storedToDouble(const QVariant& value);
+
+// The REGEXP function of the catalogue filters: true when the regular
+// expression `expr` is found anywhere in `item` (case-sensitive). An item
+// that is not text throws Error.
+bool regexp(const QString& expr, const QVariant& item);
+
+// Registers regexp() under the SQL name REGEXP (two arguments) on a
+// connection. A non-text value makes the statement fail.
+void registerRegexp(sqlite3* db);
+
+// ---- Queries ----
+
+// Ellipsoid code of a datum. Database error: 0.
+int queryEllipsoidFromDatumCode(const QString& dbCoorSysFile, const QVariant& datumcode);
+
+// The unit_of_measure row of a code. Database error, or an absent or
+// non-numeric code: the "Error" line and no record.
+std::optional<UnitOfMeasureRecord> queryUOMCode(const QString& dbCoorSysFile, const QVariant& uomcode);
+
+// Name, datum-shift method and towgs84 text of the datum's first current
+// geographic system. Database error: no value.
+std::optional<DatumShiftRecord> queryDatumShiftFromGCS(const QString& dbCoorSysFile, const QVariant& datumcode);
+
+// Parameters of a projected system with the given method. No value for a
+// method without slot layout or after a database error.
+std::optional<RawProjectionParameters> queryProjectedParams(const QString& dbCoorSysFile, const QVariant& syscode,
+                                                            const QVariant& optmethod);
+
+// Parameters of a stored LDP; the unit records come from the catalogue.
+std::optional<RawProjectionParameters> queryLDPParams(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                      const QVariant& id);
+
+// e = sqrt(2f - f^2), ethat = sqrt((a^2 - b^2) / b^2). Throws
+// ComputationError where no finite result exists.
+EllipsoidParameters calcEllipsoidParameters(double a, double b, double f);
+
+// Constants of an ellipsoid from the catalogue. Database error: no value.
+std::optional<EllipsoidParameters> queryEllipsoidParameters(const QString& dbCoorSysFile, const QVariant& ellcode);
+
+// Method of a projected system. Database error or stored NULL: no value.
+std::optional<qint64> queryCoordOptMethod(const QString& dbCoorSysFile, const QVariant& crscode);
+
+// Method of a stored LDP.
+std::optional<qint64> queryLDPCoordOptMethod(const QString& dbLDPCoorSysFile, const QVariant& id);
+
+// Code of the first current geographic system of a datum.
+std::optional<qint64> queryGCSfromDatumCode(const QString& dbCoorSysFile, const QVariant& dcode);
+
+// Name of the first current geographic system of a datum.
+std::optional<QString> queryCRSNamefromDatumCode(const QString& dbCoorSysFile, const QVariant& dcode);
+
+// The first WGS 84 UTM system (method 9807, easting/northing in metres) whose
+// central meridian is zoneno * 6 - 183.
+std::optional<PcsCodeName> queryPCSfromUTMZoneNo(const QString& dbCoorSysFile, double zoneno);
+
+// Name of a projected system.
+std::optional<QString> queryPCSfromCRSCode(const QString& dbCoorSysFile, const QVariant& crscode);
+
+namespace detail {
+
+// A database failure inside a reader; caught by the reader itself.
+class DatabaseError : public Error {
+public:
+    using Error::Error;
+};
+
+// Writes the "Error <message>:" line of a database error to standard output.
+void reportDatabaseError(const QString& message);
+
+// One read-only connection, closed by the destructor.
+class Connection {
+public:
+    // Throws DatabaseError when the file cannot be opened.
+    explicit Connection(const QString& path, bool withRegexp = false);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// One result row; columns are found by name without regard to case.
+class Row {
+public:
+    void append(const QString& name, const QVariant& value);
+    bool contains(const QString& name) const;
+    // Throws LookupError when the row has no such column.
+    QVariant value(const QString& name) const;
+
+private:
+    QList<QString> m_names; // lower case
+    QList<QVariant> m_values;
+};
+
+// Runs a statement with its bound values; all rows (maxRows 0) or the first
+// maxRows. Throws DatabaseError.
+QList<Row> select(const Connection& connection, const char* sql, const QVariantList& binds, int maxRows = 0);
+
+// Binding forms of the keys: a number key (number, or text holding a number;
+// else DatabaseError) and an integer key (reals truncated toward zero; else
+// LookupError).
+QVariant numberKey(const QVariant& key);
+qint64 integerKey(const QVariant& key);
+
+// A stored value read as an integer: integers unchanged, reals truncated,
+// texts holding a whole number converted; anything else throws LookupError.
+qint64 storedToInteger(const QVariant& value);
+
+} // namespace detail
+
+} // namespace qm

@@ -1,0 +1,162 @@
+#include "core/combofillers.h"
+
+#include "core/catalogue.h"
+
+#include <QComboBox>
+#include <QStandardItemModel>
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+
+struct Entry {
+    QString text;
+    QVariant data; // null: no item data
+};
+
+// Gives the combo a new one-column model; the combo owns it and deletes the
+// model it replaces.
+void setEntries(QComboBox* cmb, const QList<Entry>& entries)
+{
+    auto* model = new QStandardItemModel(static_cast<int>(entries.size()), 1, cmb);
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* item = new QStandardItem(entries.at(i).text);
+        if (!entries.at(i).data.isNull())
+            item->setData(entries.at(i).data, Qt::UserRole);
+        model->setItem(i, 0, item);
+    }
+    // setModel deletes the replaced model when the combo is its parent.
+    cmb->setModel(model);
+    cmb->setModelColumn(0);
+}
+
+void clearCombo(QComboBox* cmb)
+{
+    setEntries(cmb, {});
+}
+
+QList<Entry> entriesFrom(const QList<detail::Row>& rows, const QString& textColumn, const QString& codeColumn)
+{
+    QList<Entry> entries;
+    for (const detail::Row& row : rows) {
+        const QVariant code = row.value(codeColumn);
+        entries.append({storedText(row.value(textColumn)),
+                        code.isNull() ? QVariant() : QVariant(static_cast<qlonglong>(detail::storedToInteger(code)))});
+    }
+    return entries;
+}
+
+QVariant currentDatumCode(QComboBox* cmbdatum)
+{
+    const int index = cmbdatum->currentIndex();
+    if (index < 0)
+        return QVariant();
+    return cmbdatum->itemData(index, Qt::UserRole);
+}
+
+void fillProjected(const QString& dbCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys)
+{
+    clearCombo(cmbsys);
+    const QVariant datum = currentDatumCode(cmbdatum);
+    try {
+        detail::Connection c(dbCoorSysFile, true);
+        const QVariant key = detail::numberKey(datum);
+        const QList<detail::Row> gcs = detail::select(
+            c, "SELECT * FROM gcs WHERE DEPRECATED = 0 AND DATUM_NAME NOT REGEXP 'Not specified' AND DATUM_CODE = ?",
+            {key}, 1);
+        // No geographic system for the datum: no system can be listed.
+        if (gcs.isEmpty())
+            return;
+        const QVariant geographic = gcs.first().value(QStringLiteral("COORD_REF_SYS_CODE"));
+        const QList<detail::Row> rows = detail::select(
+            c, "SELECT * FROM pcs WHERE SHOW_CRS = 1 AND DEPRECATED = 0 AND SOURCE_GEOGCRS_CODE = ?",
+            {detail::numberKey(geographic)});
+        setEntries(cmbsys, entriesFrom(rows, QStringLiteral("COORD_REF_SYS_NAME"), QStringLiteral("COORD_REF_SYS_CODE")));
+    } catch (const detail::DatabaseError& e) {
+        detail::reportDatabaseError(e.message());
+    } catch (const Error& e) {
+        // A malformed row: the list stays empty and the dialog stays usable.
+        detail::reportDatabaseError(e.message());
+    }
+}
+
+void fillLdp(const QString& dbLDPCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys)
+{
+    clearCombo(cmbsys);
+    const QVariant datum = currentDatumCode(cmbdatum);
+    try {
+        detail::Connection c(dbLDPCoorSysFile, true);
+        const QVariant key = detail::numberKey(datum);
+        const QList<detail::Row> rows =
+            detail::select(c, "SELECT * FROM lowdistortionprojection WHERE DATUM_CODE = ?", {key});
+        const QList<Entry> entries = entriesFrom(rows, QStringLiteral("Name"), QStringLiteral("ID"));
+        for (const Entry& entry : entries) {
+            const QByteArray line = QStringLiteral("ID =  %1").arg(storedText(entry.data)).toUtf8();
+            std::fputs(line.constData(), stdout);
+            std::fputc('\n', stdout);
+        }
+        std::fflush(stdout);
+        setEntries(cmbsys, entries);
+    } catch (const detail::DatabaseError& e) {
+        detail::reportDatabaseError(e.message());
+    } catch (const Error& e) {
+        detail::reportDatabaseError(e.message());
+    }
+}
+
+void fillSystems(const QString& dbCoorSysFile, const QString* dbLDPCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys,
+                 QComboBox* cmbgrp)
+{
+    if (!cmbdatum || !cmbsys || !cmbgrp)
+        return;
+    const QVariant group = cmbgrp->currentIndex() < 0 ? QVariant() : cmbgrp->currentData(Qt::UserRole);
+    const QString name = (!group.isNull() && group.typeId() == QMetaType::QString) ? group.toString() : QString();
+    if (name == QStringLiteral("gcs")) {
+        setEntries(cmbsys, {{QStringLiteral("Latitude/Longitude"), QVariant()}});
+    } else if (name == QStringLiteral("pcs")) {
+        fillProjected(dbCoorSysFile, cmbdatum, cmbsys);
+    } else if (name == QStringLiteral("ldp") && dbLDPCoorSysFile) {
+        fillLdp(*dbLDPCoorSysFile, cmbdatum, cmbsys);
+    }
+}
+
+} // namespace
+
+void setItemComboBoxDatum(const QString& dbCoorSysFile, QComboBox* cmb)
+{
+    if (!cmb)
+        return;
+    QList<Entry> entries;
+    try {
+        detail::Connection c(dbCoorSysFile, true);
+        const QList<detail::Row> rows = detail::select(
+            c,
+            "SELECT * FROM datum WHERE datum_type = 'geodetic' AND datum_name NOT REGEXP 'Not specified' "
+            "AND deprecated = 0",
+            {});
+        entries = entriesFrom(rows, QStringLiteral("datum_name"), QStringLiteral("datum_code"));
+    } catch (const detail::DatabaseError& e) {
+        // The previous list stays: the combo is cleared only after reading.
+        detail::reportDatabaseError(e.message());
+        return;
+    } catch (const Error& e) {
+        detail::reportDatabaseError(e.message());
+        return;
+    }
+    setEntries(cmb, entries);
+}
+
+void setItemComboBoxSystemFromDatumGroupEx(const QString& dbMainCoorSysFile, const QString& dbLDPCoorSysFile,
+                                           QComboBox* cmbdatum, QComboBox* cmbsys, QComboBox* cmbgrp)
+{
+    fillSystems(dbMainCoorSysFile, &dbLDPCoorSysFile, cmbdatum, cmbsys, cmbgrp);
+}
+
+void setItemComboBoxSystemFromDatumGroup(const QString& dbCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys,
+                                         QComboBox* cmbgrp)
+{
+    fillSystems(dbCoorSysFile, nullptr, cmbdatum, cmbsys, cmbgrp);
+}
+
+} // namespace qm

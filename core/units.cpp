@@ -1,0 +1,189 @@
+#include "core/units.h"
+
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/numbers.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace qm {
+
+double ProjectionParameters::number(qsizetype i) const
+{
+    if (i < 0 || i >= m_values.size())
+        throw LookupError(QStringLiteral("No projection parameter at position %1").arg(i + 1));
+    const double v = storedToDouble(m_values.at(i));
+    if (!std::isfinite(v))
+        throw LookupError(QStringLiteral("Projection parameter %1 is not a finite number").arg(i + 1));
+    return v;
+}
+
+QList<double> ProjectionParameters::numbers() const
+{
+    QList<double> result;
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        result.append(number(i));
+    return result;
+}
+
+namespace {
+
+enum class AngleRule { None, Radian, Degree, SexDMS, SexDM, SexDMSs, OwnDegree, OwnDMS, OwnDM };
+
+// The angle codes in the order in which they are tested.
+AngleRule ruleOf(qint64 code)
+{
+    switch (code) {
+    case 9101:
+        return AngleRule::Radian;
+    case 9102:
+        return AngleRule::Degree;
+    case 9110:
+        return AngleRule::SexDMS;
+    case 9111:
+        return AngleRule::SexDM;
+    case 9121:
+        return AngleRule::SexDMSs;
+    case UOMBASEINDEX + AngleDegree:
+        return AngleRule::OwnDegree;
+    case UOMBASEINDEX + AngleDMS:
+        return AngleRule::OwnDMS;
+    case UOMBASEINDEX + AngleDM:
+        return AngleRule::OwnDM;
+    default:
+        return AngleRule::None;
+    }
+}
+
+std::optional<qint64> codeOf(const QVariant& code)
+{
+    if (isStoredNumber(code))
+        return isStoredReal(code) ? static_cast<qint64>(std::trunc(code.toDouble())) : code.toLongLong();
+    if (!code.isNull() && code.typeId() == QMetaType::QString) {
+        if (const auto v = parseNumber(code.toString()); v && std::isfinite(*v))
+            return static_cast<qint64>(std::trunc(*v));
+    }
+    return std::nullopt;
+}
+
+bool isText(const QVariant& v)
+{
+    return !v.isNull() && v.typeId() == QMetaType::QString;
+}
+
+QVariant fromOptional(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+// The text handed to the packed sexagesimal readers.
+QString packedText(const QVariant& value)
+{
+    if (value.isNull())
+        throw LookupError(QStringLiteral("No value for a sexagesimal angle"));
+    return storedText(value);
+}
+
+// A number or a text holding one, as a real.
+double toReal(const QVariant& value)
+{
+    if (isStoredNumber(value))
+        return value.toDouble();
+    if (isText(value)) {
+        if (const auto v = parseNumber(value.toString()))
+            return *v;
+    }
+    throw LookupError(QStringLiteral("Not a number: '%1'").arg(storedText(value)));
+}
+
+QString angleText(const QVariant& value)
+{
+    if (!isText(value))
+        throw LookupError(QStringLiteral("Not an angle text: '%1'").arg(storedText(value)));
+    return value.toString();
+}
+
+QVariant applyShared(AngleRule rule, const QVariant& value)
+{
+    switch (rule) {
+    case AngleRule::Radian:
+        if (!isStoredNumber(value))
+            throw LookupError(QStringLiteral("Radian value is not a number: '%1'").arg(storedText(value)));
+        return QVariant(value.toDouble() * 180.0 / std::numbers::pi);
+    case AngleRule::SexDMS:
+        return fromOptional(sexagesimalDMS2deg(packedText(value)));
+    case AngleRule::SexDM:
+        return fromOptional(sexagesimalDM2deg(packedText(value)));
+    case AngleRule::SexDMSs:
+        return fromOptional(sexagesimalDMSs2deg(packedText(value)));
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+ProjectionParameters correctUOM2Target(const RawProjectionParameters& params)
+{
+    ProjectionParameters result;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const RawProjectionParameter& p = params.at(i);
+        if (!p.unit)
+            throw LookupError(QStringLiteral("Projection parameter %1 has no unit record").arg(i + 1));
+        const QVariant& value = p.value;
+        QVariant converted = value;
+        const QVariant& type = p.unit->type;
+        if (isText(type) && type.toString() == QStringLiteral("angle")) {
+            const auto code = codeOf(p.unit->uomCode);
+            const AngleRule rule = code ? ruleOf(*code) : AngleRule::None;
+            switch (rule) {
+            case AngleRule::Degree:
+            case AngleRule::OwnDegree:
+            case AngleRule::None:
+                break; // as stored
+            case AngleRule::OwnDMS:
+                if (!isStoredReal(value))
+                    converted = fromOptional(dms2deg(angleText(value)));
+                break;
+            case AngleRule::OwnDM:
+                if (!isStoredReal(value))
+                    converted = fromOptional(dm2deg(angleText(value)));
+                break;
+            default:
+                converted = applyShared(rule, value);
+                break;
+            }
+        }
+        result.append(converted);
+    }
+    return result;
+}
+
+ProjectionParameters correctUOM2Target(const std::optional<RawProjectionParameters>& params)
+{
+    if (!params)
+        throw LookupError(QStringLiteral("No projection parameters"));
+    return correctUOM2Target(*params);
+}
+
+QVariant correctUOM(const QVariant& code, const QVariant& value)
+{
+    const auto c = codeOf(code);
+    const AngleRule rule = c ? ruleOf(*c) : AngleRule::None;
+    switch (rule) {
+    case AngleRule::Degree:
+    case AngleRule::OwnDegree:
+        return QVariant(toReal(value));
+    case AngleRule::OwnDMS:
+        return fromOptional(dms2deg(angleText(value)));
+    case AngleRule::OwnDM:
+        return fromOptional(dm2deg(angleText(value)));
+    case AngleRule::None:
+        return value;
+    default:
+        return applyShared(rule, value);
+    }
+}
+
+} // namespace qm

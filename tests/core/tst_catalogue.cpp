@@ -1,0 +1,499 @@
+#include "catalogue_fixtures.h"
+#include "core/catalogue.h"
+
+#include <QFileInfo>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace qm;
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    // The catalogue that the build produces.
+    void builtUtmZoneLookup_data();
+    void builtUtmZoneLookup();
+    void builtUtmZoneOutOfRange();
+    void builtDatumAndSystemLookups();
+    void builtOwnRows();
+    void builtHotineSlotsAreReordered();
+    void builtEverySlotUnitExists();
+    void builtHiddenSystems_data();
+    void builtHiddenSystems();
+    void builtMetadata();
+
+    // Small fixture catalogue.
+    void ellipsoidParameters_data();
+    void ellipsoidParameters();
+    void ellipsoidFromDatumCode_data();
+    void ellipsoidFromDatumCode();
+    void projectedParams();
+    void projectedParamsFailures();
+    void coordOptMethod();
+    void gcsFromDatumSkipsDeprecated();
+    void datumShift();
+    void ldpParams();
+    void calcEllipsoidParametersRefusesBadAxes();
+
+    // Failure paths of the access convention.
+    void missingFileLeavesNoFile();
+    void missingTable();
+    void notADatabase();
+    void regexpFunction();
+    void regexpInStatement();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_catalogue;
+    QString m_ldp;
+};
+
+void TestCatalogue::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_catalogue = m_dir.filePath(QStringLiteral("mini.db"));
+    m_ldp = m_dir.filePath(QStringLiteral("ldp.db"));
+    qmtest::buildFixture(m_catalogue, QStringLiteral("mini_catalogue.sql"));
+    qmtest::buildFixture(m_ldp, QStringLiteral("mini_ldp.sql"));
+    QVERIFY(QFileInfo::exists(qmtest::builtCatalogue()));
+}
+
+// ---------------------------------------------------------------- built
+
+void TestCatalogue::builtUtmZoneLookup_data()
+{
+    QTest::addColumn<double>("zone");
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("47") << 47.0 << qint64(32647) << "WGS 84 / UTM zone 47N";
+    QTest::newRow("1") << 1.0 << qint64(32601) << "WGS 84 / UTM zone 1N";
+    QTest::newRow("60") << 60.0 << qint64(32660) << "WGS 84 / UTM zone 60N";
+}
+
+void TestCatalogue::builtUtmZoneLookup()
+{
+    QFETCH(double, zone);
+    QFETCH(qint64, code);
+    QFETCH(QString, name);
+    const auto result = queryPCSfromUTMZoneNo(qmtest::builtCatalogue(), zone);
+    QVERIFY(result);
+    QCOMPARE(result->code, code);
+    QCOMPARE(result->name, name);
+}
+
+void TestCatalogue::builtUtmZoneOutOfRange()
+{
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryPCSfromUTMZoneNo(qmtest::builtCatalogue(), 0));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryPCSfromUTMZoneNo(qmtest::builtCatalogue(), 61));
+}
+
+void TestCatalogue::builtDatumAndSystemLookups()
+{
+    const QString db = qmtest::builtCatalogue();
+    QCOMPARE(queryGCSfromDatumCode(db, 6326), std::optional<qint64>(4326));
+    QCOMPARE(queryCRSNamefromDatumCode(db, 6326), std::optional<QString>(QStringLiteral("WGS 84")));
+    QCOMPARE(queryEllipsoidFromDatumCode(db, 6326), 7030);
+    QCOMPARE(queryCoordOptMethod(db, 32647), std::optional<qint64>(9807));
+    QCOMPARE(queryPCSfromCRSCode(db, 32647), std::optional<QString>(QStringLiteral("WGS 84 / UTM zone 47N")));
+    // Datum 6126 has a deprecated system (4126) with a lower code: the
+    // current one comes first in stored order.
+    QCOMPARE(queryGCSfromDatumCode(db, 6126), std::optional<qint64>(4669));
+
+    // WGS 84 from the catalogue: the worked example of the ellipsoid
+    // constants (1/f given, b derived).
+    const auto e = queryEllipsoidParameters(db, 7030);
+    QVERIFY(e);
+    QCOMPARE(e->a, 6378137.0);
+    QCOMPARE(e->f, 0.0033528106647474805);
+    QCOMPARE(e->b, 6356752.314245179);
+    QCOMPARE(e->e, 0.08181919084262149);
+    QCOMPARE(e->ethat, 0.08209443794969568);
+
+    // A geographic code is not a projected system.
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(db, 4326));
+
+    // A transverse Mercator system: five slots, two "Error" lines for the
+    // empty unit codes of slots 6 and 7.
+    qmtest::StdoutCapture capture;
+    const auto params = queryProjectedParams(db, 32647, 9807);
+    QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+    QVERIFY(params);
+    QCOMPARE(params->size(), 5);
+    QCOMPARE(params->at(1).value.toDouble(), 99.0);
+    QCOMPARE(params->at(1).unit->uomCode.toLongLong(), 9102);
+    QCOMPARE(params->at(2).unit->type.toString(), QStringLiteral("scale"));
+    QCOMPARE(params->at(3).unit->uomCode.toLongLong(), 9001);
+}
+
+void TestCatalogue::builtOwnRows()
+{
+    const QString db = qmtest::builtCatalogue();
+    QCOMPARE(queryGCSfromDatumCode(db, 100001), std::optional<qint64>(100001));
+    QCOMPARE(queryEllipsoidFromDatumCode(db, 100001), 7030);
+    for (int code : {100047, 100048, 101046, 101047, 102046, 102047, 100100, 100101, 100102, 100103})
+        QCOMPARE(queryCoordOptMethod(db, code), std::optional<qint64>(9807));
+    qmtest::StdoutCapture capture;
+    const auto params = queryProjectedParams(db, 100102, 9807);
+    QVERIFY(params);
+    QCOMPARE(params->at(1).value.toDouble(), 101.8);
+    QCOMPARE(params->at(2).value.toDouble(), 1.0);
+    // The own angle units exist with type "angle".
+    for (int code : {10000, 10001, 10002}) {
+        const auto unit = queryUOMCode(db, code);
+        QVERIFY(unit);
+        QCOMPARE(unit->type.toString(), QStringLiteral("angle"));
+    }
+}
+
+void TestCatalogue::builtHotineSlotsAreReordered()
+{
+    // EPSG lists the projection centre first; the catalogue puts the false
+    // easting and northing first for method 9812, and keeps 9815 as it is.
+    qmtest::StdoutCapture capture;
+    const auto a = queryProjectedParams(qmtest::builtCatalogue(), 3078, 9812);
+    QVERIFY(a);
+    QCOMPARE(a->size(), 7);
+    QCOMPARE(a->at(0).value.toDouble(), 2546731.496);
+    QCOMPARE(a->at(1).value.toDouble(), -4354009.816);
+    QCOMPARE(a->at(2).value.toDouble(), 45.1833);
+    QCOMPARE(a->at(6).value.toDouble(), 0.9996);
+
+    const auto b = queryProjectedParams(qmtest::builtCatalogue(), 29873, 9815); // Timbalai 1948 / RSO Borneo (m)
+    QVERIFY(b);
+    QCOMPARE(b->size(), 7);
+    QCOMPARE(b->at(0).value.toDouble(), 4.0);
+    QCOMPARE(b->at(5).value.toDouble(), 590476.87);
+    QCOMPARE(capture.lines().size(), 0);
+}
+
+void TestCatalogue::builtEverySlotUnitExists()
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(qmtest::builtCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    QString sql = QStringLiteral("SELECT count(*) FROM pcs WHERE 0");
+    for (int n = 1; n <= 7; ++n)
+        sql += QStringLiteral(" OR (PARAMETER_UOM_%1 <> '' AND PARAMETER_UOM_%1 NOT IN (SELECT uom_code FROM unit_of_measure))")
+                   .arg(n);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(stmt, 0), 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+void TestCatalogue::builtHiddenSystems_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("show");
+    QTest::newRow("WGS 84 / UTM zone 47N") << 32647 << 1;
+    QTest::newRow("NTF (Paris) / Lambert zone II: Paris meridian, grads") << 27572 << 0;
+    QTest::newRow("Monte Mario (Rome) / Italy zone 1: Rome meridian") << 26591 << 0;
+    QTest::newRow("RGF93 v1 / Lambert-93") << 2154 << 1;
+}
+
+void TestCatalogue::builtHiddenSystems()
+{
+    QFETCH(int, code);
+    QFETCH(int, show);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(qmtest::builtCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT SHOW_CRS FROM pcs WHERE COORD_REF_SYS_CODE = ?", -1, &stmt, nullptr),
+             SQLITE_OK);
+    sqlite3_bind_int(stmt, 1, code);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(stmt, 0), show);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+void TestCatalogue::builtMetadata()
+{
+    detail::Connection c(qmtest::builtCatalogue());
+    const auto rows = detail::select(c, "SELECT * FROM metadata WHERE key = ?", {QStringLiteral("EPSG.VERSION")});
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.first().value(QStringLiteral("VALUE")).toString().startsWith(QLatin1Char('v')));
+}
+
+// ---------------------------------------------------------------- fixture
+
+void TestCatalogue::ellipsoidParameters_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("f");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("ethat");
+    QTest::newRow("1/f only") << 7030 << false << 6378137.0 << 6356752.314245179 << 0.0033528106647474805
+                              << 0.08181919084262149 << 0.08209443794969568;
+    QTest::newRow("1/f and b: b kept") << 7031 << false << 6378137.0 << 6356752.314245 << 0.0033528106647474805
+                                       << 0.08181919084262149 << 0.08209443795004302;
+    QTest::newRow("a and b only") << 7008 << false << 6378206.4 << 6356583.8 << 0.0033900753039287908
+                                  << 0.08227185422300431 << 0.08255171073887671;
+    QTest::newRow("sphere") << 7035 << false << 6371000.0 << 6371000.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("neither 1/f nor b") << 7901 << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("NULL instead of the empty text") << 7902 << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("zero inverse flattening") << 7903 << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("b larger than a") << 7904 << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a stored as text") << 7905 << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no row") << 1234 << true << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+}
+
+void TestCatalogue::ellipsoidParameters()
+{
+    QFETCH(int, code);
+    QFETCH(bool, fails);
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(Error, queryEllipsoidParameters(m_catalogue, code));
+        return;
+    }
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, f);
+    QFETCH(double, e);
+    QFETCH(double, ethat);
+    const auto p = queryEllipsoidParameters(m_catalogue, code);
+    QVERIFY(p);
+    QCOMPARE(p->a, a);
+    QCOMPARE(p->b, b);
+    QCOMPARE(p->f, f);
+    QCOMPARE(p->e, e);
+    QCOMPARE(p->ethat, ethat);
+}
+
+void TestCatalogue::ellipsoidFromDatumCode_data()
+{
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<int>("expected"); // -1: LookupError
+    QTest::addColumn<int>("errorLines");
+    QTest::newRow("integer") << QVariant(6267) << 7008 << 0;
+    QTest::newRow("number key as text") << QVariant(QStringLiteral("6267")) << 7008 << 0;
+    QTest::newRow("ellipsoid code stored as text") << QVariant(6004) << 7008 << 0;
+    QTest::newRow("ellipsoid code stored as real") << QVariant(6006) << 7035 << 0;
+    QTest::newRow("ellipsoid code NULL") << QVariant(6005) << -1 << 0;
+    QTest::newRow("no row") << QVariant(9999) << -1 << 0;
+    QTest::newRow("key not a number: database error") << QVariant(QStringLiteral("abc")) << 0 << 1;
+    QTest::newRow("absent key: database error") << QVariant() << 0 << 1;
+}
+
+void TestCatalogue::ellipsoidFromDatumCode()
+{
+    QFETCH(QVariant, key);
+    QFETCH(int, expected);
+    QFETCH(int, errorLines);
+    qmtest::StdoutCapture capture;
+    if (expected < 0) {
+        QVERIFY_THROWS_EXCEPTION(LookupError, queryEllipsoidFromDatumCode(m_catalogue, key));
+    } else {
+        QCOMPARE(queryEllipsoidFromDatumCode(m_catalogue, key), expected);
+    }
+    QCOMPARE(qmtest::errorLines(capture.lines()), errorLines);
+}
+
+void TestCatalogue::projectedParams()
+{
+    {
+        // Empty unit codes as '' and as NULL alike give an "Error" line and
+        // no unit record.
+        for (int code : {32647, 32747}) {
+            qmtest::StdoutCapture capture;
+            const auto p = queryProjectedParams(m_catalogue, code, 9807);
+            QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+            QVERIFY(p);
+            QCOMPARE(p->size(), 5);
+            for (const auto& slot : *p)
+                QVERIFY(slot.unit);
+        }
+    }
+    {
+        qmtest::StdoutCapture capture;
+        const auto p = queryProjectedParams(m_catalogue, 32040, 9802);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 1);
+        QVERIFY(p);
+        QCOMPARE(p->size(), 6);
+        QCOMPARE(p->at(4).unit->uomCode.toLongLong(), 9003);
+    }
+    {
+        qmtest::StdoutCapture capture;
+        const auto p = queryProjectedParams(m_catalogue, 3078, 9812);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 0);
+        QVERIFY(p);
+        QCOMPARE(p->size(), 7);
+        QCOMPARE(p->at(0).value.toDouble(), 2546731.496);
+        QCOMPARE(p->at(6).unit->uomCode.toLongLong(), 9201);
+    }
+    {
+        // A method without slot layout: no value, after all seven lookups.
+        qmtest::StdoutCapture capture;
+        QVERIFY(!queryProjectedParams(m_catalogue, 3395, 9804));
+        QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+    }
+}
+
+void TestCatalogue::projectedParamsFailures()
+{
+    qmtest::StdoutCapture capture;
+    // The row is selected by code and method together.
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_catalogue, 32647, 9801));
+    // A unit code without a unit row fails the whole call, even in a slot
+    // the method does not use.
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_catalogue, 3997, 9807));
+    // The method is an integer key: a text fails without a message.
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_catalogue, 32647, QStringLiteral("9807")));
+}
+
+void TestCatalogue::coordOptMethod()
+{
+    QCOMPARE(queryCoordOptMethod(m_catalogue, 32647), std::optional<qint64>(9807));
+    // A real key is truncated toward zero.
+    QCOMPARE(queryCoordOptMethod(m_catalogue, 32647.9), std::optional<qint64>(9807));
+    // A stored NULL comes back as no value.
+    QCOMPARE(queryCoordOptMethod(m_catalogue, 3998), std::optional<qint64>());
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_catalogue, 4326));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_catalogue, QStringLiteral("32647")));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_catalogue, QVariant()));
+    QCOMPARE(queryPCSfromCRSCode(m_catalogue, 32040), std::optional<QString>(QStringLiteral("NAD27 / Texas South Central")));
+}
+
+void TestCatalogue::gcsFromDatumSkipsDeprecated()
+{
+    QCOMPARE(queryGCSfromDatumCode(m_catalogue, 6267), std::optional<qint64>(4267));
+    QCOMPARE(queryCRSNamefromDatumCode(m_catalogue, 6267), std::optional<QString>(QStringLiteral("NAD27")));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryGCSfromDatumCode(m_catalogue, 6007));
+}
+
+void TestCatalogue::datumShift()
+{
+    const auto three = queryDatumShiftFromGCS(m_catalogue, 6267);
+    QVERIFY(three);
+    QCOMPARE(three->crsName.toString(), QStringLiteral("NAD27"));
+    QCOMPARE(three->methodCode.toLongLong(), 9603);
+    QCOMPARE(three->shift, QStringLiteral("+towgs84=-8,160,176,0.0,0.0,0.0,0.0"));
+    const auto seven = queryDatumShiftFromGCS(m_catalogue, 6277);
+    QVERIFY(seven);
+    QCOMPARE(seven->shift, QStringLiteral("+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489"));
+}
+
+void TestCatalogue::ldpParams()
+{
+    {
+        qmtest::StdoutCapture capture;
+        const auto tm = queryLDPParams(m_catalogue, m_ldp, 1);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+        QVERIFY(tm);
+        QCOMPARE(tm->size(), 5);
+        // Unit records come from the catalogue, not from the LDP file.
+        QCOMPARE(tm->at(0).unit->name.toString(), QStringLiteral("decimal degree"));
+    }
+    {
+        const auto om = queryLDPParams(m_catalogue, m_ldp, QStringLiteral("2"));
+        QVERIFY(om);
+        QCOMPARE(om->size(), 7);
+        QCOMPARE(om->at(2).value.toString(), QStringLiteral("14°00'00.00000\"N"));
+        QCOMPARE(om->at(2).unit->uomCode.toLongLong(), 10001);
+    }
+    qmtest::StdoutCapture capture;
+    QCOMPARE(queryLDPCoordOptMethod(m_ldp, 2), std::optional<qint64>(9812));
+    // A method stored as text matches no slot layout.
+    QVERIFY(!queryLDPParams(m_catalogue, m_ldp, 4));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryLDPParams(m_catalogue, m_ldp, 99));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryLDPCoordOptMethod(m_ldp, 99));
+}
+
+void TestCatalogue::calcEllipsoidParametersRefusesBadAxes()
+{
+    QVERIFY_THROWS_EXCEPTION(ComputationError, calcEllipsoidParameters(6378137.0, 0.0, 0.0));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, calcEllipsoidParameters(6378137.0, 6400000.0, 0.0));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, calcEllipsoidParameters(6378137.0, 6356752.0, 2.5));
+    const auto p = calcEllipsoidParameters(6378137.0, 6378137.0, 0.0);
+    QCOMPARE(p.e, 0.0);
+    QCOMPARE(p.ethat, 0.0);
+}
+
+// ---------------------------------------------------------------- failures
+
+void TestCatalogue::missingFileLeavesNoFile()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("nothing-here.db"));
+    qmtest::StdoutCapture capture;
+    QCOMPARE(queryEllipsoidFromDatumCode(missing, 6326), 0);
+    QVERIFY(!queryUOMCode(missing, 9001));
+    QVERIFY(!queryProjectedParams(missing, 32647, 9807));
+    QVERIFY(!queryLDPParams(m_catalogue, missing, 1));
+    QVERIFY(!queryEllipsoidParameters(missing, 7030));
+    QVERIFY(!queryCoordOptMethod(missing, 32647));
+    QVERIFY(!queryLDPCoordOptMethod(missing, 1));
+    QVERIFY(!queryGCSfromDatumCode(missing, 6326));
+    QVERIFY(!queryCRSNamefromDatumCode(missing, 6326));
+    QVERIFY(!queryPCSfromUTMZoneNo(missing, 47));
+    QVERIFY(!queryPCSfromCRSCode(missing, 32647));
+    QVERIFY(!queryDatumShiftFromGCS(missing, 6326));
+    const QStringList lines = capture.lines();
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(qmtest::errorLines(lines), 12);
+    QVERIFY(!QFileInfo::exists(missing));
+    // A missing directory is a database error like any other.
+    QCOMPARE(queryEllipsoidFromDatumCode(m_dir.filePath(QStringLiteral("no/such/dir.db")), 6326), 0);
+}
+
+void TestCatalogue::missingTable()
+{
+    const QString empty = m_dir.filePath(QStringLiteral("empty.db"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(empty.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE other (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    qmtest::StdoutCapture capture;
+    QCOMPARE(queryEllipsoidFromDatumCode(empty, 6326), 0);
+    QVERIFY(!queryGCSfromDatumCode(empty, 6326));
+    const QStringList lines = capture.lines();
+    QCOMPARE(qmtest::errorLines(lines), 2);
+    QVERIFY(lines.first().contains(QStringLiteral("no such table")));
+}
+
+void TestCatalogue::notADatabase()
+{
+    const QString path = m_dir.filePath(QStringLiteral("text.db"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+    qmtest::StdoutCapture capture;
+    QVERIFY(!queryCoordOptMethod(path, 32647));
+    QCOMPARE(qmtest::errorLines(capture.lines()), 1);
+}
+
+void TestCatalogue::regexpFunction()
+{
+    QVERIFY(regexp(QStringLiteral("Not specified"), QStringLiteral("Not specified (based on Airy)")));
+    QVERIFY(regexp(QStringLiteral("Not specified"), QStringLiteral("Datum Not specified here")));
+    QVERIFY(!regexp(QStringLiteral("Not specified"), QStringLiteral("not specified")));
+    QVERIFY_THROWS_EXCEPTION(Error, regexp(QStringLiteral("Not specified"), QVariant()));
+    QVERIFY_THROWS_EXCEPTION(Error, regexp(QStringLiteral("Not specified"), QVariant(12)));
+}
+
+void TestCatalogue::regexpInStatement()
+{
+    detail::Connection c(m_catalogue, true);
+    const auto rows = detail::select(c, "SELECT * FROM datum WHERE datum_name NOT REGEXP 'Not specified'", {});
+    QCOMPARE(rows.size(), 9);
+    // A NULL value that the filter reaches fails the whole statement.
+    const QString withNull = m_dir.filePath(QStringLiteral("null-name.db"));
+    qmtest::buildFixture(withNull, QStringLiteral("mini_catalogue.sql"),
+                         QStringLiteral("INSERT INTO datum VALUES (6999, NULL, 'geodetic', 7030, 0);"));
+    detail::Connection n(withNull, true);
+    QVERIFY_THROWS_EXCEPTION(detail::DatabaseError,
+                             detail::select(n, "SELECT * FROM datum WHERE datum_name NOT REGEXP 'Not specified'", {}));
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
