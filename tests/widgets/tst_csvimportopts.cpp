@@ -1,0 +1,354 @@
+#include "testsupport.h"
+#include "widgets/csvimportopts.h"
+#include "widgets/interaction.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringConverter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using qm::CSVImportOptionsDialog;
+using qm::RecordingInteraction;
+using Call = qm::RecordingInteraction::Call;
+
+class TestCSVImportOpts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void formAndTexts_data();
+    void formAndTexts();
+    void sizeByRatio_data();
+    void sizeByRatio();
+    void fontByPlatform_data();
+    void fontByPlatform();
+    void closingButtons_data();
+    void closingButtons();
+    void browseAsksForOneCsvFile();
+    void browseReplacesOrKeeps();
+    void unreadableFile_data();
+    void unreadableFile();
+    void previewIsPlainText_data();
+    void previewIsPlainText();
+    void previewEncodings_data();
+    void previewEncodings();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    static int runAndPress(CSVImportOptionsDialog& dialog, const std::function<void()>& press);
+
+    QTemporaryDir m_dir;
+    RecordingInteraction* m_rec = nullptr;
+    qm::ScopedInteraction* m_use = nullptr;
+};
+
+void TestCSVImportOpts::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_rec = new RecordingInteraction;
+    m_use = new qm::ScopedInteraction(*m_rec);
+}
+
+void TestCSVImportOpts::cleanup()
+{
+    delete m_use;
+    m_use = nullptr;
+    delete m_rec;
+    m_rec = nullptr;
+}
+
+QString TestCSVImportOpts::writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(bytes);
+    return path;
+}
+
+// Runs the dialog modally and presses a button once the loop is running.
+int TestCSVImportOpts::runAndPress(CSVImportOptionsDialog& dialog, const std::function<void()>& press)
+{
+    QTimer::singleShot(0, &dialog, press);
+    return dialog.exec();
+}
+
+void TestCSVImportOpts::formAndTexts_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("oktitle");
+    QTest::newRow("file transformation") << "Import CSV File" << "Open";
+    QTest::newRow("geoid height") << "Open CSV File" << "Calculate";
+    QTest::newRow("polygon area") << "Open CSV file..." << "OK";
+}
+
+void TestCSVImportOpts::formAndTexts()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, oktitle);
+    QWidget tool;
+    CSVImportOptionsDialog dialog(&tool, 1.0, caption, oktitle);
+    QCOMPARE(dialog.parentWidget(), &tool);
+    QCOMPARE(dialog.objectName(), QStringLiteral("CSVImportOptionsDialog"));
+    QCOMPARE(dialog.windowTitle(), caption);
+    QCOMPARE(dialog.caption, caption);
+    QCOMPARE(dialog.oktitle, oktitle);
+    QCOMPARE(dialog.labelCSVFile->text(), QStringLiteral("CSV File"));
+    QCOMPARE(dialog.pushButtonBrowser->text(), QStringLiteral("Browse..."));
+    QCOMPARE(dialog.buttonBox->button(QDialogButtonBox::Ok)->text(), oktitle);
+    QCOMPARE(dialog.buttonBox->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    QVERIFY(dialog.buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    QCOMPARE(dialog.buttonBox->orientation(), Qt::Horizontal);
+    QVERIFY(dialog.lineEditCSVFile->isReadOnly());
+    QVERIFY(dialog.lineEditCSVFile->text().isEmpty());
+    QVERIFY(!dialog.textEditCSVFile->isReadOnly());
+    QVERIFY(dialog.textEditCSVFile->toPlainText().isEmpty());
+    QVERIFY(!dialog.options().has_value());
+    for (const char* name : {"verticalLayoutBig", "horizontalLayoutTop", "horizontalLayoutBottom"})
+        QVERIFY2(dialog.findChild<QLayout*>(QLatin1String(name)), name);
+    QVERIFY(m_rec->calls().isEmpty());
+}
+
+void TestCSVImportOpts::sizeByRatio_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1.0") << 1.0 << QSize(400, 300);
+    QTest::newRow("1.25") << 1.25 << QSize(500, 375);
+    QTest::newRow("1.33") << 1.33 << QSize(532, 399);
+    QTest::newRow("2.0") << 2.0 << QSize(800, 600);
+}
+
+void TestCSVImportOpts::sizeByRatio()
+{
+    QFETCH(double, ratio);
+    QFETCH(QSize, size);
+    CSVImportOptionsDialog dialog(nullptr, ratio, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+    QCOMPARE(dialog.size(), size);
+}
+
+void TestCSVImportOpts::fontByPlatform_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("family"); // empty: the default font
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("Darwin") << "Darwin" << "Arial" << 12;
+    QTest::newRow("Windows") << "Windows" << "Tahoma" << 8;
+    QTest::newRow("Linux") << "Linux" << "Arial" << 11;
+    QTest::newRow("other") << "SunOS" << "" << 0;
+}
+
+void TestCSVImportOpts::fontByPlatform()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    const QFont font = CSVImportOptionsDialog::fontForPlatform(platform);
+    if (family.isEmpty()) {
+        QCOMPARE(font, QFont());
+    } else {
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSize(), pointSize);
+    }
+#ifdef Q_OS_LINUX
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Open CSV File"), QStringLiteral("Calculate"));
+    QCOMPARE(dialog.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(dialog.font().pointSize(), 11);
+    QCOMPARE(dialog.textEditCSVFile->font().pointSize(), 11); // the widgets inherit it
+#endif
+}
+
+void TestCSVImportOpts::closingButtons_data()
+{
+    QTest::addColumn<bool>("chooseFirst");
+    QTest::addColumn<QString>("press"); // "ok", "cancel", "escape", "close"
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK without a file") << false << "ok" << int(QDialog::Accepted);
+    QTest::newRow("Cancel without a file") << false << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("OK after choosing") << true << "ok" << int(QDialog::Accepted);
+    QTest::newRow("Cancel after choosing") << true << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("Escape after choosing") << true << "escape" << int(QDialog::Rejected);
+    QTest::newRow("window closed after choosing") << true << "close" << int(QDialog::Rejected);
+}
+
+void TestCSVImportOpts::closingButtons()
+{
+    QFETCH(bool, chooseFirst);
+    QFETCH(QString, press);
+    QFETCH(int, result);
+    const QString path = writeFile(QStringLiteral("points.csv"), "Name,Lat,Lon\nA,1,2\n");
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+    const int answer = runAndPress(dialog, [&] {
+        if (chooseFirst) {
+            m_rec->fileAnswers.enqueue({path, QStringLiteral("CSV(*.csv)")});
+            dialog.pushButtonBrowser->click();
+        }
+        if (press == QLatin1String("ok"))
+            dialog.buttonBox->button(QDialogButtonBox::Ok)->click();
+        else if (press == QLatin1String("cancel"))
+            dialog.buttonBox->button(QDialogButtonBox::Cancel)->click();
+        else if (press == QLatin1String("escape"))
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+    });
+    QCOMPARE(answer, result);
+    // The choice does not depend on how the dialog was closed.
+    QCOMPARE(dialog.options().has_value(), chooseFirst);
+    if (chooseFirst)
+        QCOMPARE(*dialog.options(), path);
+    QCOMPARE(m_rec->calls(Call::MessageBox).size(), 0);
+}
+
+void TestCSVImportOpts::browseAsksForOneCsvFile()
+{
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Open CSV file..."), QStringLiteral("OK"));
+    dialog.pushButtonBrowser->click(); // cancelled: the queue is empty
+    const auto asked = m_rec->calls(Call::OpenFile);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].parent.data(), &dialog);
+    QCOMPARE(asked[0].file.caption, QStringLiteral("Open File"));
+    QCOMPARE(asked[0].file.directory, QString());
+    QCOMPARE(asked[0].file.filter, QStringLiteral("CSV(*.csv)"));
+    // A cancelled first choice leaves everything empty.
+    QVERIFY(!dialog.options().has_value());
+    QVERIFY(dialog.lineEditCSVFile->text().isEmpty());
+    QVERIFY(dialog.textEditCSVFile->toPlainText().isEmpty());
+}
+
+void TestCSVImportOpts::browseReplacesOrKeeps()
+{
+    const QString first = writeFile(QStringLiteral("first.csv"), "Name,N,E\nP1,100,200\n");
+    const QString second = writeFile(QStringLiteral("second.csv"), "Name,N,E\nP2,300,400\n");
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+
+    m_rec->fileAnswers.enqueue({first, {}});
+    dialog.pushButtonBrowser->click();
+    QCOMPARE(dialog.options().value_or(QString()), first);
+    QCOMPARE(dialog.lineEditCSVFile->text(), first);
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), QStringLiteral("Name,N,E\nP1,100,200\n"));
+
+    // A cancelled second Browse... keeps the first file, shown and previewed.
+    dialog.pushButtonBrowser->click();
+    QCOMPARE(dialog.options().value_or(QString()), first);
+    QCOMPARE(dialog.lineEditCSVFile->text(), first);
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), QStringLiteral("Name,N,E\nP1,100,200\n"));
+
+    // A second choice replaces name, path and preview.
+    m_rec->fileAnswers.enqueue({second, {}});
+    dialog.pushButtonBrowser->click();
+    QCOMPARE(dialog.options().value_or(QString()), second);
+    QCOMPARE(dialog.lineEditCSVFile->text(), second);
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), QStringLiteral("Name,N,E\nP2,300,400\n"));
+
+    QCOMPARE(m_rec->calls(Call::OpenFile).size(), 3);
+    QCOMPARE(m_rec->calls(Call::MessageBox).size(), 0);
+}
+
+void TestCSVImportOpts::unreadableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isDirectory");
+    QTest::newRow("missing file") << "gone.csv" << false;
+    // root may read any file, so a folder stands for one that cannot be opened
+    QTest::newRow("a folder") << "folder.csv" << true;
+}
+
+void TestCSVImportOpts::unreadableFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isDirectory);
+    const QString good = writeFile(QStringLiteral("good.csv"), "Name,N,E\nP1,1,2\n");
+    const QString bad = m_dir.filePath(name);
+    if (isDirectory)
+        QVERIFY(QDir(m_dir.path()).mkpath(name));
+    QFile probe(bad);
+    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    const QString errorText = probe.errorString();
+    QVERIFY(!errorText.isEmpty());
+
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+    m_rec->fileAnswers.enqueue({good, {}});
+    m_rec->fileAnswers.enqueue({bad, {}});
+    dialog.pushButtonBrowser->click();
+    QVERIFY(!dialog.textEditCSVFile->toPlainText().isEmpty());
+    dialog.pushButtonBrowser->click();
+
+    const auto boxes = m_rec->calls(Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].parent.isNull()); // shown without a parent window
+    QCOMPARE(boxes[0].message.icon, qm::MessageIcon::Information);
+    QCOMPARE(boxes[0].message.title, QStringLiteral("info"));
+    QCOMPARE(boxes[0].message.text, errorText);
+    // The name stays chosen and shown; the old preview is gone.
+    QCOMPARE(dialog.options().value_or(QString()), bad);
+    QCOMPARE(dialog.lineEditCSVFile->text(), bad);
+    QVERIFY(dialog.textEditCSVFile->toPlainText().isEmpty());
+}
+
+void TestCSVImportOpts::previewIsPlainText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("html document")
+        << QByteArray("<html><body><h1>Points</h1><img src=\"file:///etc/hostname\"></body></html>\n");
+    QTest::newRow("tags in cells")
+        << QByteArray("Name,Lat,Lon\n<b>P1</b>,-18.5,150.0\n<img src=x.png>,1,2\n");
+    QTest::newRow("entities") << QByteArray("A &amp; B,&lt;tag&gt;,&nbsp;\n");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestCSVImportOpts::previewIsPlainText()
+{
+    QFETCH(QByteArray, content);
+    const QString path = writeFile(QStringLiteral("markup.csv"), content);
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+    m_rec->fileAnswers.enqueue({path, {}});
+    dialog.pushButtonBrowser->click();
+    // Every character of the file is shown as written: nothing is taken as
+    // markup, so no tag, entity or image is interpreted.
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), QString::fromUtf8(content));
+    QVERIFY(!dialog.textEditCSVFile->toHtml().contains(QLatin1String("<img")));
+    QCOMPARE(dialog.options().value_or(QString()), path);
+    QCOMPARE(m_rec->calls(Call::MessageBox).size(), 0);
+}
+
+void TestCSVImportOpts::previewEncodings_data()
+{
+    const QString text = QStringLiteral("Name,Lat,Lon\nZürich,47°22'N,8°32'E\nŁódź,51.76,19.46\n");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("UTF-8") << text.toUtf8() << text;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
+    auto encode = [&](QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder(text));
+    };
+    QTest::newRow("UTF-16LE with BOM") << encode(QStringConverter::Utf16LE) << text;
+    QTest::newRow("UTF-16BE with BOM") << encode(QStringConverter::Utf16BE) << text;
+    // An 8-bit file is read as if it were UTF-8: the byte E9 is no UTF-8.
+    QTest::newRow("Latin-1") << QByteArray("Name\nCaf\xE9\n") << QStringLiteral("Name\nCaf\uFFFD\n");
+}
+
+void TestCSVImportOpts::previewEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    const QString path = writeFile(QStringLiteral("encoded.csv"), bytes);
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+    m_rec->fileAnswers.enqueue({path, {}});
+    dialog.pushButtonBrowser->click();
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), expected);
+}
+
+QTEST_MAIN(TestCSVImportOpts)
+#include "tst_csvimportopts.moc"

@@ -1,0 +1,381 @@
+#include "testsupport.h"
+#include "widgets/interaction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using qm::RecordingInteraction;
+using Call = qm::RecordingInteraction::Call;
+
+class TestInteraction : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void productionFormIsTheDefault();
+    void scopedFormsNestAndRestore();
+    void messageBoxesAreRecorded();
+    void messageAnswers_data();
+    void messageAnswers();
+    void fileDialogsAnswerFromQueue();
+    void parentIsNotKeptAlive();
+    void openLocalFileMakesAFileUrl_data();
+    void openLocalFileMakesAFileUrl();
+    void processesAndMapsAreRecorded();
+    void productionMessageBox();
+    void productionSaveDialogAppendsSuffix();
+    void productionProcessTakesArgumentsAsTheyAre();
+
+private:
+    // Runs `inspect` on the first top-level widget of type T once a modal
+    // loop is running.
+    template <typename T>
+    static void whenShown(const std::function<void(T*)>& inspect);
+};
+
+template <typename T>
+void TestInteraction::whenShown(const std::function<void(T*)>& inspect)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                inspect(found);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+void TestInteraction::productionFormIsTheDefault()
+{
+    QVERIFY(dynamic_cast<qm::QtInteraction*>(&qm::interaction()));
+}
+
+void TestInteraction::scopedFormsNestAndRestore()
+{
+    qm::Interaction* production = &qm::interaction();
+    RecordingInteraction outer;
+    RecordingInteraction inner;
+    {
+        qm::ScopedInteraction useOuter(outer);
+        QCOMPARE(&qm::interaction(), &outer);
+        {
+            qm::ScopedInteraction useInner(inner);
+            QCOMPARE(&qm::interaction(), &inner);
+            qm::interaction().information(nullptr, QStringLiteral("Error"), QStringLiteral("inner"));
+        }
+        QCOMPARE(&qm::interaction(), &outer);
+        qm::interaction().information(nullptr, QStringLiteral("Error"), QStringLiteral("outer"));
+    }
+    QCOMPARE(&qm::interaction(), production);
+    QCOMPARE(inner.calls().size(), 1);
+    QCOMPARE(inner.calls()[0].message.text, QStringLiteral("inner"));
+    QCOMPARE(outer.calls().size(), 1);
+    QCOMPARE(outer.calls()[0].message.text, QStringLiteral("outer"));
+
+    // setInteraction hands back what was there; nullptr is the production form.
+    QCOMPARE(qm::setInteraction(&outer), production);
+    QCOMPARE(qm::setInteraction(nullptr), &outer);
+    QCOMPARE(&qm::interaction(), production);
+}
+
+void TestInteraction::messageBoxesAreRecorded()
+{
+    RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    QWidget tool;
+    qm::interaction().information(&tool, QStringLiteral("Error"), QStringLiteral("Input Latitude cannot be empty or not a number."));
+    qm::interaction().warning(&tool, QStringLiteral("Input Error"), QStringLiteral("Latitude or Longitude cannot be empty."));
+    qm::interaction().critical(nullptr, QStringLiteral("Error"), QStringLiteral("<b>not bold</b>"));
+    qm::interaction().question(nullptr, QStringLiteral("Store point to Geo Database."),
+        QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, qm::MessageIcon::NoIcon);
+
+    const auto boxes = rec.calls(Call::MessageBox);
+    QCOMPARE(boxes.size(), 4);
+    QCOMPARE(boxes[0].parent.data(), &tool);
+    QCOMPARE(boxes[0].message.icon, qm::MessageIcon::Information);
+    QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].message.text, QStringLiteral("Input Latitude cannot be empty or not a number."));
+    QCOMPARE(boxes[0].message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(boxes[1].message.icon, qm::MessageIcon::Warning);
+    QCOMPARE(boxes[1].message.title, QStringLiteral("Input Error"));
+    QCOMPARE(boxes[2].message.icon, qm::MessageIcon::Critical);
+    QVERIFY(boxes[2].parent.isNull());
+    // Message texts are plain text unless a caller asks otherwise.
+    QCOMPARE(boxes[2].message.textFormat, Qt::PlainText);
+    QCOMPARE(boxes[3].message.icon, qm::MessageIcon::NoIcon);
+    QCOMPARE(boxes[3].message.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(boxes[3].message.defaultButton, QMessageBox::No);
+    QCOMPARE(rec.calls().size(), 4);
+    rec.clear();
+    QVERIFY(rec.calls().isEmpty());
+}
+
+void TestInteraction::messageAnswers_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QList<int>>("queued");
+    QTest::addColumn<QList<int>>("answers");
+    const int yesNo = QMessageBox::Yes | QMessageBox::No;
+    QTest::newRow("queue first") << yesNo << int(QMessageBox::No)
+                                 << QList<int>{QMessageBox::Yes} << QList<int>{QMessageBox::Yes, QMessageBox::No};
+    QTest::newRow("default button") << yesNo << int(QMessageBox::Yes) << QList<int>{}
+                                    << QList<int>{QMessageBox::Yes};
+    QTest::newRow("the only button") << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
+                                     << QList<int>{} << QList<int>{QMessageBox::Ok};
+    QTest::newRow("no default of two") << yesNo << int(QMessageBox::NoButton) << QList<int>{}
+                                       << QList<int>{QMessageBox::NoButton};
+}
+
+void TestInteraction::messageAnswers()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QList<int>, queued);
+    QFETCH(QList<int>, answers);
+    RecordingInteraction rec;
+    for (int answer : queued)
+        rec.messageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
+    qm::MessageBoxRequest request;
+    request.buttons = QMessageBox::StandardButtons(buttons);
+    request.defaultButton = static_cast<QMessageBox::StandardButton>(defaultButton);
+    for (int expected : answers)
+        QCOMPARE(int(rec.messageBox(request)), expected);
+}
+
+void TestInteraction::fileDialogsAnswerFromQueue()
+{
+    RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    rec.fileAnswers.enqueue({QStringLiteral("/data/in.csv"), QStringLiteral("CSV(*.csv)")});
+    rec.fileAnswers.enqueue({QStringLiteral("/data/out.xlsx"), QStringLiteral("Excel (*.xlsx)")});
+    rec.directoryAnswers.enqueue(QStringLiteral("/data"));
+
+    qm::FileDialogRequest open;
+    open.caption = QStringLiteral("Open File");
+    open.filter = QStringLiteral("CSV(*.csv)");
+    const auto opened = qm::interaction().getOpenFileName(open);
+    QCOMPARE(opened.path, QStringLiteral("/data/in.csv"));
+    QVERIFY(!opened.cancelled());
+
+    qm::FileDialogRequest save;
+    save.caption = QStringLiteral("Save as...");
+    save.filter = QStringLiteral("Excel (*.xlsx);;CSV (*.csv);;ESRI Shape file (*.shp)");
+    save.options = QFileDialog::DontUseNativeDialog;
+    const auto saved = qm::interaction().getSaveFileName(save);
+    QCOMPARE(saved.path, QStringLiteral("/data/out.xlsx"));
+    QCOMPARE(saved.selectedFilter, QStringLiteral("Excel (*.xlsx)"));
+
+    QCOMPARE(qm::interaction().getExistingDirectory({}), QStringLiteral("/data"));
+
+    // Empty queues: the user cancelled.
+    const auto cancelled = qm::interaction().getSaveFileName(save);
+    QVERIFY(cancelled.cancelled());
+    QVERIFY(cancelled.selectedFilter.isEmpty());
+    QVERIFY(qm::interaction().getOpenFileName(open).cancelled());
+    QVERIFY(qm::interaction().getExistingDirectory({}).isEmpty());
+
+    const auto calls = rec.calls();
+    QCOMPARE(calls.size(), 6);
+    QCOMPARE(calls[0].kind, Call::OpenFile);
+    QCOMPARE(calls[0].file.caption, QStringLiteral("Open File"));
+    QCOMPARE(calls[1].kind, Call::SaveFile);
+    QCOMPARE(calls[1].file.filter, save.filter);
+    QCOMPARE(calls[1].file.options, QFileDialog::Options(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(calls[2].kind, Call::Directory);
+}
+
+void TestInteraction::parentIsNotKeptAlive()
+{
+    RecordingInteraction rec;
+    auto* tool = new QWidget;
+    rec.information(tool, QStringLiteral("Error"), QStringLiteral("x"));
+    QCOMPARE(rec.calls()[0].parent.data(), tool);
+    delete tool;
+    QVERIFY(rec.calls()[0].parent.isNull());
+}
+
+void TestInteraction::openLocalFileMakesAFileUrl_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "/home/user/points.kml";
+    QTest::newRow("blanks") << "/home/user/my points/area 1.kml";
+    QTest::newRow("URL characters") << "/home/user/a#1?x=%20&y.kml";
+    QTest::newRow("non-ASCII") << "/home/user/Zürich Łódź.kml";
+}
+
+void TestInteraction::openLocalFileMakesAFileUrl()
+{
+    QFETCH(QString, path);
+    RecordingInteraction rec;
+    rec.openUrlAnswers.enqueue(false);
+    QVERIFY(!rec.openLocalFile(path));
+    QVERIFY(rec.openLocalFile(path)); // empty queue: success
+    const auto opened = rec.calls(Call::OpenUrl);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened[0].url.isLocalFile());
+    QCOMPARE(opened[0].url.scheme(), QStringLiteral("file"));
+    // The whole path comes back: no part is taken as query or fragment.
+    QCOMPARE(opened[0].url.toLocalFile(), path);
+    QVERIFY(!opened[0].url.hasQuery());
+    QVERIFY(!opened[0].url.hasFragment());
+}
+
+void TestInteraction::processesAndMapsAreRecorded()
+{
+    RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    rec.processAnswers.enqueue(false);
+    const QString folder = QStringLiteral("/opt/Quillmere/Resources/example data; rm -rf ~");
+    QVERIFY(!qm::interaction().startDetached(QStringLiteral("xdg-open"), {folder}));
+    QVERIFY(qm::interaction().startDetached(QStringLiteral("open"), {folder}));
+
+    QWidget tool;
+    qm::MapRequest map;
+    map.parent = &tool;
+    map.ratio = 1.5;
+    map.title = QStringLiteral("Geodesic Distance");
+    map.respath = QStringLiteral("/opt/Quillmere/Resources");
+    map.html = QStringLiteral("<html><head><title>map</title></head></html>");
+    QCOMPARE(qm::interaction().showMap(map), nullptr);
+
+    const auto started = rec.calls(Call::StartProcess);
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(started[0].program, QStringLiteral("xdg-open"));
+    QCOMPARE(started[0].arguments, QStringList{folder});
+    QCOMPARE(started[1].program, QStringLiteral("open"));
+    const auto maps = rec.calls(Call::ShowMap);
+    QCOMPARE(maps.size(), 1);
+    QCOMPARE(maps[0].parent.data(), &tool);
+    QCOMPARE(maps[0].map.ratio, 1.5);
+    QCOMPARE(maps[0].map.title, map.title);
+    QCOMPARE(maps[0].map.respath, map.respath);
+    QCOMPARE(maps[0].map.html, map.html);
+}
+
+void TestInteraction::productionMessageBox()
+{
+    // What the shown boxes looked like; read while they are up, compared after
+    // they are closed, so that a mismatch never leaves a box waiting.
+    struct Seen {
+        bool shown = false;
+        QString title, text;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* parent = nullptr;
+        QMessageBox::StandardButtons buttons;
+        bool defaultIsNo = false;
+    } seen;
+    auto look = [&seen](QMessageBox* box) {
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        seen.icon = box->icon();
+        seen.parent = box->parentWidget();
+        seen.buttons = box->standardButtons();
+        seen.defaultIsNo = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+    };
+
+    QWidget tool;
+    qm::QtInteraction form;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        look(box);
+        box->button(QMessageBox::Yes)->click();
+    });
+    const auto answer = form.question(&tool, QStringLiteral("Store point to Geo Database."),
+        QStringLiteral("<b>P1</b> ?"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+        qm::MessageIcon::NoIcon);
+    QVERIFY(seen.shown);
+    QCOMPARE(answer, QMessageBox::Yes);
+    QCOMPARE(seen.title, QStringLiteral("Store point to Geo Database."));
+    QCOMPARE(seen.text, QStringLiteral("<b>P1</b> ?"));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.parent, &tool);
+    QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(seen.defaultIsNo);
+
+    seen = Seen();
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        look(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    form.information(&tool, QStringLiteral("Error"), QStringLiteral("Input Height cannot be empty or not a number."));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QCOMPARE(seen.title, QStringLiteral("Error"));
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestInteraction::productionSaveDialogAppendsSuffix()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qm::QtInteraction form;
+    qm::FileDialogRequest request;
+    request.caption = QStringLiteral("Save to KML");
+    request.directory = dir.path();
+    request.filter = QStringLiteral("KML file (*.kml);;All files (*.*)");
+    request.defaultSuffix = QStringLiteral("kml");
+    request.options = QFileDialog::DontUseNativeDialog;
+    bool shown = false;
+    QString title;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QStringList filters;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        shown = true;
+        title = dialog->windowTitle();
+        mode = dialog->acceptMode();
+        filters = dialog->nameFilters();
+        dialog->selectFile(QStringLiteral("points"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto result = form.getSaveFileName(request);
+    QVERIFY(shown);
+    QCOMPARE(title, QStringLiteral("Save to KML"));
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QCOMPARE(filters, (QStringList{QStringLiteral("KML file (*.kml)"), QStringLiteral("All files (*.*)")}));
+    QCOMPARE(result.path, QDir(dir.path()).filePath(QStringLiteral("points.kml")));
+    QCOMPARE(result.selectedFilter, QStringLiteral("KML file (*.kml)"));
+
+    shown = false;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    const auto cancelled = form.getSaveFileName(request);
+    QVERIFY(shown);
+    QVERIFY(cancelled.cancelled());
+}
+
+void TestInteraction::productionProcessTakesArgumentsAsTheyAre()
+{
+    // A name full of shell syntax reaches the program as one argument.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString odd = dir.filePath(QStringLiteral("a b; touch injected $(echo x)"));
+    qm::QtInteraction form;
+    QVERIFY(form.startDetached(QStringLiteral("touch"), {odd}));
+    QTRY_VERIFY(QFileInfo::exists(odd));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("injected")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("injected"))));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    QVERIFY(!form.startDetached(dir.filePath(QStringLiteral("no-such-program")), {}));
+}
+
+QTEST_MAIN(TestInteraction)
+#include "tst_interaction.moc"

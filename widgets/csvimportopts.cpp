@@ -1,0 +1,139 @@
+#include "widgets/csvimportopts.h"
+
+#include "widgets/interaction.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+QString platformName()
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("Darwin");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+} // namespace
+
+CSVImportOptionsDialog::CSVImportOptionsDialog(QWidget* parent, double ratio,
+    const QString& caption, const QString& oktitle)
+    : QDialog(parent), caption(caption), oktitle(oktitle)
+{
+    setupUi(this, ratio);
+}
+
+void CSVImportOptionsDialog::setupUi(QDialog* Dialog, double ratio)
+{
+    Dialog->setObjectName(QStringLiteral("CSVImportOptionsDialog"));
+    Dialog->setFont(fontForPlatform(platformName()));
+    Dialog->resize(qRound(400 * ratio), qRound(300 * ratio));
+
+    verticalLayoutBig = new QVBoxLayout(Dialog);
+    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+
+    horizontalLayoutTop = new QHBoxLayout();
+    horizontalLayoutTop->setObjectName(QStringLiteral("horizontalLayoutTop"));
+    labelCSVFile = new QLabel(Dialog);
+    labelCSVFile->setObjectName(QStringLiteral("labelCSVFile"));
+    horizontalLayoutTop->addWidget(labelCSVFile);
+    lineEditCSVFile = new QLineEdit(Dialog);
+    lineEditCSVFile->setObjectName(QStringLiteral("lineEditCSVFile"));
+    lineEditCSVFile->setReadOnly(true);
+    horizontalLayoutTop->addWidget(lineEditCSVFile);
+    pushButtonBrowser = new QPushButton(Dialog);
+    pushButtonBrowser->setObjectName(QStringLiteral("pushButtonBrowser"));
+    horizontalLayoutTop->addWidget(pushButtonBrowser);
+    verticalLayoutBig->addLayout(horizontalLayoutTop);
+
+    horizontalLayoutBottom = new QHBoxLayout();
+    horizontalLayoutBottom->setObjectName(QStringLiteral("horizontalLayoutBottom"));
+    textEditCSVFile = new QTextEdit(Dialog);
+    textEditCSVFile->setObjectName(QStringLiteral("textEditCSVFile"));
+    // The preview shows the file's text as it is: markup in a file must not
+    // be interpreted (it could pull in local images).
+    textEditCSVFile->setAcceptRichText(false);
+    horizontalLayoutBottom->addWidget(textEditCSVFile);
+    verticalLayoutBig->addLayout(horizontalLayoutBottom);
+
+    buttonBox = new QDialogButtonBox(Dialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    verticalLayoutBig->addWidget(buttonBox);
+
+    connect(pushButtonBrowser, &QPushButton::clicked, this, &CSVImportOptionsDialog::checkCSVFile);
+    connect(buttonBox, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+
+    retranslateUi(Dialog, caption, oktitle);
+}
+
+void CSVImportOptionsDialog::retranslateUi(QDialog* Dialog, const QString& caption,
+    const QString& oktitle)
+{
+    Dialog->setWindowTitle(caption);
+    labelCSVFile->setText(QCoreApplication::translate("Dialog", "CSV File"));
+    pushButtonBrowser->setText(QCoreApplication::translate("Dialog", "Browse..."));
+    buttonBox->button(QDialogButtonBox::Ok)->setText(oktitle);
+    buttonBox->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("Dialog", "Cancel"));
+}
+
+void CSVImportOptionsDialog::checkCSVFile()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.caption = QStringLiteral("Open File");
+    request.filter = QStringLiteral("CSV(*.csv)");
+    const FileDialogResult chosen = interaction().getOpenFileName(request);
+    if (chosen.cancelled())
+        return;
+
+    filename = chosen.path;
+    lineEditCSVFile->setText(chosen.path);
+
+    QFile file(chosen.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        interaction().information(nullptr, QStringLiteral("info"), file.errorString());
+        textEditCSVFile->clear();
+        return;
+    }
+    QTextStream stream(&file);
+    textEditCSVFile->setPlainText(stream.readAll());
+    file.close();
+}
+
+QFont CSVImportOptionsDialog::fontForPlatform(const QString& platformName)
+{
+    QFont font;
+    if (platformName == QLatin1String("Darwin")) {
+        font.setFamily(QStringLiteral("Arial"));
+        font.setPointSize(12);
+    } else if (platformName == QLatin1String("Windows")) {
+        font.setFamily(QStringLiteral("Tahoma"));
+        font.setPointSize(8);
+    } else if (platformName == QLatin1String("Linux")) {
+        font.setFamily(QStringLiteral("Arial"));
+        font.setPointSize(11);
+    }
+    return font;
+}
+
+} // namespace qm
