@@ -16,7 +16,7 @@
 
 namespace qm {
 
-ToolDialog::ToolDialog(const ToolContext& context)
+ToolDialog::ToolDialog(const ToolDialogContext& context)
     : QDialog(context.parent), m_ratio(context.ratio), m_apikey(context.apikey), m_title(context.title),
       m_respath(context.respath)
 {

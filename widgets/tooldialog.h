@@ -12,9 +12,17 @@
 //
 //   class MyToolDialog : public qm::ToolDialog {
 //   public:
-//       explicit MyToolDialog(const qm::ToolContext& context) : ToolDialog(context) { setupUi(); }
+//       // What the main window calls (the order of its dispatch table).
+//       MyToolDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+//                    const QString& apikey, const QString& title, const QString& respath)
+//           : MyToolDialog(qm::toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath)) {}
+//       // The same with a context of the tests' own (settings without an
+//       // options dialog).
+//       explicit MyToolDialog(const qm::ToolDialogContext& context) : ToolDialog(context) { setupUi(this, ratio()); }
 //   };
-//   new MyToolDialog(qm::toolContext(mainWindow, optionsDialog, ratio, key, title, respath));
+//
+// Slots catch every exception (design: none leaves a slot) and show it in
+// the "Error" box; see UTM2GeoDialog for the whole pattern.
 
 #include "core/angles.h"
 
@@ -37,7 +45,7 @@ class KmlDocument;
 class UserSettings;
 
 // The context a tool window is built with.
-struct ToolContext {
+struct ToolDialogContext {
     QWidget* parent = nullptr;
     // The live settings of the run, owned by the options dialog; never
     // copied. Without it the tool uses the built-in defaults.
@@ -54,10 +62,10 @@ struct ToolContext {
 // The context from the options dialog itself (anything with getSettings()
 // returning the live UserSettings by reference and a settingsChanged signal).
 template <class OptionsDialog>
-ToolContext toolContext(QWidget* parent, OptionsDialog* settingsdialog, double ratio, const QString& apikey,
+ToolDialogContext toolDialogContext(QWidget* parent, OptionsDialog* settingsdialog, double ratio, const QString& apikey,
                         const QString& title, const QString& respath)
 {
-    return ToolContext{parent, settingsdialog ? &settingsdialog->getSettings() : nullptr, settingsdialog,
+    return ToolDialogContext{parent, settingsdialog ? &settingsdialog->getSettings() : nullptr, settingsdialog,
                        ratio, apikey, title, respath};
 }
 
@@ -65,7 +73,7 @@ class ToolDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ToolDialog(const ToolContext& context);
+    explicit ToolDialog(const ToolDialogContext& context);
     ~ToolDialog() override;
 
     const UserSettings& settings() const { return *m_settings; }

@@ -5,12 +5,14 @@
 
 #include "core/angles.h"
 #include "core/numbers.h"
+#include "config/settings.h"
 #include "core/validators.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
 #include <QEnterEvent>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <cmath>
 
@@ -87,6 +89,7 @@ private slots:
     void formatSwitchValidatorsAndHints();
     void showSwitchesBackToDms();
     void settingsChangeAffectsNextResultOnly();
+    void optionsDialogReachesTheTool();
     void statusTips();
     void gridFieldsRefuseLetters();
     void iconsFollowRatio();
@@ -521,7 +524,7 @@ void TestUtm2Geo::settingsChangeAffectsNextResultOnly()
     Tool t(catalogue());
     // A second window of the same run follows the same options.
     auto second = std::make_unique<UTM2GeoDialog>(
-        toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
+        toolDialogContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
     t.show();
     second->show();
     QVERIFY(QTest::qWaitForWindowExposed(second.get()));
@@ -550,6 +553,26 @@ void TestUtm2Geo::settingsChangeAffectsNextResultOnly()
     second->lineEditLong->setText(QStringLiteral("3"));
     second->pushButtonGeo2UTM->click();
     QCOMPARE(second->lineEditN->text(), QStringLiteral("1105412.5"));
+}
+
+void TestUtm2Geo::optionsDialogReachesTheTool()
+{
+    // Built as the main window builds it, with the real options dialog.
+    Tool t(catalogue());
+    OptionSettingsDialog options(nullptr, 1.0, t.dir.path());
+    UTM2GeoDialog dialog(nullptr, &options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.comboBoxAngFormat->setCurrentIndex(0);
+    dialog.lineEditLat->setText(QStringLiteral("10"));
+    dialog.lineEditLong->setText(QStringLiteral("3"));
+    dialog.pushButtonGeo2UTM->click();
+    QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412.491"));
+    options.spinBoxGridCoordinates->setValue(0);
+    options.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412.491"));
+    dialog.pushButtonGeo2UTM->click();
+    QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412"));
 }
 
 void TestUtm2Geo::statusTips()

@@ -4,6 +4,7 @@
 #include "utm2geo_fixture.h"
 
 #include "core/kmlwriter.h"
+#include "databases/geoprojcoorsdb.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -82,6 +83,7 @@ private slots:
     void geoDrop_data();
     void geoDrop();
     void realDropOnField();
+    void restoreShowsBrowser();
     void mapPage_data();
     void mapPage();
     void mapPageStops_data();
@@ -128,6 +130,11 @@ void TestUtm2GeoExchange::storeGeographicPoint()
                 .hasMatch());
     QVERIFY(r[9].toString() >= before);
 
+    // The tool's own points browser shows the new point.
+    QVERIFY(t.dialog->pointsBrowser()->isVisible());
+    QCOMPARE(t.dialog->pointsBrowser()->parentWidget(), t.dialog.get());
+    QCOMPARE(t.dialog->pointsBrowser()->projectModel->rowCount(), 1);
+
     // The same point again is a second row.
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->pushButtonStorePoint2->click();
@@ -165,6 +172,8 @@ void TestUtm2GeoExchange::storeGridPoint()
     QCOMPARE(rows[0][6].toInt(), crs);
     QCOMPARE(rows[0][7].toInt(), 6326);
     QCOMPARE(rows[0][8].toInt(), -1);
+    // A grid store refreshes the browser but leaves it hidden.
+    QVERIFY(!t.dialog->pointsBrowser()->isVisible());
 }
 
 void TestUtm2GeoExchange::storeAskedFirst_data()
@@ -221,8 +230,9 @@ void TestUtm2GeoExchange::storeRefusesRecordSeparator()
     t.setGeo(QStringLiteral("a@#$b"), QStringLiteral("1"), QStringLiteral("2"));
     t.dialog->pushButtonStorePoint2->click();
     QCOMPARE(utmtest::boxes(t.rec).size(), 2);
-    QCOMPARE(utmtest::boxes(t.rec)[1].message.title, QStringLiteral("Input Error"));
+    QCOMPARE(utmtest::boxes(t.rec)[1].message.title, QStringLiteral("Error"));
     QVERIFY(storedRows(t).isEmpty());
+    QVERIFY(!t.dialog->pointsBrowser()->isVisible());
 }
 
 void TestUtm2GeoExchange::storeFailureIsReported()
@@ -363,6 +373,23 @@ void TestUtm2GeoExchange::realDropOnField()
     drop(t.dialog->lineEditLat, record("R", "5000000", "400000", 1, 32633, 6326, -1));
     QCOMPARE(utmtest::boxes(t.rec).size(), 1);
     QCOMPARE(t.dialog->lineEditLat->text(), QString());
+}
+
+void TestUtm2GeoExchange::restoreShowsBrowser()
+{
+    Tool t(catalogue());
+    t.show();
+    QVERIFY(!t.dialog->pointsBrowser()->isVisible());
+    t.dialog->pushButtonRestorePoint1->click();
+    QVERIFY(t.dialog->pointsBrowser()->isVisible());
+    t.dialog->pointsBrowser()->hide();
+    t.dialog->pushButtonRestorePoint2->click();
+    QVERIFY(t.dialog->pointsBrowser()->isVisible());
+    // A point stored while the browser is open shows at once.
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.setGrid(QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("2"), 0);
+    t.dialog->pushButtonStorePoint1->click();
+    QCOMPARE(t.dialog->pointsBrowser()->projectModel->rowCount(), 1);
 }
 
 void TestUtm2GeoExchange::mapPage_data()

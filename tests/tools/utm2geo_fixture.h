@@ -8,6 +8,7 @@
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 #include "testsupport.h"
+#include "../databases/pointsdb_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,15 +39,7 @@ private:
     qm::UserSettings m_settings;
 };
 
-// The columns of the points table and its lookup tables as the tools use
-// them.
-inline const char* const POINTS_SCHEMA[] = {
-    "CREATE TABLE geoprojcoors (PointID INTEGER PRIMARY KEY AUTOINCREMENT, PointName TEXT, Y TEXT, X TEXT, "
-    "Height TEXT, VertRef INTEGER, PointGroup INTEGER, CRS INTEGER, DatumCode INTEGER, AngleFormat INTEGER, "
-    "DateTime TEXT)",
-};
-
-// Runs statements on the points database of `dir`; one row per SELECT row.
+// Runs one statement on a database file; one row per SELECT row.
 inline QList<QVariantList> query(const QString& dbFile, const QString& sql)
 {
     const QString name = QUuid::createUuid().toString();
@@ -75,12 +68,12 @@ struct Tool {
     {
         QDir(dir.path()).mkpath(QStringLiteral("database"));
         QFile::copy(catalogue, dbDir() + QStringLiteral("/coorrefsys.db"));
-        for (const char* sql : POINTS_SCHEMA)
-            query(pointsFile(), QString::fromLatin1(sql));
+        if (qmtest::makePointsDatabase(dir.path(), false).isEmpty())
+            qFatal("cannot build the points database");
         options.getSettings().setValue(QStringLiteral("PinMarkerFiles"),
                                        QStringList{dir.filePath(QStringLiteral("markers/0000FF.png")),
                                                    dir.filePath(QStringLiteral("markers/FF0000.png"))});
-        qm::ToolContext context = qm::toolContext(nullptr, &options, ratio, QStringLiteral("TESTKEY"),
+        qm::ToolDialogContext context = qm::toolDialogContext(nullptr, &options, ratio, QStringLiteral("TESTKEY"),
                                                   QStringLiteral("UTM - Geo Converter"), dir.path());
         dialog = std::make_unique<qm::UTM2GeoDialog>(context);
     }

@@ -2,6 +2,8 @@
 
 #include "core/angles.h"
 #include "core/catalogue.h"
+#include "core/geoprojrecord.h"
+#include "core/pointsstore.h"
 #include "core/constants.h"
 #include "core/kmlwriter.h"
 #include "core/mapbounds.h"
@@ -9,30 +11,25 @@
 #include "core/projtransform.h"
 #include "core/usersettings.h"
 #include "core/validators.h"
+#include "config/settings.h"
+#include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleValidator>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStatusBar>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
@@ -58,67 +55,6 @@ constexpr int MAP_ZOOM = 16;
 const QString KML_LABEL_COLOUR = QStringLiteral("ff00ffff");
 constexpr int WGS84_DATUM = 6326;
 constexpr int WGS84_GEOGRAPHIC = 4326;
-
-// A dropped point record as a map of key to value. No value when the record
-// is unreadable: a field without ":", a missing key, a value that must be a
-// whole number and is not, or more fields than a point record has (a name
-// holding the separator would have split it).
-struct PointRecord {
-    QHash<QString, QString> values;
-    int pointGroup = 0;
-    int vertRef = 0;
-    int crs = 0;
-    int datumCode = 0;
-    int angleFormat = 0;
-};
-
-std::optional<int> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-std::optional<PointRecord> readPointRecord(const QStringList& fields)
-{
-    static const QStringList required{
-        QStringLiteral("Header"), QStringLiteral("PointGroup"), QStringLiteral("VertRef"),
-        QStringLiteral("Height"), QStringLiteral("CRS"), QStringLiteral("DatumCode"),
-        QStringLiteral("PointName"), QStringLiteral("AngleFormat"), QStringLiteral("Y"), QStringLiteral("X")};
-    if (fields.size() > required.size())
-        return std::nullopt;
-    PointRecord record;
-    for (const QString& field : fields) {
-        const qsizetype colon = field.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            return std::nullopt;
-        record.values.insert(field.left(colon), field.mid(colon + 1));
-    }
-    for (const QString& key : required)
-        if (!record.values.contains(key))
-            return std::nullopt;
-    const auto pg = wholeNumber(record.values.value(QStringLiteral("PointGroup")));
-    const auto vr = wholeNumber(record.values.value(QStringLiteral("VertRef")));
-    const auto crs = wholeNumber(record.values.value(QStringLiteral("CRS")));
-    if (!pg || !vr || !crs)
-        return std::nullopt;
-    record.pointGroup = *pg;
-    record.vertRef = *vr;
-    record.crs = *crs;
-    return record;
-}
-
-// Date and time of an insert: "2024-05-01 14:03:07.123456", the fraction
-// left out when it is zero.
-QString insertTimestamp()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    QString text = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int ms = now.time().msec();
-    if (ms != 0)
-        text += QStringLiteral(".%1").arg(ms * 1000, 6, 10, QLatin1Char('0'));
-    return text;
-}
 
 void printLine(const QString& text)
 {
@@ -154,9 +90,16 @@ void UTM2GeoDialog::guarded(F&& body)
 // ---------------------------------------------------------------------------
 // Construction and form
 
-UTM2GeoDialog::UTM2GeoDialog(const ToolContext& context) : ToolDialog(context)
+UTM2GeoDialog::UTM2GeoDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+                             const QString& apikey, const QString& title, const QString& respath)
+    : UTM2GeoDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
 {
-    // TODO points browser
+}
+
+UTM2GeoDialog::UTM2GeoDialog(const ToolDialogContext& context) : ToolDialog(context)
+{
+    // The tool's own points browser, hidden until a restore button shows it.
+    geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     m_angformats = {
         QStringLiteral("Example => Latitude : -18.543235, Longitude : 150.0232255"),
         QStringLiteral("Example => Latitude : 18d0'25.4236") + DQ + QStringLiteral("S, Longitude : 37°12'45.5022")
@@ -602,59 +545,26 @@ void UTM2GeoDialog::angleFormatIndexChanged(int index)
 bool UTM2GeoDialog::insertPoint(const QString& name, const QString& y, const QString& x, int pointGroup, int crs,
                                 int angleFormat)
 {
-    const QString connection = QStringLiteral("utm2geo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        // Opening a missing file would create an empty database in its place.
-        if (!QFileInfo(m_dbFile).isFile()) {
-            failure = QStringLiteral("unable to open database file");
-        } else {
-            db.setDatabaseName(m_dbFile);
-            if (!db.open()) {
-                failure = db.lastError().text();
-            } else {
-                db.transaction();
-                QSqlQuery query(db);
-                const bool ok = query.prepare(QStringLiteral(
-                                    "INSERT INTO geoprojcoors (PointName, Y, X, Height, VertRef, PointGroup, CRS, "
-                                    "DatumCode, AngleFormat, DateTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-                    && [&] {
-                           query.addBindValue(name);
-                           query.addBindValue(y);
-                           query.addBindValue(x);
-                           query.addBindValue(QString(QLatin1String("")));
-                           query.addBindValue(-1);
-                           query.addBindValue(pointGroup);
-                           query.addBindValue(crs);
-                           query.addBindValue(WGS84_DATUM);
-                           query.addBindValue(angleFormat);
-                           query.addBindValue(insertTimestamp());
-                           return query.exec();
-                       }();
-                if (!ok) {
-                    failure = query.lastError().text();
-                    db.rollback();
-                } else if (!db.commit()) {
-                    failure = db.lastError().text();
-                    db.rollback();
-                }
-                query.finish();
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (failure.isEmpty())
-        return true;
-    printLine(QStringLiteral("Error %1:").arg(failure));
-    showError(QStringLiteral("The point could not be stored in the Geo Database: %1").arg(failure));
-    return false;
+    GeoProjRecord point;
+    point.PointName = name;
+    point.Y = y;
+    point.X = x;
+    point.Height = QString(QLatin1String(""));
+    point.VertRef = -1;
+    point.PointGroup = pointGroup;
+    point.CRS = crs;
+    point.DatumCode = WGS84_DATUM;
+    point.AngleFormat = angleFormat;
+    const PointStoreResult result = storePoint(m_dbFile, point);
+    if (!result.stored)
+        showError(result.message);
+    return result.stored;
 }
 
 void UTM2GeoDialog::refreshPointsBrowser()
 {
-    // TODO points browser
+    if (geoprojcoorsdb)
+        geoprojcoorsdb->refreshTableView();
 }
 
 void UTM2GeoDialog::storePointGeoToDatabase()
@@ -674,15 +584,10 @@ void UTM2GeoDialog::storePointGeoToDatabase()
             showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
             return;
         }
-        if (name.contains(RECORD_SEPARATOR)) {
-            showError(QStringLiteral("Point name cannot contain \"%1\".").arg(RECORD_SEPARATOR),
-                      QStringLiteral("Input Error"));
-            return;
-        }
         if (!insertPoint(name, slat, slon, int(PointType::Geographic), WGS84_GEOGRAPHIC, format))
             return;
         refreshPointsBrowser();
-        // TODO show browser
+        geoprojcoorsdb->show();
     });
 }
 
@@ -710,11 +615,6 @@ void UTM2GeoDialog::storePointUTMToDatabase()
             showError(QStringLiteral("Northing and Easting cannot be empty."), QStringLiteral("Input Error"));
             return;
         }
-        if (name.contains(RECORD_SEPARATOR)) {
-            showError(QStringLiteral("Point name cannot contain \"%1\".").arg(RECORD_SEPARATOR),
-                      QStringLiteral("Input Error"));
-            return;
-        }
         if (!insertPoint(name, sn, se, int(PointType::Projected), crs, -1))
             return;
         refreshPointsBrowser();
@@ -723,79 +623,71 @@ void UTM2GeoDialog::storePointUTMToDatabase()
 
 void UTM2GeoDialog::restoreGeoProjPointFromDatabase()
 {
-    // TODO show browser
+    geoprojcoorsdb->show();
 }
 
 void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
 {
     guarded([&] {
-        auto record = readPointRecord(fields);
-        if (!record || record->values.value(QStringLiteral("Header")) != QLatin1String("GeoProj"))
-            return;
-        const auto datum = wholeNumber(record->values.value(QStringLiteral("DatumCode")));
-        if (!datum)
+        // Dropped text comes from anywhere: a malformed record or one of
+        // another kind is ignored without a word.
+        const auto record = parseGeoProjRecord(fields);
+        if (!record)
             return;
         const auto refuse = [&] {
             interaction().warning(this, QStringLiteral("Information"), QStringLiteral("Accept only WGS84 / UTM."));
         };
-        if (record->pointGroup != int(PointType::Projected))
-            return refuse();
-        if (*datum != WGS84_DATUM)
+        if (record->PointGroup != int(PointType::Projected) || record->DatumCode != WGS84_DATUM)
             return refuse();
         std::optional<qint64> method;
         try {
-            method = queryCoordOptMethod(m_dbCoorSysFile, record->crs);
+            method = queryCoordOptMethod(m_dbCoorSysFile, record->CRS);
         } catch (const Error&) {
             // A code the catalogue does not hold is not a UTM system.
         }
         if (method != std::optional<qint64>(9807))
             return refuse();
-        const QString code = QString::number(record->crs);
+        const QString code = QString::number(record->CRS);
         int hemisphere = 0;
         int zone = 0;
         if (code.startsWith(QLatin1String("327"))) {
             hemisphere = -1;
-            zone = record->crs - 32700;
+            zone = record->CRS - 32700;
         } else if (code.startsWith(QLatin1String("326"))) {
             hemisphere = 1;
-            zone = record->crs - 32600;
+            zone = record->CRS - 32600;
         } else {
             return refuse();
         }
         comboBoxZoneNo->setCurrentIndex(findUTMZoneNo(comboBoxZoneNo, hemisphere, zone));
-        lineEditName1->setText(record->values.value(QStringLiteral("PointName")));
-        lineEditN->setText(record->values.value(QStringLiteral("Y")));
-        lineEditE->setText(record->values.value(QStringLiteral("X")));
+        lineEditName1->setText(record->PointName);
+        lineEditN->setText(record->Y);
+        lineEditE->setText(record->X);
     });
 }
 
 void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
 {
     guarded([&] {
-        auto record = readPointRecord(fields);
-        if (!record || record->values.value(QStringLiteral("Header")) != QLatin1String("GeoProj"))
+        const auto record = parseGeoProjRecord(fields);
+        if (!record)
             return;
-        const auto format = wholeNumber(record->values.value(QStringLiteral("AngleFormat")));
-        if (!format)
-            return;
-        // A geographic point names its angle format; any other number would
-        // leave the format box without a choice.
-        if (record->crs == WGS84_GEOGRAPHIC && record->pointGroup == int(PointType::Geographic)
-            && (*format < AngleDegree || *format > AngleDM))
-            return;
-        if (record->crs != WGS84_GEOGRAPHIC) {
+        if (record->CRS != WGS84_GEOGRAPHIC) {
             interaction().warning(this, QStringLiteral("Information"),
                                   QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
             return;
         }
-        if (record->pointGroup != int(PointType::Geographic))
+        // A geographic point names one of the three angle formats; any other
+        // number would leave the format box without a choice.
+        if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
+            || record->AngleFormat > AngleDM)
             return;
-        lineEditName2->setText(record->values.value(QStringLiteral("PointName")));
+        lineEditName2->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,
         // then the record's own texts, already in that format, go in.
-        comboBoxAngFormat->setCurrentIndex(*format);
-        lineEditLat->setText(record->values.value(QStringLiteral("Y")));
-        lineEditLong->setText(record->values.value(QStringLiteral("X")));
+        comboBoxAngFormat->setCurrentIndex(record->AngleFormat);
+        lineEditLat->setText(record->Y);
+        lineEditLong->setText(record->X);
     });
 }
 

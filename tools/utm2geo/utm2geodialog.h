@@ -26,12 +26,17 @@ namespace qm {
 class GeoProjCoordinatesDBDialog;
 class MyGroupBox;
 class MyLineEdit;
+class OptionSettingsDialog;
 
 class UTM2GeoDialog : public ToolDialog {
     Q_OBJECT
 
 public:
-    explicit UTM2GeoDialog(const ToolContext& context);
+    // As the main window builds it: the options dialog gives the live
+    // settings and announces accepted changes.
+    UTM2GeoDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
+                  const QString& title, const QString& respath);
+    explicit UTM2GeoDialog(const ToolDialogContext& context);
     ~UTM2GeoDialog() override;
 
     void setupUi(QDialog* Dialog, double ratio);
