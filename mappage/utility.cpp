@@ -192,6 +192,13 @@ QString htmlEscape(QStringView text)
     return out;
 }
 
+QVariantList safeIter(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList)
+        return value.toList();
+    return {value};
+}
+
 QString formatLatLng(double lat, double lng, int precision)
 {
     return QStringLiteral("new google.maps.LatLng(") + fixedText(lat, precision) + QStringLiteral(", ")

@@ -48,6 +48,9 @@ QString jsString(QStringView text, QChar quote = u'"');
 // Text for HTML element content and attribute values.
 QString htmlEscape(QStringView text);
 
+// The elements of a list, or a list of the one value otherwise.
+QVariantList safeIter(const QVariant& value);
+
 // "new google.maps.LatLng(%.*f, %.*f)"
 QString formatLatLng(double lat, double lng, int precision = 6);
 

@@ -242,6 +242,8 @@ private slots:
         QCOMPARE(value, QVariant(QStringLiteral("#000000")));
         QCOMPARE(getValueWithKey({{QStringLiteral("ec"), 1}}, keys).first, QStringLiteral("ec"));
         QCOMPARE(getValue(o, {}, 7), QVariant(7));
+        QCOMPARE(safeIter(QVariantList{1, 2}), (QVariantList{1, 2}));
+        QCOMPARE(safeIter(3), (QVariantList{3}));
     }
 
     void embeddedImages()
