@@ -90,9 +90,14 @@ bool ToolDialog::event(QEvent* e)
     return QDialog::event(e);
 }
 
-void ToolDialog::showError(const QString& text, const QString& title)
+void ToolDialog::showError(const QString& text, const QString& title, MessageIcon icon)
 {
-    interaction().warning(this, title, text);
+    MessageBoxRequest request;
+    request.parent = this;
+    request.icon = icon;
+    request.title = title;
+    request.text = text;
+    interaction().messageBox(request);
 }
 
 void ToolDialog::onSettingsChanged()

@@ -25,6 +25,7 @@
 // the "Error" box; see UTM2GeoDialog for the whole pattern.
 
 #include "core/angles.h"
+#include "widgets/interaction.h"
 
 #include <QDialog>
 #include <QFont>
@@ -105,8 +106,10 @@ protected:
     // A status tip goes to the tool's status bar (an empty one clears it).
     bool event(QEvent* e) override;
 
-    // Warning box on this window, one OK button; the focus stays where it is.
-    void showError(const QString& text, const QString& title = QStringLiteral("Error"));
+    // A box on this window with one OK button (a warning unless the tool's
+    // messages are information boxes); the focus stays where it is.
+    void showError(const QString& text, const QString& title = QStringLiteral("Error"),
+                   MessageIcon icon = MessageIcon::Warning);
 
 private slots:
     void onSettingsChanged();
