@@ -40,7 +40,8 @@ namespace {
 
 const QString DQ = QStringLiteral("\"");
 
-QString tr(const char* text)
+// The form's texts pass through the translation context "Dialog".
+QString trDialog(const char* text)
 {
     return QCoreApplication::translate("Dialog", text);
 }
@@ -309,22 +310,22 @@ void UTM2GeoDialog::retranslateUi(QDialog* Dialog)
     Dialog->setWindowTitle(QStringLiteral("UTM - Geographic Converter"));
     labelName1->setText(QStringLiteral("Point Name : "));
     labelName2->setText(QStringLiteral("Point Name : "));
-    groupBoxUTM->setTitle(tr("UTM"));
-    labelZoneNo->setText(tr("Zone No. : "));
-    labelE->setText(tr("Easting : "));
-    labelN->setText(tr("Northing : "));
-    pushButtonGeo2UTM->setText(tr(""));
-    pushButtonUTM2Geo->setText(tr(""));
-    groupBoxGeo->setTitle(tr("Geographic"));
-    labelLong->setText(tr("Longitude : "));
-    labelLat->setText(tr("Latitude : "));
-    lineEditN->setText(tr(""));
-    lineEditE->setText(tr(""));
+    groupBoxUTM->setTitle(trDialog("UTM"));
+    labelZoneNo->setText(trDialog("Zone No. : "));
+    labelE->setText(trDialog("Easting : "));
+    labelN->setText(trDialog("Northing : "));
+    pushButtonGeo2UTM->setText(trDialog(""));
+    pushButtonUTM2Geo->setText(trDialog(""));
+    groupBoxGeo->setTitle(trDialog("Geographic"));
+    labelLong->setText(trDialog("Longitude : "));
+    labelLat->setText(trDialog("Latitude : "));
+    lineEditN->setText(trDialog(""));
+    lineEditE->setText(trDialog(""));
     statusBar()->showMessage(m_angformats.at(AngleDMS));
-    comboBoxAngFormat->setItemText(0, tr("Degree"));
-    comboBoxAngFormat->setItemText(1, tr("DD°MM'SS.SSSS\""));
-    comboBoxAngFormat->setItemText(2, tr("DD°MM.MMMM'"));
-    labelAngUnit->setText(tr("Angle format : "));
+    comboBoxAngFormat->setItemText(0, trDialog("Degree"));
+    comboBoxAngFormat->setItemText(1, trDialog("DD°MM'SS.SSSS\""));
+    comboBoxAngFormat->setItemText(2, trDialog("DD°MM.MMMM'"));
+    labelAngUnit->setText(trDialog("Angle format : "));
     comboBoxZoneNo->setCurrentIndex(ZONE_INDEX_47N);
 }
 
