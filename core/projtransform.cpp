@@ -1,0 +1,58 @@
+#include "core/projtransform.h"
+
+#include <cmath>
+#include <proj.h>
+
+namespace qm {
+
+namespace {
+
+QString projErrorText(PJ* op, const QString& fallback)
+{
+    const int err = op ? proj_errno(op) : proj_context_errno(PJ_DEFAULT_CTX);
+    if (err == 0)
+        return fallback;
+    const char* text = proj_context_errno_string(PJ_DEFAULT_CTX, err);
+    return text && *text ? QString::fromUtf8(text) : fallback;
+}
+
+} // namespace
+
+CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObject& target)
+{
+    if (source.isNull() || target.isNull())
+        throw ProjError(QStringLiteral("No coordinate reference system to transform between."));
+    PJ* op = proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, source.get(), target.get(), nullptr, nullptr);
+    if (!op)
+        throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
+                            .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
+    // Easting before northing and longitude before latitude on both sides,
+    // whatever axis order the EPSG definitions declare.
+    PJ* norm = proj_normalize_for_visualization(PJ_DEFAULT_CTX, op);
+    proj_destroy(op);
+    if (!norm)
+        throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
+                            .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
+    m_op = std::shared_ptr<PJ>(norm, [](PJ* p) { proj_destroy(p); });
+}
+
+PlanePoint2D CheckedTransformer::forward(double x, double y) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw ProjError(QStringLiteral("The coordinates are not finite numbers."));
+    PJ* op = m_op.get();
+    proj_errno_reset(op);
+    const PJ_COORD out = proj_trans(op, PJ_FWD, proj_coord(x, y, 0.0, HUGE_VAL));
+    const int err = proj_errno(op);
+    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
+        || out.xy.y == HUGE_VAL)
+        throw ProjError(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+    return {out.xy.x, out.xy.y};
+}
+
+PlanePoint2D transformChecked(const ProjObject& source, const ProjObject& target, double x, double y)
+{
+    return CheckedTransformer(source, target).forward(x, y);
+}
+
+} // namespace qm

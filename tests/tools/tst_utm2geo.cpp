@@ -1,0 +1,657 @@
+// The UTM tool's form, both conversions against GeographicLib's GeoConvert,
+// the zone choice, the angle format switch and settings changes.
+
+#include "utm2geo_fixture.h"
+
+#include "core/angles.h"
+#include "core/numbers.h"
+#include "config/settings.h"
+#include "core/validators.h"
+
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QEnterEvent>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <cmath>
+
+using namespace qm;
+using utmtest::Tool;
+
+namespace {
+
+const QString DQ = QStringLiteral("\"");
+
+QString catalogue()
+{
+    return qmtest::resourcesDir() + QStringLiteral("/database/coorrefsys.db");
+}
+
+// Rows of a reference file, comment lines skipped.
+QList<QStringList> referenceRows(const QString& file)
+{
+    QFile f(qmtest::testDataDir() + QStringLiteral("/utm2geo/") + file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("missing %s", qPrintable(file));
+    QList<QStringList> rows;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        rows << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return rows;
+}
+
+// "47N" -> index of the zone item.
+int zoneIndex(const QString& zone)
+{
+    const int number = zone.chopped(1).toInt();
+    return zone.endsWith(QLatin1Char('N')) ? number - 1 : 59 + number;
+}
+
+QString validatorPattern(const QLineEdit* edit)
+{
+    const auto* v = qobject_cast<const QRegularExpressionValidator*>(edit->validator());
+    return v ? v->regularExpression().pattern() : QString();
+}
+
+double parse(const QString& text)
+{
+    return parseNumber(text).value_or(std::nan(""));
+}
+
+} // namespace
+
+class TestUtm2Geo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formBeforeAndAfterShow();
+    void zoneList_data();
+    void zoneList();
+    void splitAndFindZone();
+    void geoToGrid_data();
+    void geoToGrid();
+    void gridToGeo_data();
+    void gridToGeo();
+    void zoneFollowsLongitude_data();
+    void zoneFollowsLongitude();
+    void gridToGeoKeepsZone();
+    void emptyInputShowsError();
+    void unreadableInputEndsSilently();
+    void projFailureLeavesFields_data();
+    void projFailureLeavesFields();
+    void formatSwitch_data();
+    void formatSwitch();
+    void formatSwitchSameIndexDoesNothing();
+    void formatSwitchValidatorsAndHints();
+    void showSwitchesBackToDms();
+    void settingsChangeAffectsNextResultOnly();
+    void optionsDialogReachesTheTool();
+    void statusTips();
+    void gridFieldsRefuseLetters();
+    void iconsFollowRatio();
+    void okAndCancelOnlyHide();
+};
+
+void TestUtm2Geo::formBeforeAndAfterShow()
+{
+    Tool t(catalogue());
+    UTM2GeoDialog* d = t.dialog.get();
+    // Built, not shown: the combo stands at "Degree" while the texts' format
+    // is already DMS, and no PROJ system exists yet.
+    QCOMPARE(d->windowTitle(), QStringLiteral("UTM - Geographic Converter"));
+    QCOMPARE(d->comboBoxAngFormat->currentIndex(), 0);
+    QCOMPARE(d->currentFormat(), 1);
+    QVERIFY(!d->wgs84geo());
+    QVERIFY(!d->utmProj());
+    QVERIFY(!d->direction());
+    QCOMPARE(d->comboBoxZoneNo->currentIndex(), 46);
+    QCOMPARE(validatorPattern(d->lineEditLat), RXLATLIMIT90NS_DDMMSS.toString());
+    QCOMPARE(validatorPattern(d->lineEditLong), RXLONLIMIT180EW_DDMMSS.toString());
+    QCOMPARE(d->statusBar()->currentMessage(), d->angformats().at(1));
+    QCOMPARE(d->angformats().at(1),
+             QStringLiteral("Example => Latitude : 18d0'25.4236") + DQ + "S, Longitude : 37°12'45.5022" + DQ + "W");
+    QCOMPARE(d->comboBoxAngFormat->itemText(1), QStringLiteral("DD°MM'SS.SSSS") + DQ);
+    QCOMPARE(d->comboBoxAngFormat->itemText(2), QStringLiteral("DD°MM.MMMM'"));
+    QCOMPARE(d->dbFile(), t.pointsFile());
+
+    t.show();
+    QCOMPARE(d->comboBoxAngFormat->currentIndex(), 1);
+    QCOMPARE(d->currentFormat(), 1);
+    QVERIFY(d->wgs84geo());
+    QVERIFY(d->utmProj());
+    QCOMPARE(d->comboBoxZoneNo->currentText(), QStringLiteral("UTM Zone 47N"));
+    for (const QString& text : t.gridTexts().mid(0, 3) + t.geoTexts())
+        QVERIFY(text.isEmpty());
+    QCOMPARE(d->lineEditLat->messageIndex(), 1);
+    QCOMPARE(d->lineEditLong->messageIndex(), 1);
+    QCOMPARE(d->statusBar()->height(), 15);
+}
+
+void TestUtm2Geo::zoneList_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("first") << 0 << "UTM Zone 1N" << "32601";
+    QTest::newRow("47N") << 46 << "UTM Zone 47N" << "32647";
+    QTest::newRow("last north") << 59 << "UTM Zone 60N" << "32660";
+    QTest::newRow("first south") << 60 << "UTM Zone 1S" << "32701";
+    QTest::newRow("34S") << 93 << "UTM Zone 34S" << "32734";
+    QTest::newRow("last") << 119 << "UTM Zone 60S" << "32760";
+}
+
+void TestUtm2Geo::zoneList()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    Tool t(catalogue());
+    QCOMPARE(t.dialog->comboBoxZoneNo->count(), 120);
+    QCOMPARE(t.dialog->comboBoxZoneNo->itemText(index), text);
+    QCOMPARE(t.dialog->comboBoxZoneNo->itemData(index).toString(), code);
+}
+
+void TestUtm2Geo::splitAndFindZone()
+{
+    using P = std::optional<std::pair<int, int>>;
+    QCOMPARE(UTM2GeoDialog::splitZoneNo("UTM Zone 47N"), P(std::pair{47, 1}));
+    QCOMPARE(UTM2GeoDialog::splitZoneNo("UTM Zone 1S"), P(std::pair{1, -1}));
+    QCOMPARE(UTM2GeoDialog::splitZoneNo("UTM Zone 60S"), P(std::pair{60, -1}));
+    QCOMPARE(UTM2GeoDialog::splitZoneNo("Zone UTM 47N"), P());
+    QCOMPARE(UTM2GeoDialog::splitZoneNo(""), P());
+    Tool t(catalogue());
+    QCOMPARE(UTM2GeoDialog::findUTMZoneNo(t.dialog->comboBoxZoneNo, 1, 47), 46);
+    QCOMPARE(UTM2GeoDialog::findUTMZoneNo(t.dialog->comboBoxZoneNo, -1, 34), 93);
+    QCOMPARE(UTM2GeoDialog::findUTMZoneNo(t.dialog->comboBoxZoneNo, 0, 1), 0);
+    QCOMPARE(UTM2GeoDialog::findUTMZoneNo(t.dialog->comboBoxZoneNo, 1, 61), -1);
+    QCOMPARE(UTM2GeoDialog::findUTMZoneNo(t.dialog->comboBoxZoneNo, -1, 0), -1);
+}
+
+void TestUtm2Geo::geoToGrid_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lng");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    const auto rows = referenceRows(QStringLiteral("geo2utm.txt"));
+    for (int format = 0; format <= 2; ++format)
+        for (const QStringList& r : rows)
+            QTest::addRow("%s %s format %d", qPrintable(r[0]), qPrintable(r[1]), format)
+                << format << r[0].toDouble() << r[1].toDouble() << r[2] << r[3].toDouble() << r[4].toDouble();
+}
+
+void TestUtm2Geo::geoToGrid()
+{
+    QFETCH(int, format);
+    QFETCH(double, lat);
+    QFETCH(double, lng);
+    QFETCH(QString, zone);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(format);
+    // The texts typed in the chosen format, at the tool's default decimals.
+    const AngleDecimals decimals{10, 5, 8};
+    t.setGeo(QStringLiteral("  P1 "), *formatLatAngleText(lat, format, decimals),
+             *formatLongAngleText(lng, format, decimals));
+    t.dialog->pushButtonGeo2UTM->click();
+
+    QVERIFY(t.rec.calls().isEmpty());
+    QCOMPARE(t.dialog->comboBoxZoneNo->currentText(), QStringLiteral("UTM Zone ") + zone);
+    QCOMPARE(t.dialog->lineEditName1->text(), QStringLiteral("P1"));
+    const QString n = t.dialog->lineEditN->text();
+    const QString e = t.dialog->lineEditE->text();
+    QCOMPARE(n.section(QLatin1Char('.'), 1).size(), 3); // GridCoordinatesDecimal
+    QVERIFY2(std::abs(parse(n) - northing) <= 0.001, qPrintable(n));
+    QVERIFY2(std::abs(parse(e) - easting) <= 0.001, qPrintable(e));
+    QCOMPARE(t.dialog->direction(), std::optional<int>(1));
+    QCOMPARE(t.dialog->utmProj()->definition(),
+             QStringLiteral("epsg:") + t.dialog->comboBoxZoneNo->currentData().toString());
+    // The geographic box keeps its texts and its format.
+    QCOMPARE(t.dialog->lineEditName2->text(), QStringLiteral("  P1 "));
+    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), format);
+}
+
+void TestUtm2Geo::gridToGeo_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lng");
+    const auto rows = referenceRows(QStringLiteral("utm2geo.txt"));
+    for (int format = 0; format <= 2; ++format)
+        for (const QStringList& r : rows)
+            QTest::addRow("%s %s %s format %d", qPrintable(r[0]), qPrintable(r[1]), qPrintable(r[2]), format)
+                << format << r[0] << r[1] << r[2] << r[3].toDouble() << r[4].toDouble();
+}
+
+void TestUtm2Geo::gridToGeo()
+{
+    QFETCH(int, format);
+    QFETCH(QString, zone);
+    QFETCH(QString, easting);
+    QFETCH(QString, northing);
+    QFETCH(double, lat);
+    QFETCH(double, lng);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(format);
+    t.setGrid(QStringLiteral(" Pillar 7"), northing, easting, zoneIndex(zone));
+    t.dialog->pushButtonUTM2Geo->click();
+
+    QVERIFY(t.rec.calls().isEmpty());
+    QCOMPARE(t.dialog->lineEditName2->text(), QStringLiteral("Pillar 7"));
+    const QString slat = t.dialog->lineEditLat->text();
+    const QString slng = t.dialog->lineEditLong->text();
+    const double gotLat = *readAngleText(slat, format);
+    const double gotLng = *readAngleText(slng, format);
+    // 1 mm on the ground: 9e-9 degrees of latitude, more of longitude.
+    const double tolLat = 0.001 / 111000.0;
+    const double tolLng = tolLat / std::cos(lat * M_PI / 180.0);
+    QVERIFY2(std::abs(gotLat - lat) <= tolLat, qPrintable(slat));
+    QVERIFY2(std::abs(gotLng - lng) <= tolLng, qPrintable(slng));
+    // The texts are those of the format with the default decimals.
+    QCOMPARE(slat, *formatLatAngleText(gotLat, format, {10, 5, 8}));
+    if (format == 1) {
+        QVERIFY(slat.endsWith(lat < 0 ? QStringLiteral("\"S") : QStringLiteral("\"N")));
+        QVERIFY(slng.endsWith(lng < 0 ? QStringLiteral("\"W") : QStringLiteral("\"E")));
+    }
+    QCOMPARE(t.dialog->direction(), std::optional<int>(0));
+    QCOMPARE(t.dialog->comboBoxZoneNo->currentIndex(), zoneIndex(zone));
+}
+
+void TestUtm2Geo::zoneFollowsLongitude_data()
+{
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lng");
+    QTest::addColumn<QString>("zone");
+    QTest::newRow("-180") << "10" << "-180" << "UTM Zone 1N";
+    QTest::newRow("180") << "10" << "180" << "UTM Zone 1N";
+    QTest::newRow("179.99") << "10" << "179.99" << "UTM Zone 60N";
+    QTest::newRow("0") << "10" << "0" << "UTM Zone 31N";
+    QTest::newRow("5.9999999") << "10" << "5.9999999" << "UTM Zone 31N";
+    QTest::newRow("6") << "10" << "6" << "UTM Zone 32N";
+    QTest::newRow("Cape Town") << "-33.9" << "18.4" << "UTM Zone 34S";
+    QTest::newRow("equator") << "0" << "100" << "UTM Zone 47N";
+    QTest::newRow("north of 84") << "85.5" << "100" << "UTM Zone 47N";
+}
+
+void TestUtm2Geo::zoneFollowsLongitude()
+{
+    QFETCH(QString, lat);
+    QFETCH(QString, lng);
+    QFETCH(QString, zone);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.dialog->comboBoxZoneNo->setCurrentIndex(0);
+    t.setGeo(QStringLiteral("Z"), lat, lng);
+    t.dialog->pushButtonGeo2UTM->click();
+    QCOMPARE(t.dialog->comboBoxZoneNo->currentText(), zone);
+    QVERIFY(!t.dialog->lineEditN->text().isEmpty());
+    QVERIFY(t.rec.calls().isEmpty());
+}
+
+void TestUtm2Geo::gridToGeoKeepsZone()
+{
+    // A point at latitude 10, longitude 3 converted while zone 47N is
+    // selected lands in zone 31N; converting back uses 31N unchanged.
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.setGeo(QStringLiteral("A"), QStringLiteral("10"), QStringLiteral("3"));
+    t.dialog->pushButtonGeo2UTM->click();
+    QCOMPARE(t.dialog->comboBoxZoneNo->currentText(), QStringLiteral("UTM Zone 31N"));
+    QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("500000.000"));
+    QCOMPARE(t.dialog->lineEditN->text(), QStringLiteral("1105412.491"));
+    t.dialog->lineEditName2->clear();
+    t.dialog->pushButtonUTM2Geo->click();
+    QCOMPARE(t.dialog->comboBoxZoneNo->currentText(), QStringLiteral("UTM Zone 31N"));
+    QCOMPARE(t.dialog->lineEditLong->text(), QStringLiteral("3.0000000000"));
+    QCOMPARE(t.dialog->lineEditName2->text(), QStringLiteral("A"));
+}
+
+void TestUtm2Geo::emptyInputShowsError()
+{
+    Tool t(catalogue());
+    t.show();
+    const auto check = [&](const QString& text) {
+        const auto calls = utmtest::boxes(t.rec);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(calls[0].message.text, text);
+        QCOMPARE(calls[0].message.icon, MessageIcon::Warning);
+        QCOMPARE(calls[0].parent.data(), t.dialog.get());
+        t.rec.clear();
+    };
+    t.setGeo(QStringLiteral("g"), QStringLiteral("13 45 0N"), QStringLiteral("100 30 0E"));
+    for (const auto& [n, e] : {std::pair{"", "500000"}, std::pair{"1000", "  "}}) {
+        t.setGrid(QStringLiteral("x"), n, e, 10);
+        t.dialog->pushButtonUTM2Geo->click();
+        check(QStringLiteral("Input Northing or Easting cannot be empty."));
+        QCOMPARE(t.geoTexts(), (QStringList{"g", "13 45 0N", "100 30 0E"}));
+        QVERIFY(!t.dialog->direction());
+    }
+    t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), 10);
+    t.dialog->lineEditLong->clear();
+    t.dialog->pushButtonGeo2UTM->click();
+    check(QStringLiteral("Input Latitude and Longitude cannot be empty."));
+    QCOMPARE(t.gridTexts(), (QStringList{"x", "1000", "500000", "UTM Zone 11N"}));
+    QVERIFY(!t.dialog->direction());
+}
+
+void TestUtm2Geo::unreadableInputEndsSilently()
+{
+    Tool t(catalogue());
+    t.show();
+    // A lone sign (the validator lets it stand while typing) and a DMS text
+    // without digits end the conversion without a message.
+    t.setGrid(QStringLiteral("x"), QStringLiteral("-"), QStringLiteral("500000"), 46);
+    t.setGeo(QStringLiteral("g"), QStringLiteral("N"), QStringLiteral("E"));
+    t.dialog->pushButtonUTM2Geo->click();
+    t.dialog->pushButtonGeo2UTM->click();
+    QVERIFY(t.rec.calls().isEmpty());
+    QCOMPARE(t.gridTexts(), (QStringList{"x", "-", "500000", "UTM Zone 47N"}));
+    QCOMPARE(t.geoTexts(), (QStringList{"g", "N", "E"}));
+    QVERIFY(!t.dialog->direction());
+    // No current zone item: nothing happens either.
+    t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), -1);
+    t.dialog->pushButtonUTM2Geo->click();
+    QVERIFY(t.rec.calls().isEmpty());
+    QCOMPARE(t.geoTexts(), (QStringList{"g", "N", "E"}));
+}
+
+void TestUtm2Geo::projFailureLeavesFields_data()
+{
+    QTest::addColumn<bool>("fromGrid");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::newRow("huge easting") << true << "1000" << "1e30";
+    QTest::newRow("far easting") << true << "1000" << "1e10";
+    QTest::newRow("latitude beyond the pole") << false << "95" << "100";
+}
+
+void TestUtm2Geo::projFailureLeavesFields()
+{
+    QFETCH(bool, fromGrid);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    if (fromGrid) {
+        t.setGrid(QStringLiteral("x"), a, b, 46);
+        t.setGeo(QStringLiteral("old"), QStringLiteral("1.5"), QStringLiteral("2.5"));
+    } else {
+        t.setGrid(QStringLiteral("old"), QStringLiteral("1"), QStringLiteral("2"), 0);
+        t.setGeo(QStringLiteral("x"), a, b);
+    }
+    const QStringList grid = t.gridTexts();
+    const QStringList geo = t.geoTexts();
+    (fromGrid ? t.dialog->pushButtonUTM2Geo : t.dialog->pushButtonGeo2UTM)->click();
+    const auto calls = utmtest::boxes(t.rec);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+    QVERIFY(!calls[0].message.text.isEmpty());
+    QCOMPARE(t.gridTexts(), grid);
+    QCOMPARE(t.geoTexts(), geo);
+    QVERIFY(!t.dialog->direction());
+}
+
+void TestUtm2Geo::formatSwitch_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("latBefore");
+    QTest::addColumn<QString>("latAfter");
+    QTest::addColumn<QString>("lngBefore");
+    QTest::addColumn<QString>("lngAfter");
+    QTest::newRow("deg to DMS") << 0 << 1 << "-18.543235" << "18°32'35.64600" + DQ + "S" << "150.0232255"
+                                << "150°1'23.61180" + DQ + "E";
+    QTest::newRow("deg to DM") << 0 << 2 << "-18.543235" << "18°32.59410000'S" << "" << "0°0.00000000'E";
+    QTest::newRow("deg to DMS, empty and lone sign") << 0 << 1 << "" << "" << "-" << "-";
+    QTest::newRow("DMS to deg") << 1 << 0 << "18°32'35.646" + DQ + "S" << "-18.5432350000" << ""
+                                << "0.0000000000";
+    QTest::newRow("DMS to DM, empty") << 1 << 2 << "" << "0°0.00000000'N" << "" << "0°0.00000000'E";
+    QTest::newRow("DM to deg") << 2 << 0 << "18°30.5941'S" << "-18.5099016667" << "37°12.75837'W"
+                               << "-37.2126395000";
+    QTest::newRow("DM to DMS") << 2 << 1 << "18°30.5941'S" << "18°30'35.64600" + DQ + "S" << "37°12.75837'W"
+                               << "37°12'45.50220" + DQ + "W";
+    QTest::newRow("minus and S give one minus") << 1 << 0 << "18°30'0" + DQ + "N" << "18.5000000000"
+                                                << "-18°30'0" + DQ + "S" << "-18.5000000000";
+    QTest::newRow("DMS without minutes or seconds") << 1 << 0 << "12" << "12.0000000000" << "12 30"
+                                                    << "12.5000000000";
+    QTest::newRow("decimal text read as DMS") << 1 << 0 << "12.5" << "12.0833333333" << "1 2 3" << "1.0341666667";
+    QTest::newRow("seconds carry") << 0 << 1 << "10.999999999" << "11°0'0.00000" + DQ + "N" << "47.9999999999"
+                                   << "48°0'0.00000" + DQ + "E";
+    QTest::newRow("DM minutes text reads 60") << 0 << 2 << "10.99999999999" << "10°60.00000000'N" << "-0.5"
+                                              << "0°30.00000000'W";
+    QTest::newRow("DM to DMS, empty and lone sign stay") << 2 << 1 << "" << "" << "-" << "-";
+    QTest::newRow("DMS lone sign to deg stays") << 1 << 0 << "-" << "-" << "S" << "S";
+}
+
+void TestUtm2Geo::formatSwitch()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, latBefore);
+    QFETCH(QString, latAfter);
+    QFETCH(QString, lngBefore);
+    QFETCH(QString, lngAfter);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(from);
+    QCOMPARE(t.dialog->currentFormat(), from);
+    t.setGeo(QStringLiteral("n"), latBefore, lngBefore);
+    t.dialog->comboBoxAngFormat->setCurrentIndex(to);
+    QCOMPARE(t.dialog->lineEditLat->text(), latAfter);
+    QCOMPARE(t.dialog->lineEditLong->text(), lngAfter);
+    QCOMPARE(t.dialog->currentFormat(), to);
+    QCOMPARE(t.dialog->lineEditLat->messageIndex(), to);
+    QCOMPARE(t.dialog->lineEditLong->messageIndex(), to);
+    QVERIFY(t.rec.calls().isEmpty());
+}
+
+void TestUtm2Geo::formatSwitchSameIndexDoesNothing()
+{
+    Tool t(catalogue());
+    t.show();
+    t.setGeo(QStringLiteral("n"), QStringLiteral("12.5"), QStringLiteral("xyz"));
+    const QString before = validatorPattern(t.dialog->lineEditLat);
+    t.dialog->comboBoxAngFormat->setCurrentIndex(1);
+    QCOMPARE(t.geoTexts(), (QStringList{"n", "12.5", "xyz"}));
+    QCOMPARE(validatorPattern(t.dialog->lineEditLat), before);
+    QCOMPARE(t.dialog->currentFormat(), 1);
+}
+
+void TestUtm2Geo::formatSwitchValidatorsAndHints()
+{
+    Tool t(catalogue());
+    t.show();
+    UTM2GeoDialog* d = t.dialog.get();
+    d->comboBoxAngFormat->setCurrentIndex(0);
+    QCOMPARE(validatorPattern(d->lineEditLat), RXLATLIMIT90DEGREE.toString());
+    QCOMPARE(validatorPattern(d->lineEditLong), RXLONLIMIT180DEGREE.toString());
+    // Letters and a latitude beyond 90 are refused in degrees.
+    d->lineEditLat->clear();
+    QTest::keyClicks(d->lineEditLat, QStringLiteral("91"));
+    QCOMPARE(d->lineEditLat->text(), QStringLiteral("9"));
+    d->lineEditLong->clear();
+    QTest::keyClicks(d->lineEditLong, QStringLiteral("1a2"));
+    QCOMPARE(d->lineEditLong->text(), QStringLiteral("12"));
+    // Hovering shows the example of the new format; leaving clears it.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(d->lineEditLat, &enter);
+    QCOMPARE(d->statusBar()->currentMessage(), d->angformats().at(0));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(d->lineEditLat, &leave);
+    QCOMPARE(d->statusBar()->currentMessage(), QString());
+
+    d->comboBoxAngFormat->setCurrentIndex(2);
+    QCOMPARE(validatorPattern(d->lineEditLat), RXLATLIMIT90NS_DDMMMM.toString());
+    QCOMPARE(validatorPattern(d->lineEditLong), RXLONLIMIT180EW_DDMMMM.toString());
+    d->comboBoxAngFormat->setCurrentIndex(1);
+    d->lineEditLat->clear();
+    QTest::keyClicks(d->lineEditLat, QStringLiteral("18°30'35.6") + DQ + "S");
+    QCOMPARE(d->lineEditLat->text(), QStringLiteral("18°30'35.6") + DQ + "S");
+}
+
+void TestUtm2Geo::showSwitchesBackToDms()
+{
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.setGeo(QStringLiteral("n"), QStringLiteral("-18.543235"), QStringLiteral("150.0232255"));
+    t.dialog->hide();
+    t.show();
+    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 1);
+    QCOMPARE(t.dialog->currentFormat(), 1);
+    QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("18°32'35.64600") + DQ + "S");
+    QCOMPARE(validatorPattern(t.dialog->lineEditLat), RXLATLIMIT90NS_DDMMSS.toString());
+}
+
+void TestUtm2Geo::settingsChangeAffectsNextResultOnly()
+{
+    Tool t(catalogue());
+    // A second window of the same run follows the same options.
+    auto second = std::make_unique<UTM2GeoDialog>(
+        toolDialogContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
+    t.show();
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.setGeo(QStringLiteral("a"), QStringLiteral("10"), QStringLiteral("3"));
+    t.dialog->pushButtonGeo2UTM->click();
+    QCOMPARE(t.dialog->lineEditN->text(), QStringLiteral("1105412.491"));
+
+    t.settings().setValue(QStringLiteral("GridCoordinatesDecimal"), 1);
+    t.settings().setValue(QStringLiteral("GeoAngleDegreeDecimal"), 4);
+    QSignalSpy spy(&t.options, &utmtest::FakeOptions::settingsChanged);
+    t.options.accept();
+    QCOMPARE(spy.size(), 1);
+    // Texts already written stay as they are.
+    QCOMPARE(t.dialog->lineEditN->text(), QStringLiteral("1105412.491"));
+    QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("10"));
+
+    t.dialog->pushButtonGeo2UTM->click();
+    QCOMPARE(t.dialog->lineEditN->text(), QStringLiteral("1105412.5"));
+    QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("500000.0"));
+    t.dialog->pushButtonUTM2Geo->click();
+    QCOMPARE(t.dialog->lineEditLong->text(), QStringLiteral("3.0000"));
+
+    second->comboBoxAngFormat->setCurrentIndex(0);
+    second->lineEditLat->setText(QStringLiteral("10"));
+    second->lineEditLong->setText(QStringLiteral("3"));
+    second->pushButtonGeo2UTM->click();
+    QCOMPARE(second->lineEditN->text(), QStringLiteral("1105412.5"));
+}
+
+void TestUtm2Geo::optionsDialogReachesTheTool()
+{
+    // Built as the main window builds it, with the real options dialog.
+    Tool t(catalogue());
+    OptionSettingsDialog options(nullptr, 1.0, t.dir.path());
+    UTM2GeoDialog dialog(nullptr, &options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.comboBoxAngFormat->setCurrentIndex(0);
+    dialog.lineEditLat->setText(QStringLiteral("10"));
+    dialog.lineEditLong->setText(QStringLiteral("3"));
+    dialog.pushButtonGeo2UTM->click();
+    QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412.491"));
+    options.spinBoxGridCoordinates->setValue(0);
+    options.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412.491"));
+    dialog.pushButtonGeo2UTM->click();
+    QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412"));
+}
+
+void TestUtm2Geo::statusTips()
+{
+    Tool t(catalogue());
+    t.show();
+    UTM2GeoDialog* d = t.dialog.get();
+    const auto hover = [&](QWidget* w) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w, &enter);
+        return d->statusBar()->currentMessage();
+    };
+    const auto leave = [&](QWidget* w) {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &e);
+        return d->statusBar()->currentMessage();
+    };
+    QCOMPARE(hover(d->pushButtonUTM2Geo), QStringLiteral("Convert coordinates from grid to geographic."));
+    QCOMPARE(leave(d->pushButtonUTM2Geo), QString());
+    QCOMPARE(hover(d->pushButtonGeo2UTM), QStringLiteral("Convert coordinates from geographic to grid."));
+    QCOMPARE(hover(d->pushButtonStorePoint1), QStringLiteral("Store point to database."));
+    QCOMPARE(hover(d->pushButtonRestorePoint2), QStringLiteral("Restore point from database."));
+    QCOMPARE(hover(d->pushButtonGMap), QStringLiteral("Pin on Google Map."));
+    QCOMPARE(hover(d->pushButtonSaveKML), QStringLiteral("Save to KML."));
+    QCOMPARE(hover(d->lineEditLong), d->angformats().at(1));
+    // Fields without a status bar leave the bar as it is.
+    QCOMPARE(hover(d->lineEditN), d->angformats().at(1));
+    QCOMPARE(hover(d->lineEditName1), d->angformats().at(1));
+}
+
+void TestUtm2Geo::gridFieldsRefuseLetters()
+{
+    qmtest::ScopedLocale german("de_DE.UTF-8");
+    Tool t(catalogue());
+    t.show();
+    QTest::keyClicks(t.dialog->lineEditN, QStringLiteral("12a3.5"));
+    QCOMPARE(t.dialog->lineEditN->text(), QStringLiteral("123.5"));
+    // The decimal point is the C locale's, whatever the system's.
+    QTest::keyClicks(t.dialog->lineEditE, QStringLiteral("7,5"));
+    QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("75"));
+}
+
+void TestUtm2Geo::iconsFollowRatio()
+{
+    Tool t(catalogue(), 2.0);
+    UTM2GeoDialog* d = t.dialog.get();
+    QCOMPARE(d->pushButtonUTM2Geo->iconSize(), QSize(96, 48));
+    QCOMPARE(d->pushButtonGeo2UTM->iconSize(), QSize(96, 48));
+    QCOMPARE(d->pushButtonStorePoint2->iconSize(), QSize(32, 32));
+    QCOMPARE(d->pushButtonStorePoint1->iconSize(), QSize(32, 32));
+    QCOMPARE(d->pushButtonGMap->iconSize(), QSize(32, 32));
+    QCOMPARE(d->statusBar()->height(), 30);
+    QCOMPARE(ToolDialog::ratioImage(u"store", 1.0), QStringLiteral(":store-32.png"));
+    QCOMPARE(ToolDialog::ratioImage(u"store", 1.5), QStringLiteral(":store-48.png"));
+    QCOMPARE(ToolDialog::ratioImage(u"circled left", 3.0), QStringLiteral(":circled left-64.png"));
+    QCOMPARE(ToolDialog::arrowIconSize(1.0), QSize(64, 32));
+    QCOMPARE(ToolDialog::arrowIconSize(2.5), QSize(128, 64));
+    QVERIFY(!QIcon(QStringLiteral(":circled right-48.png")).isNull());
+}
+
+void TestUtm2Geo::okAndCancelOnlyHide()
+{
+    Tool t(catalogue());
+    t.show();
+    const QStringList before = QDir(t.dbDir()).entryList(QDir::Files);
+    t.dialog->lineEditName1->setText(QStringLiteral("kept"));
+    t.dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!t.dialog->isVisible());
+    QCOMPARE(t.dialog->result(), int(QDialog::Accepted));
+    t.show();
+    t.dialog->buttonBox->button(QDialogButtonBox::Cancel)->click();
+    QVERIFY(!t.dialog->isVisible());
+    QCOMPARE(t.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(t.dialog->lineEditName1->text(), QStringLiteral("kept"));
+    QCOMPARE(QDir(t.dbDir()).entryList(QDir::Files), before);
+    QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("crs.xml"))));
+    QVERIFY(t.rec.calls().isEmpty());
+}
+
+QTEST_MAIN(TestUtm2Geo)
+#include "moc_utm2geo_fixture.cpp"
+#include "tst_utm2geo.moc"

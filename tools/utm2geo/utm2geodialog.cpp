@@ -1,0 +1,760 @@
+#include "tools/utm2geo/utm2geodialog.h"
+
+#include "core/angles.h"
+#include "core/catalogue.h"
+#include "core/geoprojrecord.h"
+#include "core/pointsstore.h"
+#include "core/constants.h"
+#include "core/kmlwriter.h"
+#include "core/mapbounds.h"
+#include "core/numbers.h"
+#include "core/projtransform.h"
+#include "core/usersettings.h"
+#include "core/validators.h"
+#include "config/settings.h"
+#include "databases/geoprojcoorsdb.h"
+#include "mappage/plotter.h"
+#include "widgets/extended.h"
+#include "widgets/interaction.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpacerItem>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+
+const QString DQ = QStringLiteral("\"");
+
+// The form's texts pass through the translation context "Dialog".
+QString trDialog(const char* text)
+{
+    return QCoreApplication::translate("Dialog", text);
+}
+
+// Zero degrees, minutes and seconds, read for an empty DMS field that is
+// switched to degrees and decimal minutes.
+const QString ZERO_DMS_LAT = QStringLiteral("0d0'0") + DQ + QStringLiteral("N");
+const QString ZERO_DMS_LONG = QStringLiteral("0d0'0") + DQ + QStringLiteral("E");
+
+constexpr int ZONE_INDEX_47N = 46;
+constexpr int MAP_ZOOM = 16;
+const QString KML_LABEL_COLOUR = QStringLiteral("ff00ffff");
+constexpr int WGS84_DATUM = 6326;
+constexpr int WGS84_GEOGRAPHIC = 4326;
+
+void printLine(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QPushButton* iconButton(QWidget* parent, const QString& image, double ratio)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(QIcon(image));
+    const int side = int(std::lround(16 * ratio));
+    button->setIconSize(QSize(side, side));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
+template <class F>
+void UTM2GeoDialog::guarded(F&& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and form
+
+UTM2GeoDialog::UTM2GeoDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+                             const QString& apikey, const QString& title, const QString& respath)
+    : UTM2GeoDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+{
+}
+
+UTM2GeoDialog::UTM2GeoDialog(const ToolDialogContext& context) : ToolDialog(context)
+{
+    // The tool's own points browser, hidden until a restore button shows it.
+    geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
+    m_angformats = {
+        QStringLiteral("Example => Latitude : -18.543235, Longitude : 150.0232255"),
+        QStringLiteral("Example => Latitude : 18d0'25.4236") + DQ + QStringLiteral("S, Longitude : 37°12'45.5022")
+            + DQ + QStringLiteral("W"),
+        QStringLiteral("Example => Latitude : 18°30.5941'S, Longitude : 37°12.75837'W"),
+    };
+    // On every system the main window hands over the data directory that
+    // holds the databases (on Windows the per-user folder).
+    m_dbFile = QDir(respath()).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
+    m_dbCoorSysFile = QDir(respath()).filePath(QStringLiteral("database/coorrefsys.db"));
+    m_currentFormat = AngleDMS;
+
+    setupUi(this, ratio());
+
+    connect(lineEditName1, &MyLineEdit::receivedCoordinates, groupBoxUTM, &MyGroupBox::onReceivedGridCoors);
+    connect(lineEditN, &MyLineEdit::receivedCoordinates, groupBoxUTM, &MyGroupBox::onReceivedGridCoors);
+    connect(lineEditE, &MyLineEdit::receivedCoordinates, groupBoxUTM, &MyGroupBox::onReceivedGridCoors);
+    connect(lineEditName2, &MyLineEdit::receivedCoordinates, groupBoxGeo, &MyGroupBox::onReceivedGeoCoors);
+    connect(lineEditLat, &MyLineEdit::receivedCoordinates, groupBoxGeo, &MyGroupBox::onReceivedGeoCoors);
+    connect(lineEditLong, &MyLineEdit::receivedCoordinates, groupBoxGeo, &MyGroupBox::onReceivedGeoCoors);
+    connect(groupBoxGeo, &MyGroupBox::droppedGeoCoors, this, &UTM2GeoDialog::updateGeoCoors);
+    connect(groupBoxUTM, &MyGroupBox::droppedGridCoors, this, &UTM2GeoDialog::updateGridCoors);
+}
+
+UTM2GeoDialog::~UTM2GeoDialog() = default;
+
+void UTM2GeoDialog::setupUi(QDialog* Dialog, double ratio)
+{
+    Dialog->setObjectName(QStringLiteral("Dialog"));
+    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Dialog->setFont(toolFont());
+
+    QStatusBar* statusbar = statusBar();
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+
+    verticalLayoutBiggest = new QVBoxLayout();
+    verticalLayoutBiggest->setObjectName(QStringLiteral("verticalLayoutBiggest"));
+    horizontalLayoutUTMGeo = new QHBoxLayout();
+    horizontalLayoutUTMGeo->setObjectName(QStringLiteral("horizontalLayoutUTMGeo"));
+
+    // The grid box. Its object name carries "UTM": dropped records leave it
+    // as grid points.
+    groupBoxUTM = new MyGroupBox(Dialog);
+    groupBoxUTM->setObjectName(QStringLiteral("groupBoxUTM"));
+    gridLayoutUTM = new QGridLayout(groupBoxUTM);
+    gridLayoutUTM->setObjectName(QStringLiteral("gridLayoutUTM"));
+    labelName1 = new QLabel(groupBoxUTM);
+    labelName1->setObjectName(QStringLiteral("labelName1"));
+    gridLayoutUTM->addWidget(labelName1, 0, 0);
+    lineEditName1 = new MyLineEdit(groupBoxUTM);
+    lineEditName1->setObjectName(QStringLiteral("lineEditName1"));
+    gridLayoutUTM->addWidget(lineEditName1, 0, 1);
+    pushButtonStorePoint1 = iconButton(groupBoxUTM, QStringLiteral(":store-64.png"), ratio);
+    pushButtonStorePoint1->setObjectName(QStringLiteral("pushButtonStorePoint1"));
+    pushButtonStorePoint1->setStatusTip(QStringLiteral("Store point to database."));
+    gridLayoutUTM->addWidget(pushButtonStorePoint1, 0, 2);
+    pushButtonRestorePoint1 = iconButton(groupBoxUTM, QStringLiteral(":restore-64.png"), ratio);
+    pushButtonRestorePoint1->setObjectName(QStringLiteral("pushButtonRestorePoint1"));
+    pushButtonRestorePoint1->setStatusTip(QStringLiteral("Restore point from database."));
+    gridLayoutUTM->addWidget(pushButtonRestorePoint1, 0, 3);
+
+    // Northing and easting read in the C locale, like every number field.
+    auto* gridValidator = new QDoubleValidator(Dialog);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    gridValidator->setLocale(c);
+    labelN = new QLabel(groupBoxUTM);
+    labelN->setObjectName(QStringLiteral("labelN"));
+    gridLayoutUTM->addWidget(labelN, 1, 0);
+    lineEditN = new MyLineEdit(groupBoxUTM);
+    lineEditN->setObjectName(QStringLiteral("lineEditN"));
+    lineEditN->setValidator(gridValidator);
+    gridLayoutUTM->addWidget(lineEditN, 1, 1);
+    labelE = new QLabel(groupBoxUTM);
+    labelE->setObjectName(QStringLiteral("labelE"));
+    gridLayoutUTM->addWidget(labelE, 2, 0);
+    lineEditE = new MyLineEdit(groupBoxUTM);
+    lineEditE->setObjectName(QStringLiteral("lineEditE"));
+    lineEditE->setValidator(gridValidator);
+    gridLayoutUTM->addWidget(lineEditE, 2, 1);
+    labelZoneNo = new QLabel(groupBoxUTM);
+    labelZoneNo->setObjectName(QStringLiteral("labelZoneNo"));
+    gridLayoutUTM->addWidget(labelZoneNo, 3, 0);
+    comboBoxZoneNo = new QComboBox(groupBoxUTM);
+    comboBoxZoneNo->setObjectName(QStringLiteral("comboBoxZoneNo"));
+    setItemUTMZoneNo(comboBoxZoneNo);
+    comboBoxZoneNo->setCurrentIndex(ZONE_INDEX_47N);
+    gridLayoutUTM->addWidget(comboBoxZoneNo, 3, 1);
+    horizontalLayoutUTMGeo->addWidget(groupBoxUTM);
+
+    // The two arrows between the boxes.
+    gridLayoutAction = new QGridLayout();
+    gridLayoutAction->setObjectName(QStringLiteral("gridLayoutAction"));
+    gridLayoutAction->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
+    pushButtonGeo2UTM = new QPushButton(Dialog);
+    pushButtonGeo2UTM->setObjectName(QStringLiteral("pushButtonGeo2UTM"));
+    pushButtonGeo2UTM->setIcon(QIcon(ratioImage(u"circled left", ratio)));
+    pushButtonGeo2UTM->setIconSize(arrowIconSize(ratio));
+    pushButtonGeo2UTM->setStatusTip(QStringLiteral("Convert coordinates from geographic to grid."));
+    pushButtonUTM2Geo = new QPushButton(Dialog);
+    pushButtonUTM2Geo->setObjectName(QStringLiteral("pushButtonUTM2Geo"));
+    pushButtonUTM2Geo->setIcon(QIcon(ratioImage(u"circled right", ratio)));
+    pushButtonUTM2Geo->setIconSize(arrowIconSize(ratio));
+    pushButtonUTM2Geo->setStatusTip(QStringLiteral("Convert coordinates from grid to geographic."));
+    gridLayoutAction->addWidget(pushButtonUTM2Geo, 1, 1);
+    gridLayoutAction->addWidget(pushButtonGeo2UTM, 2, 1);
+    gridLayoutAction->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
+    horizontalLayoutUTMGeo->addLayout(gridLayoutAction);
+
+    // The geographic box ("Geo" in its name).
+    groupBoxGeo = new MyGroupBox(Dialog);
+    groupBoxGeo->setObjectName(QStringLiteral("groupBoxGeo"));
+    gridLayoutGeo = new QGridLayout(groupBoxGeo);
+    gridLayoutGeo->setObjectName(QStringLiteral("gridLayoutGeo"));
+    labelName2 = new QLabel(groupBoxGeo);
+    labelName2->setObjectName(QStringLiteral("labelName2"));
+    gridLayoutGeo->addWidget(labelName2, 0, 0);
+    lineEditName2 = new MyLineEdit(groupBoxGeo);
+    lineEditName2->setObjectName(QStringLiteral("lineEditName2"));
+    gridLayoutGeo->addWidget(lineEditName2, 0, 1);
+    pushButtonStorePoint2 = iconButton(groupBoxGeo, ratioImage(u"store", ratio), ratio);
+    pushButtonStorePoint2->setObjectName(QStringLiteral("pushButtonStorePoint2"));
+    pushButtonStorePoint2->setStatusTip(QStringLiteral("Store point to database."));
+    gridLayoutGeo->addWidget(pushButtonStorePoint2, 0, 2);
+    pushButtonRestorePoint2 = iconButton(groupBoxGeo, ratioImage(u"restore", ratio), ratio);
+    pushButtonRestorePoint2->setObjectName(QStringLiteral("pushButtonRestorePoint2"));
+    pushButtonRestorePoint2->setStatusTip(QStringLiteral("Restore point from database."));
+    gridLayoutGeo->addWidget(pushButtonRestorePoint2, 0, 3);
+    labelLat = new QLabel(groupBoxGeo);
+    labelLat->setObjectName(QStringLiteral("labelLat"));
+    gridLayoutGeo->addWidget(labelLat, 1, 0);
+    lineEditLat = new MyLineEdit(groupBoxGeo, statusbar, m_angformats);
+    lineEditLat->setObjectName(QStringLiteral("lineEditLat"));
+    setRegEx(lineEditLat, RXLATLIMIT90NS_DDMMSS);
+    lineEditLat->setMessageIndex(AngleDMS);
+    gridLayoutGeo->addWidget(lineEditLat, 1, 1);
+    labelLong = new QLabel(groupBoxGeo);
+    labelLong->setObjectName(QStringLiteral("labelLong"));
+    gridLayoutGeo->addWidget(labelLong, 2, 0);
+    lineEditLong = new MyLineEdit(groupBoxGeo, statusbar, m_angformats);
+    lineEditLong->setObjectName(QStringLiteral("lineEditLong"));
+    setRegEx(lineEditLong, RXLONLIMIT180EW_DDMMSS);
+    lineEditLong->setMessageIndex(AngleDMS);
+    gridLayoutGeo->addWidget(lineEditLong, 2, 1);
+    labelAngUnit = new QLabel(groupBoxGeo);
+    labelAngUnit->setObjectName(QStringLiteral("labelAngUnit"));
+    labelAngUnit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    gridLayoutGeo->addWidget(labelAngUnit, 3, 0);
+    comboBoxAngFormat = new QComboBox(groupBoxGeo);
+    comboBoxAngFormat->setObjectName(QStringLiteral("comboBoxAngFormat"));
+    comboBoxAngFormat->addItem(QString());
+    comboBoxAngFormat->addItem(QString());
+    comboBoxAngFormat->addItem(QString());
+    gridLayoutGeo->addWidget(comboBoxAngFormat, 3, 1);
+    // Connected after the items exist, so that building the form runs no
+    // format switch.
+    connect(comboBoxAngFormat, &QComboBox::currentIndexChanged, this, &UTM2GeoDialog::angleFormatIndexChanged);
+    horizontalLayoutUTMGeo->addWidget(groupBoxGeo);
+    verticalLayoutBiggest->addLayout(horizontalLayoutUTMGeo);
+
+    // Map and KML buttons, centred.
+    horizontalLayoutBottom = new QHBoxLayout();
+    horizontalLayoutBottom->setObjectName(QStringLiteral("horizontalLayoutBottom"));
+    groupBoxGoogle = new QGroupBox(Dialog);
+    groupBoxGoogle->setObjectName(QStringLiteral("groupBoxGoogle"));
+    horizontalLayoutGoogle = new QHBoxLayout(groupBoxGoogle);
+    horizontalLayoutGoogle->setObjectName(QStringLiteral("horizontalLayoutGoogle"));
+    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    pushButtonGMap = iconButton(groupBoxGoogle, ratioImage(u"gmaps", ratio), ratio);
+    pushButtonGMap->setObjectName(QStringLiteral("pushButtonGMap"));
+    pushButtonGMap->setStatusTip(QStringLiteral("Pin on Google Map."));
+    horizontalLayoutGoogle->addWidget(pushButtonGMap);
+    pushButtonSaveKML = iconButton(groupBoxGoogle, ratioImage(u"googleearth", ratio), ratio);
+    pushButtonSaveKML->setObjectName(QStringLiteral("pushButtonSaveKML"));
+    pushButtonSaveKML->setStatusTip(QStringLiteral("Save to KML."));
+    horizontalLayoutGoogle->addWidget(pushButtonSaveKML);
+    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayoutBottom->addWidget(groupBoxGoogle);
+    verticalLayoutBiggest->addLayout(horizontalLayoutBottom);
+
+    buttonBox = new QDialogButtonBox(Dialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    verticalLayoutBiggest->addWidget(buttonBox);
+    verticalLayoutBiggest->addWidget(statusbar);
+    Dialog->setLayout(verticalLayoutBiggest);
+    Dialog->setWindowIcon(QIcon(QStringLiteral(":utmgeo-64.png")));
+
+    connect(pushButtonStorePoint1, &QPushButton::clicked, this, &UTM2GeoDialog::storePointUTMToDatabase);
+    connect(pushButtonStorePoint2, &QPushButton::clicked, this, &UTM2GeoDialog::storePointGeoToDatabase);
+    connect(pushButtonRestorePoint1, &QPushButton::clicked, this, &UTM2GeoDialog::restoreGeoProjPointFromDatabase);
+    connect(pushButtonRestorePoint2, &QPushButton::clicked, this, &UTM2GeoDialog::restoreGeoProjPointFromDatabase);
+    connect(pushButtonUTM2Geo, &QPushButton::clicked, this, &UTM2GeoDialog::computeUTM2Geo);
+    connect(pushButtonGeo2UTM, &QPushButton::clicked, this, &UTM2GeoDialog::computeGeo2UTM);
+    connect(pushButtonGMap, &QPushButton::clicked, this, &UTM2GeoDialog::showOnGoogleMap);
+    connect(pushButtonSaveKML, &QPushButton::clicked, this, &UTM2GeoDialog::saveToKML);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    retranslateUi(Dialog);
+}
+
+void UTM2GeoDialog::retranslateUi(QDialog* Dialog)
+{
+    Dialog->setWindowTitle(QStringLiteral("UTM - Geographic Converter"));
+    labelName1->setText(QStringLiteral("Point Name : "));
+    labelName2->setText(QStringLiteral("Point Name : "));
+    groupBoxUTM->setTitle(trDialog("UTM"));
+    labelZoneNo->setText(trDialog("Zone No. : "));
+    labelE->setText(trDialog("Easting : "));
+    labelN->setText(trDialog("Northing : "));
+    pushButtonGeo2UTM->setText(trDialog(""));
+    pushButtonUTM2Geo->setText(trDialog(""));
+    groupBoxGeo->setTitle(trDialog("Geographic"));
+    labelLong->setText(trDialog("Longitude : "));
+    labelLat->setText(trDialog("Latitude : "));
+    lineEditN->setText(trDialog(""));
+    lineEditE->setText(trDialog(""));
+    statusBar()->showMessage(m_angformats.at(AngleDMS));
+    comboBoxAngFormat->setItemText(0, trDialog("Degree"));
+    comboBoxAngFormat->setItemText(1, trDialog("DD°MM'SS.SSSS\""));
+    comboBoxAngFormat->setItemText(2, trDialog("DD°MM.MMMM'"));
+    labelAngUnit->setText(trDialog("Angle format : "));
+    comboBoxZoneNo->setCurrentIndex(ZONE_INDEX_47N);
+}
+
+void UTM2GeoDialog::showEvent(QShowEvent*)
+{
+    // Built at every show; a failure leaves them unset and the conversions
+    // try again (and report) when they run.
+    try {
+        m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC);
+        const int index = comboBoxZoneNo->currentIndex();
+        if (index >= 0)
+            m_utmProj = ProjObject::fromEpsg(comboBoxZoneNo->itemData(index).toString().toLongLong());
+    } catch (const Error&) {
+    }
+    comboBoxAngFormat->setCurrentIndex(AngleDMS);
+    setEditRegEx(lineEditLat, lineEditLong, m_currentFormat);
+}
+
+// ---------------------------------------------------------------------------
+// Zones and conversions
+
+void UTM2GeoDialog::setItemUTMZoneNo(QComboBox* cmb)
+{
+    cmb->clear();
+    for (int z = 1; z <= 60; ++z)
+        cmb->addItem(QStringLiteral("UTM Zone %1N").arg(z), QString::number(32600 + z));
+    for (int z = 1; z <= 60; ++z)
+        cmb->addItem(QStringLiteral("UTM Zone %1S").arg(z), QString::number(32700 + z));
+}
+
+std::optional<std::pair<int, int>> UTM2GeoDialog::splitZoneNo(const QString& szn)
+{
+    const QStringList words = szn.split(QRegularExpression(QStringLiteral("\\s")));
+    if (words.size() < 3 || words.at(0) != QLatin1String("UTM") || words.at(1) != QLatin1String("Zone"))
+        return std::nullopt;
+    const QString& third = words.at(2);
+    static const QRegularExpression numberPart(QStringLiteral("^([^NS]*)"));
+    static const QRegularExpression letterPart(QStringLiteral("\\d+(.*)$"));
+    const QString number = numberPart.match(third).captured(1);
+    const auto letterMatch = letterPart.match(third);
+    const QString letter = letterMatch.hasMatch() ? letterMatch.captured(1) : QString();
+    QStringList quoted;
+    for (const QString& w : words)
+        quoted << QStringLiteral("'%1'").arg(w);
+    printLine(QStringLiteral("+++++ s1, s2, s3 =  [%1] %2 %3").arg(quoted.join(QStringLiteral(", ")), number, letter));
+    bool ok = false;
+    const int zone = number.toInt(&ok);
+    if (!ok || (letter != QLatin1String("N") && letter != QLatin1String("S")))
+        return std::nullopt;
+    return std::pair{zone, letter == QLatin1String("N") ? 1 : -1};
+}
+
+int UTM2GeoDialog::findUTMZoneNo(const QComboBox* cmb, int hemis, int zoneno)
+{
+    const QString letter = hemis == -1 ? QStringLiteral("S") : QStringLiteral("N");
+    return cmb->findText(QStringLiteral("UTM Zone %1%2").arg(zoneno).arg(letter), Qt::MatchFixedString);
+}
+
+const ProjObject& UTM2GeoDialog::wgs84()
+{
+    if (!m_wgs84geo)
+        m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC);
+    return *m_wgs84geo;
+}
+
+std::pair<double, double> UTM2GeoDialog::computeU2G(double n, double e, int index)
+{
+    const qint64 code = comboBoxZoneNo->itemData(index).toString().toLongLong();
+    m_utmProj = ProjObject::fromEpsg(code);
+    const PlanePoint2D p = transformChecked(*m_utmProj, wgs84(), e, n);
+    return {p.x, p.y};
+}
+
+void UTM2GeoDialog::computeUTM2Geo()
+{
+    guarded([&] {
+        const QString name = lineEditName1->text().trimmed();
+        const QString sn = lineEditN->text().trimmed();
+        const QString se = lineEditE->text().trimmed();
+        if (sn.isEmpty() || se.isEmpty()) {
+            showError(QStringLiteral("Input Northing or Easting cannot be empty."));
+            return;
+        }
+        const int index = comboBoxZoneNo->currentIndex();
+        const auto n = readFiniteNumber(sn);
+        const auto e = readFiniteNumber(se);
+        if (index < 0 || !n || !e)
+            return;
+        const auto [lon, lat] = computeU2G(*n, *e, index);
+
+        const int format = comboBoxAngFormat->currentIndex();
+        const AngleDecimals decimals = geoAngleDecimals(settings());
+        const auto latText = formatLatAngleText(lat, format, decimals);
+        const auto lonText = formatLongAngleText(lon, format, decimals);
+        if (!latText || !lonText)
+            return;
+        lineEditName2->setText(name);
+        lineEditLat->setText(*latText);
+        lineEditLong->setText(*lonText);
+        lineEditName2->repaint();
+        lineEditLat->repaint();
+        lineEditLong->repaint();
+        m_direction = 0;
+    });
+}
+
+std::optional<std::pair<double, double>> UTM2GeoDialog::convertAngToDeg(int fm_id, const QString& slat,
+                                                                        const QString& slon) const
+{
+    return readLatLongTexts(fm_id, slat, slon);
+}
+
+void UTM2GeoDialog::computeGeo2UTM()
+{
+    guarded([&] {
+        const QString slat = lineEditLat->text().trimmed();
+        const QString slon = lineEditLong->text().trimmed();
+        if (slat.isEmpty() || slon.isEmpty()) {
+            showError(QStringLiteral("Input Latitude and Longitude cannot be empty."));
+            return;
+        }
+        const QString name = lineEditName2->text().trimmed();
+        const int index = comboBoxAngFormat->currentIndex();
+        const auto latlon = convertAngToDeg(index, slat, slon);
+        if (!latlon)
+            return;
+        computeG2U(name, latlon->first, latlon->second);
+        m_direction = 1;
+    });
+}
+
+void UTM2GeoDialog::computeG2U(const QString& name, double lat, double lon)
+{
+    const int zone = long2UTMZoneNo(lon);
+    const QString letter = lat < 0 ? QStringLiteral("S") : QStringLiteral("N");
+    const int item = comboBoxZoneNo->findText(QStringLiteral("UTM Zone %1%2").arg(zone).arg(letter),
+                                              Qt::MatchFixedString);
+    if (item < 0)
+        return;
+    // Everything is computed before any field changes, so a point PROJ
+    // cannot convert leaves the grid box as it was.
+    ProjObject zoneSystem = ProjObject::fromEpsg(comboBoxZoneNo->itemData(item).toString().toLongLong());
+    const PlanePoint2D p = transformChecked(wgs84(), zoneSystem, lon, lat);
+    const int decimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
+    const QString northing = formatFixed(p.y, decimals);
+    const QString easting = formatFixed(p.x, decimals);
+
+    lineEditN->setText(QString());
+    lineEditE->setText(QString());
+    comboBoxZoneNo->setCurrentIndex(item);
+    m_utmProj = zoneSystem;
+    lineEditName1->setText(name);
+    lineEditName1->repaint();
+    lineEditN->setText(northing);
+    lineEditN->repaint();
+    lineEditE->setText(easting);
+    lineEditE->repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Angle format switch
+
+void UTM2GeoDialog::angleFormatIndexChanged(int index)
+{
+    guarded([&] {
+        const QString slat = lineEditLat->text().trimmed();
+        const QString slon = lineEditLong->text().trimmed();
+        if (index == m_currentFormat || index < AngleDegree || index > AngleDM)
+            return;
+        const int old = m_currentFormat;
+        const AngleDecimals decimals = geoAngleDecimals(settings());
+
+        // The new text of one field. A text from which the old format gives
+        // no value (a lone sign, say) is left as it stands; an empty field
+        // becomes zero where the switch to degrees or to DM asks for it.
+        auto convert = [&](const QString& text, bool latitude) -> QString {
+            const QStringView suffix = latitude ? u"NS" : u"EW";
+            switch (index) {
+            case AngleDegree: {
+                const auto value = text.isEmpty() ? std::optional<double>(0.0) : readAngleText(text, old);
+                return value ? formatFixed(*value, decimals[AngleDegree]) : text;
+            }
+            case AngleDMS: {
+                const auto value = readAngleText(text, old);
+                if (!value)
+                    return text;
+                const DmsParts p = deg2dms(*value);
+                return DMS2strEx(p.sign, p.degree, p.minute, p.second, suffix, decimals[AngleDMS]);
+            }
+            case AngleDM: {
+                QString source = text;
+                if (source.isEmpty())
+                    source = old == AngleDegree ? QStringLiteral("0.0") : (latitude ? ZERO_DMS_LAT : ZERO_DMS_LONG);
+                const auto value = readAngleText(source, old);
+                if (!value)
+                    return text;
+                const DmParts p = deg2dm(*value);
+                return DM2strEx(p.sign, p.degree, p.minute, suffix, decimals[AngleDM]);
+            }
+            }
+            return text;
+        };
+        const QString newLat = convert(slat, true);
+        const QString newLong = convert(slon, false);
+
+        lineEditLat->setMessageIndex(index);
+        lineEditLong->setMessageIndex(index);
+        setEditRegEx(lineEditLat, lineEditLong, index);
+        lineEditLat->setText(newLat);
+        lineEditLong->setText(newLong);
+        m_currentFormat = index;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Storing and receiving points
+
+bool UTM2GeoDialog::insertPoint(const QString& name, const QString& y, const QString& x, int pointGroup, int crs,
+                                int angleFormat)
+{
+    GeoProjRecord point;
+    point.PointName = name;
+    point.Y = y;
+    point.X = x;
+    point.Height = QString(QLatin1String(""));
+    point.VertRef = -1;
+    point.PointGroup = pointGroup;
+    point.CRS = crs;
+    point.DatumCode = WGS84_DATUM;
+    point.AngleFormat = angleFormat;
+    const PointStoreResult result = storePoint(m_dbFile, point);
+    if (!result.stored)
+        showError(result.message);
+    return result.stored;
+}
+
+void UTM2GeoDialog::refreshPointsBrowser()
+{
+    if (geoprojcoorsdb)
+        geoprojcoorsdb->refreshTableView();
+}
+
+void UTM2GeoDialog::storePointGeoToDatabase()
+{
+    guarded([&] {
+        const auto answer = interaction().question(
+            nullptr, QStringLiteral("Store point to Geo Database."),
+            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+        if (answer != QMessageBox::Yes)
+            return;
+        const QString name = lineEditName2->text().trimmed();
+        const QString slat = lineEditLat->text().trimmed();
+        const QString slon = lineEditLong->text().trimmed();
+        const int format = comboBoxAngFormat->currentIndex();
+        if (slat.isEmpty() || slon.isEmpty()) {
+            showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
+            return;
+        }
+        if (!insertPoint(name, slat, slon, int(PointType::Geographic), WGS84_GEOGRAPHIC, format))
+            return;
+        refreshPointsBrowser();
+        geoprojcoorsdb->show();
+    });
+}
+
+void UTM2GeoDialog::storePointUTMToDatabase()
+{
+    guarded([&] {
+        const auto answer = interaction().question(
+            nullptr, QStringLiteral("Store point to Geo Database."),
+            QStringLiteral("Do you want to store grid point coordinates to Geo Database ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+        if (answer != QMessageBox::Yes)
+            return;
+        const QString name = lineEditName1->text().trimmed();
+        const QString sn = lineEditN->text().trimmed();
+        const QString se = lineEditE->text().trimmed();
+        const auto zone = comboBoxZoneNo->currentIndex() >= 0 ? splitZoneNo(comboBoxZoneNo->currentText())
+                                                              : std::nullopt;
+        if (!zone) {
+            // The user asked to store: say why nothing was stored.
+            showError(QStringLiteral("No UTM zone is selected."), QStringLiteral("Input Error"));
+            return;
+        }
+        const int crs = (zone->second == 1 ? 32600 : 32700) + zone->first;
+        if (sn.isEmpty() || se.isEmpty()) {
+            showError(QStringLiteral("Northing and Easting cannot be empty."), QStringLiteral("Input Error"));
+            return;
+        }
+        if (!insertPoint(name, sn, se, int(PointType::Projected), crs, -1))
+            return;
+        refreshPointsBrowser();
+    });
+}
+
+void UTM2GeoDialog::restoreGeoProjPointFromDatabase()
+{
+    geoprojcoorsdb->show();
+}
+
+void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
+{
+    guarded([&] {
+        // Dropped text comes from anywhere: a malformed record or one of
+        // another kind is ignored without a word.
+        const auto record = parseGeoProjRecord(fields);
+        if (!record)
+            return;
+        const auto refuse = [&] {
+            interaction().warning(this, QStringLiteral("Information"), QStringLiteral("Accept only WGS84 / UTM."));
+        };
+        if (record->PointGroup != int(PointType::Projected) || record->DatumCode != WGS84_DATUM)
+            return refuse();
+        std::optional<qint64> method;
+        try {
+            method = queryCoordOptMethod(m_dbCoorSysFile, record->CRS);
+        } catch (const Error&) {
+            // A code the catalogue does not hold is not a UTM system.
+        }
+        if (method != std::optional<qint64>(9807))
+            return refuse();
+        const QString code = QString::number(record->CRS);
+        int hemisphere = 0;
+        int zone = 0;
+        if (code.startsWith(QLatin1String("327"))) {
+            hemisphere = -1;
+            zone = record->CRS - 32700;
+        } else if (code.startsWith(QLatin1String("326"))) {
+            hemisphere = 1;
+            zone = record->CRS - 32600;
+        } else {
+            return refuse();
+        }
+        comboBoxZoneNo->setCurrentIndex(findUTMZoneNo(comboBoxZoneNo, hemisphere, zone));
+        lineEditName1->setText(record->PointName);
+        lineEditN->setText(record->Y);
+        lineEditE->setText(record->X);
+    });
+}
+
+void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
+{
+    guarded([&] {
+        const auto record = parseGeoProjRecord(fields);
+        if (!record)
+            return;
+        if (record->CRS != WGS84_GEOGRAPHIC) {
+            interaction().warning(this, QStringLiteral("Information"),
+                                  QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
+            return;
+        }
+        // A geographic point names one of the three angle formats; any other
+        // number would leave the format box without a choice.
+        if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
+            || record->AngleFormat > AngleDM)
+            return;
+        lineEditName2->setText(record->PointName);
+        // The format first: the switch converts what the fields held so far,
+        // then the record's own texts, already in that format, go in.
+        comboBoxAngFormat->setCurrentIndex(record->AngleFormat);
+        lineEditLat->setText(record->Y);
+        lineEditLong->setText(record->X);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Map page and KML file
+
+void UTM2GeoDialog::showOnGoogleMap()
+{
+    guarded([&] {
+        const QString colour = mapPinColour(settings(), QStringLiteral("GMDrawPin"), QStringLiteral("GMPin1Style"));
+        const QString name1 = lineEditName1->text().trimmed();
+        const QString sn = lineEditN->text().trimmed();
+        const QString se = lineEditE->text().trimmed();
+        if (sn.isEmpty() || se.isEmpty()) {
+            showError(QStringLiteral("Input Northing or Easting cannot be empty."));
+            return;
+        }
+        const auto n = readFiniteNumber(sn);
+        const auto e = readFiniteNumber(se);
+        if (!n || !e)
+            return;
+        const int zoneIndex = comboBoxZoneNo->currentIndex();
+
+        std::optional<std::pair<double, double>> latlon;
+        QString markerTitle;
+        if (m_direction == 0) {
+            if (zoneIndex >= 0) {
+                const auto [lon, lat] = computeU2G(*n, *e, zoneIndex);
+                latlon = std::pair{lat, lon};
+            }
+            markerTitle = name1;
+        } else if (m_direction == 1) {
+            latlon = readLatLongTexts(comboBoxAngFormat->currentIndex(), lineEditLat->text(), lineEditLong->text());
+            markerTitle = lineEditName2->text().trimmed();
+        }
+        if (!latlon)
+            return;
+
+        pinora::PlotterOptions options;
+        options.apikey = apiKey();
+        pinora::GoogleMapPlotter plotter(latlon->first, latlon->second, MAP_ZOOM, options);
+        pinora::MarkerOptions marker;
+        marker.title = markerTitle;
+        plotter.marker(latlon->first, latlon->second, colour, marker);
+        showMapPage(this, ratio(), title(), respath(), plotter.get());
+    });
+}
+
+void UTM2GeoDialog::saveToKML()
+{
+    guarded([&] {
+        const QString name = lineEditName2->text().trimmed();
+        const auto latlon =
+            readLatLongTexts(comboBoxAngFormat->currentIndex(), lineEditLat->text(), lineEditLong->text());
+        if (!latlon)
+            return;
+        KmlDocument kml;
+        KmlPoint point;
+        point.name = name;
+        point.coordinate = {latlon->second, latlon->first, 0.0};
+        point.style.label = KmlLabelStyle{KML_LABEL_COLOUR, 1.0};
+        point.style.icon = KmlIconStyle{kmlIconPath(settings(), QStringLiteral("GEDrawPin"), QStringLiteral("GEPin1Style")),
+                                        std::nullopt, std::nullopt};
+        kml.addPoint(point);
+        saveKmlDocument(this, kml);
+    });
+}
+
+} // namespace qm

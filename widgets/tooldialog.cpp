@@ -1,0 +1,232 @@
+#include "widgets/tooldialog.h"
+
+#include "core/constants.h"
+#include "core/kmlwriter.h"
+#include "core/mapbounds.h"
+#include "core/numbers.h"
+#include "core/usersettings.h"
+#include "widgets/interaction.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <cmath>
+
+namespace qm {
+
+ToolDialog::ToolDialog(const ToolDialogContext& context)
+    : QDialog(context.parent), m_ratio(context.ratio), m_apikey(context.apikey), m_title(context.title),
+      m_respath(context.respath)
+{
+    if (context.settings) {
+        m_settings = context.settings;
+    } else {
+        m_ownSettings = std::make_unique<UserSettings>();
+        m_settings = m_ownSettings.get();
+    }
+
+    // Connect by name: whatever the options dialog's signal carries, the
+    // tool reads the live settings object.
+    if (QObject* source = context.settingsdialog) {
+        const QMetaObject* meta = source->metaObject();
+        const int slot = metaObject()->indexOfSlot("onSettingsChanged()");
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == "settingsChanged") {
+                connect(source, method, this, metaObject()->method(slot));
+                break;
+            }
+        }
+    }
+
+    m_statusbar = new QStatusBar(nullptr);
+    m_statusbar->setFixedHeight(int(std::lround(15 * m_ratio)));
+}
+
+ToolDialog::~ToolDialog()
+{
+    // A status bar that no layout took would otherwise be left behind.
+    if (m_statusbar && !m_statusbar->parent())
+        delete m_statusbar;
+}
+
+int ToolDialog::ratioStep(double ratio)
+{
+    return ratioVariant(ratio).value_or(2);
+}
+
+QString ToolDialog::ratioImage(QStringView base, double ratio)
+{
+    static const char* const sizes[] = {"32", "48", "64"};
+    return QStringLiteral(":%1-%2.png").arg(base.toString(), QLatin1String(sizes[ratioStep(ratio)]));
+}
+
+QSize ToolDialog::arrowIconSize(double ratio)
+{
+    static const QSize sizes[] = {QSize(64, 32), QSize(96, 48), QSize(128, 64)};
+    return sizes[ratioStep(ratio)];
+}
+
+QFont ToolDialog::toolFont()
+{
+#if defined(Q_OS_MACOS)
+    return QFont(QStringLiteral("Arial"), 12);
+#elif defined(Q_OS_WIN)
+    return QFont(QStringLiteral("Tahoma"), 8);
+#else
+    return QFont(QStringLiteral("Arial"), 11);
+#endif
+}
+
+bool ToolDialog::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        if (m_statusbar)
+            m_statusbar->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void ToolDialog::showError(const QString& text, const QString& title, MessageIcon icon)
+{
+    MessageBoxRequest request;
+    request.parent = this;
+    request.icon = icon;
+    request.title = title;
+    request.text = text;
+    interaction().messageBox(request);
+}
+
+void ToolDialog::onSettingsChanged()
+{
+    try {
+        settingsChanged();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+AngleDecimals geoAngleDecimals(const UserSettings& settings)
+{
+    return {settings.intValue(QStringLiteral("GeoAngleDegreeDecimal")),
+            settings.intValue(QStringLiteral("GeoAngleDMSDecimal")),
+            settings.intValue(QStringLiteral("GeoAngleDMDecimal"))};
+}
+
+AngleDecimals convergenceAngleDecimals(const UserSettings& settings)
+{
+    return {settings.intValue(QStringLiteral("ConvergenceAngleDegreeDecimal")),
+            settings.intValue(QStringLiteral("ConvergenceAngleDMSDecimal")),
+            settings.intValue(QStringLiteral("ConvergenceAngleDMDecimal"))};
+}
+
+std::optional<double> readFiniteNumber(QStringView text)
+{
+    const auto value = parseNumber(text);
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> readAngleText(QStringView text, int format)
+{
+    std::optional<double> value;
+    switch (format) {
+    case AngleDegree:
+        value = parseNumber(text);
+        break;
+    case AngleDMS:
+        value = dms2deg(text);
+        break;
+    case AngleDM:
+        value = dm2deg(text);
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng)
+{
+    const auto la = readAngleText(lat, format);
+    const auto lo = readAngleText(lng, format);
+    if (!la || !lo)
+        return std::nullopt;
+    return std::pair{*la, *lo};
+}
+
+namespace {
+
+std::optional<QString> chosenMarker(const UserSettings& settings, const QString& drawKey, const QString& styleKey)
+{
+    if (!settings.boolValue(drawKey))
+        return std::nullopt;
+    const QStringList markers = settings.textList(QStringLiteral("PinMarkerFiles"));
+    const int index = settings.intValue(styleKey);
+    if (index < 0 || index >= markers.size())
+        return std::nullopt;
+    return markers.at(index);
+}
+
+} // namespace
+
+QString mapPinColour(const UserSettings& settings, const QString& drawKey, const QString& styleKey)
+{
+    const auto marker = chosenMarker(settings, drawKey, styleKey);
+    if (!marker)
+        return QString();
+    const int index = settings.intValue(styleKey);
+    return findNameInMarkerFiles(index, settings.textList(QStringLiteral("PinMarkerFiles")));
+}
+
+QString kmlIconPath(const UserSettings& settings, const QString& drawKey, const QString& styleKey)
+{
+    return chosenMarker(settings, drawKey, styleKey).value_or(QString());
+}
+
+void showMapPage(QWidget* parent, double ratio, const QString& title, const QString& respath, const QString& html)
+{
+    MapRequest request;
+    request.parent = parent;
+    request.ratio = ratio;
+    request.title = title;
+    request.respath = respath;
+    request.html = html;
+    interaction().showMap(request);
+}
+
+std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document)
+{
+    FileDialogRequest request;
+    request.parent = nullptr;
+    request.caption = QStringLiteral("Save to KML");
+    request.directory = QString();
+    request.filter = QStringLiteral("KML file (*.kml);;All files (*.*)");
+    request.defaultSuffix = QStringLiteral("kml");
+    const FileDialogResult answer = interaction().getSaveFileName(request);
+    if (answer.cancelled())
+        return std::nullopt;
+    try {
+        document.save(answer.path);
+    } catch (const Error& e) {
+        interaction().warning(parent, QStringLiteral("Error"), e.message());
+        return std::nullopt;
+    }
+    // Only the file type we wrote is handed to the desktop: a name ending in
+    // anything else (".desktop", ".sh") is saved but never launched.
+    if (answer.path.endsWith(QStringLiteral(".kml"), Qt::CaseInsensitive)) {
+        const QString canonical = QFileInfo(answer.path).canonicalFilePath();
+        interaction().openLocalFile(canonical.isEmpty() ? answer.path : canonical);
+    }
+    return answer.path;
+}
+
+} // namespace qm
