@@ -1,13 +1,16 @@
-#include "core/datadir.h"
+#include "app/startup.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QString dataDir = qm::dataDirectory();
-    std::printf("Data directory: %s\n", qPrintable(QDir::toNativeSeparators(dataDir)));
-    return 0;
+    try {
+        return qm::runApplication(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Quillmere could not start: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Quillmere could not start.\n");
+    }
+    return 1;
 }

@@ -123,10 +123,8 @@ GoogleMapsWebViewDialog::GoogleMapsWebViewDialog(QWidget* parent, double ratio,
 
 GoogleMapsWebViewDialog::~GoogleMapsWebViewDialog()
 {
-    if (!m_pageId.isEmpty() && webview) {
-        if (auto* handler = schemeHandlerFor(profileOf(webview)))
-            handler->removePage(m_pageId);
-    }
+    if (auto* handler = static_cast<MapPageSchemeHandler*>(m_pageServer.data()))
+        handler->removePage(m_pageId);
 }
 
 void GoogleMapsWebViewDialog::setupUi(QDialog* DialogWebView, double ratio, const QString& title)
@@ -151,11 +149,14 @@ void GoogleMapsWebViewDialog::retranslateUi(QDialog* Dialog, const QString& titl
 void GoogleMapsWebViewDialog::renderHtml(const QString& html)
 {
     if (fitsSetHtml(html)) {
+        if (auto* handler = static_cast<MapPageSchemeHandler*>(m_pageServer.data()))
+            handler->removePage(m_pageId);
         webview->setHtml(html);
         return;
     }
     // Too big for a data URL: serve the same text from memory.
     auto* handler = schemeHandlerFor(profileOf(webview));
+    m_pageServer = handler;
     if (m_pageId.isEmpty())
         m_pageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     handler->addPage(m_pageId, html.toUtf8());

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -52,6 +53,7 @@ public:
 
 private:
     QString m_pageId; // key of the page served through the map page scheme
+    QPointer<QObject> m_pageServer; // the handler serving it; goes with its profile
 };
 
 } // namespace qm

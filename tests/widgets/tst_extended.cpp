@@ -2,6 +2,7 @@
 // status-bar hints, and the LDP table's cell editor.
 
 #include "widgets/extended.h"
+#include "core/combofillers.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -294,7 +295,71 @@ void TestExtended::modelColumnIsSharedByAll()
 
 void TestExtended::catalogueFillerFilters()
 {
-    QSKIP("needs the catalogue fillers");
+    const QString db = qmtest::resourcesDir() + QStringLiteral("/database/coorrefsys.db");
+    QVERIFY2(QFileInfo::exists(db), qPrintable(db));
+
+    QWidget window;
+    auto* datum = new ExtendedComboBox(&window);
+    auto* group = new QComboBox(&window);
+    auto* system = new ExtendedComboBox(&window);
+    group->addItem(QStringLiteral("Geographic"), QStringLiteral("gcs"));
+    group->addItem(QStringLiteral("Projected"), QStringLiteral("pcs"));
+    group->setCurrentIndex(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    qm::setItemComboBoxDatum(db, datum);
+    QVERIFY(datum->count() > 374);
+    datum->setCurrentIndex(374); // the default choice: WGS 84
+    QCOMPARE(datum->currentData(Qt::UserRole).toInt(), 6326);
+    QCOMPARE(datum->completer()->model(), datum->filterModel());
+    QCOMPARE(datum->filterModel()->sourceModel(), datum->model());
+
+    QSignalSpy datumChanged(datum, &QComboBox::currentIndexChanged);
+    datum->lineEdit()->clear();
+    QTest::keyClicks(datum->lineEdit(), QStringLiteral("terrestrial reference"));
+    const QStringList listed = popupTexts(*datum);
+    QVERIFY(!listed.isEmpty());
+    QVERIFY(listed.size() < datum->count());
+    for (const QString& name : listed)
+        QVERIFY2(name.contains(QStringLiteral("Terrestrial Reference"), Qt::CaseInsensitive), qPrintable(name));
+    QVERIFY(listed.contains(QStringLiteral("European Terrestrial Reference System 1989 ensemble")));
+    QVERIFY(datum->view()->isVisible());
+    QCOMPARE(datum->currentIndex(), 374);
+    QCOMPARE(datumChanged.count(), 0);
+
+    // Return on a text that no datum contains changes nothing.
+    datum->lineEdit()->clear();
+    QTest::keyClicks(datum->lineEdit(), QStringLiteral("no such datum"));
+    QCOMPARE(datum->filterModel()->rowCount(), 0);
+    QTest::keyClick(datum->lineEdit(), Qt::Key_Return);
+    QCOMPARE(datum->currentIndex(), 374);
+    QCOMPARE(datum->currentData(Qt::UserRole).toInt(), 6326);
+    QCOMPARE(datumChanged.count(), 0);
+
+    // Picking an entry selects it.
+    const int etrs = datum->findText(QStringLiteral("European Terrestrial Reference System 1989 ensemble"));
+    QVERIFY(etrs >= 0);
+    emit datum->completer()->activated(QStringLiteral("European Terrestrial Reference System 1989 ensemble"));
+    QCOMPARE(datum->currentIndex(), etrs);
+    QCOMPARE(datum->currentData(Qt::UserRole).toInt(), 6258);
+    QCOMPARE(datumChanged.count(), 1);
+
+    // The projected systems of that datum, refilled into a searchable combo.
+    qm::setItemComboBoxSystemFromDatumGroup(db, datum, system, group);
+    QVERIFY(system->count() > 10);
+    QCOMPARE(system->completer()->model(), system->filterModel());
+    QCOMPARE(system->filterModel()->sourceModel(), system->model());
+    system->setCurrentIndex(0);
+    const QVariant code = system->currentData(Qt::UserRole);
+    system->lineEdit()->clear();
+    QTest::keyClicks(system->lineEdit(), QStringLiteral("utm zone 33"));
+    const QStringList zones = popupTexts(*system);
+    QVERIFY(!zones.isEmpty());
+    for (const QString& name : zones)
+        QVERIFY2(name.contains(QStringLiteral("UTM zone 33")), qPrintable(name));
+    QCOMPARE(system->currentIndex(), 0);
+    QCOMPARE(system->currentData(Qt::UserRole), code);
 }
 
 // ---------------------------------------------------------------------------

@@ -273,8 +273,18 @@ void TestGMapWebView::closedWindowIsDeletedOthersStay()
     QVERIFY(waitForLoad(loadedFirst));
     QVERIFY(waitForLoad(loadedSecond));
 
+    const QUrl firstUrl = first->webview->url();
+    QCOMPARE(firstUrl.scheme(), QString::fromLatin1(qm::MAP_PAGE_SCHEME));
     QVERIFY(first->close());
     QTRY_VERIFY(first.isNull());
+    {
+        // The closed window's page (it holds the map key) is no longer kept.
+        QWebEngineView probe;
+        QSignalSpy probed(&probe, &QWebEngineView::loadFinished);
+        probe.load(firstUrl);
+        QVERIFY(probed.wait(30000));
+        QVERIFY(!probed.constFirst().constFirst().toBool());
+    }
     QVERIFY(!second.isNull());
     QVERIFY(second->isVisible());
     QVERIFY(tool.isVisible());

@@ -1,0 +1,36 @@
+#include "app/dispatch.h"
+
+// Each tool adds its header here when it wires its row below.
+
+namespace qm {
+
+const ToolTable& builtinToolTable()
+{
+    static const ToolTable table{
+        {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), {}},
+        {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), {}},
+        {SubProgram::FUTM2UTM, QString(), {}},
+        {SubProgram::EGM, QStringLiteral("Geoid Height"), {}},
+        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), {}},
+        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
+        {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
+        {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
+        {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
+        {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
+        {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
+        {SubProgram::GEODB, QString(), {}},
+        {SubProgram::LDPDB, QString(), {}},
+    };
+    return table;
+}
+
+const ToolEntry* findTool(const ToolTable& table, SubProgram member)
+{
+    for (const ToolEntry& entry : table) {
+        if (entry.member == member)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace qm

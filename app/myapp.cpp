@@ -1,0 +1,311 @@
+#include "app/myapp.h"
+
+#include "app/about.h"
+#include "app/theme.h"
+#include "app/tilewidget.h"
+#include "config/settings.h"
+#include "core/constants.h"
+#include "widgets/interaction.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QListWidget>
+#include <QScreen>
+#include <cstdio>
+#include <exception>
+
+namespace qm {
+
+namespace {
+
+QString withSuffix(const char* icon, int set)
+{
+    static const char* const suffixes[3] = {"-48.png", "-64.png", "-96.png"};
+    return QLatin1Char(':') + QString::fromLatin1(icon) + QString::fromLatin1(suffixes[set]);
+}
+
+void printLine(const QString& line)
+{
+    std::fputs(qUtf8Printable(line), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+QList<TileRow> tileTable(int set)
+{
+    const bool third = set == 2;
+    return {
+        {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"),
+         QStringLiteral("Converting UTM and Geographic coordinates on the WGS84 datum."),
+         withSuffix("utm3d", set)},
+        {SubProgram::UTM2UTM, QStringLiteral("Transform Coordinates"),
+         QStringLiteral("Converting coordinates between different coordinate reference system."),
+         withSuffix("Globe3D", set)},
+        {SubProgram::FUTM2UTM, QStringLiteral("File Transform Coordinates"),
+         QStringLiteral("Converting coordinates between different coordinates reference system "
+                        "from CSV file."),
+         withSuffix("FileTransform3D", set)},
+        {SubProgram::EGM, QStringLiteral("Geoid Height"),
+         QStringLiteral("Calculate Geoid height with EGM96/EGM2008 model from WGS84 geographic "
+                        "coordinates."),
+         withSuffix("geoids3d-model3", set)},
+        {SubProgram::GSD, QStringLiteral("Geodesic distance"),
+         third ? QStringLiteral("Calculate Geodesic distance from two WGS84 geographic coordinates.")
+               : QStringLiteral("Calculate Geodesic distance from two WGS84 geographic coordinates"),
+         withSuffix("Geodesic3D", set)},
+        {SubProgram::GCD, QStringLiteral("Great circle distance"),
+         third ? QStringLiteral("Calculate Great circle distance from two WGS 84 geographic "
+                                "coordinates.")
+               : QStringLiteral("Calculate Great circle distance from two WGS84 geographic "
+                                "coordinates."),
+         withSuffix("World3D", set)},
+        {SubProgram::PSF, QStringLiteral("Point Scale Factor"),
+         QStringLiteral("Calculate point scale factor at the specific grid coordinates."),
+         withSuffix("PinPoint3D", set)},
+        {SubProgram::LSF, QStringLiteral("Line Scale Factor"),
+         QStringLiteral("Calculate avergage combined scale factor of line which end point based on "
+                        "grid coordinates."),
+         withSuffix("Line3D", set)},
+        {SubProgram::AREA, QStringLiteral("Area"),
+         QStringLiteral("Calculate surfaced area from polygon based on grid coordinates."),
+         withSuffix("maps-area3D", set)},
+        {SubProgram::LDPDESIGN, QStringLiteral("Init Design LDP"),
+         QStringLiteral("Initial design of Low Distortion Projection (LDP)."),
+         withSuffix("DesignLDP3D", set)},
+        {SubProgram::LDPCHK, QStringLiteral("Create LDP"),
+         QStringLiteral("Create the Low Distortion Projection (LDP) and check distortion at "
+                        "specific coordinates."),
+         withSuffix("CreateLDP3D", set)},
+        {SubProgram::SETTINGS, QStringLiteral("Settings"), QStringLiteral("Settings"),
+         withSuffix("Gear", set)},
+        {SubProgram::GEODB, QStringLiteral("Geo Database"),
+         QStringLiteral("Display projected/geographic coordinates from database."),
+         withSuffix("GeoDatabase", set)},
+        {SubProgram::LDPDB, QStringLiteral("LDP Database"),
+         QStringLiteral("Display user's low distortion projection from database."),
+         withSuffix("DatabaseLDP", set)},
+        {SubProgram::ABOUT, QStringLiteral("About"), QStringLiteral("About Quillmere."),
+         withSuffix("Information", set)},
+        {SubProgram::EXAMPLEFOLDER, QStringLiteral("Example folder"),
+         QStringLiteral("Open example fodler with Windows explorer."), withSuffix("Folder3D", set)},
+    };
+}
+
+MainWindowSizes mainWindowSizes(double ratio)
+{
+    const int set = sizeSet(ratio);
+    const QSize window = set == 0 ? QSize(1480, 540) : QSize(1060, 260);
+    const QSize cell = set == 0 ? QSize(360, 126) : QSize(260, 66);
+    // Sizes are whole pixels with the fraction dropped.
+    auto scaled = [ratio](QSize s) {
+        return QSize(static_cast<int>(s.width() * ratio), static_cast<int>(s.height() * ratio));
+    };
+    return {scaled(window), scaled(cell), tileIconEdge(ratio)};
+}
+
+MyApp::MyApp(double ratio, const QString& respath, const MyAppOptions& options)
+    : QMainWindow(nullptr),
+      ratio(ratio),
+      respath(respath),
+      platform(options.platform),
+      apikey(options.apikey),
+      tools(options.tools ? *options.tools : builtinToolTable())
+{
+    // The one options dialog is created first, so that it exists for every
+    // tool; it reads settings.xml itself and owns the live settings.
+    settingsdialog = new OptionSettingsDialog(this, ratio, respath);
+    connect(settingsdialog, &OptionSettingsDialog::settingsChanged, this,
+            &MyApp::updateStyleListWidgets);
+
+    InitGUI(ratio);
+    settings = &settingsdialog->getSettings();
+
+    programListWidget = new QListWidget(this);
+    connect(programListWidget, &QListWidget::itemDoubleClicked, this, &MyApp::listDoubleClicked);
+
+    const MainWindowSizes sizes = mainWindowSizes(ratio);
+    for (const TileRow& row : tileTable(sizeSet(ratio))) {
+        auto* tile = new QCustomQWidget(nullptr, ratio, settings, platform);
+        tile->setTextUp(row.title);
+        tile->setTextDown(row.description);
+        tile->setIcon(row.icon);
+        auto* item = new MyListWidgetItem(subProgramName(row.member));
+        item->setSizeHint(tile->sizeHint());
+        programListWidget->addItem(item);
+        programListWidget->setItemWidget(item, tile);
+    }
+
+    programListWidget->setViewMode(QListView::IconMode);
+    programListWidget->setFlow(QListView::LeftToRight);
+    programListWidget->setResizeMode(QListView::Adjust);
+    programListWidget->setGridSize(sizes.gridCell);
+    programListWidget->setMovement(QListView::Static);
+    programListWidget->setLayoutMode(QListView::SinglePass);
+    programListWidget->setSpacing(2);
+
+    setCentralWidget(programListWidget);
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::InitGUI(double ratio)
+{
+    setGeometry(QRect(QPoint(0, 0), mainWindowSizes(ratio).window));
+    setWindowTitle(APPNAME + QStringLiteral(" V") + VERSION + QStringLiteral(" build ") + BUILD);
+    setWindowIcon(QIcon(QStringLiteral(":128x128.png")));
+    centerOnScreen();
+
+    const QString crsPath = joinPath(respath, QStringLiteral("crs.xml"), platform);
+    const QString settingsPath = joinPath(respath, QStringLiteral("settings.xml"), platform);
+    if (platform == Platform::MacOS || platform == Platform::Linux)
+        printLine(QStringLiteral("xml file =  ") + crsPath);
+
+    // A file that cannot be parsed is set aside as "<name>.bad" and written
+    // anew from the defaults by the repair, so the user's old text is kept
+    // and start-up goes on.
+    const readWriteCRSXMLFile crsxml;
+    const bool crsOk = QFileInfo::exists(crsPath) ? crsxml.checkAndRepair(crsPath, COORREFSYS)
+                                                  : crsxml.createNewXMLFile(crsPath, COORREFSYS);
+    if (!crsOk)
+        std::fprintf(stderr, "crs.xml could not be written in %s\n",
+                     qUtf8Printable(QDir::toNativeSeparators(respath)));
+
+    if (QFileInfo::exists(settingsPath))
+        settingsxml.checkAndRepair(settingsPath);
+    else
+        settingsxml.createNewXMLFile(settingsPath);
+    if (QFileInfo::exists(settingsPath))
+        settingsxml.loadFile(settingsPath);
+    else
+        std::fprintf(stderr, "settings.xml could not be written in %s\n",
+                     qUtf8Printable(QDir::toNativeSeparators(respath)));
+    std::fflush(stderr);
+}
+
+void MyApp::centerOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+}
+
+const UserSettings& MyApp::getSettings() const
+{
+    return *settings;
+}
+
+void MyApp::updateStyleListWidgets(const UserSettings& newSettings)
+{
+    settings = &newSettings;
+}
+
+void MyApp::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+void MyApp::listener(const QString& theme)
+{
+    const std::optional<QString> now = themeProvider().query();
+    printLine(now.value_or(theme));
+    if (platform != Platform::Windows)
+        return;
+    for (int row = 0; row < programListWidget->count(); ++row) {
+        if (auto* tile = qobject_cast<QCustomQWidget*>(
+                programListWidget->itemWidget(programListWidget->item(row))))
+            tile->updateTheme();
+    }
+}
+
+QDialog* MyApp::lastDialog(SubProgram member) const
+{
+    return dialogs[static_cast<size_t>(member)];
+}
+
+void MyApp::listDoubleClicked(QListWidgetItem* item)
+{
+    const auto* tile = dynamic_cast<MyListWidgetItem*>(item);
+    if (!tile)
+        return;
+    const std::optional<SubProgram> member = subProgramFromName(tile->name);
+    if (!member)
+        return;
+    try {
+        switch (*member) {
+        case SubProgram::SETTINGS:
+            settingsdialog->show();
+            break;
+        case SubProgram::ABOUT:
+            about();
+            break;
+        case SubProgram::EXAMPLEFOLDER:
+            openExamplesFolder();
+            break;
+        default:
+            openTool(*member);
+            break;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s could not be opened: %s\n", qUtf8Printable(tile->name), e.what());
+        std::fflush(stderr);
+    } catch (...) {
+        std::fprintf(stderr, "%s could not be opened\n", qUtf8Printable(tile->name));
+        std::fflush(stderr);
+    }
+}
+
+void MyApp::openTool(SubProgram member)
+{
+    const ToolEntry* entry = findTool(tools, member);
+    if (!entry || !entry->create)
+        return; // the tool is not part of the program yet
+    ToolContext context;
+    context.parent = this;
+    context.settingsdialog = settingsdialog;
+    context.settingsxml = &settingsxml;
+    context.ratio = ratio;
+    context.apikey = apikey;
+    context.title = entry->title;
+    context.respath = respath;
+    QDialog* dialog = entry->create(context);
+    if (!dialog)
+        return;
+    // A closed tool is not shown again (the next double-click makes a new
+    // one), so it goes at once with its database connections.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialogs[static_cast<size_t>(member)] = dialog;
+    dialog->show();
+}
+
+int MyApp::about()
+{
+    MessageBoxRequest request;
+    request.parent = this;
+    request.icon = MessageIcon::NoIcon;
+    request.title = aboutWindowTitle();
+    request.text = aboutText(isDarkMode());
+    request.textFormat = Qt::RichText;
+    request.buttons = QMessageBox::Ok;
+    request.iconPixmap = QStringLiteral(":64x64.png");
+    return interaction().messageBox(request);
+}
+
+void MyApp::openExamplesFolder()
+{
+    const std::optional<LaunchCommand> command =
+        exampleFolderCommand(platform, respath, qEnvironmentVariable(qUtf8Printable(APPDATAPATH)),
+                             qEnvironmentVariable("SystemRoot"));
+    if (command)
+        interaction().startDetached(command->program, command->arguments);
+}
+
+} // namespace qm

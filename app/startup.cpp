@@ -1,0 +1,348 @@
+#include "app/startup.h"
+
+#include "app/myapp.h"
+#include "app/theme.h"
+#include "core/constants.h"
+#include "core/datadir.h"
+#include "widgets/extended.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QTimer>
+#include <proj.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#elif defined(Q_OS_MACOS)
+#include <mach-o/dyld.h>
+#endif
+
+namespace qm {
+
+Platform currentPlatform()
+{
+#if defined(Q_OS_WIN)
+    return Platform::Windows;
+#elif defined(Q_OS_MACOS)
+    return Platform::MacOS;
+#elif defined(Q_OS_LINUX)
+    return Platform::Linux;
+#else
+    return Platform::Other;
+#endif
+}
+
+QString subProgramName(SubProgram member)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<SubProgram>().valueToKey(static_cast<int>(member)));
+}
+
+std::optional<SubProgram> subProgramFromName(const QString& name)
+{
+    // keyToValue compares case-sensitively and the whole text.
+    const QMetaEnum meta = QMetaEnum::fromType<SubProgram>();
+    const QByteArray key = name.toUtf8();
+    if (key.isEmpty() || key.contains('\0'))
+        return std::nullopt;
+    bool ok = false;
+    const int value = meta.keyToValue(key.constData(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<SubProgram>(value);
+}
+
+double screenRatio(double physicalDpi)
+{
+    const double ratio = physicalDpi / 96.0;
+    if (!std::isfinite(ratio) || ratio <= 0.0)
+        return 1.0;
+    return ratio;
+}
+
+int sizeSet(double ratio)
+{
+    return ratioVariant(ratio).value_or(static_cast<int>(STEPPPIRATIO.size()) - 1);
+}
+
+QString splashImageName(double ratio)
+{
+    static const char* const images[3] = {":logo-verysmall.png", ":logo-medium.png",
+                                          ":logo-small.png"};
+    return QString::fromLatin1(images[sizeSet(ratio)]);
+}
+
+QString splashFontFamily(Platform platform)
+{
+    switch (platform) {
+    case Platform::Windows:
+        return QStringLiteral("Calibri");
+    case Platform::MacOS:
+        return QStringLiteral("Helvetica Neue");
+    case Platform::Linux:
+        return QStringLiteral("Arial");
+    case Platform::Other:
+        break;
+    }
+    return QString();
+}
+
+QStringList platformArguments(const QStringList& arguments, Platform platform)
+{
+    QStringList result = arguments;
+    if (platform == Platform::Windows)
+        result << QStringLiteral("-platform") << QStringLiteral("windows:darkmode=2");
+    return result;
+}
+
+QString joinPath(const QString& left, const QString& right, Platform platform)
+{
+    if (left.isEmpty())
+        return right;
+    const QChar separator = platform == Platform::Windows ? QLatin1Char('\\') : QLatin1Char('/');
+    const QChar last = left.back();
+    const bool endsInSeparator =
+        last == QLatin1Char('/') || (platform == Platform::Windows && last == QLatin1Char('\\'));
+    return endsInSeparator ? left + right : left + separator + right;
+}
+
+std::optional<QString> dataDirectoryFor(Platform platform, const QString& basedir,
+                                        const QString& appdata)
+{
+    switch (platform) {
+    case Platform::MacOS:
+    case Platform::Linux:
+        return joinPath(basedir, QStringLiteral("Resources"), platform);
+    case Platform::Windows:
+        if (appdata.isEmpty())
+            return std::nullopt;
+        return joinPath(appdata, APPNAME, platform);
+    case Platform::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString projDataDirectory(const QString& respath, Platform platform)
+{
+    return joinPath(respath, QStringLiteral("share/proj"), platform);
+}
+
+QString shortestFloatText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+
+    // The shortest digits that read back as the same double, then laid out
+    // the way the start-up lines always showed them.
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+    const std::string text(buffer, result.ptr);
+    const size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    const int exponent = std::stoi(text.substr(e + 1));
+    const bool negative = !mantissa.empty() && mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.')
+            digits += c;
+    }
+
+    std::string out;
+    if (exponent >= -4 && exponent < 16) {
+        if (exponent < 0) {
+            out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        } else if (static_cast<int>(digits.size()) <= exponent + 1) {
+            out = digits + std::string(static_cast<size_t>(exponent + 1) - digits.size(), '0') + ".0";
+        } else {
+            out = digits.substr(0, static_cast<size_t>(exponent + 1)) + "."
+                + digits.substr(static_cast<size_t>(exponent + 1));
+        }
+    } else {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        char exp[8];
+        std::snprintf(exp, sizeof(exp), "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += exp;
+    }
+    return QString::fromLatin1((negative ? "-" : "") + out);
+}
+
+namespace {
+
+void printLine(const QString& line)
+{
+    std::fputs(qUtf8Printable(line), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The folder that holds the program, found before any Qt object exists.
+QString programFolder(const char* argv0)
+{
+    QString exe;
+#if defined(Q_OS_WIN)
+    std::vector<wchar_t> buffer(32768);
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n > 0 && n < buffer.size())
+        exe = QString::fromWCharArray(buffer.data(), static_cast<int>(n));
+#elif defined(Q_OS_MACOS)
+    char buffer[4096];
+    uint32_t size = sizeof(buffer);
+    if (_NSGetExecutablePath(buffer, &size) == 0)
+        exe = QFileInfo(QString::fromUtf8(buffer)).canonicalFilePath();
+#else
+    exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+#endif
+    if (exe.isEmpty() && argv0)
+        exe = QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+    if (exe.isEmpty())
+        throw std::runtime_error("the program's folder cannot be determined");
+    return QDir::toNativeSeparators(QFileInfo(exe).absolutePath());
+}
+
+void setEnv(const char* name, const QString& value)
+{
+    qputenv(name, QFile::encodeName(value));
+}
+
+} // namespace
+
+int runApplication(int argc, char* argv[])
+{
+    const Platform platform = currentPlatform();
+
+    // Environment for Qt and PROJ, before any Qt object exists; processes
+    // started later (file manager, default handlers) inherit it.
+    qputenv("QT_MAC_WANTS_LAYER", "1");
+
+    const QString basedir = programFolder(argc > 0 ? argv[0] : nullptr);
+    printLine(QStringLiteral("base dir =  ") + basedir);
+
+    // Qt's own plug-in folder; a folder that does not exist is no error, Qt
+    // then looks in its usual places.
+    const QString pluginPath = joinPath(
+        QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::PluginsPath)), QString(), platform);
+    setEnv("QT_QPA_PLATFORM_PLUGIN_PATH", pluginPath);
+    printLine(QStringLiteral("plugin path =  ") + pluginPath);
+
+    const std::optional<QString> dataDir =
+        dataDirectoryFor(platform, basedir, qEnvironmentVariable(qUtf8Printable(APPDATAPATH)));
+    if (!dataDir)
+        throw std::runtime_error("this system has no data directory for the program");
+    const QString respath = *dataDir;
+    if (platform == Platform::MacOS)
+        printLine(QStringLiteral("Resources path =  ") + respath);
+
+    const QString projDir = projDataDirectory(respath, platform);
+    printLine(QStringLiteral("resouces dir= ") + respath);
+    printLine(QStringLiteral("proj dir= ") + projDir);
+
+    // PROJ looks for proj.db and the grids only here. PROJ_DATA is the name
+    // newer PROJ versions read first, so it is set as well, or a value left
+    // in the user's environment would win for contexts made later.
+    setEnv("PROJ_LIB", projDir);
+    setEnv("PROJ_DATA", projDir);
+    {
+        const QByteArray native = QFile::encodeName(QDir::toNativeSeparators(projDir));
+        const char* paths[] = {native.constData()};
+        proj_context_set_search_paths(nullptr, 1, paths);
+        if (!proj_context_get_database_path(nullptr))
+            throw std::runtime_error(
+                qPrintable(QStringLiteral("PROJ cannot open proj.db in ") + projDir));
+    }
+
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    // The argument list must outlive the application object.
+    QStringList ownArguments;
+    for (int i = 0; i < argc; ++i)
+        ownArguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = platformArguments(ownArguments, platform);
+    std::vector<QByteArray> argumentBytes;
+    for (const QString& a : arguments)
+        argumentBytes.push_back(a.toLocal8Bit());
+    std::vector<char*> qtArgv;
+    for (QByteArray& a : argumentBytes)
+        qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(argumentBytes.size());
+
+    // The built-in images live in a static library: register them by hand.
+    initWidgetResources();
+
+    QApplication app(qtArgc, qtArgv.data());
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        throw std::runtime_error("the application has no screen");
+    const double dpi = screen->physicalDotsPerInch();
+    const double ratio = screenRatio(dpi);
+    printLine(QStringLiteral("ratio =  ") + shortestFloatText(ratio));
+    printLine(QStringLiteral("Screen: ") + screen->name());
+    printLine(QStringLiteral("Size: %1 x %2").arg(screen->size().width()).arg(screen->size().height()));
+    const QRect available = screen->availableGeometry();
+    printLine(QStringLiteral("Available: %1 x %2").arg(available.width()).arg(available.height()));
+    printLine(QStringLiteral("PhysicalDotsPerInch =  ") + shortestFloatText(dpi));
+
+    const QPixmap splashImage(splashImageName(ratio));
+    QFont splashFont;
+    const QString family = splashFontFamily(platform);
+    if (!family.isEmpty())
+        splashFont.setFamily(family);
+    splashFont.setBold(true);
+    splashFont.setItalic(true);
+    splashFont.setPixelSize(12);
+    QSplashScreen splash(splashImage, Qt::WindowStaysOnTopHint);
+    splash.setFont(splashFont);
+    if (!splashImage.isNull())
+        splash.setMask(splashImage.mask());
+    splash.show();
+    splash.showMessage(QStringLiteral("Loading Quillmere..."), Qt::AlignRight | Qt::AlignBottom,
+                       Qt::blue);
+    QApplication::processEvents();
+
+    MyAppOptions options;
+    options.platform = platform;
+    options.apikey = loadMapKey(respath);
+    MyApp window(ratio, respath, options);
+
+    // Theme changes arrive on the listener's thread and reach the window
+    // through the listener object on the GUI thread. The listener object is
+    // destroyed before the window and stops and joins its thread first.
+    ThemeListener themeListener(themeProvider());
+    QObject::connect(&themeListener, &ThemeListener::themeChanged, &window, &MyApp::listener);
+    themeListener.start();
+
+    window.show();
+    splash.finish(&window);
+
+    bool closeOk = false;
+    const int closeAfter = qEnvironmentVariableIntValue(TEST_CLOSE_ENV, &closeOk);
+    if (closeOk && closeAfter >= 0)
+        QTimer::singleShot(closeAfter, &window, &QWidget::close);
+
+    return QApplication::exec();
+}
+
+} // namespace qm

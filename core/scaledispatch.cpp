@@ -1,0 +1,191 @@
+#include "core/scaledispatch.h"
+
+#include "core/errors.h"
+#include "core/scalefactors.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace qm {
+
+namespace {
+
+enum class Column { ScaleFactor, Convergence };
+
+// A code typed or stored as an integer, a real (truncated) or a decimal text.
+qint64 integerCode(const QVariant& code)
+{
+    return detail::storedToInteger(code);
+}
+
+// Ellipsoid of a datum, as the two lookups give it. After a database error
+// it is empty; only a formula that needs it fails then.
+std::optional<EllipsoidParameters> ellipsoidOfDatum(const QString& dbCoorSysFile, const QVariant& datumcode)
+{
+    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode);
+    return queryEllipsoidParameters(dbCoorSysFile, QVariant(ellcode));
+}
+
+const EllipsoidParameters& required(const std::optional<EllipsoidParameters>& ellipsoid)
+{
+    if (!ellipsoid)
+        throw LookupError(QStringLiteral("The ellipsoid of the datum could not be read from the catalogue"));
+    return *ellipsoid;
+}
+
+QVariant methodKey(const std::optional<qint64>& method)
+{
+    return method ? QVariant(*method) : QVariant();
+}
+
+// The method table. `lambertAndTMOnly` restricts it to the rows that the
+// combined factor supports.
+std::optional<double> byMethod(const std::optional<qint64>& method, const std::optional<EllipsoidParameters>& ellipsoid,
+                               const ProjectionParameters& params, double lat, double lon, Column column,
+                               bool lambertAndTMOnly = false)
+{
+    if (!method)
+        return std::nullopt;
+    const qint64 m = *method;
+    const bool sf = column == Column::ScaleFactor;
+    if (m == 9807)
+        return sf ? computeTMGridScaleFactor(required(ellipsoid), lat, lon, params)
+                  : computeTMGridConvergence(lat, lon, params);
+    if (m == 9801)
+        return sf ? computeLCCGridScaleFactor1SP(required(ellipsoid), lat, params)
+                  : computeLCCGridConvergence1SP(required(ellipsoid), lat, lon, params);
+    if (m == 9802 || m == 9803)
+        return sf ? computeLCCGridScaleFactor2SP(required(ellipsoid), lat, params)
+                  : computeLCCGridConvergence2SP(required(ellipsoid), lat, lon, params);
+    if ((m == 9812 || m == 9815) && !lambertAndTMOnly)
+        return computeOMGridScaleFactorConvergence(required(ellipsoid), lat, lon, params, static_cast<int>(m),
+                                                   sf ? 0 : 1);
+    return std::nullopt;
+}
+
+struct SystemLookup {
+    std::optional<qint64> method;
+    std::optional<EllipsoidParameters> ellipsoid;
+    std::optional<ProjectionParameters> params; // empty: no parameters, no value
+};
+
+// Method, ellipsoid (from the datum when one is given) and normalised
+// parameters of a catalogued projected system, in the order the lookups are
+// made.
+SystemLookup lookUpSystem(const QString& dbCoorSysFile, const QVariant& crscode,
+                          const std::optional<QVariant>& datumcode)
+{
+    SystemLookup s;
+    s.method = queryCoordOptMethod(dbCoorSysFile, QVariant(integerCode(crscode)));
+    if (datumcode)
+        s.ellipsoid = ellipsoidOfDatum(dbCoorSysFile, *datumcode);
+    const auto raw = queryProjectedParams(dbCoorSysFile, crscode, methodKey(s.method));
+    if (raw)
+        s.params = correctUOM2Target(*raw);
+    return s;
+}
+
+SystemLookup lookUpLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile, const QVariant& id,
+                       const QVariant& datumcode)
+{
+    SystemLookup s;
+    s.method = queryLDPCoordOptMethod(dbLDPCoorSysFile, QVariant(integerCode(id)));
+    s.ellipsoid = ellipsoidOfDatum(dbCoorSysFile, datumcode);
+    const auto raw = queryLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
+    if (raw)
+        s.params = correctUOM2Target(*raw);
+    return s;
+}
+
+std::optional<double> finish(const SystemLookup& s, double lat, double lon, Column column)
+{
+    if (!s.params)
+        return std::nullopt;
+    return byMethod(s.method, s.ellipsoid, *s.params, lat, lon, column);
+}
+
+} // namespace
+
+double computeMeanRadiusCurvature(const EllipsoidParameters& ellipsoid, double lat)
+{
+    const double phi = lat * (std::numbers::pi / 180.0);
+    const double e2 = std::pow(ellipsoid.e, 2);
+    const double numerator = ellipsoid.a * std::sqrt(1 - e2);
+    const double denominator = 1 - e2 * std::pow(std::sin(phi), 2);
+    if (denominator == 0.0)
+        throw ComputationError(QStringLiteral("Division by zero in the mean radius of curvature"));
+    const double rg = numerator / denominator;
+    if (!std::isfinite(rg))
+        throw ComputationError(QStringLiteral("The mean radius of curvature has no finite value"));
+    return rg;
+}
+
+double computeElevationScaleFactor(const QString& /*dbCoorSysFile*/, const EllipsoidParameters& ellipsoid, double lat,
+                                   double ellheight)
+{
+    const double rg = computeMeanRadiusCurvature(ellipsoid, lat);
+    if (rg + ellheight == 0.0)
+        throw ComputationError(QStringLiteral("Division by zero in the elevation scale factor"));
+    const double esf = rg / (rg + ellheight);
+    if (!std::isfinite(esf))
+        throw ComputationError(QStringLiteral("The elevation scale factor has no finite value"));
+    return esf;
+}
+
+std::optional<CombinedScaleFactors> computeCombinedScaleFactor(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                               const QVariant& datumcode, double lat, double lon,
+                                                               double ellheight)
+{
+    const SystemLookup s = lookUpSystem(dbCoorSysFile, crscode, datumcode);
+    if (!s.params)
+        return std::nullopt;
+    const auto gsf = byMethod(s.method, s.ellipsoid, *s.params, lat, lon, Column::ScaleFactor, true);
+    if (!gsf)
+        return std::nullopt;
+    const double esf = computeElevationScaleFactor(dbCoorSysFile, required(s.ellipsoid), lat, ellheight);
+    return CombinedScaleFactors{esf, *gsf, esf * *gsf};
+}
+
+std::optional<double> computeGridPointScaleFactor(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                  const EllipsoidParameters& ellipsoid, double lat, double lon)
+{
+    SystemLookup s = lookUpSystem(dbCoorSysFile, crscode, std::nullopt);
+    s.ellipsoid = ellipsoid;
+    return finish(s, lat, lon, Column::ScaleFactor);
+}
+
+std::optional<double> computeGridPointScaleFactorX(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                   const QVariant& datumcode, double lat, double lon)
+{
+    return finish(lookUpSystem(dbCoorSysFile, crscode, datumcode), lat, lon, Column::ScaleFactor);
+}
+
+std::optional<double> computeLDPGridPointScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                     const QVariant& id, const QVariant& datumcode, double lat,
+                                                     double lon)
+{
+    return finish(lookUpLDP(dbCoorSysFile, dbLDPCoorSysFile, id, datumcode), lat, lon, Column::ScaleFactor);
+}
+
+std::optional<double> computeLDPGridScaleFactor(qint64 optmethod, const EllipsoidParameters& ellipsoid,
+                                                const ProjectionParameters& params, double lat, double lon)
+{
+    return byMethod(optmethod, ellipsoid, params, lat, lon, Column::ScaleFactor);
+}
+
+std::optional<double> computeGridConvergence(const QString& dbCoorSysFile, const QVariant& crscode,
+                                             const EllipsoidParameters& ellipsoid, double lat, double lon)
+{
+    SystemLookup s = lookUpSystem(dbCoorSysFile, crscode, std::nullopt);
+    s.ellipsoid = ellipsoid;
+    return finish(s, lat, lon, Column::Convergence);
+}
+
+std::optional<double> computeLDPGridConvergence(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                const QVariant& crscode, const QVariant& datumcode, double lat,
+                                                double lon)
+{
+    return finish(lookUpLDP(dbCoorSysFile, dbLDPCoorSysFile, crscode, datumcode), lat, lon, Column::Convergence);
+}
+
+} // namespace qm

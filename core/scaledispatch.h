@@ -1,0 +1,82 @@
+#pragma once
+// From a point on a catalogued projected system or a stored LDP to the
+// numbers the tool dialogs show: grid (point) scale factor, grid convergence,
+// elevation factor and combined factor.
+//
+// The dispatchers look up the system's coordinate-operation method, its
+// ellipsoid and its stored parameters, normalise the parameters to degrees and
+// choose the formula by method:
+//   9807        Transverse Mercator
+//   9801        Lambert conformal conic, one standard parallel
+//   9802, 9803  Lambert conformal conic, two standard parallels
+//   9812, 9815  Hotine oblique Mercator
+// Any other method, a parameter lookup that gives nothing, or an oblique
+// Mercator point without an image gives no value (std::nullopt): the caller
+// shows the system as unsupported. Nothing is cached: every call repeats its
+// lookups, each on its own connection.
+//
+// Failures reach the caller as qm::Error: a code that is no integer
+// (LookupError), a lookup failure of the catalogue readers, and the formula
+// failures (ComputationError: poles, equal standard parallels, ...).
+// Codes (crscode, id, datumcode) are integers or their decimal text.
+// lat, lon in decimal degrees; heights in metres; convergence in radians.
+
+#include "core/catalogue.h"
+#include "core/units.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace qm {
+
+// Elevation, grid and combined scale factor of one point.
+struct CombinedScaleFactors {
+    double esf = 0.0; // elevation scale factor
+    double gsf = 0.0; // grid (point) scale factor
+    double csf = 0.0; // esf * gsf
+};
+
+// ESF, GSF and CSF of a catalogued system, the ellipsoid taken from the
+// datum. Only Transverse Mercator and the Lambert methods (9807, 9801, 9802,
+// 9803) give a value; every other method, oblique Mercator included, none.
+std::optional<CombinedScaleFactors> computeCombinedScaleFactor(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                               const QVariant& datumcode, double lat, double lon,
+                                                               double ellheight);
+
+// Rg / (Rg + h) with the Gaussian mean radius Rg at the latitude. The first
+// argument is accepted for the callers' sake and not used.
+double computeElevationScaleFactor(const QString& dbCoorSysFile, const EllipsoidParameters& ellipsoid, double lat,
+                                   double ellheight);
+
+// Gaussian mean radius of curvature a*sqrt(1 - e^2) / (1 - e^2 sin^2 lat), in
+// metres: b at the equator, a^2/b at the poles.
+double computeMeanRadiusCurvature(const EllipsoidParameters& ellipsoid, double lat);
+
+// Grid scale factor of a catalogued system on the given ellipsoid.
+std::optional<double> computeGridPointScaleFactor(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                  const EllipsoidParameters& ellipsoid, double lat, double lon);
+
+// Grid scale factor of a catalogued system, the ellipsoid taken from the datum.
+std::optional<double> computeGridPointScaleFactorX(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                   const QVariant& datumcode, double lat, double lon);
+
+// Grid scale factor of a stored LDP, the ellipsoid taken from the datum.
+std::optional<double> computeLDPGridPointScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                     const QVariant& id, const QVariant& datumcode, double lat,
+                                                     double lon);
+
+// Grid scale factor by method from values already at hand; no lookup.
+std::optional<double> computeLDPGridScaleFactor(qint64 optmethod, const EllipsoidParameters& ellipsoid,
+                                                const ProjectionParameters& params, double lat, double lon);
+
+// Grid convergence of a catalogued system on the given ellipsoid.
+std::optional<double> computeGridConvergence(const QString& dbCoorSysFile, const QVariant& crscode,
+                                             const EllipsoidParameters& ellipsoid, double lat, double lon);
+
+// Grid convergence of a stored LDP; `crscode` carries the LDP record's ID.
+std::optional<double> computeLDPGridConvergence(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                const QVariant& crscode, const QVariant& datumcode, double lat,
+                                                double lon);
+
+} // namespace qm

@@ -1,0 +1,419 @@
+#include "core/scalefactors.h"
+
+#include "core/errors.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace qm {
+
+namespace {
+
+// Floating-point arithmetic does not stop at a pole or at equal standard
+// parallels: it quietly produces an infinite or undefined number, which would
+// then be shown to a surveyor as a scale factor. Every operation that can leave
+// its domain goes through one of these checked forms instead.
+
+// An argument outside a function's mathematical domain. The oblique Mercator
+// point steps turn it into "no value"; everywhere else it is an ordinary
+// ComputationError for the caller.
+class DomainError : public ComputationError {
+public:
+    using ComputationError::ComputationError;
+};
+
+constexpr double DEG2RAD = std::numbers::pi / 180.0;
+constexpr double RAD2DEG = 180.0 / std::numbers::pi;
+
+double rad(double deg) { return deg * DEG2RAD; }
+double deg(double rad) { return rad * RAD2DEG; }
+
+double div(double n, double d)
+{
+    if (d == 0.0)
+        throw ComputationError(QStringLiteral("Division by zero in a scale factor or convergence formula"));
+    return n / d;
+}
+
+double ln(double x)
+{
+    if (!(x > 0.0))
+        throw DomainError(QStringLiteral("Logarithm of zero or of a negative number in a scale factor or convergence formula"));
+    return std::log(x);
+}
+
+double root(double x)
+{
+    if (x < 0.0 || std::isnan(x))
+        throw DomainError(QStringLiteral("Square root of a negative number in a scale factor or convergence formula"));
+    return std::sqrt(x);
+}
+
+double arcsin(double x)
+{
+    if (!(x >= -1.0 && x <= 1.0))
+        throw DomainError(QStringLiteral("Arc sine outside [-1, 1] in a scale factor or convergence formula"));
+    return std::asin(x);
+}
+
+double arcosh(double x)
+{
+    if (!(x >= 1.0))
+        throw DomainError(QStringLiteral("Inverse hyperbolic cosine below 1 in a scale factor or convergence formula"));
+    return std::acosh(x);
+}
+
+double noOverflow(double result, double argument)
+{
+    if (std::isinf(result) && std::isfinite(argument))
+        throw ComputationError(QStringLiteral("Overflow in a scale factor or convergence formula"));
+    return result;
+}
+
+double expo(double x) { return noOverflow(std::exp(x), x); }
+double hypsin(double x) { return noOverflow(std::sinh(x), x); }
+double hypcos(double x) { return noOverflow(std::cosh(x), x); }
+
+// The last line of defence: a result that is still not a finite number (an
+// infinite or undefined input, a quiet overflow in a product) is refused.
+double finite(double x)
+{
+    if (!std::isfinite(x))
+        throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value at this point"));
+    return x;
+}
+
+void expectCount(std::span<const double> values, std::size_t count, const char* what)
+{
+    if (values.size() != count)
+        throw ComputationError(QStringLiteral("%1 expects %2 values, got %3")
+                                   .arg(QLatin1String(what))
+                                   .arg(count)
+                                   .arg(values.size()));
+}
+
+void expectEllipsoid(std::span<const double> ellipsoid)
+{
+    expectCount(ellipsoid, 5, "The ellipsoid parameter list");
+}
+
+// ln((1 + sin x) / (1 - sin x))
+double bigL(double x)
+{
+    const double s = std::sin(x);
+    return ln(div(1.0 + s, 1.0 - s));
+}
+
+// ln((1 + e sin x) / (1 - e sin x))
+double bigM(double x, double e)
+{
+    const double es = e * std::sin(x);
+    return ln(div(1.0 + es, 1.0 - es));
+}
+
+// lon - cm in degrees, brought into [-180, 180): a point just across the
+// 180th meridian from the central meridian (UTM zone 60 at -179.5) is 3.5
+// degrees away, not 356.5.
+double longitudeDifference(double lon, double cm)
+{
+    const double d = std::fmod(lon - cm + 180.0, 360.0);
+    return (d < 0 ? d + 360.0 : d) - 180.0;
+}
+
+} // namespace
+
+// --- Transverse Mercator ----------------------------------------------------
+
+double computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
+                                std::span<const double> params)
+{
+    expectCount(params, 5, "The Transverse Mercator parameter list");
+    expectEllipsoid(ellipsoid);
+    const double cm = params[1];
+    const double k0 = params[2];
+    const double ethat = ellipsoid[4];
+
+    // T, C and A of the series, with the longitude difference reduced so
+    // that the series is used where it holds.
+    const double rlat = rad(lat);
+    const double T = std::pow(std::tan(rlat), 2);
+    const double C = std::pow(ethat, 2) * std::pow(std::cos(rlat), 2);
+    const double A = rad(longitudeDifference(lon, cm)) * std::cos(rlat);
+
+    const double ethat2 = std::pow(ethat, 2);
+    const double k = k0
+        * (1 + (1 + C) * std::pow(A, 2) / 2.0
+           + (5 - 4 * T + 42 * C + 13 * std::pow(C, 2) - 28 * ethat2) * std::pow(A, 4) / 24.0
+           + (61 - 148 * T + 16 * std::pow(T, 2)) * std::pow(A, 6) / 720.0);
+    return finite(k);
+}
+
+double computeTMGridConvergence(double lat, double lon, std::span<const double> params)
+{
+    expectCount(params, 5, "The Transverse Mercator parameter list");
+    const double cm = params[1];
+    return finite(std::atan(std::tan(rad(lon - cm)) * std::sin(rad(lat))));
+}
+
+double computeConstantQ(double rl, double e)
+{
+    const double s = std::sin(rl);
+    return finite(0.5 * (ln(div(1 + s, 1 - s)) - e * ln(div(1 + e * s, 1 - e * s))));
+}
+
+double computeConstantW(double rl, double e)
+{
+    return finite(root(1 - std::pow(e * std::sin(rl), 2)));
+}
+
+// --- Lambert conformal conic -----------------------------------------------
+
+double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double lat,
+                                    std::span<const double> params)
+{
+    expectCount(params, 5, "The one-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double phi0 = params[0];
+    const double k0 = params[2];
+    const double e = ellipsoid[3];
+
+    const double rlat = rad(lat);
+    const double rp0 = rad(phi0);
+    // (t / t0)^n with n = sin(phi0), written with the logarithms of the
+    // isometric latitudes; L(phi0) is evaluated first.
+    const double lp0 = bigL(rp0);
+    const double lp = bigL(rlat);
+    const double ex = expo((0.5 * std::sin(rp0)) * ((lp0 - lp) + e * (bigM(rlat, e) - bigM(rp0, e))));
+
+    const double ratio = div(1 - std::pow(e * std::sin(rlat), 2), 1 - std::pow(e * std::sin(rp0), 2));
+    const double k = div(k0 * std::cos(rp0), std::cos(rlat)) * root(ratio) * ex;
+    return finite(k);
+}
+
+namespace detail {
+
+LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double phiS)
+{
+    const double rpn = rad(phiN);
+    const double rps = rad(phiS);
+
+    // The cone constant n = sin(phi0), numerator and denominator doubled.
+    const double e2 = std::pow(e, 2);
+    const double num = 2
+        * ln(div(std::cos(rps), std::cos(rpn))
+             * root(div(1 - e2 * std::pow(std::sin(rpn), 2), 1 - e2 * std::pow(std::sin(rps), 2))));
+    const double lpn = bigL(rpn);
+    const double lps = bigL(rps);
+    const double den = (lpn - lps) + e * (bigM(rps, e) - bigM(rpn, e));
+    const double rp0 = arcsin(div(num, den));
+
+    // Scale at phi0 of the cone that is true to scale along phiN.
+    const double ex = expo((0.5 * std::sin(rp0)) * ((lpn - bigL(rp0)) + e * (bigM(rp0, e) - bigM(rpn, e))));
+    const double k0 = div(std::cos(rpn), std::cos(rp0))
+        * root(div(1 - std::pow(e * std::sin(rp0), 2), 1 - std::pow(e * std::sin(rpn), 2))) * ex;
+    return {finite(deg(rp0)), finite(k0)};
+}
+
+} // namespace detail
+
+double computeLCCGridScaleFactor2SP(std::span<const double> ellipsoid, double lat,
+                                    std::span<const double> params)
+{
+    expectCount(params, 6, "The two-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double lam0 = params[1];
+    const double phiN = params[2];
+    const double phiS = params[3];
+    const double E0 = params[4];
+    const double Nb = params[5];
+
+    const auto eq = detail::computeLCCEquivalentParallel(ellipsoid[3], phiN, phiS);
+    const double oneParallel[5] = {eq.phi0, lam0, eq.k0, E0, Nb};
+    return computeLCCGridScaleFactor1SP(ellipsoid, lat, oneParallel);
+}
+
+double computeLCCGridConvergence1SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
+                                    std::span<const double> params)
+{
+    expectCount(params, 5, "The one-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double phi0 = params[0];
+    const double lam0 = params[1];
+    return finite(rad(longitudeDifference(lon, lam0)) * std::sin(rad(phi0)));
+}
+
+double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
+                                    std::span<const double> params)
+{
+    expectCount(params, 6, "The two-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double lam0 = params[1];
+    const double rpn = rad(params[2]);
+    const double rps = rad(params[3]);
+    const double e = ellipsoid[3];
+
+    const double Wn = computeConstantW(rpn, e);
+    const double WS = computeConstantW(rps, e);
+    const double Qn = computeConstantQ(rpn, e);
+    const double QS = computeConstantQ(rps, e);
+    const double n = div(ln(div(Wn * std::cos(rps), WS * std::cos(rpn))), Qn - QS);
+    return finite(rad(longitudeDifference(lon, lam0)) * n);
+}
+
+// --- Hotine oblique Mercator -----------------------------------------------
+
+namespace detail {
+
+std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoid, double lat,
+                                                double lon, std::span<const double> params,
+                                                int optmethod)
+{
+    expectEllipsoid(ellipsoid);
+    const double a = ellipsoid[0];
+    const double e = ellipsoid[3];
+
+    double latc, lonc, azic, aziskew, kc;
+    if (optmethod == 9812) {
+        expectCount(params, 7, "The oblique Mercator (variant A) parameter list");
+        latc = params[2];
+        lonc = params[3];
+        azic = params[4];
+        aziskew = params[5];
+        kc = params[6];
+    } else if (optmethod == 9815) {
+        expectCount(params, 7, "The oblique Mercator (variant B) parameter list");
+        latc = params[0];
+        lonc = params[1];
+        azic = params[2];
+        aziskew = params[3];
+        kc = params[4];
+    } else {
+        throw ComputationError(QStringLiteral("The oblique Mercator formula does not handle method %1").arg(optmethod));
+    }
+
+    const double phic = rad(latc);
+    const double lamc = rad(lonc);
+    const double alphac = rad(azic);
+    const double gammac = rad(aziskew);
+    const double lam = rad(lon);
+    const double phi = rad(lat);
+
+    // Constants of the projection on its conformal sphere. A failure here is
+    // a property of the system, not of the point: it always reaches the caller.
+    OMQuantities q{};
+    const double e2 = std::pow(e, 2);
+    q.B = root(1 + div(e2 * std::pow(std::cos(phic), 4), 1 - e2));
+    q.Wc = root(1 - std::pow(e * std::sin(phic), 2));
+    q.A = div(a * q.B * root(1 - e2), std::pow(q.Wc, 2));
+    const double sc = std::sin(phic);
+    q.Qc = 0.5 * (ln(div(1 + sc, 1 - sc)) - e * ln(div(1 + e * sc, 1 - e * sc)));
+    const double sigma = phic < 0 ? -1.0 : 1.0;
+    q.C = sigma * arcosh(div(q.B * root(1 - e2), std::cos(phic) * q.Wc)) - q.B * q.Qc;
+    q.D = div(kc * q.A, q.B);
+    q.alpha0 = arcsin(div(a * std::sin(alphac) * std::cos(phic), q.A * q.Wc));
+    q.I = div(kc * q.A, a);
+
+    // Point steps: an argument outside a function's domain means the point
+    // (or the system's centre line) has no oblique Mercator image: no value.
+    try {
+        const double sa0 = std::sin(q.alpha0);
+        const double ca0 = std::cos(q.alpha0);
+        q.lambda0 = lamc - div(1.0, q.B) * arcsin(div(sa0 * hypsin(q.B * q.Qc + q.C), ca0));
+        q.H = (q.lambda0 - lam) * q.B;
+        const double s = std::sin(phi);
+        q.Q = 0.5 * (ln(div(1 + s, 1 - s)) - e * ln(div(1 + e * s, 1 - e * s)));
+        q.J = hypsin(q.B * q.Q + q.C);
+        q.K = hypcos(q.B * q.Q + q.C);
+        const double sH = std::sin(q.H);
+        const double cH = std::cos(q.H);
+        q.u = q.D * std::atan(div(q.J * ca0 - sa0 * sH, cH));
+        q.gamma = std::atan(div(sa0 - q.J * ca0 * sH, q.K * ca0 * cH)) - gammac;
+        // Azimuths between 270 and 360 degrees come out a full turn low.
+        if (q.gamma <= -1.5 * std::numbers::pi)
+            q.gamma += 2 * std::numbers::pi;
+        q.k = div(q.I * root(1 - std::pow(e * s, 2)) * std::cos(div(q.u, q.D)), std::cos(phi) * cH);
+    } catch (const DomainError&) {
+        return std::nullopt;
+    }
+    finite(q.k);
+    finite(q.gamma);
+    return q;
+}
+
+} // namespace detail
+
+std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double> ellipsoid,
+                                                          double lat, double lon,
+                                                          std::span<const double> params,
+                                                          int optmethod, int flag)
+{
+    const auto q = detail::computeOMQuantities(ellipsoid, lat, lon, params, optmethod);
+    if (!q)
+        return std::nullopt;
+    return flag == 0 ? q->k : q->gamma;
+}
+
+// --- The same formulas on the catalogue's types ----------------------------
+
+std::array<double, 5> ellipsoidValues(const EllipsoidParameters& ellipsoid)
+{
+    return {ellipsoid.a, ellipsoid.b, ellipsoid.f, ellipsoid.e, ellipsoid.ethat};
+}
+
+std::vector<double> parameterValues(const ProjectionParameters& params)
+{
+    // A value that is no number becomes NaN: a formula that does not read it
+    // is unaffected, one that does ends in the finiteness check and throws.
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(params.size()));
+    for (const QVariant& v : params.values())
+        values.push_back(isStoredNumber(v) ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
+    return values;
+}
+
+double computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                const ProjectionParameters& params)
+{
+    return computeTMGridScaleFactor(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+double computeTMGridConvergence(double lat, double lon, const ProjectionParameters& params)
+{
+    return computeTMGridConvergence(lat, lon, parameterValues(params));
+}
+
+double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridScaleFactor1SP(ellipsoidValues(ellipsoid), lat, parameterValues(params));
+}
+
+double computeLCCGridScaleFactor2SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridScaleFactor2SP(ellipsoidValues(ellipsoid), lat, parameterValues(params));
+}
+
+double computeLCCGridConvergence1SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridConvergence1SP(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+double computeLCCGridConvergence2SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridConvergence2SP(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+std::optional<double> computeOMGridScaleFactorConvergence(const EllipsoidParameters& ellipsoid,
+                                                          double lat, double lon,
+                                                          const ProjectionParameters& params,
+                                                          int optmethod, int flag)
+{
+    return computeOMGridScaleFactorConvergence(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params),
+                                               optmethod, flag);
+}
+
+} // namespace qm

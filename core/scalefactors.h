@@ -1,0 +1,133 @@
+#pragma once
+// Point scale factor and grid convergence of the three projection families
+// the tools support: Transverse Mercator (method 9807), Lambert conformal
+// conic with one (9801) or two (9802, 9803) standard parallels, and Hotine
+// oblique Mercator (9812, 9815).
+//
+// Conventions of every function here:
+// - latitudes, longitudes and projection angles in decimal degrees, north and
+//   east positive; the grid convergence comes back in radians, as the angle by
+//   which grid north lies clockwise of true north;
+// - `ellipsoid` is the five values [a, b, f, e, e'] of an ellipsoid (e and e'
+//   not squared), `params` the normalised projection parameters in the
+//   position order of the method (see each function);
+// - a list of the wrong length, a division by zero, a logarithm, square root
+//   or arc sine outside its domain, or an overflow throws qm::ComputationError:
+//   no function returns an infinite or NaN number. Only the oblique Mercator
+//   point steps report a domain error as "no value" (std::nullopt).
+//
+// The functions are pure: no state, no file, callable from any thread.
+
+#include "core/catalogue.h"
+#include "core/units.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace qm {
+
+// --- Transverse Mercator (9807) -------------------------------------------
+// params: [phi0, cm, k0, fe, fn]; only cm and k0 enter the results.
+
+// Point scale factor from the ellipsoidal series to the sixth power of the
+// longitude term (USGS Professional Paper 1395, eq. 8-11). Uses e' only. The
+// longitude difference is not reduced into +-180 degrees.
+double computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
+                                std::span<const double> params);
+
+// Grid convergence in the closed form of the sphere:
+// atan(tan(lon - cm) * sin(lat)). No ellipsoid enters.
+double computeTMGridConvergence(double lat, double lon, std::span<const double> params);
+
+// Isometric latitude of a latitude `rl` in radians; e is the first
+// eccentricity. Throws at rl = +-pi/2.
+double computeConstantQ(double rl, double e);
+
+// W = sqrt(1 - (e sin rl)^2), rl in radians.
+double computeConstantW(double rl, double e);
+
+// --- Lambert conformal conic -----------------------------------------------
+// 9801 params: [phi0, lam0, k0, fe, fn]
+// 9802/9803 params: [phiB, lam0, phiN, phiS, E0, Nb]
+// Only e of the ellipsoid is read. Equal standard parallels and a latitude of
+// exactly +-90 degrees throw qm::ComputationError.
+
+// Compute Lambert Conical Conformal GSF(Optcode=9801)
+double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double lat,
+                                    std::span<const double> params);
+// Compute Lambert Conical Conformal GSF(Optcode=9802)
+double computeLCCGridScaleFactor2SP(std::span<const double> ellipsoid, double lat,
+                                    std::span<const double> params);
+// (lon - lam0) * sin(phi0); neither lat nor the ellipsoid is read.
+double computeLCCGridConvergence1SP(std::span<const double> ellipsoid, double lat, double lon,
+                                    std::span<const double> params);
+// (lon - lam0) * n with the cone constant n of the two parallels.
+double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double lat, double lon,
+                                    std::span<const double> params);
+
+namespace detail {
+// The equivalent one-parallel form of a two-parallel cone (angles in
+// degrees): the latitude of least scale phi0 and the scale factor k0 there,
+// such that the cone is true to scale along the standard parallel phiN (and so
+// along phiS too). The two-parallel scale factor is built on it.
+struct LCCEquivalentParallel {
+    double phi0;
+    double k0;
+};
+LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double phiS);
+} // namespace detail
+
+// --- Hotine oblique Mercator (9812, 9815) ---------------------------------
+// 9812 params: [Ec, Nc, latc, lonc, azic, aziskew, kc]
+// 9815 params: [latc, lonc, azic, aziskew, kc, Ec, Nc]
+// Returns k for flag 0 and the convergence (radians) for any other flag; both
+// are computed on every call. A domain error in the point steps (for example
+// lat = -90, or an initial line so close to east-west that the centre line's
+// equator crossing does not exist) gives no value; a method other than 9812 or
+// 9815, a division by zero (lat = +90) or an error in the projection
+// constants throws qm::ComputationError.
+std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double> ellipsoid,
+                                                          double lat, double lon,
+                                                          std::span<const double> params,
+                                                          int optmethod, int flag);
+
+namespace detail {
+// Every named quantity of the oblique Mercator computation (radians, metres),
+// for checking the steps one by one.
+struct OMQuantities {
+    double B, Wc, A, Qc, C, D, alpha0, I;      // projection constants
+    double lambda0, H, Q, J, K, u, gamma, k;   // point steps
+};
+// As computeOMGridScaleFactorConvergence, returning all quantities; no value
+// on a domain error in the point steps.
+std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoid, double lat,
+                                                double lon, std::span<const double> params,
+                                                int optmethod);
+} // namespace detail
+
+// --- The same formulas on the catalogue's types ----------------------------
+// A parameter that is not a number (a DMS text without digits, say) fails
+// only where the formula reads it.
+
+std::array<double, 5> ellipsoidValues(const EllipsoidParameters& ellipsoid);
+std::vector<double> parameterValues(const ProjectionParameters& params);
+
+double computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                const ProjectionParameters& params);
+double computeTMGridConvergence(double lat, double lon, const ProjectionParameters& params);
+double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params);
+double computeLCCGridScaleFactor2SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params);
+double computeLCCGridConvergence1SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params);
+double computeLCCGridConvergence2SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params);
+std::optional<double> computeOMGridScaleFactorConvergence(const EllipsoidParameters& ellipsoid,
+                                                          double lat, double lon,
+                                                          const ProjectionParameters& params,
+                                                          int optmethod, int flag);
+
+} // namespace qm

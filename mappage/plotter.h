@@ -1,0 +1,295 @@
+#pragma once
+// GoogleMapPlotter: records the drawables of one map page (markers, lines,
+// polygons, symbols, heatmaps, overlays, a grid, labels, routes) and writes
+// the complete HTML text of the page for the Google Maps JavaScript API.
+//
+// Everything after a drawable's position and colour is passed in an options
+// struct, so that a key, a title or a width can never land in the wrong
+// parameter. An option left unset counts as not given; where the page writer
+// accepts several names for one setting (`color`, `c`, `edge_color`, `ec`),
+// each name is a field and the first one set, in the documented order, wins.
+
+#include "mappage/errors.h"
+#include "mappage/json.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pinora {
+
+namespace detail {
+class Writer;
+class MarkerDropper;
+class Route;
+class Text;
+struct IconSource;
+} // namespace detail
+
+// Scheme and host of the Maps JavaScript API and of the Geocoding API.
+inline constexpr const char* DEFAULT_MAPS_ENDPOINT = "https://maps.googleapis.com";
+
+struct PlotterOptions {
+    QString mapType;                                   // a map type id, any case; empty: none
+    QString apikey;                                    // the installation's map key; empty: none
+    QString title = QStringLiteral("Google Maps - pinora");
+    JsonArray mapStyles;                               // map style objects; empty: none
+    std::optional<double> tilt;
+    bool scaleControl = false;
+    std::optional<JsonObject> fitBounds;               // north, south, east, west
+    // Installation settings: where the Maps script is loaded from (HTTPS),
+    // and the folder of the marker images (empty: the writer's own drawn
+    // images; otherwise a folder of RRGGBB.png files and clear.png).
+    QString endpoint = QString::fromLatin1(DEFAULT_MAPS_ENDPOINT);
+    QString iconFolder;
+};
+
+struct MarkerOptions {
+    std::optional<QString> c;        // used instead of the colour when given and not empty
+    std::optional<QString> title;
+    int precision = 6;
+    std::optional<QString> label;
+    // HTML shown when the marker is clicked. It is markup: never pass user
+    // text here.
+    std::optional<QString> infoWindow;
+    std::optional<bool> draggable;
+};
+
+struct DropperOptions {
+    std::optional<QString> title;
+    std::optional<QString> label;
+    std::optional<bool> draggable;
+};
+
+// Options of plot and polygon. Colour: color, c, edge_color, ec (the fill of
+// a polygon: color, c, face_color, fc). Edge opacity: alpha, edge_alpha, ea;
+// face opacity: alpha, face_alpha, fa; edge width: edge_width, ew.
+struct PathOptions {
+    std::optional<QString> c;
+    std::optional<QString> edgeColor, ec;
+    std::optional<QString> faceColor, fc;
+    std::optional<double> alpha, edgeAlpha, ea;
+    std::optional<double> faceAlpha, fa;
+    std::optional<double> edgeWidth, ew;
+    std::optional<int> precision;
+};
+
+// Options of scatter. Each is one value shared by all points or a
+// QVariantList with one value per point; an invalid QVariant is "not given".
+// Numbers keep their kind in the page (40 stays 40, 0.3 stays 0.3).
+struct ScatterOptions {
+    QVariant c, edgeColor, ec;
+    QVariant size, s;
+    std::optional<QVariant> marker;  // left out: true; given as invalid: false
+    std::optional<QVariant> symbol;  // left out: "o"; given as invalid: no shape
+    QVariant title, label, precision;
+    QVariant alpha, faceAlpha, fa, edgeAlpha, ea, edgeWidth, ew;
+};
+
+struct CircleOptions {
+    QVariant c;
+    QVariant alpha = 0.5;
+    QVariant edgeAlpha, ea, edgeWidth, ew, faceAlpha, fa, faceColor, fc, edgeColor, ec;
+};
+
+// One symbol: shape ("o", "x" or "+"), centre and size in metres.
+struct Symbol {
+    QVariant symbol;
+    double lat = 0;
+    double lng = 0;
+    QVariant size;
+};
+
+struct GradientColor {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+struct HeatmapOptions {
+    std::optional<double> threshold;  // deprecated: warns; absent means 10
+    double radius = 10;
+    QList<GradientColor> gradient;
+    double opacity = 0.6;
+    double maxIntensity = 1;
+    bool dissipating = true;
+    int precision = 6;
+    std::optional<QList<double>> weights;
+};
+
+struct TextOptions {
+    std::optional<QString> color, c;
+};
+
+// A route point: latitude, longitude and optionally the number of decimals.
+using RoutePoint = QList<double>;
+
+struct RouteOptions {
+    std::optional<QString> travelMode;              // default "DRIVING"
+    std::optional<QList<RoutePoint>> waypoints;
+};
+
+struct GeocodeOptions {
+    // Scheme and host of the Geocoding API: HTTPS, or plain HTTP to this
+    // machine's loopback address only (a local test or proxy).
+    QString endpoint = QString::fromLatin1(DEFAULT_MAPS_ENDPOINT);
+    int timeoutMs = 15000;
+};
+
+class GoogleMapPlotter {
+public:
+    static constexpr int HEATMAP_DEFAULT_WEIGHT = 1;
+
+    // Throws InvalidArgumentError for a zoom that is not a finite number and
+    // for an endpoint that is not HTTPS.
+    GoogleMapPlotter(double lat, double lng, double zoom, PlotterOptions options = {});
+    ~GoogleMapPlotter();
+    GoogleMapPlotter(GoogleMapPlotter&&) noexcept;
+    GoogleMapPlotter& operator=(GoogleMapPlotter&&) noexcept;
+    GoogleMapPlotter(const GoogleMapPlotter&) = delete;
+    GoogleMapPlotter& operator=(const GoogleMapPlotter&) = delete;
+
+    void setTitle(const QString& title);
+    const QString& title() const { return m_title; }
+    int zoom() const { return m_zoom; }
+    std::pair<double, double> center() const { return m_center; }
+    const QString& apikey() const { return m_apikey; }
+
+    // The whole page; throws (and returns nothing) when a section fails.
+    QString get() const;
+    // The page as UTF-8 into `file`, through a temporary file renamed over
+    // it: a failure leaves an existing file as it was.
+    void draw(const QString& file) const;
+
+    // Markers.
+    void marker(double lat, double lng, const QString& color = QStringLiteral("#FF0000"),
+                const MarkerOptions& options = {});
+    void enable_marker_dropping(const QString& color, const DropperOptions& options = {});
+
+    // Lines and areas. Throw InvalidArgumentError when the numbers of
+    // latitudes and longitudes differ.
+    void plot(const QList<double>& lats, const QList<double>& lngs,
+              const std::optional<QString>& color = std::nullopt, const PathOptions& options = {});
+    void polygon(const QList<double>& lats, const QList<double>& lngs,
+                 const std::optional<QString>& color = std::nullopt, const PathOptions& options = {});
+
+    // Scatter points, symbols and circles.
+    void scatter(const QList<double>& lats, const QList<double>& lngs, const QVariant& color = QVariant(),
+                 const ScatterOptions& options = {});
+    void circle(double lat, double lng, const QVariant& radius, const QVariant& color = QVariant(),
+                const CircleOptions& options = {});
+
+    void heatmap(const QList<double>& lats, const QList<double>& lngs, const HeatmapOptions& options = {});
+
+    // Overlays, grid and labels. The overlay opacity keeps its number kind
+    // (1 or 1.0) in the page.
+    void ground_overlay(const QString& url, const JsonObject& bounds, const QVariant& opacity = 1.0);
+    void grid(double lat_start, double lat_end, double lat_increment,
+              double lng_start, double lng_end, double lng_increment);
+    void text(double lat, double lng, const QString& text, const TextOptions& options = {});
+
+    // Routes drawn by the directions service when the page runs.
+    void directions(const RoutePoint& origin, const RoutePoint& destination, const RouteOptions& options = {});
+
+    // The Geocoding API: latitude and longitude of a place. Blocks until the
+    // answer arrives or the time-out passes. Throws GoogleAPIError when the
+    // service refuses, qm::LookupError for an answer without a usable result,
+    // qm::Error for a transport failure (its text never holds the key).
+    static std::pair<double, double> geocode(const QString& location, const QString& apikey = QString(),
+                                             const GeocodeOptions& options = {});
+    static GoogleMapPlotter from_geocode(const QString& location, double zoom = 13,
+                                         const QString& apikey = QString(),
+                                         const GeocodeOptions& options = {});
+
+    // Section writers, in the order the page calls them. Each writes its
+    // items in order of addition and nothing when it has none.
+    void write_map(detail::Writer& w) const;
+    void write_grids(detail::Writer& w) const;
+    void write_points(detail::Writer& w, QStringList& colorCache) const;
+    void write_paths(detail::Writer& w) const;
+    void write_symbols(detail::Writer& w) const;
+    void write_circles(detail::Writer& w) const;
+    void write_shapes(detail::Writer& w) const;
+    void write_heatmap(detail::Writer& w) const;
+    void write_ground_overlay(detail::Writer& w) const;
+
+    using Path = std::vector<std::pair<double, double>>;
+    void write_point(detail::Writer& w, double lat, double lng, const QVariant& color, const QVariant& title,
+                     int precision, QStringList& colorCache, const QVariant& label = QVariant(),
+                     const QVariant& infoWindow = QVariant(), const QVariant& draggable = QVariant()) const;
+    static void write_polyline(detail::Writer& w, const Path& path, const QVariantMap& settings);
+    static void write_polygon(detail::Writer& w, const Path& path, const QVariantMap& settings);
+    static void write_symbol(detail::Writer& w, const Symbol& symbol, const QVariantMap& settings);
+    static void write_circle(detail::Writer& w, double lat, double lng, const QVariant& size,
+                             const QVariantMap& settings);
+
+    // The named options of plot, polygon and scatter, under the page
+    // writer's own option names.
+    static QVariantMap optionMap(const PathOptions& options);
+    // Stores a symbol; the options are read under the page writer's names.
+    void add_symbol(const Symbol& symbol, const QVariantMap& options);
+
+private:
+    struct MarkerRecord {
+        double lat;
+        double lng;
+        QVariant color;
+        QVariant title;
+        int precision;
+        QVariant label;
+        QVariant infoWindow;
+        QVariant draggable;
+    };
+    struct HeatPoint {
+        double lat, lng, weight;
+    };
+    struct HeatmapEntry {
+        std::vector<HeatPoint> points;
+        double threshold, radius;
+        QList<GradientColor> gradient;
+        double opacity, maxIntensity;
+        bool dissipating;
+        int precision;
+    };
+    struct Overlay {
+        QString url;
+        JsonObject bounds;
+        QVariant opacity;
+    };
+    struct GridSetting {
+        double latStart, latEnd, latIncrement, lngStart, lngEnd, lngIncrement;
+    };
+
+    void writeHtml(detail::Writer& w) const;
+    void addMarker(double lat, double lng, const QVariant& color, const QVariant& title, int precision,
+                   const QVariant& label, const QVariant& infoWindow, const QVariant& draggable);
+    static Path makePath(const QList<double>& lats, const QList<double>& lngs);
+
+    std::pair<double, double> m_center;
+    int m_zoom = 0;
+    QString m_mapType;
+    QString m_apikey;
+    std::vector<std::pair<Path, QVariantMap>> m_paths;
+    std::vector<std::pair<Path, QVariantMap>> m_shapes;
+    std::vector<MarkerRecord> m_points;
+    std::vector<std::pair<Symbol, QVariantMap>> m_symbols;
+    std::vector<HeatmapEntry> m_heatmapPoints;
+    std::vector<Overlay> m_groundOverlays;
+    std::optional<GridSetting> m_gridsetting;
+    QString m_title;
+    std::vector<std::unique_ptr<detail::Route>> m_routes;
+    std::vector<std::unique_ptr<detail::Text>> m_textLabels;
+    JsonArray m_mapStyles;
+    std::optional<double> m_tilt;
+    bool m_scaleControl = false;
+    std::optional<JsonObject> m_fitBounds;
+    mutable int m_numInfoMarkers = 0;
+    std::unique_ptr<detail::MarkerDropper> m_markerDropper;
+    QString m_endpoint;
+    std::unique_ptr<detail::IconSource> m_icons;
+};
+
+} // namespace pinora

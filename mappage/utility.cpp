@@ -1,0 +1,208 @@
+#include "mappage/utility.h"
+
+#include "core/numbers.h"
+#include "mappage/errors.h"
+#include "mappage/writer.h"
+
+#include <QFile>
+#include <QMetaType>
+#include <charconv>
+#include <cmath>
+
+namespace pinora::detail {
+
+void warn(const QString& text)
+{
+    qWarning().noquote() << text;
+}
+
+std::pair<QString, QVariant> getValueWithKey(const QVariantMap& options, const QStringList& keys,
+                                             const QVariant& defaultValue)
+{
+    for (const QString& key : keys) {
+        const auto it = options.constFind(key);
+        if (it != options.constEnd() && it->isValid())
+            return {key, *it};
+    }
+    return {QString(), defaultValue};
+}
+
+QVariant getValue(const QVariantMap& options, const QStringList& keys, const QVariant& defaultValue)
+{
+    return getValueWithKey(options, keys, defaultValue).second;
+}
+
+QString embeddableImage(const QByteArray& png)
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+QString getEmbeddableImage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw qm::Error(QStringLiteral("Cannot read the image %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw qm::Error(QStringLiteral("Cannot read the image %1: %2").arg(path, file.errorString()));
+    return embeddableImage(bytes);
+}
+
+static void requireFinite(double value)
+{
+    if (!std::isfinite(value))
+        throw InvalidArgumentError(QStringLiteral("A number of the map page is not finite."));
+}
+
+QString fixedText(double value, int decimals)
+{
+    requireFinite(value);
+    return qm::formatFixed(value, decimals);
+}
+
+qint64 toInteger(double value, const char* what)
+{
+    const double t = std::trunc(value);
+    // 2^63 is the first value a 64-bit integer cannot hold.
+    if (!std::isfinite(value) || t >= 9223372036854775808.0 || t < -9223372036854775808.0)
+        throw InvalidArgumentError(
+            QStringLiteral("The value of %1 is not a whole number the map page can hold.")
+                .arg(QLatin1String(what)));
+    return static_cast<qint64>(t);
+}
+
+QString intText(double value)
+{
+    return QString::number(toInteger(value, "a number"));
+}
+
+QString reprText(double value)
+{
+    requireFinite(value);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    // text: [-]d[.ddd]e(+|-)xx
+    const size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    const int exponent = std::stoi(std::string(text.substr(e + 1)));
+    std::string sign;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        sign = "-";
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.')
+            digits.push_back(c);
+    }
+
+    std::string out = sign;
+    if (exponent >= -4 && exponent < 16) {
+        if (exponent >= 0) {
+            const size_t intDigits = static_cast<size_t>(exponent) + 1;
+            if (digits.size() <= intDigits) {
+                out += digits + std::string(intDigits - digits.size(), '0') + ".0";
+            } else {
+                out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+            }
+        } else {
+            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        const int a = std::abs(exponent);
+        out += exponent < 0 ? "e-" : "e+";
+        if (a < 10)
+            out += "0";
+        out += std::to_string(a);
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+bool isNumberVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString numberText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return reprText(value.toDouble());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return QString::number(value.toULongLong());
+    default:
+        if (isNumberVariant(value))
+            return QString::number(value.toLongLong());
+        throw InvalidArgumentError(QStringLiteral("A number was expected for the map page, not \"%1\".")
+                                       .arg(value.isValid() ? value.toString() : QStringLiteral("None")));
+    }
+}
+
+QString jsString(QStringView text, QChar quote)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' || c == quote) {
+            out.append(u'\\');
+            out.append(c);
+        } else if (c == u'\n') {
+            out.append(u"\\n");
+        } else if (c == u'\r') {
+            out.append(u"\\r");
+        } else if (isLineBreak(c)) {
+            out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        } else if (c == u'<' && i + 1 < text.size() && text[i + 1] == u'/') {
+            out.append(u"<\\");
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString htmlEscape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out.append(u"&amp;"); break;
+        case '<': out.append(u"&lt;"); break;
+        case '>': out.append(u"&gt;"); break;
+        case '"': out.append(u"&quot;"); break;
+        case '\'': out.append(u"&#x27;"); break;
+        default: out.append(c);
+        }
+    }
+    return out;
+}
+
+QVariantList safeIter(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList)
+        return value.toList();
+    return {value};
+}
+
+QString formatLatLng(double lat, double lng, int precision)
+{
+    return QStringLiteral("new google.maps.LatLng(") + fixedText(lat, precision) + QStringLiteral(", ")
+        + fixedText(lng, precision) + QStringLiteral(")");
+}
+
+} // namespace pinora::detail

@@ -1,0 +1,57 @@
+#pragma once
+// Small services that every drawable of the page writer shares: named
+// options with aliases, embedded images, warnings, and the number and string
+// texts of the page.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <utility>
+
+namespace pinora::detail {
+
+// One line on standard error (through Qt's message handler). Warnings never
+// stop a page.
+void warn(const QString& text);
+
+// The first alias whose value is present wins; an invalid QVariant counts as
+// not given, while false, 0 and "" count as given.
+QVariant getValue(const QVariantMap& options, const QStringList& keys,
+                  const QVariant& defaultValue = QVariant());
+// The same, with the alias that carried the value (empty when the default
+// was taken).
+std::pair<QString, QVariant> getValueWithKey(const QVariantMap& options, const QStringList& keys,
+                                             const QVariant& defaultValue = QVariant());
+
+// "data:image/png;base64," and the file's bytes; throws qm::Error naming the
+// path when the file cannot be read.
+QString getEmbeddableImage(const QString& path);
+QString embeddableImage(const QByteArray& png);
+
+// Number texts of the page. Each throws InvalidArgumentError for a value
+// that is not finite (and intText for one beyond 64-bit integers), so that
+// no "nan" or "inf" ever reaches a script.
+QString fixedText(double value, int decimals = 6);   // "%.*f"
+QString intText(double value);                       // "%d": truncated toward zero
+qint64 toInteger(double value, const char* what);    // the same as a number
+QString reprText(double value);                      // shortest round trip, 1.0 / 1e-05 / 1e+16
+// An integer as its digits, a floating value by reprText. Anything else
+// (a text, a boolean, nothing) is refused.
+QString numberText(const QVariant& value);
+bool isNumberVariant(const QVariant& value);
+
+// The text of a JavaScript string literal without its quotes: backslash,
+// the quote, line breaks and "</" escaped.
+QString jsString(QStringView text, QChar quote = u'"');
+// Text for HTML element content and attribute values.
+QString htmlEscape(QStringView text);
+
+// The elements of a list, or a list of the one value otherwise.
+QVariantList safeIter(const QVariant& value);
+
+// "new google.maps.LatLng(%.*f, %.*f)"
+QString formatLatLng(double lat, double lng, int precision = 6);
+
+} // namespace pinora::detail

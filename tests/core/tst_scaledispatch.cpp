@@ -1,0 +1,346 @@
+// The scale-factor and convergence dispatch on the real catalogue and on a
+// small LDP database, compared point by point with PROJ's own factors
+// (tests/data/scale/reference.txt, made by make_reference.sh with
+// proj_factors), plus the elevation and combined factors.
+
+#include "core/catalogue.h"
+#include "core/errors.h"
+#include "core/scaledispatch.h"
+#include "core/scalefactors.h"
+#include "core/units.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <sqlite3.h>
+
+using namespace qm;
+
+namespace {
+
+constexpr double RAD = std::numbers::pi / 180.0;
+
+struct RefPoint {
+    QString system;
+    int method = 0;
+    bool inRange = false;
+    double lat = 0, lon = 0, k = 0, gamma = 0;
+};
+
+QList<RefPoint> readReference()
+{
+    QList<RefPoint> points;
+    QFile f(qmtest::testDataDir() + QStringLiteral("/scale/reference.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return points;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList c = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (c.size() != 7)
+            continue;
+        points.append({c[0], c[1].toInt(), c[2] == QLatin1String("1"), c[3].toDouble(), c[4].toDouble(),
+                       c[5].toDouble(), c[6].toDouble()});
+    }
+    return points;
+}
+
+// The rows of the LDP fixture; their parameters match the LDP definitions of
+// make_reference.c. Angles carry the own units 10000 (degrees), 10001 (DMS
+// text) and 10002 (DM text) as the LDP tools store them.
+const char* const LDP_FIXTURE = R"SQL(
+CREATE TABLE lowdistortionprojection (
+  ID INTEGER PRIMARY KEY, NAME TEXT, COORD_OP_METHOD_CODE INTEGER,
+  PARAMETER_VALUE_1, PARAMETER_UOM_1, PARAMETER_VALUE_2, PARAMETER_UOM_2,
+  PARAMETER_VALUE_3, PARAMETER_UOM_3, PARAMETER_VALUE_4, PARAMETER_UOM_4,
+  PARAMETER_VALUE_5, PARAMETER_UOM_5, PARAMETER_VALUE_6, PARAMETER_UOM_6,
+  PARAMETER_VALUE_7, PARAMETER_UOM_7);
+INSERT INTO lowdistortionprojection VALUES
+  (1, 'TM', 9807, 0.0, 10000, 100.7, 10000, 1.00002, 9201, 500000.0, 9001, 0.0, 9001, NULL, NULL, NULL, NULL),
+  (2, 'OM', 9812, 100000.0, 9001, 200000.0, 9001, '13 45 00', 10001, '100 30.0', 10002, 30.0, 10000, 30.0, 10000, 1.00001, 9201),
+  (3, 'LCC', 9801, 13.75, 10000, 100.5, 10000, 1.00003, 9201, 200000.0, 9001, 300000.0, 9001, NULL, NULL, NULL, NULL),
+  (4, 'Mercator', 9804, 0.0, 10000, 100.5, 10000, 1.0, 9201, 0.0, 9001, 0.0, 9001, NULL, NULL, NULL, NULL);
+)SQL";
+
+const std::map<QString, int> LDP_IDS{{QStringLiteral("ldp-9807"), 1}, {QStringLiteral("ldp-9812"), 2},
+                                     {QStringLiteral("ldp-9801"), 3}};
+// Datum of each catalogue system of the reference.
+const std::map<QString, int> DATUMS{{QStringLiteral("32647"), 6326}, {QStringLiteral("24200"), 6242},
+                                    {QStringLiteral("2154"), 6171},  {QStringLiteral("3375"), 6742},
+                                    {QStringLiteral("29873"), 6298}};
+constexpr int WGS84_DATUM = 6326;
+
+// The spherical closed form of the Transverse Mercator convergence leaves out
+// the ellipsoid's term dlon^3 e'^2 sin(lat) cos^4(lat) (and smaller ones):
+// the bound the formula allows at a point, with room for the higher terms and
+// for PROJ's numerical derivatives.
+double tmConvergenceBound(const EllipsoidParameters& ell, double lat, double dlonDeg)
+{
+    const double dl = std::abs(dlonDeg) * RAD;
+    const double c = std::cos(lat * RAD);
+    return 1.1 * dl * dl * dl * ell.ethat * ell.ethat * std::abs(std::sin(lat * RAD)) * c * c * c * c + 1e-10;
+}
+
+} // namespace
+
+class TestScaleDispatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void meanRadiusAndElevationFactor();
+    void againstProj_data();
+    void againstProj();
+    void combinedFactors();
+    void methodsWithoutFormula();
+    void belgianLambertRoutedAsTwoParallels();
+    void codeAsTextOrInteger();
+    void ldpDirectFromValues();
+    void formulaFailuresReachCaller();
+    void missingCatalogue();
+
+private:
+    QString m_catalogue;
+    QString m_ldp;
+    QTemporaryDir m_dir;
+    QList<RefPoint> m_reference;
+};
+
+void TestScaleDispatch::initTestCase()
+{
+    m_catalogue = qmtest::resourcesDir() + QStringLiteral("/database/coorrefsys.db");
+    QVERIFY2(QFile::exists(m_catalogue), qPrintable(m_catalogue));
+    QVERIFY(m_dir.isValid());
+    m_ldp = m_dir.filePath(QStringLiteral("ldp.s3db"));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(m_ldp.toUtf8().constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, LDP_FIXTURE, nullptr, nullptr, &err);
+    const QString message = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    m_reference = readReference();
+    QVERIFY(m_reference.size() > 500);
+}
+
+void TestScaleDispatch::meanRadiusAndElevationFactor()
+{
+    const double a = 6378137.0;
+    const double f = 1 / 298.257223563;
+    const EllipsoidParameters wgs = calcEllipsoidParameters(a, a * (1 - f), f);
+    QVERIFY(std::abs(computeMeanRadiusCurvature(wgs, 0) - wgs.b) < 1e-8);
+    QVERIFY(std::abs(computeMeanRadiusCurvature(wgs, 90) - a * a / wgs.b) < 1e-8);
+    QVERIFY(std::abs(computeMeanRadiusCurvature(wgs, -90) - a * a / wgs.b) < 1e-8);
+
+    // Published values: WGS 84, h = 100 m.
+    QVERIFY(std::abs(computeElevationScaleFactor(QString(), wgs, 0, 100) - 0.99998426894) < 5e-12);
+    QVERIFY(std::abs(computeElevationScaleFactor(QString(), wgs, 45, 100) - 0.99998432160) < 5e-12);
+    QCOMPARE(computeElevationScaleFactor(QString(), wgs, 0, 0), 1.0);
+    QVERIFY(computeElevationScaleFactor(QString(), wgs, 30, 250) < 1.0);
+    QVERIFY(computeElevationScaleFactor(QString(), wgs, 30, -25) > 1.0);
+    // The first argument is not used.
+    QCOMPARE(computeElevationScaleFactor(QStringLiteral("/no/such/file.db"), wgs, 45, 100),
+             computeElevationScaleFactor(m_catalogue, wgs, 45, 100));
+
+    // A sphere: Rg = a everywhere.
+    const EllipsoidParameters sphere = calcEllipsoidParameters(6371000.0, 6371000.0, 0.0);
+    for (double lat : {0.0, 33.3, -60.0, 90.0})
+        QCOMPARE(computeMeanRadiusCurvature(sphere, lat), 6371000.0);
+
+    // A height that cancels the radius: an error, not an infinite factor.
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeElevationScaleFactor(QString(), sphere, 0, -6371000.0));
+}
+
+void TestScaleDispatch::againstProj_data()
+{
+    QTest::addColumn<QString>("system");
+    for (const char* s : {"32647", "24200", "2154", "3375", "29873", "ldp-9807", "ldp-9812", "ldp-9801"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void TestScaleDispatch::againstProj()
+{
+    QFETCH(QString, system);
+    const bool ldp = system.startsWith(QLatin1String("ldp-"));
+    const int datum = ldp ? WGS84_DATUM : DATUMS.at(system);
+    const auto ellipsoid =
+        queryEllipsoidParameters(m_catalogue, queryEllipsoidFromDatumCode(m_catalogue, datum));
+    QVERIFY(ellipsoid);
+
+    int inRange = 0;
+    double maxDk = 0, maxDg = 0, maxDkOut = 0, maxDgOut = 0, maxGammaRatio = 0;
+    for (const RefPoint& p : m_reference) {
+        if (p.system != system)
+            continue;
+        std::optional<double> k, gamma;
+        if (ldp) {
+            const int id = LDP_IDS.at(system);
+            k = computeLDPGridPointScaleFactor(m_catalogue, m_ldp, id, datum, p.lat, p.lon);
+            gamma = computeLDPGridConvergence(m_catalogue, m_ldp, id, datum, p.lat, p.lon);
+        } else {
+            k = computeGridPointScaleFactorX(m_catalogue, system, datum, p.lat, p.lon);
+            gamma = computeGridConvergence(m_catalogue, system.toInt(), *ellipsoid, p.lat, p.lon);
+            // The grid-point dispatcher with the ellipsoid given gives the same.
+            QCOMPARE(computeGridPointScaleFactor(m_catalogue, system, *ellipsoid, p.lat, p.lon), k);
+        }
+        QVERIFY2(k && gamma, qPrintable(QStringLiteral("no value at %1 %2").arg(p.lat).arg(p.lon)));
+        const double dk = std::abs(*k - p.k);
+        const double dg = std::abs(*gamma - p.gamma);
+        if (!p.inRange) {
+            maxDkOut = std::max(maxDkOut, dk);
+            maxDgOut = std::max(maxDgOut, dg);
+            continue;
+        }
+        ++inRange;
+        maxDk = std::max(maxDk, dk);
+        maxDg = std::max(maxDg, dg);
+        const QString where = QStringLiteral("%1 at %2 %3: k %4 vs PROJ %5, gamma %6 vs %7")
+                                  .arg(system).arg(p.lat).arg(p.lon)
+                                  .arg(*k, 0, 'g', 17).arg(p.k, 0, 'g', 17)
+                                  .arg(*gamma, 0, 'g', 17).arg(p.gamma, 0, 'g', 17);
+        QVERIFY2(dk <= 1e-9, qPrintable(where));
+        if (p.method == 9807) {
+            const double cm = ldp ? 100.7 : 99.0;
+            const double bound = tmConvergenceBound(*ellipsoid, p.lat, p.lon - cm);
+            maxGammaRatio = std::max(maxGammaRatio, dg / bound);
+            QVERIFY2(dg <= bound, qPrintable(where));
+        } else {
+            // Lambert and oblique Mercator convergences are exact expressions.
+            QVERIFY2(dg <= 1e-9, qPrintable(where));
+        }
+    }
+    QVERIFY(inRange >= 30);
+    qInfo("%s: %d points in range, largest |dk| %.3g, largest |dgamma| %.3g rad", qPrintable(system), inRange, maxDk,
+          maxDg);
+    if (maxGammaRatio > 0)
+        qInfo("%s: TM convergence uses at most %.0f%% of its bound 1.1 dlon^3 e'^2 sin(lat) cos^4(lat)",
+              qPrintable(system), 100 * maxGammaRatio);
+    if (maxDkOut > 0 || maxDgOut > 0)
+        qInfo("%s: outside the working range (|dlon| > 3 deg) largest |dk| %.3g, largest |dgamma| %.3g rad",
+              qPrintable(system), maxDkOut, maxDgOut);
+}
+
+void TestScaleDispatch::combinedFactors()
+{
+    const auto ellipsoid = queryEllipsoidParameters(m_catalogue, 7030);
+    QVERIFY(ellipsoid);
+    for (const auto& [code, datum, lat, lon] : {std::tuple{32647, 6326, 13.75, 100.5}, std::tuple{24200, 6242, 18.5, -76.0},
+                                                std::tuple{2154, 6171, 47.0, 2.0}}) {
+        const auto csf = computeCombinedScaleFactor(m_catalogue, code, datum, lat, lon, 350.0);
+        QVERIFY(csf);
+        const auto ell = queryEllipsoidParameters(m_catalogue, queryEllipsoidFromDatumCode(m_catalogue, datum));
+        QCOMPARE(csf->esf, computeElevationScaleFactor(m_catalogue, *ell, lat, 350.0));
+        QCOMPARE(csf->gsf, *computeGridPointScaleFactorX(m_catalogue, code, datum, lat, lon));
+        QCOMPARE(csf->csf, csf->esf * csf->gsf);
+    }
+    // UTM 47N at 13.75N 100.5E, 100 m: GSF from the worked value.
+    const auto utm = computeCombinedScaleFactor(m_catalogue, 32647, 6326, 13.75, 100.5, 0.0);
+    QVERIFY(utm);
+    QCOMPARE(utm->esf, 1.0);
+    QVERIFY(std::abs(utm->gsf - 0.999925344363) < 1e-12);
+    // Oblique Mercator systems have grid factors, but no combined factor.
+    QVERIFY(computeGridPointScaleFactorX(m_catalogue, 3375, 6742, 4.5, 102.0));
+    QCOMPARE(computeCombinedScaleFactor(m_catalogue, 3375, 6742, 4.5, 102.0, 100.0), std::nullopt);
+    QCOMPARE(computeCombinedScaleFactor(m_catalogue, 29873, 6298, 4.5, 115.5, 100.0), std::nullopt);
+}
+
+void TestScaleDispatch::methodsWithoutFormula()
+{
+    // 3395 WGS 84 / World Mercator: method 9804, no formula here.
+    const auto wgs = queryEllipsoidParameters(m_catalogue, 7030);
+    QCOMPARE(computeGridPointScaleFactor(m_catalogue, 3395, *wgs, 10, 10), std::nullopt);
+    QCOMPARE(computeGridPointScaleFactorX(m_catalogue, 3395, 6326, 10, 10), std::nullopt);
+    QCOMPARE(computeGridConvergence(m_catalogue, 3395, *wgs, 10, 10), std::nullopt);
+    QCOMPARE(computeCombinedScaleFactor(m_catalogue, 3395, 6326, 10, 10, 0), std::nullopt);
+    // The same for a stored LDP of that method, and from values at hand.
+    QCOMPARE(computeLDPGridPointScaleFactor(m_catalogue, m_ldp, 4, 6326, 10, 100), std::nullopt);
+    QCOMPARE(computeLDPGridConvergence(m_catalogue, m_ldp, 4, 6326, 10, 100), std::nullopt);
+    const ProjectionParameters five(QList<QVariant>{0.0, 100.5, 1.0, 0.0, 0.0});
+    QCOMPARE(computeLDPGridScaleFactor(9804, *wgs, five, 10, 100), std::nullopt);
+}
+
+void TestScaleDispatch::belgianLambertRoutedAsTwoParallels()
+{
+    // 31300 Belge Lambert 72 (method 9803): the two-parallel formulas on its six
+    // values (stored in sexagesimal DMS, here converted by hand).
+    const auto ell = queryEllipsoidParameters(m_catalogue, queryEllipsoidFromDatumCode(m_catalogue, 6313));
+    QVERIFY(ell);
+    const std::vector<double> p{90.0, 4 + 21 / 60.0 + 24.983 / 3600, 49 + 50 / 60.0, 51 + 10 / 60.0,
+                                150000.01256, 5400088.4378};
+    const auto e = ellipsoidValues(*ell);
+    const double lat = 50.7, lon = 4.1;
+    const auto k = computeGridPointScaleFactor(m_catalogue, 31300, *ell, lat, lon);
+    const auto g = computeGridConvergence(m_catalogue, 31300, *ell, lat, lon);
+    QVERIFY(k && g);
+    QVERIFY(std::abs(*k - computeLCCGridScaleFactor2SP(e, lat, p)) < 1e-12);
+    QVERIFY(std::abs(*g - computeLCCGridConvergence2SP(e, lat, lon, p)) < 1e-12);
+    QCOMPARE(computeCombinedScaleFactor(m_catalogue, 31300, 6313, lat, lon, 0)->gsf, *k);
+}
+
+void TestScaleDispatch::codeAsTextOrInteger()
+{
+    const auto wgs = queryEllipsoidParameters(m_catalogue, 7030);
+    QCOMPARE(computeGridPointScaleFactor(m_catalogue, QStringLiteral("32647"), *wgs, 20, 102),
+             computeGridPointScaleFactor(m_catalogue, 32647, *wgs, 20, 102));
+    QCOMPARE(computeGridConvergence(m_catalogue, QStringLiteral("32647"), *wgs, 20, 102),
+             computeGridConvergence(m_catalogue, 32647, *wgs, 20, 102));
+    QCOMPARE(computeCombinedScaleFactor(m_catalogue, QStringLiteral("32647"), QStringLiteral("6326"), 20, 102, 80)->csf,
+             computeCombinedScaleFactor(m_catalogue, 32647, 6326, 20, 102, 80)->csf);
+    QCOMPARE(computeLDPGridPointScaleFactor(m_catalogue, m_ldp, QStringLiteral("2"), 6326, 14, 101),
+             computeLDPGridPointScaleFactor(m_catalogue, m_ldp, 2, 6326, 14, 101));
+    // The central meridian of a TM system has no convergence.
+    QCOMPARE(*computeGridConvergence(m_catalogue, 32647, *wgs, 20, 99), 0.0);
+    // A code that is no integer is an error for the caller.
+    QVERIFY_THROWS_EXCEPTION(Error, computeGridPointScaleFactor(m_catalogue, QStringLiteral("UTM47"), *wgs, 20, 102));
+    QVERIFY_THROWS_EXCEPTION(Error, computeGridConvergence(m_catalogue, QStringLiteral("32647.5"), *wgs, 20, 102));
+    QVERIFY_THROWS_EXCEPTION(Error, computeLDPGridConvergence(m_catalogue, m_ldp, QStringLiteral("two"), 6326, 14, 101));
+    // A code with no system is a lookup failure.
+    QVERIFY_THROWS_EXCEPTION(Error, computeGridPointScaleFactor(m_catalogue, 4326, *wgs, 20, 102));
+}
+
+void TestScaleDispatch::ldpDirectFromValues()
+{
+    const auto wgs = queryEllipsoidParameters(m_catalogue, 7030);
+    for (int id : {1, 2, 3}) {
+        const auto method = queryLDPCoordOptMethod(m_ldp, id);
+        const auto params = correctUOM2Target(queryLDPParams(m_catalogue, m_ldp, id));
+        QCOMPARE(computeLDPGridScaleFactor(*method, *wgs, params, 14.2, 101.1),
+                 computeLDPGridPointScaleFactor(m_catalogue, m_ldp, id, 6326, 14.2, 101.1));
+    }
+}
+
+void TestScaleDispatch::formulaFailuresReachCaller()
+{
+    const auto grs = queryEllipsoidParameters(m_catalogue, 7019);
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeGridPointScaleFactor(m_catalogue, 2154, *grs, 90, 3));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeCombinedScaleFactor(m_catalogue, 2154, 6171, -90, 3, 0));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeGridPointScaleFactorX(m_catalogue, 3375, 6742, 90, 102));
+    // The oblique Mercator's "no value" comes through as no value.
+    QCOMPARE(computeGridPointScaleFactorX(m_catalogue, 3375, 6742, -90, 102), std::nullopt);
+    QCOMPARE(computeLDPGridConvergence(m_catalogue, m_ldp, 2, 6326, -90, 100), std::nullopt);
+}
+
+void TestScaleDispatch::missingCatalogue()
+{
+    // Every lookup meets a database error; the dispatcher must not turn that
+    // into a number. The readers open read-only: no file is left behind.
+    const QString missing = m_dir.filePath(QStringLiteral("nothere.db"));
+    const auto wgs = queryEllipsoidParameters(m_catalogue, 7030);
+    bool numberReturned = false;
+    try {
+        numberReturned = computeGridPointScaleFactor(missing, 32647, *wgs, 20, 102).has_value();
+    } catch (const Error&) {
+    }
+    QVERIFY(!numberReturned);
+    QVERIFY(!QFile::exists(missing));
+}
+
+QTEST_GUILESS_MAIN(TestScaleDispatch)
+#include "tst_scaledispatch.moc"
