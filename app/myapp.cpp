@@ -279,9 +279,9 @@ void MyApp::openTool(SubProgram member)
     QDialog* dialog = entry->create(context);
     if (!dialog)
         return;
-    // A closed tool is not shown again (the next double-click makes a new
-    // one), so it goes at once with its database connections.
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A closed tool is only hidden: it stays a child of the main window with
+    // its own points browser (which may still be open) until the program
+    // ends. It is never shown again; the next double-click makes a new one.
     dialogs[static_cast<size_t>(member)] = dialog;
     dialog->show();
 }

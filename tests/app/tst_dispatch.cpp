@@ -139,7 +139,7 @@ private Q_SLOTS:
     void contextInArgumentOrder_data();
     void contextInArgumentOrder();
     void repeatedDoubleClicksGiveIndependentDialogs();
-    void closedDialogGoes();
+    void closedDialogStaysHidden();
     void settingsTileShowsTheOneDialog();
     void unknownNamesOpenNothing();
     void unbuiltToolOpensNothing();
@@ -286,7 +286,7 @@ void TestDispatch::repeatedDoubleClicksGiveIndependentDialogs()
     QCOMPARE(&app.getSettings(), &app.settingsDialog()->getSettings());
 }
 
-void TestDispatch::closedDialogGoes()
+void TestDispatch::closedDialogStaysHidden()
 {
     const qm::ToolTable table = stubTable();
     qm::MyApp app(1.0, dir.path(), {Platform::Linux, QString(), &table});
@@ -294,11 +294,16 @@ void TestDispatch::closedDialogGoes()
     QPointer<QDialog> dialog = app.lastDialog(SubProgram::LDPDB);
     QVERIFY(dialog);
     dialog->close();
-    QTRY_VERIFY(!dialog);
-    QVERIFY(!app.lastDialog(SubProgram::LDPDB));
+    // A closed tool is hidden, not destroyed: it stays a child of the main
+    // window (with whatever windows it owns) and is never shown again.
+    QCoreApplication::processEvents();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isHidden());
+    QCOMPARE(dialog->parent(), &app);
     // The next double-click makes a new one.
     doubleClick(app, QStringLiteral("LDPDB"));
-    QVERIFY(app.lastDialog(SubProgram::LDPDB));
+    QVERIFY(app.lastDialog(SubProgram::LDPDB) != dialog);
+    QVERIFY(dialog->isHidden());
     QCOMPARE(received.size(), 2);
 }
 
