@@ -65,19 +65,17 @@ private slots:
     void form_data()
     {
         QTest::addColumn<double>("ratio");
-        QTest::addColumn<QString>("suffix");
         QTest::addColumn<QSize>("iconSize");
-        QTest::newRow("1.0") << 1.0 << "32" << QSize(64, 32);
-        QTest::newRow("1.25") << 1.25 << "48" << QSize(96, 48);
-        QTest::newRow("2.0") << 2.0 << "48" << QSize(96, 48);
-        QTest::newRow("2.5") << 2.5 << "64" << QSize(128, 64);
-        QTest::newRow("3.0") << 3.0 << "64" << QSize(128, 64);
+        QTest::newRow("1.0") << 1.0 << QSize(64, 32);
+        QTest::newRow("1.25") << 1.25 << QSize(96, 48);
+        QTest::newRow("2.0") << 2.0 << QSize(96, 48);
+        QTest::newRow("2.5") << 2.5 << QSize(128, 64);
+        QTest::newRow("3.0") << 3.0 << QSize(128, 64);
     }
 
     void form()
     {
         QFETCH(double, ratio);
-        QFETCH(QString, suffix);
         QFETCH(QSize, iconSize);
         Rec rec;
         qm::ScopedInteraction use(rec);
@@ -121,7 +119,6 @@ private slots:
             QVERIFY(b->x() > d.projectView->x());
             previousY = b->y();
         }
-        Q_UNUSED(suffix);
     }
 
     void navigation_data()
