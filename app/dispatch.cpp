@@ -1,5 +1,7 @@
 #include "app/dispatch.h"
 
+#include "databases/geoprojcoorsdb.h"
+#include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
 
 namespace qm {
@@ -7,7 +9,7 @@ namespace qm {
 const ToolTable& builtinToolTable()
 {
     static const ToolTable table{
-        {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), {}},
+        {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), makeMapTool<UTM2GeoDialog>},
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), {}},
         {SubProgram::FUTM2UTM, QString(), {}},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), {}},
@@ -18,7 +20,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
-        {SubProgram::GEODB, QString(), {}},
+        {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
         {SubProgram::LDPDB, QString(), {}},
     };
     return table;

@@ -349,8 +349,17 @@ void TestDispatch::unbuiltToolOpensNothing()
 void TestDispatch::builtToolsOpenTheirDialogs()
 {
     // The program's own table: every tool that is wired opens a dialog of
-    // its own; the others do nothing yet.
-    qm::MyApp app(1.0, dir.path(), {Platform::Linux});
+    // its own; the others do nothing yet. The tools run on a data directory
+    // with the installed databases, and nothing waits on a box.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QDir installed(qmtest::resourcesDir() + QStringLiteral("/database"));
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("database")));
+    for (const QString& file : installed.entryList(QDir::Files))
+        QVERIFY(QFile::copy(installed.filePath(file), data.path() + QStringLiteral("/database/") + file));
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    qm::MyApp app(1.0, data.path(), {Platform::Linux});
     for (const qm::ToolEntry& entry : qm::builtinToolTable()) {
         const QString name = qm::subProgramName(entry.member);
         doubleClick(app, name);
