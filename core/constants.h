@@ -34,6 +34,9 @@ enum AngleFormat : int {
     AngleDM = 2,
 };
 
+// Separates the fields of a dragged point or LDP record.
+inline const QString RECORD_SEPARATOR = QStringLiteral("@#$");
+
 // Point group of a stored point. The points database knows a third group,
 // 2, for a Low Distortion Projection point.
 enum class PointType : int {

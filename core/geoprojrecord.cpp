@@ -23,12 +23,12 @@ constexpr int FIELD_COUNT = 10;
 
 bool containsRecordSeparator(const QString& text)
 {
-    return text.contains(GEOPROJ_RECORD_SEPARATOR);
+    return text.contains(RECORD_SEPARATOR);
 }
 
 QString recordSeparatorInNameMessage()
 {
-    return QStringLiteral("A point name cannot contain \"%1\".").arg(GEOPROJ_RECORD_SEPARATOR);
+    return QStringLiteral("A point name cannot contain \"%1\".").arg(RECORD_SEPARATOR);
 }
 
 std::optional<QString> writeGeoProjRecord(const GeoProjRecord& r)
@@ -49,7 +49,7 @@ std::optional<QString> writeGeoProjRecord(const GeoProjRecord& r)
         KEY_DATUMCODE + u':' + QString::number(r.DatumCode),
         KEY_ANGLEFORMAT + u':' + QString::number(r.AngleFormat),
     };
-    return fields.join(GEOPROJ_RECORD_SEPARATOR);
+    return fields.join(RECORD_SEPARATOR);
 }
 
 std::optional<int> parseRecordInteger(const QString& text)
@@ -123,7 +123,7 @@ std::optional<GeoProjRecord> parseGeoProjRecord(const QStringList& fields)
 
 std::optional<GeoProjRecord> parseGeoProjRecord(const QString& text)
 {
-    return parseGeoProjRecord(text.split(GEOPROJ_RECORD_SEPARATOR, Qt::KeepEmptyParts));
+    return parseGeoProjRecord(text.split(RECORD_SEPARATOR, Qt::KeepEmptyParts));
 }
 
 } // namespace qm

@@ -14,15 +14,13 @@
 // ignores it when no record results. A drop is outside input (any program
 // can drop text), so the parser is strict.
 
+#include "core/constants.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace qm {
 
-// The separator between the fields of a dragged record. The same text as
-// RECORD_SEPARATOR of the shared widgets, which core cannot include.
-inline const QString GEOPROJ_RECORD_SEPARATOR = QStringLiteral("@#$");
 // The header value of a point record (an LDP record carries "LDP").
 inline const QString GEOPROJ_HEADER = QStringLiteral("GeoProj");
 

@@ -3,6 +3,7 @@
 // combo box for long catalogue lists, the group box and line edit that take
 // dropped point and LDP records, and the cell editor of the LDP table.
 
+#include "core/constants.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -21,9 +22,6 @@ namespace qm {
 // static, so the linker may drop the resource's own registration; the
 // program calls this once at start, before any window exists.
 void initWidgetResources();
-
-// Separates the fields of a dragged point or LDP record.
-inline const QString RECORD_SEPARATOR = QStringLiteral("@#$");
 
 // The fields of a dragged record in order; empty fields are kept, a text
 // without separator is one field, the empty text one empty field.

@@ -34,11 +34,6 @@ GeoProjRecord examplePoint()
 class TestGeoProjRecord : public QObject {
     Q_OBJECT
 private slots:
-    void separatorIsTheWidgetsOne()
-    {
-        QCOMPARE(qm::GEOPROJ_RECORD_SEPARATOR, qm::RECORD_SEPARATOR);
-    }
-
     void writesTheExactText()
     {
         QCOMPARE(qm::writeGeoProjRecord(examplePoint()).value(), EXAMPLE);
