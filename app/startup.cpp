@@ -53,16 +53,14 @@ QString subProgramName(SubProgram member)
 
 std::optional<SubProgram> subProgramFromName(const QString& name)
 {
-    // keyToValue compares case-sensitively and the whole text.
+    // The whole text, case-sensitive. QMetaEnum::keyToValue would also take
+    // a scoped key such as "qm::GSD", so the names are compared here.
     const QMetaEnum meta = QMetaEnum::fromType<SubProgram>();
-    const QByteArray key = name.toUtf8();
-    if (key.isEmpty() || key.contains('\0'))
-        return std::nullopt;
-    bool ok = false;
-    const int value = meta.keyToValue(key.constData(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return static_cast<SubProgram>(value);
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        if (name == QLatin1String(meta.key(i)))
+            return static_cast<SubProgram>(meta.value(i));
+    }
+    return std::nullopt;
 }
 
 double screenRatio(double physicalDpi)

@@ -325,7 +325,8 @@ void TestDispatch::unknownNamesOpenNothing()
     qm::MyApp app(1.0, dir.path(), {Platform::Linux, QString(), &table});
     qm::RecordingInteraction rec;
     qm::ScopedInteraction use(rec);
-    for (const char* name : {"gsd", "Gsd", "about", "Settings", "exampleFolder", "GSD ", ""})
+    for (const char* name : {"gsd", "Gsd", "about", "Settings", "exampleFolder", "GSD ", "",
+                             "qm::GSD", "SubProgram::ABOUT"})
         doubleClick(app, QString::fromLatin1(name));
     QVERIFY(received.isEmpty());
     QVERIFY(rec.calls().isEmpty());

@@ -171,7 +171,8 @@ void TestStartup::subProgramNames()
         const std::optional<qm::SubProgram> found = qm::subProgramFromName(names[value]);
         QVERIFY(found && *found == member);
     }
-    for (const char* other : {"utm2geo", "Settings", "", "UTM2Geo ", " GSD", "13", "GSD\n"})
+    for (const char* other : {"utm2geo", "Settings", "", "UTM2Geo ", " GSD", "13", "GSD\n",
+                              "qm::GSD", "SubProgram::GSD", "::GSD"})
         QVERIFY2(!qm::subProgramFromName(QString::fromLatin1(other)), other);
 }
 
