@@ -25,18 +25,6 @@
 
 namespace {
 
-const char* const PLAIN_SQL =
-    "SELECT gpc.PointID, gpc.PointName, gpc.Y, gpc.X, gpc.Height, vr.Name, pg.Name, "
-    "CASE gpc.PointGroup WHEN 0 THEN gcs.COORD_REF_SYS_NAME WHEN 1 THEN pcs.COORD_REF_SYS_NAME ELSE NULL END, "
-    "datum.datum_name, ang.Name, vr.ID, pg.ID, gpc.CRS, datum.datum_code, ang.ID "
-    "FROM geoprojcoors AS gpc "
-    "INNER JOIN verticalref AS vr ON vr.ID = gpc.VertRef "
-    "INNER JOIN pointgroup AS pg ON pg.ID = gpc.PointGroup "
-    "LEFT OUTER JOIN pcs ON pcs.COORD_REF_SYS_CODE = gpc.CRS "
-    "LEFT OUTER JOIN gcs ON gcs.COORD_REF_SYS_CODE = gpc.CRS "
-    "INNER JOIN datum ON datum.datum_code = gpc.DatumCode "
-    "INNER JOIN angleformat AS ang ON ang.ID = gpc.AngleFormat";
-
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -102,14 +90,16 @@ bool buildDatabase(const QString& file, int rows)
     return ok;
 }
 
-// The reference: the same joined rows, every cell read as text.
+// The reference: the model's own browse query straight through SQLite, every
+// cell read as text.
 long plainSelect(const QString& file)
 {
     sqlite3* db = nullptr;
     long cells = 0;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, PLAIN_SQL, -1, &stmt, nullptr) == SQLITE_OK) {
+        const QByteArray sql = qm::MySqlModel::browseQuery().toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
             const int columns = sqlite3_column_count(stmt);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 for (int c = 0; c < columns; ++c) {

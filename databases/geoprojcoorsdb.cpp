@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "widgets/interaction.h"
+#include "widgets/platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,9 +116,14 @@ MySqlModel::MySqlModel(QObject* parent, const QString& connectionName)
 {
 }
 
+QString MySqlModel::browseQuery()
+{
+    return QString::fromLatin1(BROWSE_SQL);
+}
+
 void MySqlModel::refresh()
 {
-    setQuery(QString::fromLatin1(BROWSE_SQL), QSqlDatabase::database(m_connectionName, false));
+    setQuery(browseQuery(), QSqlDatabase::database(m_connectionName, false));
     // A query model reads 255 rows at a time and keeps the statement open in
     // between, which holds the file's read lock: a tool's insert would then
     // fail as long as the browser exists. Reading everything ends the
@@ -473,13 +479,7 @@ void GeoProjCoordinatesDBDialog::setupUi(QDialog* Dialog, double ratio_)
 {
     Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-#if defined(Q_OS_WIN)
-    Dialog->setFont(QFont(QStringLiteral("Tahoma"), 8));
-#elif defined(Q_OS_MACOS)
-    Dialog->setFont(QFont(QStringLiteral("Arial"), 12));
-#else
-    Dialog->setFont(QFont(QStringLiteral("Arial"), 11));
-#endif
+    Dialog->setFont(dialogFontForPlatform(platformName()));
     Dialog->setObjectName(QStringLiteral("Dialog"));
     Dialog->resize(qRound(600 * ratio_), qRound(200 * ratio_));
 

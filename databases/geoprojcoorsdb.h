@@ -36,6 +36,10 @@ class MySqlModel : public QSqlQueryModel {
 public:
     MySqlModel(QObject* parent, const QString& connectionName);
 
+    // The joined browse query that refresh() runs (also the benchmark's
+    // reference query).
+    static QString browseQuery();
+
     // Runs the browse query again and sets the captions. All rows are read
     // at once, so that no read stays open on the file (an open read would
     // make the tools' inserts fail with "database is locked").

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/usersettings.h"
 #include "widgets/interaction.h"
+#include "widgets/platform.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -71,13 +72,7 @@ QSize ToolDialog::arrowIconSize(double ratio)
 
 QFont ToolDialog::toolFont()
 {
-#if defined(Q_OS_MACOS)
-    return QFont(QStringLiteral("Arial"), 12);
-#elif defined(Q_OS_WIN)
-    return QFont(QStringLiteral("Tahoma"), 8);
-#else
-    return QFont(QStringLiteral("Arial"), 11);
-#endif
+    return dialogFontForPlatform(platformName());
 }
 
 bool ToolDialog::event(QEvent* e)

@@ -66,17 +66,19 @@ private slots:
     {
         QTest::addColumn<double>("ratio");
         QTest::addColumn<QSize>("iconSize");
-        QTest::newRow("1.0") << 1.0 << QSize(64, 32);
-        QTest::newRow("1.25") << 1.25 << QSize(96, 48);
-        QTest::newRow("2.0") << 2.0 << QSize(96, 48);
-        QTest::newRow("2.5") << 2.5 << QSize(128, 64);
-        QTest::newRow("3.0") << 3.0 << QSize(128, 64);
+        QTest::addColumn<int>("headerPx"); // the header font on Linux
+        QTest::newRow("1.0") << 1.0 << QSize(64, 32) << 15;
+        QTest::newRow("1.25") << 1.25 << QSize(96, 48) << 20;
+        QTest::newRow("2.0") << 2.0 << QSize(96, 48) << 20;
+        QTest::newRow("2.5") << 2.5 << QSize(128, 64) << 30;
+        QTest::newRow("3.0") << 3.0 << QSize(128, 64) << 30;
     }
 
     void form()
     {
         QFETCH(double, ratio);
         QFETCH(QSize, iconSize);
+        QFETCH(int, headerPx);
         Rec rec;
         qm::ScopedInteraction use(rec);
         qm::GeoProjCoordinatesDBDialog d(nullptr, ratio, m_respath);
@@ -97,7 +99,15 @@ private slots:
         QVERIFY(d.projectView->horizontalHeader()->stretchLastSection());
         QCOMPARE(d.projectView->horizontalHeader()->defaultAlignment(), Qt::AlignHCenter);
         QCOMPARE(d.projectView->verticalHeader()->defaultAlignment(), Qt::AlignHCenter);
-        QVERIFY(d.projectView->styleSheet().contains(QStringLiteral("Background-color:#006699")));
+        QCOMPARE(d.projectView->styleSheet(),
+                 QStringLiteral("QHeaderView::section{font: %1px; color:white;Background-color:#006699;"
+                                "border-radius:1px;}")
+                     .arg(headerPx));
+        // The dialog font of Linux, and the table's own.
+        QCOMPARE(d.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(d.font().pointSize(), 11);
+        QCOMPARE(d.projectView->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(d.projectView->font().pointSize(), 10);
 
         const QList<QPair<QString, QString>> buttons{
             {"pushButtonMoveFirst", "Go to first record."}, {"pushButtonMoveUp", "Go to previous record."},

@@ -103,6 +103,10 @@ void TestUtm2Geo::formBeforeAndAfterShow()
     // Built, not shown: the combo stands at "Degree" while the texts' format
     // is already DMS, and no PROJ system exists yet.
     QCOMPARE(d->windowTitle(), QStringLiteral("UTM - Geographic Converter"));
+    // The dialog font of Linux, which every field inherits.
+    QCOMPARE(d->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(d->font().pointSize(), 11);
+    QCOMPARE(d->lineEditLat->font().pointSize(), 11);
     QCOMPARE(d->comboBoxAngFormat->currentIndex(), 0);
     QCOMPARE(d->currentFormat(), 1);
     QVERIFY(!d->wgs84geo());
