@@ -13,25 +13,9 @@ namespace qm {
 
 namespace {
 
+// Angle texts are read by code point (see codePoints), so that a decimal
+// digit of any script counts as one digit with its value.
 using Text = std::u32string;
-
-// Angle texts are read by code point, so that a decimal digit of any script
-// (also outside the basic plane) counts as one digit with its value.
-Text codePoints(QStringView text)
-{
-    Text out;
-    out.reserve(static_cast<size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.push_back(QChar::surrogateToUcs4(c, text[i + 1]));
-            ++i;
-        } else {
-            out.push_back(c.unicode());
-        }
-    }
-    return out;
-}
 
 bool isDigitCode(char32_t c)
 {
@@ -163,6 +147,16 @@ Packed readPacked(QStringView input)
     return result;
 }
 
+// A packed text without a point is plain decimal degrees; no value when it
+// does not convert.
+std::optional<double> plainDegrees(const Packed& packed)
+{
+    const auto value = real(packed.whole);
+    if (!value)
+        return std::nullopt;
+    return finiteOrNothing(packed.sign * *value);
+}
+
 // The decimal fraction written by the digits of `fraction`: "345" is 0.345.
 double fractionValue(const Text& fraction)
 {
@@ -272,12 +266,8 @@ std::optional<double> dm2deg(QStringView dm_str)
 std::optional<double> sexagesimalDMS2deg(QStringView dms_str)
 {
     const Packed packed = readPacked(dms_str);
-    if (packed.segments.size() == 1) {
-        const auto value = real(packed.whole);
-        if (!value)
-            return std::nullopt;
-        return finiteOrNothing(packed.sign * *value);
-    }
+    if (packed.segments.size() == 1)
+        return plainDegrees(packed);
     if (packed.segments.size() != 2)
         return std::nullopt;
 
@@ -298,12 +288,8 @@ std::optional<double> sexagesimalDMS2deg(QStringView dms_str)
 std::optional<double> sexagesimalDM2deg(QStringView dm_str)
 {
     const Packed packed = readPacked(dm_str);
-    if (packed.segments.size() == 1) {
-        const auto value = real(packed.whole);
-        if (!value)
-            return std::nullopt;
-        return finiteOrNothing(packed.sign * *value);
-    }
+    if (packed.segments.size() == 1)
+        return plainDegrees(packed);
     if (packed.segments.size() != 2)
         return std::nullopt;
 

@@ -26,11 +26,6 @@ QString formatFixed(double value, int decimals)
     return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
 }
 
-namespace {
-
-// Decodes the text into code points, so that decimal digits outside the
-// basic plane (and unpaired surrogates, which are never digits) are seen as
-// single characters.
 std::u32string codePoints(QStringView text)
 {
     std::u32string out;
@@ -46,6 +41,8 @@ std::u32string codePoints(QStringView text)
     }
     return out;
 }
+
+namespace {
 
 bool isSpaceCode(char32_t c)
 {

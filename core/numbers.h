@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string>
 
 namespace qm {
 
@@ -27,5 +28,10 @@ QString formatFixed(double value, int decimals);
 // zero. The words give infinities and NaN: callers that show, store or write
 // the value check that it is finite.
 std::optional<double> parseNumber(QStringView text);
+
+// The text as a sequence of code points: a surrogate pair becomes one
+// character, so that a decimal digit outside the basic plane counts as one
+// digit; an unpaired surrogate stays as it is (it is never a digit).
+std::u32string codePoints(QStringView text);
 
 } // namespace qm

@@ -14,24 +14,9 @@ Q_DECLARE_METATYPE(CrsComboSelection)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QByteArray golden()
 {
-    return readAll(qmtest::testDataDir() + QStringLiteral("/config/crs_new.xml"));
+    return qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/config/crs_new.xml"));
 }
 
 // The golden file without the element of one single-choice tool (5 lines).
@@ -91,19 +76,19 @@ void TestCrsXml::newFileMatchesLayout()
     const QByteArray expected = golden();
     QCOMPARE(expected.count('\n'), 52);
     QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
 
     // Creating replaces any file of that name.
-    writeAll(m_path, "<other/>");
+    QVERIFY(qmtest::writeFile(m_path, "<other/>"));
     QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
 }
 
 void TestCrsXml::repairOfNewFileChangesNothing()
 {
     QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path), golden());
 }
 
 void TestCrsXml::repair_data()
@@ -186,36 +171,36 @@ void TestCrsXml::repair()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    writeAll(m_path, input);
+    QVERIFY(qmtest::writeFile(m_path, input));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
     // A second repair changes nothing more.
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
     QVERIFY(!QFile::exists(m_path + QStringLiteral(".bad")));
 }
 
 void TestCrsXml::unparseableFileIsSetAsideAtStart()
 {
     const QByteArray truncated = golden().left(300);
-    writeAll(m_path, truncated);
+    QVERIFY(qmtest::writeFile(m_path, truncated));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read .*set aside as .*crs\\.xml\\.bad")));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), golden());
-    QCOMPARE(readAll(m_path + QStringLiteral(".bad")), truncated);
+    QCOMPARE(qmtest::readFile(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), truncated);
 
     // An empty file too; the older set-aside file is replaced.
-    writeAll(m_path, QByteArray());
+    QVERIFY(qmtest::writeFile(m_path, QByteArray()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside")));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), golden());
-    QCOMPARE(readAll(m_path + QStringLiteral(".bad")), QByteArray());
+    QCOMPARE(qmtest::readFile(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), QByteArray());
 
     // A missing file is simply created.
     QVERIFY(QFile::remove(m_path));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), golden());
-    QCOMPARE(readAll(m_path + QStringLiteral(".bad")), QByteArray());
+    QCOMPARE(qmtest::readFile(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), QByteArray());
 
     // Something that is no file is not moved.
     const QString dirPath = m_dir->filePath(QStringLiteral("dir.xml"));
@@ -259,7 +244,7 @@ void TestCrsXml::loadValues()
     QByteArray text = golden();
     text.replace("<PointScaleFactor>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
                  "<PointScaleFactor>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>" + datumText + "</Datum>");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     const auto s = m_xml.loadFile(m_path, QStringLiteral("PointScaleFactor"), QString());
     QVERIFY(s);
     QCOMPARE(s->size(), 1);
@@ -299,12 +284,12 @@ void TestCrsXml::loadFailsSoftly()
     QFETCH(QByteArray, content);
     QFETCH(QString, tag1);
     QFETCH(QString, tag2);
-    writeAll(m_path, content);
+    QVERIFY(qmtest::writeFile(m_path, content));
     if (content.isEmpty() || !content.endsWith(">\n"))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read")));
     QVERIFY(!m_xml.loadFile(m_path, tag1, tag2));
     // Reading never changes the file.
-    QCOMPARE(readAll(m_path), content);
+    QCOMPARE(qmtest::readFile(m_path), content);
 }
 
 void TestCrsXml::saveChangesOnlyTheToolsTexts()
@@ -315,7 +300,7 @@ void TestCrsXml::saveChangesOnlyTheToolsTexts()
     expected.replace("<LDPInit>\n    <Group>0</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
                      "<LDPInit>\n    <Group>0</Group>\n    <System>3</System>\n    <Datum>5</Datum>");
     QVERIFY(expected != golden());
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
     QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("LDPInit"), QString()), (QList<CrsComboSelection>{{0, 3, 5}}));
 }
 
@@ -328,7 +313,7 @@ void TestCrsXml::saveTwoSelectionsAddressesNumberedChildren()
                  "<TransformCoordinates>\n    <CRS No=\"2\">\n      <Group>1</Group>");
     text.replace("    <CRS No=\"2\">\n      <Group>0</Group>\n      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n  </TransformCoordinates>",
                  "    <CRS No=\"1\">\n      <Group>0</Group>\n      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n  </TransformCoordinates>");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     QVERIFY(m_xml.saveFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
                            {{1, 2, 3}, {-1, 5, 6}}));
     const auto s = m_xml.loadFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"));
@@ -351,9 +336,9 @@ void TestCrsXml::savesOfDifferentToolsKeepEachOther()
     QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("FileTransformCoordinates"), QStringLiteral("CRS")),
              (QList<CrsComboSelection>{{0, 1, 2}, {3, 4, 5}}));
     // Any other count of selections changes nothing.
-    const QByteArray before = readAll(m_path);
+    const QByteArray before = qmtest::readFile(m_path);
     QVERIFY(m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {}));
-    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(qmtest::readFile(m_path), before);
 }
 
 void TestCrsXml::saveWithMissingElementLeavesFileUntouched()
@@ -362,22 +347,22 @@ void TestCrsXml::saveWithMissingElementLeavesFileUntouched()
     // save finds no element under the root and writes nothing.
     QByteArray text = withoutElement(golden(), "ComputeArea");
     text.replace("</root>", "  <Old>\n    <ComputeArea><Group>1</Group><System>0</System><Datum>374</Datum></ComputeArea>\n  </Old>\n</root>");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(readAll(m_path), text);
+    QCOMPARE(qmtest::readFile(m_path), text);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element //root/ComputeArea/Group")));
     QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
-    QCOMPARE(readAll(m_path), text);
+    QCOMPARE(qmtest::readFile(m_path), text);
 
     // A missing later text also leaves the earlier ones unwritten.
     QByteArray noDatum = golden();
     noDatum.replace("    <Datum>374</Datum>\n    </CRS>\n  </TransformCoordinates>", "    </CRS>\n  </TransformCoordinates>");
-    writeAll(m_path, noDatum);
+    QVERIFY(qmtest::writeFile(m_path, noDatum));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("CRS\\[@No=\"2\"\\]/Datum")));
     QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
                             {{5, 5, 5}, {6, 6, 6}}));
-    QCOMPARE(readAll(m_path), noDatum);
+    QCOMPARE(qmtest::readFile(m_path), noDatum);
 }
 
 void TestCrsXml::loadSaveRoundTripIsByteIdentical()
@@ -388,7 +373,7 @@ void TestCrsXml::loadSaveRoundTripIsByteIdentical()
         QVERIFY(s);
         QVERIFY(m_xml.saveFile(m_path, entry.Name, entry.Tag, *s));
     }
-    QCOMPARE(readAll(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path), golden());
 }
 
 void TestCrsXml::entitiesAreNotExpanded()
@@ -397,13 +382,13 @@ void TestCrsXml::entitiesAreNotExpanded()
     text.prepend("<!DOCTYPE root [\n<!ENTITY n \"7\">\n<!ENTITY ext SYSTEM \"file:///etc/hostname\">\n]>\n");
     text.replace("<Datum>374</Datum>\n  </ComputeArea>", "<Datum>&n;</Datum>\n  </ComputeArea>");
     text.replace("<Datum>374</Datum>\n  </LineScaleFactor>", "<Datum>&ext;</Datum>\n  </LineScaleFactor>");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     // Neither the internal nor the external entity gives a value.
     QVERIFY(!m_xml.loadFile(m_path, QStringLiteral("ComputeArea"), QString()));
     QVERIFY(!m_xml.loadFile(m_path, QStringLiteral("LineScaleFactor"), QString()));
     // And a write-back keeps the references as they were.
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    const QByteArray after = readAll(m_path);
+    const QByteArray after = qmtest::readFile(m_path);
     QVERIFY(after.contains("<Datum>&n;</Datum>"));
     QVERIFY(after.contains("<Datum>&ext;</Datum>"));
 }

@@ -30,22 +30,6 @@ Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
-
 // Sixteen colour names, in name order; index 10 is FF0000.
 const QStringList kMarkerNames{
     "000080", "0000FF", "008000", "00BFFF", "00FFFF", "404040", "800080", "808080",
@@ -709,7 +693,7 @@ void TestOptionsDialog::storedTexts()
     QTemporaryDir tmp;
     const QString dir = makeDataDir(tmp, 16, true);
     const QString file = dir + "/settings.xml";
-    QVERIFY(writeAll(file, storeKey(readAll(file), key.toUtf8(), Stored(how), text.toUtf8())));
+    QVERIFY(qmtest::writeFile(file, storeKey(qmtest::readFile(file), key.toUtf8(), Stored(how), text.toUtf8())));
 
     OptionSettingsDialog d(nullptr, 1.0, dir);
     QVERIFY2(widgetState(widgetOf(d, key)) == state, qPrintable(widgetState(widgetOf(d, key)).toString()));
@@ -761,9 +745,9 @@ void TestOptionsDialog::storedGeoidModelIsIgnored()
     QTemporaryDir tmp;
     const QString dir = makeDataDir(tmp, 16, true);
     const QString file = dir + "/settings.xml";
-    QByteArray text = storeKey(readAll(file), "GeoidModel", Stored::Text, "4");
+    QByteArray text = storeKey(qmtest::readFile(file), "GeoidModel", Stored::Text, "4");
     text = storeKey(text, "UseDarkTheme", Stored::Text, "True");
-    QVERIFY(writeAll(file, text));
+    QVERIFY(qmtest::writeFile(file, text));
 
     OptionSettingsDialog d(nullptr, 1.0, dir);
     UserSettings& s = d.getSettings();
@@ -822,9 +806,9 @@ void TestOptionsDialog::okRefillsAnnouncesThenWrites()
         ++emitted;
         announced = &s;
         areaAtSignal = s.intValue("AreaDecimal");
-        fileAtSignal = readAll(file);
+        fileAtSignal = qmtest::readFile(file);
     });
-    const QByteArray before = readAll(file);
+    const QByteArray before = qmtest::readFile(file);
 
     d.buttonBox->button(QDialogButtonBox::Ok)->click();
 
@@ -880,7 +864,7 @@ void TestOptionsDialog::cancelKeepsWidgetsAndFile()
     QTemporaryDir tmp;
     const QString dir = makeDataDir(tmp, 16, true);
     const QString file = dir + "/settings.xml";
-    const QByteArray before = readAll(file);
+    const QByteArray before = qmtest::readFile(file);
     OptionSettingsDialog d(nullptr, 1.0, dir);
     UserSettings& held = d.getSettings();
     int emitted = 0;
@@ -893,7 +877,7 @@ void TestOptionsDialog::cancelKeepsWidgetsAndFile()
     QVERIFY(!d.isVisible());
     QCOMPARE(emitted, 0);
     QCOMPARE(held.intValue("GridCoordinatesDecimal"), 3); // not refilled by Cancel
-    QCOMPARE(readAll(file), before);
+    QCOMPARE(qmtest::readFile(file), before);
 
     // Escape does the same.
     d.show();
@@ -901,13 +885,13 @@ void TestOptionsDialog::cancelKeepsWidgetsAndFile()
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(emitted, 0);
-    QCOMPARE(readAll(file), before);
+    QCOMPARE(qmtest::readFile(file), before);
 
     // The widgets kept the values: the next tool takes them, the file not.
     QCOMPARE(d.spinBoxGridCoordinates->value(), 7);
     QCOMPARE(d.getSettings().intValue("GridCoordinatesDecimal"), 7);
     QCOMPARE(held.intValue("ScaleFactorDecimal"), 9);
-    QCOMPARE(readAll(file), before);
+    QCOMPARE(qmtest::readFile(file), before);
 }
 
 void TestOptionsDialog::pinStyleBeyondMarkersReadsMinusOne()

@@ -12,24 +12,9 @@ Q_DECLARE_METATYPE(OptText)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QByteArray golden()
 {
-    return readAll(qmtest::testDataDir() + QStringLiteral("/config/settings_new.xml"));
+    return qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/config/settings_new.xml"));
 }
 
 QByteArray without(const QByteArray& text, const QByteArray& key)
@@ -78,7 +63,7 @@ void TestSettingsXml::newFileMatchesLayout()
     qm::readWriteSETTINGSXMLFile xml;
     QVERIFY(xml.settings().isEmpty());
     const qm::SettingsTextMap& map = xml.createNewXMLFile(m_path);
-    QCOMPARE(readAll(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path), golden());
 
     QCOMPARE(map.keys(), qm::UserSettings().keys());
     QCOMPARE(map.value(QStringLiteral("DefaultGeoidModel")), OptText(QStringLiteral("2")));
@@ -96,13 +81,13 @@ void TestSettingsXml::repairAfterNewFile()
     const qm::SettingsTextMap& map = xml.checkAndRepair(m_path);
     QByteArray expected = golden();
     expected.replace("  <PinMarkerFiles></PinMarkerFiles>\n", "  <PinMarkerFiles/>\n");
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
     QVERIFY(map.contains(QStringLiteral("PinMarkerFiles")));
     QCOMPARE(map.value(QStringLiteral("PinMarkerFiles")), OptText());
     QCOMPARE(map.size(), 32);
 
     xml.checkAndRepair(m_path);
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
 }
 
 void TestSettingsXml::missingAndEmptyElements()
@@ -111,7 +96,7 @@ void TestSettingsXml::missingAndEmptyElements()
     text.replace("<GMAreaColor>#00ffff</GMAreaColor>", "<GMAreaColor></GMAreaColor>");
     text.replace("<GEAreaColor>#aa55ff</GEAreaColor>", "<GEAreaColor/>");
     text = without(text, "GMDrawLineColor");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
 
     qm::readWriteSETTINGSXMLFile xml;
     const qm::SettingsTextMap& loaded = xml.loadFile(m_path);
@@ -120,7 +105,7 @@ void TestSettingsXml::missingAndEmptyElements()
     QCOMPARE(loaded.value(QStringLiteral("GMDrawLineColor")), OptText(QString()));
     QCOMPARE(loaded.value(QStringLiteral("GMAreaColor")), OptText());
     QCOMPARE(loaded.value(QStringLiteral("GEAreaColor")), OptText());
-    QCOMPARE(readAll(m_path), text);
+    QCOMPARE(qmtest::readFile(m_path), text);
 
     // The repair appends the missing elements, in key order, on the line of
     // the end tag of the root; the empty colours stay empty.
@@ -130,7 +115,7 @@ void TestSettingsXml::missingAndEmptyElements()
     expected.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
     expected.replace("</root>\n",
                      "<GMDrawLineColor>#ffff7f</GMDrawLineColor><UseDarkTheme>False</UseDarkTheme></root>\n");
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
     QCOMPARE(repaired.value(QStringLiteral("UseDarkTheme")), OptText(QStringLiteral("False")));
     QCOMPARE(repaired.value(QStringLiteral("GMAreaColor")), OptText());
 }
@@ -139,16 +124,16 @@ void TestSettingsXml::unknownElementsStay()
 {
     QByteArray text = golden();
     text.replace("</root>", "  <OldKey>7</OldKey>\n</root>");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     qm::readWriteSETTINGSXMLFile xml;
     QVERIFY(!xml.loadFile(m_path).contains(QStringLiteral("OldKey")));
     xml.checkAndRepair(m_path);
     QByteArray repaired = text;
     repaired.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
-    QCOMPARE(readAll(m_path), repaired);
+    QCOMPARE(qmtest::readFile(m_path), repaired);
     qm::UserSettings live;
     QVERIFY(xml.saveFile(m_path, live));
-    QCOMPARE(readAll(m_path), text);
+    QCOMPARE(qmtest::readFile(m_path), text);
 }
 
 void TestSettingsXml::valueTextForms_data()
@@ -202,7 +187,7 @@ void TestSettingsXml::saveLiveSettings()
     expected.replace("<GEAreaColor>#aa55ff</GEAreaColor>", "<GEAreaColor>#123abc</GEAreaColor>");
     expected.replace("<PinMarkerFiles></PinMarkerFiles>",
                      "<PinMarkerFiles>['C:\\\\m\\\\a.png', 'C:\\\\m\\\\b &amp; &lt;c&gt;.png']</PinMarkerFiles>");
-    QCOMPARE(readAll(m_path), expected);
+    QCOMPARE(qmtest::readFile(m_path), expected);
 
     // The save leaves the object's map alone; a load sees the new texts.
     QCOMPARE(xml.settings().value(QStringLiteral("GMDrawPin")), OptText(before));
@@ -219,32 +204,32 @@ void TestSettingsXml::clearedColourReadsBackAsNoValue()
     qm::UserSettings live;
     live.setValue(QStringLiteral("GMDrawLineColor"), QVariant());
     QVERIFY(xml.saveFile(m_path, live));
-    QVERIFY(readAll(m_path).contains("\n  <GMDrawLineColor/>\n"));
+    QVERIFY(qmtest::readFile(m_path).contains("\n  <GMDrawLineColor/>\n"));
     QCOMPARE(xml.loadFile(m_path).value(QStringLiteral("GMDrawLineColor")), OptText());
 }
 
 void TestSettingsXml::saveWithMissingElementLeavesFileUntouched()
 {
     const QByteArray text = without(golden(), "GEDrawArea");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     qm::readWriteSETTINGSXMLFile xml;
     qm::UserSettings live;
     live.setValue(QStringLiteral("DefaultGeoidModel"), 0); // a key before the missing one
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
     QVERIFY(!xml.saveFile(m_path, live));
-    QCOMPARE(readAll(m_path), text);
+    QCOMPARE(qmtest::readFile(m_path), text);
 
     // Also when the key stands only below another element: it is present for
     // the repair but not under the root for the save.
     QByteArray nested = text;
     nested.replace("</root>", "  <Old><GEDrawArea>True</GEDrawArea></Old>\n</root>");
     nested.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
-    writeAll(m_path, nested);
+    QVERIFY(qmtest::writeFile(m_path, nested));
     xml.checkAndRepair(m_path);
-    QCOMPARE(readAll(m_path), nested);
+    QCOMPARE(qmtest::readFile(m_path), nested);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
     QVERIFY(!xml.saveFile(m_path, live));
-    QCOMPARE(readAll(m_path), nested);
+    QCOMPARE(qmtest::readFile(m_path), nested);
 }
 
 void TestSettingsXml::loadSaveRoundTripIsByteIdentical()
@@ -254,19 +239,19 @@ void TestSettingsXml::loadSaveRoundTripIsByteIdentical()
     xml.loadFile(m_path);
     qm::UserSettings defaults;
     QVERIFY(xml.saveFile(m_path, defaults));
-    QCOMPARE(readAll(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path), golden());
 }
 
 void TestSettingsXml::unparseableFileIsSetAsideAtStart()
 {
     const QByteArray truncated = golden().left(400);
-    writeAll(m_path, truncated);
+    QVERIFY(qmtest::writeFile(m_path, truncated));
     qm::readWriteSETTINGSXMLFile xml;
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*set aside as .*settings\\.xml\\.bad")));
     const auto& map = xml.checkAndRepair(m_path);
-    QCOMPARE(readAll(m_path), golden());
-    QCOMPARE(readAll(m_path + QStringLiteral(".bad")), truncated);
+    QCOMPARE(qmtest::readFile(m_path), golden());
+    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), truncated);
     QCOMPARE(map.size(), 32);
     QCOMPARE(map.value(QStringLiteral("GMAreaColor")), OptText(QStringLiteral("#00ffff")));
 }
@@ -274,19 +259,19 @@ void TestSettingsXml::unparseableFileIsSetAsideAtStart()
 void TestSettingsXml::unparseableFileLoadsDefaults()
 {
     const QByteArray broken = "<root version=\"1.0\"><Unit>1</Unit>";
-    writeAll(m_path, broken);
+    QVERIFY(qmtest::writeFile(m_path, broken));
     qm::readWriteSETTINGSXMLFile xml;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*default settings")));
     const auto& map = xml.loadFile(m_path);
     QCOMPARE(map.size(), 32);
     QCOMPARE(map.value(QStringLiteral("Unit")), OptText(QStringLiteral("0")));
     QCOMPARE(map.value(QStringLiteral("GEDrawArea")), OptText(QStringLiteral("True")));
-    QCOMPARE(readAll(m_path), broken);
+    QCOMPARE(qmtest::readFile(m_path), broken);
 
     qm::UserSettings live;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
     QVERIFY(!xml.saveFile(m_path, live));
-    QCOMPARE(readAll(m_path), broken);
+    QCOMPARE(qmtest::readFile(m_path), broken);
 }
 
 void TestSettingsXml::returnedMapFollowsTheObject()
@@ -295,7 +280,7 @@ void TestSettingsXml::returnedMapFollowsTheObject()
     const qm::SettingsTextMap& held = xml.createNewXMLFile(m_path);
     QByteArray text = golden();
     text.replace("<Unit>0</Unit>", "<Unit>2</Unit>");
-    writeAll(m_path, text);
+    QVERIFY(qmtest::writeFile(m_path, text));
     const qm::SettingsTextMap& again = xml.loadFile(m_path);
     QCOMPARE(&held, &again);
     QCOMPARE(held.value(QStringLiteral("Unit")), OptText(QStringLiteral("2")));

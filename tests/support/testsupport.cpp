@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QFile>
 #include <QLocale>
 
 namespace qmtest {
@@ -7,6 +8,22 @@ namespace qmtest {
 QString resourcesDir() { return QStringLiteral(QM_RESOURCES_DIR); }
 QString testDataDir() { return QStringLiteral(QM_TEST_DATA_DIR); }
 QString sourceDir() { return QStringLiteral(QM_SOURCE_DIR); }
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
 
 ScopedLocale::ScopedLocale(const char* name)
 {

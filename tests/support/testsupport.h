@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the test executables.
 
+#include <QByteArray>
 #include <QString>
 #include <clocale>
 
@@ -12,6 +13,12 @@ QString resourcesDir();
 QString testDataDir();
 // Source tree root.
 QString sourceDir();
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Replaces the content of a file (created when missing); false when it
+// cannot be written in full.
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 // Switches the C and Qt default locale for the lifetime of the object, to
 // show that output and parsing do not follow the locale. Falls back to the
