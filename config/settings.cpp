@@ -234,6 +234,17 @@ QGroupBox* makeGroupBox(QWidget* tabparent, const QString& name, const QString& 
     return box;
 }
 
+// One row of a precision page: the label in column 0, its spin box in
+// column 1, both made on the page and moved into the group box by the grid.
+void addSpinBoxRow(QWidget* tabparent, const QFont& font, QGridLayout* grid, int r, QLabel*& label,
+                   const char* labelName, QSpinBox*& spin, const char* spinName)
+{
+    label = makeWidget<QLabel>(tabparent, QString::fromLatin1(labelName), font);
+    grid->addWidget(label, r, 0, 1, 1);
+    spin = makeWidget<QSpinBox>(tabparent, QString::fromLatin1(spinName), font);
+    grid->addWidget(spin, r, 1, 1, 1);
+}
+
 } // namespace
 
 void OptionSettingsDialog::initUIPage2(QWidget* tabparent, const QFont& font)
@@ -242,12 +253,7 @@ void OptionSettingsDialog::initUIPage2(QWidget* tabparent, const QFont& font)
     horizontalLayoutBig2->setObjectName(QStringLiteral("horizontalLayoutBig2"));
 
     auto row = [&](QGridLayout* grid, int r, QLabel*& label, const char* labelName, QSpinBox*& spin,
-                   const char* spinName) {
-        label = makeWidget<QLabel>(tabparent, QString::fromLatin1(labelName), font);
-        grid->addWidget(label, r, 0, 1, 1);
-        spin = makeWidget<QSpinBox>(tabparent, QString::fromLatin1(spinName), font);
-        grid->addWidget(spin, r, 1, 1, 1);
-    };
+                   const char* spinName) { addSpinBoxRow(tabparent, font, grid, r, label, labelName, spin, spinName); };
 
     groupBoxDecimal1 = makeGroupBox(tabparent, QStringLiteral("groupBoxDecimal1"),
                                     QStringLiteral("gridLayoutDecimal1"), font, gridLayoutDecimal1);
@@ -271,12 +277,7 @@ void OptionSettingsDialog::initUIPage3(QWidget* tabparent, const QFont& font)
     horizontalLayoutBig3->setObjectName(QStringLiteral("horizontalLayoutBig3"));
 
     auto row = [&](QGridLayout* grid, int r, QLabel*& label, const char* labelName, QSpinBox*& spin,
-                   const char* spinName) {
-        label = makeWidget<QLabel>(tabparent, QString::fromLatin1(labelName), font);
-        grid->addWidget(label, r, 0, 1, 1);
-        spin = makeWidget<QSpinBox>(tabparent, QString::fromLatin1(spinName), font);
-        grid->addWidget(spin, r, 1, 1, 1);
-    };
+                   const char* spinName) { addSpinBoxRow(tabparent, font, grid, r, label, labelName, spin, spinName); };
 
     groupBoxGeodetic = makeGroupBox(tabparent, QStringLiteral("groupBoxGeodetic"),
                                     QStringLiteral("gridLayoutGeodetic"), font, gridLayoutGeodetic);

@@ -1,13 +1,14 @@
 #include "widgets/colorbutton.h"
 
-#include <QColorDialog>
+#include "widgets/interaction.h"
+
+#include <QColor>
 #include <QMouseEvent>
 
 namespace qm {
 
 ColorButton::ColorButton(QWidget* parent)
     : QPushButton(parent)
-    , m_picker(&ColorButton::runColorDialog)
 {
     setMaximumWidth(32);
     // On pressed, not clicked: the dialog opens while the button is down,
@@ -29,21 +30,6 @@ void ColorButton::setColor(const std::optional<QString>& color)
         setStyleSheet(QString());
 }
 
-void ColorButton::setColorPicker(ColorPicker picker)
-{
-    m_picker = picker ? std::move(picker) : ColorPicker(&ColorButton::runColorDialog);
-}
-
-std::optional<QColor> ColorButton::runColorDialog(const std::optional<QColor>& initial)
-{
-    QColorDialog dialog;
-    if (initial)
-        dialog.setCurrentColor(*initial);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.currentColor();
-}
-
 void ColorButton::onColorPicker()
 {
     std::optional<QColor> initial;
@@ -52,7 +38,7 @@ void ColorButton::onColorPicker()
         if (stored.isValid())
             initial = stored;
     }
-    const std::optional<QColor> chosen = m_picker(initial);
+    const std::optional<QColor> chosen = interaction().getColor(initial);
     if (chosen)
         setColor(chosen->name());
 }

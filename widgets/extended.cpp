@@ -143,6 +143,31 @@ void ExtendedComboBox::setTextIfCompleterIsClicked(const QString& text)
 }
 
 // ---------------------------------------------------------------------------
+// The drop targets take any plain-text drag, as a move.
+
+namespace {
+
+void takePlainTextDrag(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(PLAIN_TEXT))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void takePlainTextMove(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(PLAIN_TEXT)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // MyGroupBox
 
 MyGroupBox::MyGroupBox(QWidget* parent)
@@ -153,20 +178,12 @@ MyGroupBox::MyGroupBox(QWidget* parent)
 
 void MyGroupBox::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasFormat(PLAIN_TEXT))
-        event->accept();
-    else
-        event->ignore();
+    takePlainTextDrag(event);
 }
 
 void MyGroupBox::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(PLAIN_TEXT)) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    takePlainTextMove(event);
 }
 
 void MyGroupBox::dropEvent(QDropEvent* event)
@@ -215,20 +232,12 @@ MyLineEdit::MyLineEdit(QWidget* parent, QStatusBar* statusbar, std::optional<QSt
 
 void MyLineEdit::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasFormat(PLAIN_TEXT))
-        event->accept();
-    else
-        event->ignore();
+    takePlainTextDrag(event);
 }
 
 void MyLineEdit::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(PLAIN_TEXT)) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    takePlainTextMove(event);
 }
 
 void MyLineEdit::dropEvent(QDropEvent* event)

@@ -2,6 +2,7 @@
 
 #include "widgets/gmapwebview.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QPixmap>
 #include <QProcess>
@@ -179,6 +180,16 @@ QDialog* QtInteraction::showMap(const MapRequest& request)
     return dialog;
 }
 
+std::optional<QColor> QtInteraction::getColor(const std::optional<QColor>& initial)
+{
+    QColorDialog dialog;
+    if (initial)
+        dialog.setCurrentColor(*initial);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.currentColor();
+}
+
 // ----------------------------------------------------------------- recording
 
 QList<RecordingInteraction::Call> RecordingInteraction::calls(Call::Kind kind) const
@@ -189,6 +200,16 @@ QList<RecordingInteraction::Call> RecordingInteraction::calls(Call::Kind kind) c
             selected.append(call);
     }
     return selected;
+}
+
+void RecordingInteraction::recordFileDialog(Call::Kind kind, const FileDialogRequest& request)
+{
+    Call call;
+    call.kind = kind;
+    call.parent = request.parent;
+    call.file = request;
+    call.file.parent = nullptr;
+    m_calls.append(call);
 }
 
 QMessageBox::StandardButton RecordingInteraction::messageBox(const MessageBoxRequest& request)
@@ -204,34 +225,19 @@ QMessageBox::StandardButton RecordingInteraction::messageBox(const MessageBoxReq
 
 FileDialogResult RecordingInteraction::getOpenFileName(const FileDialogRequest& request)
 {
-    Call call;
-    call.kind = Call::OpenFile;
-    call.parent = request.parent;
-    call.file = request;
-    call.file.parent = nullptr;
-    m_calls.append(call);
+    recordFileDialog(Call::OpenFile, request);
     return fileAnswers.isEmpty() ? FileDialogResult{} : fileAnswers.dequeue();
 }
 
 FileDialogResult RecordingInteraction::getSaveFileName(const FileDialogRequest& request)
 {
-    Call call;
-    call.kind = Call::SaveFile;
-    call.parent = request.parent;
-    call.file = request;
-    call.file.parent = nullptr;
-    m_calls.append(call);
+    recordFileDialog(Call::SaveFile, request);
     return fileAnswers.isEmpty() ? FileDialogResult{} : fileAnswers.dequeue();
 }
 
 QString RecordingInteraction::getExistingDirectory(const FileDialogRequest& request)
 {
-    Call call;
-    call.kind = Call::Directory;
-    call.parent = request.parent;
-    call.file = request;
-    call.file.parent = nullptr;
-    m_calls.append(call);
+    recordFileDialog(Call::Directory, request);
     return directoryAnswers.isEmpty() ? QString() : directoryAnswers.dequeue();
 }
 
@@ -263,6 +269,15 @@ QDialog* RecordingInteraction::showMap(const MapRequest& request)
     call.map.parent = nullptr;
     m_calls.append(call);
     return nullptr;
+}
+
+std::optional<QColor> RecordingInteraction::getColor(const std::optional<QColor>& initial)
+{
+    Call call;
+    call.kind = Call::ColorDialog;
+    call.initialColor = initial;
+    m_calls.append(call);
+    return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 
 // -------------------------------------------------------------- the one form

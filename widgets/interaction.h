@@ -1,8 +1,8 @@
 #pragma once
 // Every modal or outward-reaching action of the program goes through this
 // one interface: message boxes, file dialogs, opening a file or URL with the
-// desktop's default handler, starting an external program and showing a map
-// window. The production form calls Qt directly; the recording form, used by
+// desktop's default handler, starting an external program, showing a map
+// window and choosing a colour. The production form calls Qt directly; the recording form, used by
 // the tests, writes every call down and answers from queues, so that no test
 // ever waits on a modal dialog or starts a real program.
 //
@@ -15,6 +15,7 @@
 //   ... drive the dialog ...
 //   QCOMPARE(rec.calls(qm::RecordingInteraction::Call::OpenFile).size(), 1);
 
+#include <QColor>
 #include <QFileDialog>
 #include <QList>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
+#include <optional>
 
 class QDialog;
 
@@ -104,6 +106,11 @@ public:
     // form and nullptr in the recording form; callers keep no handle.
     virtual QDialog* showMap(const MapRequest& request) = 0;
 
+    // Runs the modal colour dialog, without a parent window, starting from
+    // `initial` when there is one (else the dialog's own default colour).
+    // Returns the colour the user accepted, no value when cancelled.
+    virtual std::optional<QColor> getColor(const std::optional<QColor>& initial) = 0;
+
     // Shorthands for the common boxes (one OK button).
     void information(QWidget* parent, const QString& title, const QString& text);
     void warning(QWidget* parent, const QString& title, const QString& text);
@@ -128,16 +135,18 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
     QDialog* showMap(const MapRequest& request) override;
+    std::optional<QColor> getColor(const std::optional<QColor>& initial) override;
 };
 
 // The test form: records every call and answers from the queues. An empty
 // queue gives the default answer: a message box answers its default button
-// (else its only button, else NoButton), a file dialog is cancelled, opening
-// a URL and starting a program succeed, a map window is not built.
+// (else its only button, else NoButton), a file dialog and the colour dialog
+// are cancelled, opening a URL and starting a program succeed, a map window is
+// not built.
 class RecordingInteraction : public Interaction {
 public:
     struct Call {
-        enum Kind { MessageBox, OpenFile, SaveFile, Directory, OpenUrl, StartProcess, ShowMap };
+        enum Kind { MessageBox, OpenFile, SaveFile, Directory, OpenUrl, StartProcess, ShowMap, ColorDialog };
         Kind kind = MessageBox;
         QPointer<QWidget> parent; // the parent passed in (null if none or gone)
         MessageBoxRequest message; // MessageBox (its `parent` is not kept)
@@ -146,6 +155,7 @@ public:
         QString program;           // StartProcess
         QStringList arguments;     // StartProcess
         MapRequest map;            // ShowMap (its `parent` is not kept)
+        std::optional<QColor> initialColor; // ColorDialog: the colour it started from
     };
 
     QQueue<QMessageBox::StandardButton> messageAnswers;
@@ -153,6 +163,7 @@ public:
     QQueue<QString> directoryAnswers;
     QQueue<bool> openUrlAnswers;
     QQueue<bool> processAnswers;
+    QQueue<std::optional<QColor>> colorAnswers; // no value: the user cancelled
 
     // Every call in order, and those of one kind.
     const QList<Call>& calls() const { return m_calls; }
@@ -166,8 +177,11 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
     QDialog* showMap(const MapRequest& request) override;
+    std::optional<QColor> getColor(const std::optional<QColor>& initial) override;
 
 private:
+    void recordFileDialog(Call::Kind kind, const FileDialogRequest& request);
+
     QList<Call> m_calls;
 };
 

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "widgets/colorbutton.h"
 #include "widgets/extended.h"
+#include "widgets/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,6 +185,7 @@ private Q_SLOTS:
     void cancelKeepsWidgetsAndFile();
     void pinStyleBeyondMarkersReadsMinusOne();
     void clearedColourSurvivesRestart();
+    void colourChosenInDialogReachesSettings();
 
     // Offscreen rendering of every page.
     void pagesRender();
@@ -925,6 +927,37 @@ void TestOptionsDialog::clearedColourSurvivesRestart()
     OptionSettingsDialog next(nullptr, 1.0, dir);
     QCOMPARE(next.colorBtnLineColorGM->color(), OptText());
     QCOMPARE(next.colorBtnLineColorGE->color(), OptText("#ffff7f"));
+}
+
+void TestOptionsDialog::colourChosenInDialogReachesSettings()
+{
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    OptionSettingsDialog d(nullptr, 1.0, dir);
+    d.show();
+    UserSettings& held = d.getSettings();
+
+    // The colour dialog opens on the press, from the stored colour; a cancel
+    // changes nothing, a chosen colour is taken at the next refill.
+    rec.colorAnswers.enqueue(std::nullopt);
+    rec.colorAnswers.enqueue(QColor(QStringLiteral("#102030")));
+    QTest::mouseClick(d.colorBtnAreaColorGE, Qt::LeftButton);
+    QCOMPARE(d.colorBtnAreaColorGE->color(), OptText("#aa55ff"));
+    QTest::mouseClick(d.colorBtnAreaColorGE, Qt::LeftButton);
+    QCOMPARE(d.colorBtnAreaColorGE->color(), OptText("#102030"));
+    QCOMPARE(held.text("GEAreaColor"), QStringLiteral("#aa55ff")); // not refilled yet
+
+    const auto asked = rec.calls(qm::RecordingInteraction::Call::ColorDialog);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].initialColor, std::optional<QColor>(QColor(QStringLiteral("#aa55ff"))));
+    QCOMPARE(rec.calls().size(), 2); // nothing else was asked
+
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(held.text("GEAreaColor"), QStringLiteral("#102030"));
+    qm::readWriteSETTINGSXMLFile xml;
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GEAreaColor"), OptText("#102030"));
 }
 
 // ---------------------------------------------------------------------------

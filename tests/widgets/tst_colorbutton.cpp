@@ -1,7 +1,9 @@
 // The colour button: when colorChanged is emitted, what the button shows,
-// and how the left and right presses reach the picker.
+// and how the left and right presses reach the colour dialog (answered by the
+// recording form of the interaction interface).
 
 #include "widgets/colorbutton.h"
+#include "widgets/interaction.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -93,16 +95,11 @@ void TestColorButton::changesAndLook()
     QFETCH(OptText, color);
     QFETCH(QString, styleSheet);
 
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
     qm::ColorButton button;
     button.setColor(start);
-    OptText answer;
-    int calls = 0;
-    button.setColorPicker([&](const std::optional<QColor>&) -> std::optional<QColor> {
-        ++calls;
-        if (!answer)
-            return std::nullopt;
-        return QColor(*answer);
-    });
+    auto calls = [&] { return rec.calls(qm::RecordingInteraction::Call::ColorDialog).size(); };
     QSignalSpy spy(&button, &qm::ColorButton::colorChanged);
 
     for (const Step& step : steps) {
@@ -115,53 +112,51 @@ void TestColorButton::changesAndLook()
             QTest::mouseRelease(&button, Qt::RightButton);
             break;
         case Step::LeftPress:
-            answer = step.text;
+            rec.colorAnswers.enqueue(step.text ? std::optional<QColor>(QColor(*step.text)) : std::nullopt);
             QTest::mousePress(&button, Qt::LeftButton);
             // The dialog opens on the press, before any release.
-            QCOMPARE(calls, 1);
+            QCOMPARE(calls(), 1);
             QTest::mouseRelease(&button, Qt::LeftButton);
             break;
         }
     }
     QCOMPARE(spy.count(), changes);
-    QCOMPARE(calls, pickerCalls);
+    QCOMPARE(calls(), pickerCalls);
+    QCOMPARE(rec.calls().size(), pickerCalls); // nothing else was asked
     QCOMPARE(button.color(), color);
     QCOMPARE(button.styleSheet(), styleSheet);
 }
 
 void TestColorButton::pickerStartsFromStoredColour()
 {
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
     qm::ColorButton button;
-    std::optional<QColor> seen;
-    button.setColorPicker([&](const std::optional<QColor>& initial) -> std::optional<QColor> {
-        seen = initial;
-        return std::nullopt;
-    });
+    auto lastInitial = [&] { return rec.calls().constLast().initialColor; };
 
     button.setColor(QStringLiteral("#123456"));
     button.onColorPicker();
-    QCOMPARE(seen, std::optional<QColor>(QColor(0x12, 0x34, 0x56)));
+    QCOMPARE(rec.calls().constLast().kind, qm::RecordingInteraction::Call::ColorDialog);
+    QCOMPARE(lastInitial(), std::optional<QColor>(QColor(0x12, 0x34, 0x56)));
 
     // Empty, no colour and unreadable texts leave the dialog on its default.
     for (const OptText& t : {OptText(QString()), OptText(), OptText(QStringLiteral("nonsense"))}) {
         button.setColor(t);
-        seen = QColor(Qt::black);
         button.onColorPicker();
-        QVERIFY(!seen.has_value());
+        QVERIFY(!lastInitial().has_value());
     }
+    QCOMPARE(rec.calls().size(), 4);
 }
 
 void TestColorButton::keyboardPressOpensPicker()
 {
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
     qm::ColorButton button;
-    int calls = 0;
-    button.setColorPicker([&](const std::optional<QColor>&) -> std::optional<QColor> {
-        ++calls;
-        return QColor(QStringLiteral("#010203"));
-    });
+    rec.colorAnswers.enqueue(QColor(QStringLiteral("#010203")));
     // A press by keyboard emits pressed as well.
     QTest::keyPress(&button, Qt::Key_Space);
-    QCOMPARE(calls, 1);
+    QCOMPARE(rec.calls(qm::RecordingInteraction::Call::ColorDialog).size(), 1);
     QTest::keyRelease(&button, Qt::Key_Space);
     QCOMPARE(button.color(), OptText(QStringLiteral("#010203")));
 }

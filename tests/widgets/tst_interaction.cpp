@@ -2,6 +2,7 @@
 #include "widgets/interaction.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
@@ -27,7 +28,9 @@ private Q_SLOTS:
     void openLocalFileMakesAFileUrl_data();
     void openLocalFileMakesAFileUrl();
     void processesAndMapsAreRecorded();
+    void colourDialogAnswersFromQueue();
     void productionMessageBox();
+    void productionColourDialog();
     void productionSaveDialogAppendsSuffix();
     void productionProcessTakesArgumentsAsTheyAre();
 
@@ -263,6 +266,62 @@ void TestInteraction::processesAndMapsAreRecorded()
     QCOMPARE(maps[0].map.title, map.title);
     QCOMPARE(maps[0].map.respath, map.respath);
     QCOMPARE(maps[0].map.html, map.html);
+}
+
+void TestInteraction::colourDialogAnswersFromQueue()
+{
+    RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    rec.colorAnswers.enqueue(QColor(QStringLiteral("#aa55ff")));
+    rec.colorAnswers.enqueue(std::nullopt);
+
+    const QColor start(QStringLiteral("#123456"));
+    QCOMPARE(qm::interaction().getColor(start), std::optional<QColor>(QColor(QStringLiteral("#aa55ff"))));
+    QVERIFY(!qm::interaction().getColor(std::nullopt).has_value()); // answered: cancelled
+    QVERIFY(!qm::interaction().getColor(start).has_value());        // empty queue: cancelled
+
+    const auto calls = rec.calls(Call::ColorDialog);
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls[0].initialColor, std::optional<QColor>(start));
+    QVERIFY(!calls[1].initialColor.has_value());
+    QVERIFY(calls[0].parent.isNull());
+}
+
+void TestInteraction::productionColourDialog()
+{
+    qm::QtInteraction form;
+    struct Seen {
+        bool shown = false;
+        QColor current;
+        QWidget* parent = nullptr;
+    } seen;
+    auto look = [&seen](QColorDialog* dialog) {
+        seen.shown = true;
+        seen.current = dialog->currentColor();
+        seen.parent = dialog->parentWidget();
+    };
+
+    // Starts from the given colour, has no parent; OK gives the current colour.
+    whenShown<QColorDialog>([&](QColorDialog* dialog) {
+        look(dialog);
+        dialog->setCurrentColor(QColor(0x01, 0x02, 0x03));
+        dialog->accept();
+    });
+    const auto chosen = form.getColor(QColor(QStringLiteral("#ffff7f")));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.current.name(), QStringLiteral("#ffff7f"));
+    QCOMPARE(seen.parent, nullptr);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(chosen->name(), QStringLiteral("#010203"));
+
+    // Cancel gives no value.
+    seen = {};
+    whenShown<QColorDialog>([&](QColorDialog* dialog) {
+        look(dialog);
+        dialog->reject();
+    });
+    QVERIFY(!form.getColor(std::nullopt).has_value());
+    QVERIFY(seen.shown);
 }
 
 void TestInteraction::productionMessageBox()
