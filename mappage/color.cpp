@@ -3,6 +3,7 @@
 #include "mappage/utility.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace pinora::detail {
 
@@ -209,6 +210,11 @@ QString getHexColor(const QVariant& color)
             return *it;
     } else if (!color.isValid()) {
         value = QStringLiteral("None");
+    } else if (color.typeId() == QMetaType::Bool) {
+        value = color.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    } else if (isNumberVariant(color) && std::isfinite(color.toDouble())) {
+        // A number as the page writes numbers: 5 stays 5, 5.0 stays 5.0.
+        value = numberText(color);
     } else {
         value = color.toString();
     }

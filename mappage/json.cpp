@@ -15,8 +15,9 @@ bool JsonValue::isEmptyContainer() const
 const JsonArray& JsonValue::array() const { return m_array; }
 const JsonObject& JsonValue::object() const { return m_object; }
 
-// Every character outside printable ASCII as a \u escape, and "</" as "<\/"
-// so that no string can close the page's script element.
+// Every character outside printable ASCII as a \u escape, "</" as "<\/" and
+// the "<" of "<!--" as \u003c, so that no string can close the page's script
+// element or keep it from closing.
 static void writeString(QString& out, const QString& s)
 {
     out.append(u'"');
@@ -35,6 +36,12 @@ static void writeString(QString& out, const QString& s)
             if (i > 0 && s[i - 1] == u'<')
                 out.append(u'\\');
             out.append(c);
+            break;
+        case '<':
+            if (detail::opensHtmlComment(s, i))
+                out.append(u"\\u003c");
+            else
+                out.append(c);
             break;
         default:
             if (u < 0x20 || u > 0x7E)

@@ -286,14 +286,21 @@ GoogleMapPlotter::Path GoogleMapPlotter::makePath(const QList<double>& lats, con
     return path;
 }
 
-void GoogleMapPlotter::plot(const QList<double>& lats, const QList<double>& lngs,
-                            const std::optional<QString>& color, const PathOptions& options)
+// The named options of plot and polygon with the colour argument among them.
+static QVariantMap pathOptionMap(const PathOptions& options, const std::optional<QString>& color)
 {
-    Path path = makePath(lats, lngs);
-    QVariantMap o = optionMap(options);
+    QVariantMap o = GoogleMapPlotter::optionMap(options);
     o.insert(QStringLiteral("color"), var(color));
+    return o;
+}
+
+// The settings that a polyline and a polygon share: the edge colour (under
+// the polyline's or the polygon's key), opacity and width, and the digits of
+// the vertices.
+static QVariantMap edgeSettings(const QVariantMap& o, const QString& colorKey)
+{
     QVariantMap settings;
-    settings.insert(QStringLiteral("color"),
+    settings.insert(colorKey,
                     getValue(o, {QStringLiteral("color"), QStringLiteral("c"), QStringLiteral("edge_color"),
                                  QStringLiteral("ec")}, QStringLiteral("#000000")));
     settings.insert(QStringLiteral("edge_alpha"),
@@ -301,6 +308,14 @@ void GoogleMapPlotter::plot(const QList<double>& lats, const QList<double>& lngs
     settings.insert(QStringLiteral("edge_width"),
                     getValue(o, {QStringLiteral("edge_width"), QStringLiteral("ew")}, 1));
     settings.insert(QStringLiteral("precision"), getValue(o, {QStringLiteral("precision")}, 6));
+    return settings;
+}
+
+void GoogleMapPlotter::plot(const QList<double>& lats, const QList<double>& lngs,
+                            const std::optional<QString>& color, const PathOptions& options)
+{
+    Path path = makePath(lats, lngs);
+    QVariantMap settings = edgeSettings(pathOptionMap(options, color), QStringLiteral("color"));
     m_paths.emplace_back(std::move(path), std::move(settings));
 }
 
@@ -308,22 +323,13 @@ void GoogleMapPlotter::polygon(const QList<double>& lats, const QList<double>& l
                                const std::optional<QString>& color, const PathOptions& options)
 {
     Path path = makePath(lats, lngs);
-    QVariantMap o = optionMap(options);
-    o.insert(QStringLiteral("color"), var(color));
-    QVariantMap settings;
-    settings.insert(QStringLiteral("edge_color"),
-                    getValue(o, {QStringLiteral("color"), QStringLiteral("c"), QStringLiteral("edge_color"),
-                                 QStringLiteral("ec")}, QStringLiteral("#000000")));
-    settings.insert(QStringLiteral("edge_alpha"),
-                    getValue(o, {QStringLiteral("alpha"), QStringLiteral("edge_alpha"), QStringLiteral("ea")}, 1.0));
-    settings.insert(QStringLiteral("edge_width"),
-                    getValue(o, {QStringLiteral("edge_width"), QStringLiteral("ew")}, 1));
+    const QVariantMap o = pathOptionMap(options, color);
+    QVariantMap settings = edgeSettings(o, QStringLiteral("edge_color"));
     settings.insert(QStringLiteral("face_alpha"),
                     getValue(o, {QStringLiteral("alpha"), QStringLiteral("face_alpha"), QStringLiteral("fa")}, 0.3));
     settings.insert(QStringLiteral("face_color"),
                     getValue(o, {QStringLiteral("color"), QStringLiteral("c"), QStringLiteral("face_color"),
                                  QStringLiteral("fc")}, QStringLiteral("#000000")));
-    settings.insert(QStringLiteral("precision"), getValue(o, {QStringLiteral("precision")}, 6));
     m_shapes.emplace_back(std::move(path), std::move(settings));
 }
 

@@ -151,6 +151,11 @@ QString numberText(const QVariant& value)
     }
 }
 
+bool opensHtmlComment(QStringView text, qsizetype i)
+{
+    return text.mid(i).startsWith(u"<!--");
+}
+
 QString jsString(QStringView text, QChar quote)
 {
     QString out;
@@ -168,6 +173,8 @@ QString jsString(QStringView text, QChar quote)
             out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
         } else if (c == u'<' && i + 1 < text.size() && text[i + 1] == u'/') {
             out.append(u"<\\");
+        } else if (opensHtmlComment(text, i)) {
+            out.append(u"\\u003c");
         } else {
             out.append(c);
         }

@@ -42,8 +42,13 @@ QString reprText(double value);                      // shortest round trip, 1.0
 QString numberText(const QVariant& value);
 bool isNumberVariant(const QVariant& value);
 
+// Whether an HTML comment opener "<!--" starts at text[i]. Inside the
+// page's script element it would change how the browser looks for the
+// element's end, so a "<!--" in a text would swallow the rest of the page.
+bool opensHtmlComment(QStringView text, qsizetype i);
+
 // The text of a JavaScript string literal without its quotes: backslash,
-// the quote, line breaks and "</" escaped.
+// the quote, line breaks, "</" and "<!--" escaped.
 QString jsString(QStringView text, QChar quote = u'"');
 // Text for HTML element content and attribute values.
 QString htmlEscape(QStringView text);

@@ -738,6 +738,7 @@ private slots:
         QTest::newRow("script end") << QStringLiteral("</script><script>alert(1)</script>");
         QTest::newRow("line breaks") << QStringLiteral("one\ntwo\rthree\r\nfour\u2028five\u2029six\x0bseven\x1c");
         QTest::newRow("trailing backslash") << QStringLiteral("ends\\");
+        QTest::newRow("comment opener") << QStringLiteral("<!--<script>");
         QTest::newRow("tab and spaces") << QStringLiteral("\t  lead\ttab  ");
     }
     void hostileTextsStillParse()
@@ -752,6 +753,7 @@ private slots:
         p.enable_marker_dropping(QStringLiteral("#0000FF"), {.title = text});
         const QString page = p.get();
         QCOMPARE(page.count(QStringLiteral("</script>")), 2); // only the page's own
+        QVERIFY(!page.contains(QStringLiteral("<!--"))); // would keep the script open
         const QString script = pagecheck::inlineScript(page);
         QVERIFY(script.size() > 100);
         const QString error = pagecheck::syntaxError(script);

@@ -190,6 +190,8 @@ private slots:
         QTest::newRow("trailing space") << QVariant(QStringLiteral("#FF0000 ")) << QStringLiteral("#000000") << QStringLiteral("Color '#FF0000 ' isn't supported.");
         QTest::newRow("no hash") << QVariant(QStringLiteral("FF0000")) << QStringLiteral("#000000") << QStringLiteral("Color 'FF0000' isn't supported.");
         QTest::newRow("number") << QVariant(5) << QStringLiteral("#000000") << QStringLiteral("Color '5' isn't supported.");
+        QTest::newRow("floating number keeps its point") << QVariant(5.0) << QStringLiteral("#000000") << QStringLiteral("Color '5.0' isn't supported.");
+        QTest::newRow("boolean") << QVariant(true) << QStringLiteral("#000000") << QStringLiteral("Color 'True' isn't supported.");
         QTest::newRow("nothing") << QVariant() << QStringLiteral("#000000") << QStringLiteral("Color 'None' isn't supported.");
     }
     void colours()
@@ -347,6 +349,7 @@ private slots:
         QTest::newRow("other breaks") << QStringLiteral("\u2028\u2029\x0b\x0c\x1c\u0085") << QChar(u'"')
             << QStringLiteral("\\u2028\\u2029\\u000b\\u000c\\u001c\\u0085");
         QTest::newRow("script end") << QStringLiteral("</script>") << QChar(u'"') << QStringLiteral("<\\/script>");
+        QTest::newRow("comment opener") << QStringLiteral("<!--<script>") << QChar(u'"') << QStringLiteral("\\u003c!--<script>");
         QTest::newRow("lone slash and less-than") << QStringLiteral("a/b < c") << QChar(u'"') << QStringLiteral("a/b < c");
     }
     void jsStrings()
@@ -394,6 +397,7 @@ private slots:
             "]"));
         QCOMPARE(JsonValue(QStringLiteral("tab\tq\"b\\s\n")).dump(), QStringLiteral("\"tab\\tq\\\"b\\\\s\\n\""));
         QCOMPARE(JsonValue(QStringLiteral("\U0001F600")).dump(), QStringLiteral("\"\\ud83d\\ude00\""));
+        QCOMPARE(JsonValue(QStringLiteral("<!--<script>")).dump(), QStringLiteral("\"\\u003c!--<script>\""));
         QVERIFY_THROWS_EXCEPTION(InvalidArgumentError, JsonValue(qQNaN()).dump());
     }
 };
