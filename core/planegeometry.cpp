@@ -17,8 +17,12 @@ double divide(double a, double b)
     return a / b;
 }
 
+// The scale of the sheet in the picture and the offsets of both layouts:
+// margins kept left and right (dxtran, dytran2: the drawing area centred
+// vertically) or kept at top and bottom (dxtran2, dytran: centred
+// horizontally).
 struct SheetScale {
-    double sx, sy, sc, dxtran, dytran;
+    double sx, sy, sc, dxtran, dytran, dxtran2, dytran2;
 };
 
 SheetScale sheetScale(const QSizeF& picSize, const QSizeF& paperMargin, const QSizeF& paperSize)
@@ -31,6 +35,8 @@ SheetScale sheetScale(const QSizeF& picSize, const QSizeF& paperMargin, const QS
     s.sc = s.sx < s.sy ? s.sx : s.sy;
     s.dxtran = mx * s.sc;
     s.dytran = my * s.sc + ph * s.sc;
+    s.dxtran2 = picSize.width() / 2.0 - pw / 2.0 * s.sc;
+    s.dytran2 = picSize.height() / 2.0 - ph / 2.0 * s.sc + ph * s.sc;
     return s;
 }
 } // namespace
@@ -89,27 +95,19 @@ PlanePoint transformCoorsPaperToPicture(const QSizeF& picSize, const QSizeF& pap
                                         const QSizeF& paperSize, const PlanePoint& paperXy)
 {
     const SheetScale s = sheetScale(picSize, paperMargin, paperSize);
-    const double pw = paperSize.width(), ph = paperSize.height();
-    if (s.sx > s.sy) {
-        const double dxtran2 = picSize.width() / 2.0 - pw / 2.0 * s.sc;
-        return {s.sc * paperXy.x + dxtran2, s.sc * (-paperXy.y) + s.dytran};
-    }
-    const double dytran2 = picSize.height() / 2.0 - ph / 2.0 * s.sc + ph * s.sc;
-    return {s.sc * paperXy.x + s.dxtran, s.sc * (-paperXy.y) + dytran2};
+    if (s.sx > s.sy)
+        return {s.sc * paperXy.x + s.dxtran2, s.sc * (-paperXy.y) + s.dytran};
+    return {s.sc * paperXy.x + s.dxtran, s.sc * (-paperXy.y) + s.dytran2};
 }
 
 PlanePoint transformCoorsPictureToPaper(const QSizeF& picSize, const QSizeF& paperMargin,
                                         const QSizeF& paperSize, const QPointF& picXy)
 {
     const SheetScale s = sheetScale(picSize, paperMargin, paperSize);
-    const double pw = paperSize.width(), ph = paperSize.height();
     const double px = picXy.x(), py = picXy.y();
-    if (s.sx > s.sy) {
-        const double dxtran2 = picSize.width() / 2.0 - pw / 2.0 * s.sc;
-        return {divide(px - dxtran2, s.sc), divide(s.dytran - py, s.sc)};
-    }
-    const double dytran2 = picSize.height() / 2.0 - ph / 2.0 * s.sc + ph * s.sc;
-    return {divide(px - s.dxtran, s.sc), divide(dytran2 - py, s.sc)};
+    if (s.sx > s.sy)
+        return {divide(px - s.dxtran2, s.sc), divide(s.dytran - py, s.sc)};
+    return {divide(px - s.dxtran, s.sc), divide(s.dytran2 - py, s.sc)};
 }
 
 PlanePoint transformCoorsPaperToRealWorld(const DxfInfo& dxfinfo, const QSizeF& /*picSize*/,
