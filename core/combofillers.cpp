@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <cstdio>
+#include <optional>
 
 namespace qm {
 
@@ -55,54 +56,60 @@ QVariant currentDatumCode(QComboBox* cmbdatum)
     return cmbdatum->itemData(index, Qt::UserRole);
 }
 
-void fillProjected(const QString& dbCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys)
+// Clears the system combo, then lists what `read` finds for the chosen datum
+// in the file at `path` (REGEXP registered). A database error or a malformed
+// row writes its "Error" line and leaves the list empty, so the dialog stays
+// usable.
+template <typename Read>
+void fillFromDatum(const QString& path, QComboBox* cmbdatum, QComboBox* cmbsys, Read read)
 {
     clearCombo(cmbsys);
     const QVariant datum = currentDatumCode(cmbdatum);
     try {
-        detail::Connection c(dbCoorSysFile, true);
-        const QVariant key = detail::numberKey(datum);
-        const QList<detail::Row> gcs = detail::select(
-            c, "SELECT * FROM gcs WHERE DEPRECATED = 0 AND DATUM_NAME NOT REGEXP 'Not specified' AND DATUM_CODE = ?",
-            {key}, 1);
-        // No geographic system for the datum: no system can be listed.
-        if (gcs.isEmpty())
-            return;
-        const QVariant geographic = gcs.first().value(QStringLiteral("COORD_REF_SYS_CODE"));
-        const QList<detail::Row> rows = detail::select(
-            c, "SELECT * FROM pcs WHERE SHOW_CRS = 1 AND DEPRECATED = 0 AND SOURCE_GEOGCRS_CODE = ?",
-            {detail::numberKey(geographic)});
-        setEntries(cmbsys, entriesFrom(rows, QStringLiteral("COORD_REF_SYS_NAME"), QStringLiteral("COORD_REF_SYS_CODE")));
-    } catch (const detail::DatabaseError& e) {
-        detail::reportDatabaseError(e.message());
+        detail::Connection c(path, true);
+        if (const std::optional<QList<Entry>> entries = read(c, detail::numberKey(datum)))
+            setEntries(cmbsys, *entries);
     } catch (const Error& e) {
-        // A malformed row: the list stays empty and the dialog stays usable.
         detail::reportDatabaseError(e.message());
     }
 }
 
+void fillProjected(const QString& dbCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys)
+{
+    fillFromDatum(dbCoorSysFile, cmbdatum, cmbsys,
+                  [](const detail::Connection& c, const QVariant& key) -> std::optional<QList<Entry>> {
+                      const QList<detail::Row> gcs = detail::select(
+                          c,
+                          "SELECT * FROM gcs WHERE DEPRECATED = 0 AND DATUM_NAME NOT REGEXP 'Not specified' "
+                          "AND DATUM_CODE = ?",
+                          {key}, 1);
+                      // No geographic system for the datum: no system can be listed.
+                      if (gcs.isEmpty())
+                          return std::nullopt;
+                      const QVariant geographic = gcs.first().value(QStringLiteral("COORD_REF_SYS_CODE"));
+                      const QList<detail::Row> rows = detail::select(
+                          c, "SELECT * FROM pcs WHERE SHOW_CRS = 1 AND DEPRECATED = 0 AND SOURCE_GEOGCRS_CODE = ?",
+                          {detail::numberKey(geographic)});
+                      return entriesFrom(rows, QStringLiteral("COORD_REF_SYS_NAME"),
+                                         QStringLiteral("COORD_REF_SYS_CODE"));
+                  });
+}
+
 void fillLdp(const QString& dbLDPCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys)
 {
-    clearCombo(cmbsys);
-    const QVariant datum = currentDatumCode(cmbdatum);
-    try {
-        detail::Connection c(dbLDPCoorSysFile, true);
-        const QVariant key = detail::numberKey(datum);
-        const QList<detail::Row> rows =
-            detail::select(c, "SELECT * FROM lowdistortionprojection WHERE DATUM_CODE = ?", {key});
-        const QList<Entry> entries = entriesFrom(rows, QStringLiteral("Name"), QStringLiteral("ID"));
-        for (const Entry& entry : entries) {
-            const QByteArray line = QStringLiteral("ID =  %1").arg(storedText(entry.data)).toUtf8();
-            std::fputs(line.constData(), stdout);
-            std::fputc('\n', stdout);
-        }
-        std::fflush(stdout);
-        setEntries(cmbsys, entries);
-    } catch (const detail::DatabaseError& e) {
-        detail::reportDatabaseError(e.message());
-    } catch (const Error& e) {
-        detail::reportDatabaseError(e.message());
-    }
+    fillFromDatum(dbLDPCoorSysFile, cmbdatum, cmbsys,
+                  [](const detail::Connection& c, const QVariant& key) -> std::optional<QList<Entry>> {
+                      const QList<detail::Row> rows =
+                          detail::select(c, "SELECT * FROM lowdistortionprojection WHERE DATUM_CODE = ?", {key});
+                      const QList<Entry> entries = entriesFrom(rows, QStringLiteral("Name"), QStringLiteral("ID"));
+                      for (const Entry& entry : entries) {
+                          const QByteArray line = QStringLiteral("ID =  %1").arg(storedText(entry.data)).toUtf8();
+                          std::fputs(line.constData(), stdout);
+                          std::fputc('\n', stdout);
+                      }
+                      std::fflush(stdout);
+                      return entries;
+                  });
 }
 
 void fillSystems(const QString& dbCoorSysFile, const QString* dbLDPCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys,
@@ -136,11 +143,9 @@ void setItemComboBoxDatum(const QString& dbCoorSysFile, QComboBox* cmb)
             "AND deprecated = 0",
             {});
         entries = entriesFrom(rows, QStringLiteral("datum_name"), QStringLiteral("datum_code"));
-    } catch (const detail::DatabaseError& e) {
-        // The previous list stays: the combo is cleared only after reading.
-        detail::reportDatabaseError(e.message());
-        return;
     } catch (const Error& e) {
+        // A database error or a malformed row: the previous list stays, since
+        // the combo is cleared only after reading.
         detail::reportDatabaseError(e.message());
         return;
     }

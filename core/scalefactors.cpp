@@ -112,6 +112,14 @@ double bigM(double x, double e)
     return ln(div(1.0 + es, 1.0 - es));
 }
 
+// The isometric latitude of rl (radians): a division by zero at +90 degrees,
+// a logarithm of zero (DomainError) at -90.
+double isometricLatitude(double rl, double e)
+{
+    const double s = std::sin(rl);
+    return 0.5 * (ln(div(1 + s, 1 - s)) - e * ln(div(1 + e * s, 1 - e * s)));
+}
+
 // lon - cm in degrees, brought into [-180, 180): a point just across the
 // 180th meridian from the central meridian (UTM zone 60 at -179.5) is 3.5
 // degrees away, not 356.5.
@@ -158,8 +166,7 @@ double computeTMGridConvergence(double lat, double lon, std::span<const double> 
 
 double computeConstantQ(double rl, double e)
 {
-    const double s = std::sin(rl);
-    return finite(0.5 * (ln(div(1 + s, 1 - s)) - e * ln(div(1 + e * s, 1 - e * s))));
+    return finite(isometricLatitude(rl, e));
 }
 
 double computeConstantW(double rl, double e)
@@ -306,8 +313,7 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     q.B = root(1 + div(e2 * std::pow(std::cos(phic), 4), 1 - e2));
     q.Wc = root(1 - std::pow(e * std::sin(phic), 2));
     q.A = div(a * q.B * root(1 - e2), std::pow(q.Wc, 2));
-    const double sc = std::sin(phic);
-    q.Qc = 0.5 * (ln(div(1 + sc, 1 - sc)) - e * ln(div(1 + e * sc, 1 - e * sc)));
+    q.Qc = isometricLatitude(phic, e);
     const double sigma = phic < 0 ? -1.0 : 1.0;
     q.C = sigma * arcosh(div(q.B * root(1 - e2), std::cos(phic) * q.Wc)) - q.B * q.Qc;
     q.D = div(kc * q.A, q.B);
@@ -321,8 +327,7 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
         const double ca0 = std::cos(q.alpha0);
         q.lambda0 = lamc - div(1.0, q.B) * arcsin(div(sa0 * hypsin(q.B * q.Qc + q.C), ca0));
         q.H = (q.lambda0 - lam) * q.B;
-        const double s = std::sin(phi);
-        q.Q = 0.5 * (ln(div(1 + s, 1 - s)) - e * ln(div(1 + e * s, 1 - e * s)));
+        q.Q = isometricLatitude(phi, e);
         q.J = hypsin(q.B * q.Q + q.C);
         q.K = hypcos(q.B * q.Q + q.C);
         const double sH = std::sin(q.H);
@@ -332,7 +337,7 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
         // Azimuths between 270 and 360 degrees come out a full turn low.
         if (q.gamma <= -1.5 * std::numbers::pi)
             q.gamma += 2 * std::numbers::pi;
-        q.k = div(q.I * root(1 - std::pow(e * s, 2)) * std::cos(div(q.u, q.D)), std::cos(phi) * cH);
+        q.k = div(q.I * root(1 - std::pow(e * std::sin(phi), 2)) * std::cos(div(q.u, q.D)), std::cos(phi) * cH);
     } catch (const DomainError&) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "catalogue_fixtures.h"
 #include "core/catalogue.h"
+#include "core/projdefs.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -23,6 +24,9 @@ private Q_SLOTS:
     void builtHiddenSystems_data();
     void builtHiddenSystems();
     void builtMetadata();
+    void builtGcsFirstRowOfDatum_data();
+    void builtGcsFirstRowOfDatum();
+    void builtGcsOrderHoldsForEveryDatum();
 
     // Small fixture catalogue.
     void ellipsoidParameters_data();
@@ -61,6 +65,27 @@ void TestCatalogue::initTestCase()
 }
 
 // ---------------------------------------------------------------- built
+
+namespace {
+
+// One integer from a statement on the built catalogue.
+int builtCount(const char* sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(qmtest::builtCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int result = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        result = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+} // namespace
 
 void TestCatalogue::builtUtmZoneLookup_data()
 {
@@ -210,6 +235,51 @@ void TestCatalogue::builtHiddenSystems()
     QCOMPARE(sqlite3_column_int(stmt, 0), show);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+void TestCatalogue::builtGcsFirstRowOfDatum_data()
+{
+    // The lookups take the first gcs row of a datum: the current system
+    // before a deprecated one, the (lat, lon) system before its "(lon-lat)"
+    // twin, whatever their codes.
+    QTest::addColumn<int>("datum");
+    QTest::addColumn<qint64>("current");
+    QTest::addColumn<qint64>("first");
+    QTest::newRow("WGS 84") << 6326 << qint64(4326) << qint64(4326);
+    QTest::newRow("RGM04: lon-lat twin 7039 comes later") << 1036 << qint64(4470) << qint64(4470);
+    QTest::newRow("RGTAAF07: current lon-lat 7133 and deprecated 7088 later") << 1113 << qint64(7073) << qint64(7073);
+    QTest::newRow("LKS94: deprecated 4126 has the lower code") << 6126 << qint64(4669) << qint64(4669);
+}
+
+void TestCatalogue::builtGcsFirstRowOfDatum()
+{
+    QFETCH(int, datum);
+    QFETCH(qint64, current);
+    QFETCH(qint64, first);
+    const QString db = qmtest::builtCatalogue();
+    QCOMPARE(queryGCSfromDatumCode(db, datum), std::optional<qint64>(current));
+    // No deprecation filter here: stored order alone decides.
+    QCOMPARE(createPCSAndGCSFromCodes(db, datum, QVariant()).geographic, first);
+}
+
+void TestCatalogue::builtGcsOrderHoldsForEveryDatum()
+{
+    // No datum's first gcs row is deprecated while the datum has a current
+    // system, and none is a "(lon-lat)" system while the datum has another.
+    QCOMPARE(builtCount("WITH firsts AS (SELECT DATUM_CODE AS dc, min(rowid) AS r FROM gcs GROUP BY DATUM_CODE) "
+                        "SELECT count(*) FROM firsts f JOIN gcs g ON g.rowid = f.r "
+                        "WHERE (g.DEPRECATED <> 0 AND EXISTS (SELECT 1 FROM gcs x WHERE x.DATUM_CODE = f.dc "
+                        "AND x.DEPRECATED = 0)) "
+                        "OR (instr(g.COORD_REF_SYS_NAME, '(lon-lat)') > 0 AND EXISTS (SELECT 1 FROM gcs x "
+                        "WHERE x.DATUM_CODE = f.dc AND instr(x.COORD_REF_SYS_NAME, '(lon-lat)') = 0))"),
+             0);
+    // There are twins to order at all.
+    QVERIFY(builtCount("SELECT count(*) FROM gcs WHERE instr(COORD_REF_SYS_NAME, '(lon-lat)') > 0") > 0);
+    // Only 2D geographic systems are listed: every one has an ellipsoidal 2D
+    // coordinate system code of the 64xx family.
+    QCOMPARE(builtCount("SELECT count(*) FROM gcs WHERE COORD_REF_SYS_CODE < 100000 "
+                        "AND COORD_SYS_CODE NOT BETWEEN 6400 AND 6499"),
+             0);
 }
 
 void TestCatalogue::builtMetadata()
