@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include "widgets/interaction.h"
+
 #include "widgets/platform.h"
 
 #include "core/constants.h"
@@ -585,8 +587,12 @@ void OptionSettingsDialog::onAccepted()
         QDialog::accept();
         readSettingValues();
         emit settingsChanged(userSettings);
-        if (QFileInfo::exists(xmlFile))
-            settingsxml.saveFile(xmlFile, userSettings);
+        // The new options are in use either way; a file that cannot be
+        // written is said, so the user knows they will be lost at exit.
+        if (QFileInfo::exists(xmlFile) && !settingsxml.saveFile(xmlFile, userSettings))
+            interaction().critical(parentWidget(), QStringLiteral("Error"),
+                                   QStringLiteral("The options could not be saved to %1.")
+                                       .arg(QDir::toNativeSeparators(xmlFile)));
     } catch (const std::exception& e) {
         qWarning("Settings could not be taken: %s", e.what());
     }

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void getSettingsIsOneObject();
     void okRefillsAnnouncesThenWrites();
     void okWithoutFileWritesNothing();
+    void okSaysWhenTheFileCannotBeWritten();
     void cancelKeepsWidgetsAndFile();
     void pinStyleBeyondMarkersReadsMinusOne();
     void clearedColourSurvivesRestart();
@@ -859,6 +860,26 @@ void TestOptionsDialog::okWithoutFileWritesNothing()
         QVERIFY(!QFile::exists(dir + "/settings.xml"));
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
     }
+}
+
+void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
+{
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    OptionSettingsDialog d(nullptr, 1.0, dir);
+    // Something that is there but cannot be replaced by a file.
+    QVERIFY(QFile::remove(dir + "/settings.xml"));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("settings.xml")));
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    d.spinBoxHeight->setValue(2);
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    // The options are taken all the same, and the failed write is said.
+    QCOMPARE(d.getSettings().intValue("ElevationDecimal"), 2);
+    const auto boxes = recorder.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
+    QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
 }
 
 void TestOptionsDialog::cancelKeepsWidgetsAndFile()
