@@ -56,6 +56,21 @@ std::optional<double> finiteOrNothing(double value)
     return value;
 }
 
+// Takes a leading sign off the text and gives it as -1 or 1. Only the very
+// first character may be the minus; a "+" is tested after it, so "-+13" is
+// negative and "+-13" positive.
+double takeLeadingSign(Text& text)
+{
+    double sign = 1.0;
+    if (!text.empty() && text.front() == U'-') {
+        sign = -1.0;
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text.front() == U'+')
+        text.erase(0, 1);
+    return sign;
+}
+
 // Sign and hemisphere of a free-form angle text. Returns the sign and the
 // runs of digits (as the numbers they are, in order) of what is left.
 struct FreeForm {
@@ -67,14 +82,7 @@ FreeForm readFreeForm(QStringView input)
 {
     FreeForm result;
     Text text = codePoints(input);
-    // Only the very first character may be the minus; a "+" is tested after
-    // it, so "-+13" is negative and "+-13" positive.
-    if (!text.empty() && text.front() == U'-') {
-        result.sign = -1.0;
-        text.erase(0, 1);
-    }
-    if (!text.empty() && text.front() == U'+')
-        text.erase(0, 1);
+    result.sign = takeLeadingSign(text);
 
     // Hemisphere letters make the angle negative wherever they stand and are
     // taken out of the text. A lower-case "s" straight after a digit is the
@@ -127,12 +135,7 @@ Packed readPacked(QStringView input)
 {
     Packed result;
     Text text = codePoints(input);
-    if (!text.empty() && text.front() == U'-') {
-        result.sign = -1.0;
-        text.erase(0, 1);
-    }
-    if (!text.empty() && text.front() == U'+')
-        text.erase(0, 1);
+    result.sign = takeLeadingSign(text);
     result.whole = text;
     size_t start = 0;
     for (;;) {
