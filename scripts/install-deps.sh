@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libxml2-dev libxlsxwriter-dev libshp-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
+  locales-all
 )
 
 missing=()
