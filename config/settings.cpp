@@ -345,6 +345,24 @@ struct MapPage {
 
 } // namespace
 
+// The line and the area group of a map page: a "draw" check box and a colour
+// button, each with its label, named after the group ("Line", "Area").
+static void buildDrawColorGroup(QWidget* tabparent, const QFont& font, const QString& what, const QString& sfx,
+                                QGroupBox*& group, QGridLayout*& grid, QLabel*& labelDraw, QCheckBox*& chkDraw,
+                                QLabel*& labelColor, ColorButton*& color)
+{
+    auto n = [&](const char* pattern) { return QString::fromLatin1(pattern).arg(what) + sfx; };
+    group = makeGroupBox(tabparent, n("groupBox%1"), n("gridLayout%1"), font, grid);
+    labelDraw = makeWidget<QLabel>(group, n("label%1DrawPin"), font);
+    grid->addWidget(labelDraw, 0, 0, 1, 1);
+    chkDraw = makeWidget<QCheckBox>(group, n("chk%1DrawPin"), font);
+    grid->addWidget(chkDraw, 0, 1, 1, 1);
+    labelColor = makeWidget<QLabel>(group, n("label%1PinColor"), font);
+    grid->addWidget(labelColor, 1, 0, 1, 1);
+    color = makeWidget<ColorButton>(group, n("comboBox%1PinColor"), font);
+    grid->addWidget(color, 1, 1, 1, 1);
+}
+
 static void buildMapPage(QWidget* tabparent, const QFont& font, const QString& sfx, const QString& layoutName,
                          MapPage p, const std::function<QComboBox*(QWidget*, const QString&)>& pinCombo)
 {
@@ -371,25 +389,10 @@ static void buildMapPage(QWidget* tabparent, const QFont& font, const QString& s
     p.pin3 = pinCombo(p.groupPoint, n("comboBoxPointPin3Style"));
     p.gridPoint->addWidget(p.pin3, 3, 1, 1, 1);
 
-    p.groupLine = makeGroupBox(tabparent, n("groupBoxLine"), n("gridLayoutLine"), font, p.gridLine);
-    p.labelDrawLine = makeWidget<QLabel>(p.groupLine, n("labelLineDrawPin"), font);
-    p.gridLine->addWidget(p.labelDrawLine, 0, 0, 1, 1);
-    p.chkDrawLine = makeWidget<QCheckBox>(p.groupLine, n("chkLineDrawPin"), font);
-    p.gridLine->addWidget(p.chkDrawLine, 0, 1, 1, 1);
-    p.labelLineColor = makeWidget<QLabel>(p.groupLine, n("labelLinePinColor"), font);
-    p.gridLine->addWidget(p.labelLineColor, 1, 0, 1, 1);
-    p.lineColor = makeWidget<ColorButton>(p.groupLine, n("comboBoxLinePinColor"), font);
-    p.gridLine->addWidget(p.lineColor, 1, 1, 1, 1);
-
-    p.groupArea = makeGroupBox(tabparent, n("groupBoxArea"), n("gridLayoutArea"), font, p.gridArea);
-    p.labelDrawArea = makeWidget<QLabel>(p.groupArea, n("labelAreaDrawPin"), font);
-    p.gridArea->addWidget(p.labelDrawArea, 0, 0, 1, 1);
-    p.chkDrawArea = makeWidget<QCheckBox>(p.groupArea, n("chkAreaDrawPin"), font);
-    p.gridArea->addWidget(p.chkDrawArea, 0, 1, 1, 1);
-    p.labelAreaColor = makeWidget<QLabel>(p.groupArea, n("labelAreaPinColor"), font);
-    p.gridArea->addWidget(p.labelAreaColor, 1, 0, 1, 1);
-    p.areaColor = makeWidget<ColorButton>(p.groupArea, n("comboBoxAreaPinColor"), font);
-    p.gridArea->addWidget(p.areaColor, 1, 1, 1, 1);
+    buildDrawColorGroup(tabparent, font, QStringLiteral("Line"), sfx, p.groupLine, p.gridLine, p.labelDrawLine,
+                        p.chkDrawLine, p.labelLineColor, p.lineColor);
+    buildDrawColorGroup(tabparent, font, QStringLiteral("Area"), sfx, p.groupArea, p.gridArea, p.labelDrawArea,
+                        p.chkDrawArea, p.labelAreaColor, p.areaColor);
 
     p.layout->addWidget(p.groupPoint);
     p.layout->addWidget(p.groupLine);
