@@ -1,6 +1,7 @@
 #include "databases/geoprojcoorsdb.h"
 
 #include "core/constants.h"
+#include "core/diagnostics.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 
@@ -19,7 +20,6 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <limits>
 
 namespace qm {
@@ -393,8 +393,7 @@ GeoProjCoordinatesDBDialog::GeoProjCoordinatesDBDialog(QWidget* parent, double r
     m_connectionName = QStringLiteral("GeoProjCoordinatesDB-%1").arg(++instances);
 
     dbFile = QDir(respath).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
-    std::printf("mycoordinatesdb.s2qb dir= %s\n", QFile::encodeName(QDir::toNativeSeparators(dbFile)).constData());
-    std::fflush(stdout);
+    printDiagnosticLine(QStringLiteral("mycoordinatesdb.s2qb dir= ") + QDir::toNativeSeparators(dbFile));
 
     setupUi(this, ratio);
 

@@ -528,7 +528,7 @@ void TestUtm2Geo::settingsChangeAffectsNextResultOnly()
     Tool t(catalogue());
     // A second window of the same run follows the same options.
     auto second = std::make_unique<UTM2GeoDialog>(
-        toolDialogContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
+        toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
     t.show();
     second->show();
     QVERIFY(QTest::qWaitForWindowExposed(second.get()));

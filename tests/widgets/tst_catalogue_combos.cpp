@@ -1,6 +1,6 @@
-#include "catalogue_fixtures.h"
+#include "../core/catalogue_fixtures.h"
 #include "core/catalogue.h"
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 
 #include <QComboBox>
 #include <QCompleter>
