@@ -5,7 +5,7 @@
 
 #include "../core/catalogue_fixtures.h"
 #include "core/catalogue.h"
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 #include "core/projdefs.h"
 #include "core/units.h"
 #include "ldpdb_fixture.h"
