@@ -69,6 +69,7 @@ public:
     std::function<void(const QString&)> serviceRefused;
 
 protected:
+    // Nothing of the page is logged: its texts and addresses carry the key.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                   const QString&) override
     {

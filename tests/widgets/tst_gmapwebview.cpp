@@ -86,6 +86,26 @@ Page bigPage(qsizetype bytes, const QString& title, bool heavy)
     return {html, QStringLiteral("%1 %2").arg(title).arg(count)};
 }
 
+// A stand-in for the map service on this machine: every request gets
+// `script` back.
+bool serveScript(QTcpServer& server, const QByteArray& script)
+{
+    if (!server.listen(QHostAddress::LocalHost))
+        return false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, script] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, script] {
+                socket->readAll();
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/javascript\r\n"
+                              "Access-Control-Allow-Origin: *\r\n\r\n" + script);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 bool TestGMapWebView::waitForLoad(QSignalSpy& spy)
@@ -346,18 +366,7 @@ void TestGMapWebView::servedPageReachesNetworkAndEmbeddedImages()
 
     // A stand-in for the map service on this machine.
     QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    connect(&server, &QTcpServer::newConnection, &server, [&server] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
-                socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/javascript\r\n"
-                              "Access-Control-Allow-Origin: *\r\n\r\nwindow.mapScript = 'loaded';\n");
-                socket->disconnectFromHost();
-            });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+    QVERIFY(serveScript(server, "window.mapScript = 'loaded';\n"));
 
     QImage marker(8, 8, QImage::Format_ARGB32);
     marker.fill(Qt::red);
@@ -463,17 +472,7 @@ void TestGMapWebView::mapServiceProblemIsSaid()
     if (script.isEmpty()) {
         html = writerPage(QStringLiteral("https://127.0.0.1:%1").arg(closedPort()), twoMarkers);
     } else {
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server, script] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket, script] {
-                    socket->readAll();
-                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/javascript\r\n\r\n" + script);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
+        QVERIFY(serveScript(server, script));
         // The writer's page, its script address moved to the plain-HTTP stand-in.
         html = writerPage(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()), twoMarkers);
         html.replace(QStringLiteral("https://127.0.0.1:"), QStringLiteral("http://127.0.0.1:"));
