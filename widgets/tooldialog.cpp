@@ -87,6 +87,19 @@ bool ToolDialog::event(QEvent* e)
     return QDialog::event(e);
 }
 
+void ToolDialog::setVisible(bool visible)
+{
+    // Showing makes the button box's OK button default, or else the first
+    // auto-default button: undo both once the window is shown.
+    QDialog::setVisible(visible);
+    if (!visible)
+        return;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
 QPushButton* ToolDialog::makeArrowButton(QWidget* parent, QStringView objectName, QStringView base, double ratio,
                                          const QString& statusTip)
 {
