@@ -3,7 +3,7 @@
 // column types store what the tools bind, and that the readers of the other
 // tools list and read the stored LDPs.
 
-#include "../core/catalogue_fixtures.h"
+#include "catalogue_fixtures.h"
 #include "core/catalogue.h"
 #include "widgets/combofillers.h"
 #include "core/projdefs.h"

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace qm;
 
@@ -142,7 +143,10 @@ void TestToolDialog::newOptionsRunGuarded()
 
 void TestToolDialog::contextCarriesLiveSettings()
 {
-    // An option accepted after the window opened shows in its next result.
+    // An option accepted after the window opened shows in its next result:
+    // the tool holds the options dialog's own settings, which cannot be
+    // copied.
+    static_assert(!std::is_copy_constructible_v<UserSettings>);
     FakeOptions options;
     GuardedTool tool(toolContext(nullptr, &options, 1.0, QString(), QString(), QString()));
     options.getSettings().setValue(QStringLiteral("GridCoordinatesDecimal"), 7);
