@@ -17,6 +17,13 @@ namespace qm {
 // they show or store anything.
 QString formatFixed(double value, int decimals);
 
+// The shortest decimal text that reads back as the same double, laid out in
+// the common way of stored reals: fixed notation with at least one decimal
+// ("5.0", "13.123456789", "0.0001") for magnitudes from 0.0001 up to 1e16,
+// otherwise exponent form with a sign and at least two exponent digits
+// ("1e-05", "1.5e+16"). Non-finite values as formatFixed writes them.
+QString formatShortestRepr(double value);
+
 // Reads a real number written in the one number syntax of the program (the
 // syntax isNumber accepts): optional white space around it, an optional sign,
 // decimal digits (any script's decimal digits count with their value) with at
