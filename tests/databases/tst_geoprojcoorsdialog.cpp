@@ -2,13 +2,13 @@
 // navigation, delete after Yes only, refresh, the layout after an edit, a
 // file that cannot be opened, and several browsers over one file.
 
+#include "browser_fixture.h"
 #include "databases/geoprojcoorsdb.h"
 #include "pointsdb_fixture.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -312,14 +312,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QString before = qmtest::queryValue(m_db, QStringLiteral("SELECT group_concat(Y || '|' || X || '|' || Height, ';') "
                                                                        "FROM geoprojcoors WHERE PointName = '%1'").arg(point)).toString();
-        const QModelIndex index = d.projectModel->index(rowOf(d, point), column);
-        d.projectView->setCurrentIndex(index);
-        d.projectView->edit(index);
-        auto* line = qobject_cast<QLineEdit*>(d.projectView->indexWidget(index));
-        QVERIFY(line);
-        line->selectAll();
-        QTest::keyClicks(line, entered);
-        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(qmtest::typeIntoCell(d.projectView, d.projectModel->index(rowOf(d, point), column), entered));
         // The table's editor commits after the key press has been handled.
         const char* columnName = column == 2 ? "Y" : "X";
         QTRY_COMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT %1 FROM geoprojcoors WHERE PointName = '%2'")

@@ -3,6 +3,7 @@
 // only codes or names of its lookup), point group 2, deletes, inserts from
 // another connection while a browser is open, and the drag record.
 
+#include "browser_fixture.h"
 #include "databases/geoprojcoorsdb.h"
 #include "core/pointsstore.h"
 #include "pointsdb_fixture.h"
@@ -21,25 +22,7 @@ namespace {
 
 const char* const CONNECTION = "tst_geoprojcoorsmodel";
 
-// The drag runs through a replaceable step; this view writes it down.
-class RecordingView : public qm::GeoProjCoorsTableView {
-public:
-    using qm::GeoProjCoorsTableView::GeoProjCoorsTableView;
-    QStringList texts;
-    QStringList formats;
-    QSize imageSize;
-    QPoint hotSpot;
-
-protected:
-    Qt::DropAction execDrag(QDrag* drag) override
-    {
-        texts << drag->mimeData()->text();
-        formats = drag->mimeData()->formats();
-        imageSize = drag->pixmap().size();
-        hotSpot = drag->hotSpot();
-        return Qt::IgnoreAction;
-    }
-};
+using RecordingView = qmtest::RecordingDragView<qm::GeoProjCoorsTableView>;
 
 } // namespace
 

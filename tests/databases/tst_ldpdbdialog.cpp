@@ -3,6 +3,7 @@
 // Return and read back from the file, delete after Yes only, a missing file,
 // and browsers beside each other.
 
+#include "browser_fixture.h"
 #include "databases/geoprojcoorsdb.h"
 #include "databases/ldpdb.h"
 #include "ldpdb_fixture.h"
@@ -38,25 +39,6 @@ private:
     {
         return qmtest::queryValue(m_db, QStringLiteral("SELECT %1 FROM lowdistortionprojection WHERE ID = %2").arg(column).arg(id));
     }
-    // Opens the table's own editor on a cell, types the text and presses
-    // Return; gives the editor (still open unless the model was re-read).
-    static QPointer<QWidget> editWithReturn(qm::LDPDBDialog& d, qlonglong id, int column, const QString& text)
-    {
-        const QModelIndex index = d.projectModel->index(rowOf(d, id), column);
-        d.projectView->setCurrentIndex(index);
-        d.projectView->edit(index);
-        QPointer<QWidget> editor = d.projectView->indexWidget(index);
-        if (!editor)
-            return editor;
-        auto* line = qobject_cast<QLineEdit*>(editor.data());
-        if (!line)
-            return editor;
-        line->selectAll();
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
-        return editor;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -236,9 +218,9 @@ private slots:
         d.resize(1200, 400);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        const QPointer<QWidget> editor = editWithReturn(d, id, column, entered);
+        const QPointer<QLineEdit> editor =
+            qmtest::typeIntoCell(d.projectView, d.projectModel->index(rowOf(d, id), column), entered);
         QVERIFY(editor);
-        QVERIFY(qobject_cast<QLineEdit*>(editor.data()));
         const QString name = qm::LDPParams.value(column);
         const QVariant value = stored(name, id);
         QCOMPARE(value.typeId(), expected.typeId());
@@ -249,7 +231,7 @@ private slots:
             QVERIFY(rec.calls()[0].message.text.contains(name));
             // The editor stays open with the text selected, for a retry.
             QVERIFY(editor);
-            QCOMPARE(qobject_cast<QLineEdit*>(editor.data())->selectedText(), entered);
+            QCOMPARE(editor->selectedText(), entered);
         } else {
             QTest::qWait(0);
             QVERIFY(rec.calls().isEmpty());

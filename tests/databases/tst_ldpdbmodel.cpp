@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/ldprecord.h"
+#include "browser_fixture.h"
 #include "databases/ldpdb.h"
 #include "ldpdb_fixture.h"
 #include "widgets/extended.h"
@@ -21,25 +22,7 @@ namespace {
 
 const char* const CONNECTION = "tst_ldpdbmodel";
 
-// The drag runs through a replaceable step; this view writes it down.
-class RecordingView : public qm::LDPTableView {
-public:
-    using qm::LDPTableView::LDPTableView;
-    QStringList texts;
-    QStringList formats;
-    QSize imageSize;
-    QPoint hotSpot;
-
-protected:
-    Qt::DropAction execDrag(QDrag* drag) override
-    {
-        texts << drag->mimeData()->text();
-        formats = drag->mimeData()->formats();
-        imageSize = drag->pixmap().size();
-        hotSpot = drag->hotSpot();
-        return Qt::MoveAction;
-    }
-};
+using RecordingView = qmtest::RecordingDragView<qm::LDPTableView>;
 
 // The record of the Transverse Mercator row of the fixture, field by field.
 const char* const TM_RECORD =
