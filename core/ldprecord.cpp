@@ -13,7 +13,7 @@ QString ldpRecordValueText(const QVariant& value)
     if (value.isNull() || !value.isValid())
         return QString();
     if (isStoredReal(value))
-        return formatShortestRepr(value.toDouble());
+        return shortestFloatText(value.toDouble());
     return storedText(value);
 }
 

@@ -10,7 +10,7 @@
 // LDPParams in column order, each "key:value", and last "Header:LDP". Values
 // are not escaped (a name may hold a colon or the separator and is written
 // unchanged). A stored text is written as it is, an integer in decimal
-// digits, a real in its shortest round-trip form (formatShortestRepr: 5.0,
+// digits, a real in its shortest round-trip form (shortestFloatText: 5.0,
 // 1e-05), NULL as the empty text, which never reads as a number.
 
 #include <QString>

@@ -5,11 +5,11 @@
 
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
-#include <string_view>
 
 namespace qm {
 
@@ -28,51 +28,50 @@ QString formatFixed(double value, int decimals)
     return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
 }
 
-QString formatShortestRepr(double value)
+QString shortestFloatText(double value)
 {
-    if (!std::isfinite(value))
-        return formatFixed(value, 0);
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+
+    // The shortest digits that read back as the same double, then laid out
+    // the way the start-up lines always showed them.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    // text: [-]d[.ddd]e(+|-)xx
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+    const std::string text(buffer, result.ptr);
     const size_t e = text.find('e');
-    std::string_view mantissa = text.substr(0, e);
-    const int exponent = std::stoi(std::string(text.substr(e + 1)));
-    std::string sign;
-    if (!mantissa.empty() && mantissa.front() == '-') {
-        sign = "-";
-        mantissa.remove_prefix(1);
-    }
+    std::string mantissa = text.substr(0, e);
+    const int exponent = std::stoi(text.substr(e + 1));
+    const bool negative = !mantissa.empty() && mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
     std::string digits;
     for (char c : mantissa) {
         if (c != '.')
-            digits.push_back(c);
+            digits += c;
     }
 
-    std::string out = sign;
+    std::string out;
     if (exponent >= -4 && exponent < 16) {
-        if (exponent >= 0) {
-            const size_t intDigits = static_cast<size_t>(exponent) + 1;
-            if (digits.size() <= intDigits) {
-                out += digits + std::string(intDigits - digits.size(), '0') + ".0";
-            } else {
-                out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
-            }
+        if (exponent < 0) {
+            out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        } else if (static_cast<int>(digits.size()) <= exponent + 1) {
+            out = digits + std::string(static_cast<size_t>(exponent + 1) - digits.size(), '0') + ".0";
         } else {
-            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+            out = digits.substr(0, static_cast<size_t>(exponent + 1)) + "."
+                + digits.substr(static_cast<size_t>(exponent + 1));
         }
     } else {
-        out += digits.substr(0, 1);
+        out = digits.substr(0, 1);
         if (digits.size() > 1)
             out += "." + digits.substr(1);
-        const int a = std::abs(exponent);
-        out += exponent < 0 ? "e-" : "e+";
-        if (a < 10)
-            out += "0";
-        out += std::to_string(a);
+        char exp[16];
+        std::snprintf(exp, sizeof(exp), "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += exp;
     }
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return QString::fromLatin1((negative ? "-" : "") + out);
 }
 
 std::u32string codePoints(QStringView text)

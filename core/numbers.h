@@ -17,12 +17,11 @@ namespace qm {
 // they show or store anything.
 QString formatFixed(double value, int decimals);
 
-// The shortest decimal text that reads back as the same double, laid out in
-// the common way of stored reals: fixed notation with at least one decimal
-// ("5.0", "13.123456789", "0.0001") for magnitudes from 0.0001 up to 1e16,
-// otherwise exponent form with a sign and at least two exponent digits
-// ("1e-05", "1.5e+16"). Non-finite values as formatFixed writes them.
-QString formatShortestRepr(double value);
+// The shortest decimal that reads back as the same double, with at least one
+// digit after the point ("1.0", "13.25", "1.0104166666666667"), in exponent
+// form with at least two exponent digits below 1e-4 and from 1e16 on
+// ("1e-05", "1e+16"); "nan", "inf", "-inf" for the others.
+QString shortestFloatText(double value);
 
 // Reads a real number written in the one number syntax of the program (the
 // syntax isNumber accepts): optional white space around it, an optional sign,

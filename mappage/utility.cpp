@@ -79,7 +79,7 @@ QString intText(double value)
 QString reprText(double value)
 {
     requireFinite(value);
-    return qm::formatShortestRepr(value);
+    return qm::shortestFloatText(value);
 }
 
 bool isNumberVariant(const QVariant& value)

@@ -312,7 +312,7 @@ void ValidatedLDPItemDelegate::setEditorData(QWidget* editor, const QModelIndex&
     const QVariant value = index.data(Qt::EditRole);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line && isStoredReal(value)) {
-        line->setText(formatShortestRepr(value.toDouble()));
+        line->setText(shortestFloatText(value.toDouble()));
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
