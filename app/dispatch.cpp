@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include "databases/geoprojcoorsdb.h"
+#include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
 
@@ -13,7 +14,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), {}},
         {SubProgram::FUTM2UTM, QString(), {}},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), {}},
-        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), {}},
+        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
