@@ -2,6 +2,7 @@
 
 #include "databases/geoprojcoorsdb.h"
 #include "tools/geodesic/geodesicdistdialog.h"
+#include "tools/greatcircle/greatcircledistdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
 
@@ -15,7 +16,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::FUTM2UTM, QString(), {}},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), {}},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
-        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
+        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
