@@ -121,8 +121,8 @@ protected:
     void showError(const QString& text, const QString& title = QStringLiteral("Error"),
                    std::optional<MessageIcon> icon = std::nullopt);
 
-    // The icon of the tool's "Error" boxes: information (as most tools show
-    // them) unless the tool sets another.
+    // The icon of the tool's "Error" boxes: a warning unless the tool sets
+    // another (most Parts of the program ask for information boxes).
     MessageIcon errorIcon() const { return m_errorIcon; }
     void setErrorIcon(MessageIcon icon) { m_errorIcon = icon; }
 
@@ -156,7 +156,7 @@ private:
     QString m_apikey;
     QString m_title;
     QString m_respath;
-    MessageIcon m_errorIcon = MessageIcon::Information;
+    MessageIcon m_errorIcon = MessageIcon::Warning;
 };
 
 // [GeoAngleDegreeDecimal, GeoAngleDMSDecimal, GeoAngleDMDecimal].

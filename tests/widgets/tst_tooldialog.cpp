@@ -99,11 +99,11 @@ void TestToolDialog::guardShowsFailure()
     RecordingInteraction rec;
     ScopedInteraction use(rec);
     GuardedTool tool(ToolContext{});
-    // Once with the default "Error" box of the tools, once with a tool that
-    // shows its failures as warnings.
-    for (const MessageIcon own : {MessageIcon::Information, MessageIcon::Warning}) {
+    // The tools' default "Error" box is a warning; a tool may show its
+    // failures as information boxes instead.
+    for (const MessageIcon own : {MessageIcon::Warning, MessageIcon::Information}) {
         rec.clear();
-        if (own != MessageIcon::Information)
+        if (own != MessageIcon::Warning)
             tool.setErrorIcon(own);
         tool.runSlot(body);
         const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);

@@ -70,8 +70,6 @@ UTM2GeoDialog::UTM2GeoDialog(QWidget* parent, OptionSettingsDialog* settingsdial
 
 UTM2GeoDialog::UTM2GeoDialog(const ToolContext& context) : ToolDialog(context)
 {
-    // This tool's "Error" boxes are warnings.
-    setErrorIcon(MessageIcon::Warning);
     // The tool's own points browser, hidden until a restore button shows it.
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     m_angformats = {
