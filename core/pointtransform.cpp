@@ -1,6 +1,10 @@
 #include "core/pointtransform.h"
 
+#include "core/angleformat.h"
+#include "core/numbers.h"
 #include "core/scaledispatch.h"
+
+#include <cmath>
 
 namespace qm {
 
@@ -31,6 +35,18 @@ GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFi
     }
     }
     return factors;
+}
+
+QString scaleFactorText(std::optional<double> factor, int decimals)
+{
+    return factor ? formatFixed(*factor, decimals) : UNSUPPORTED_TEXT;
+}
+
+std::optional<QString> convergenceText(std::optional<double> radians, int format, const AngleDecimals& decimals)
+{
+    if (!radians)
+        return UNSUPPORTED_TEXT;
+    return formatConvergenceAngleText(*radians * 180.0 / M_PI, format, decimals);
 }
 
 PointTransformResult transformPanelPoint(const QString& dbCoorSysFile, const QString& dbLDPUserFile,

@@ -22,6 +22,7 @@
 // datum, else the datum's), "ldp" the stored LDP; convergence in radians. A
 // method without a formula gives no value ("Unsupported").
 
+#include "core/angles.h"
 #include "core/systempath.h"
 
 #include <QString>
@@ -60,6 +61,15 @@ bool hasGrid(const PanelSystem& system);
 // datum, degrees. Nothing for a geographic panel.
 GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,
                         double lat, double lon);
+
+// The word shown where a method has no formula.
+inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");
+// A grid scale factor in fixed point with `decimals`, or "Unsupported".
+QString scaleFactorText(std::optional<double> factor, int decimals);
+// A convergence given in radians as text of AngleFormat `format`
+// (formatConvergenceAngleText, convergenceAngleDecimals), "Unsupported"
+// without value, no text for a format other than 0, 1, 2.
+std::optional<QString> convergenceText(std::optional<double> radians, int format, const AngleDecimals& decimals);
 
 PointTransformResult transformPanelPoint(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                                          const PanelSystem& source, const PanelSystem& target, double x, double y);

@@ -32,15 +32,9 @@ void TestEllipsoidHeight::surfaceHeightAgreesWithCct_data()
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("s");
-    const QByteArray data = qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/transform/datumheights.txt"));
-    for (const QByteArray& line : data.split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList f = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringList& f : qmtest::referenceRows(QStringLiteral("transform/datumheights.txt")))
         QTest::addRow("%s at %s %s", qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]))
             << f[0].toLongLong() << f[1].toDouble() << f[2].toDouble() << f[3].toDouble();
-    }
 }
 
 void TestEllipsoidHeight::surfaceHeightAgreesWithCct()

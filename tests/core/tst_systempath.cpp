@@ -1,5 +1,6 @@
 #include "catalogue_fixtures.h"
 #include "core/systempath.h"
+#include "ldpdb_fixture.h"
 
 #include <QtTest>
 #include <cmath>
@@ -69,25 +70,20 @@ void TestSystemPath::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_catalogue = qmtest::builtCatalogue();
-    m_ldp = m_dir.filePath(QStringLiteral("ldp.db"));
-    qmtest::buildFixture(m_ldp, QStringLiteral("mini_ldp.sql"), QString::fromUtf8(readTransformData(QStringLiteral("ldps.sql"))));
+    m_ldp = qmtest::makeLdpDatabase(m_dir.path());
+    QVERIFY(!m_ldp.isEmpty());
+    QCOMPARE(qmtest::execSql(m_ldp, QString::fromUtf8(readTransformData(QStringLiteral("ldps.sql")))), QString());
 }
 
 void TestSystemPath::pairsAgreeWithCs2cs_data()
 {
     QTest::addColumn<QStringList>("row");
-    const QList<QByteArray> lines = readTransformData(QStringLiteral("pairs.txt")).split('\n');
-    int rows = 0;
-    for (const QByteArray& line : lines) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList row = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QList<QStringList> rows = qmtest::referenceRows(QStringLiteral("transform/pairs.txt"));
+    QVERIFY(rows.size() >= 20);
+    for (const QStringList& row : rows) {
         QCOMPARE(row.size(), 13);
         QTest::newRow(qPrintable(row[0])) << row;
-        ++rows;
     }
-    QVERIFY(rows >= 20);
 }
 
 void TestSystemPath::pairsAgreeWithCs2cs()

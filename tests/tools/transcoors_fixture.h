@@ -1,7 +1,7 @@
 #pragma once
 // A point transformation window on a data directory of its own: a copy of
-// the built catalogue, an empty points database, an LDP database with the
-// LDPs of tests/data/catalogue/mini_ldp.sql and tests/data/transform/ldps.sql,
+// the built catalogue, an empty points database, the shared LDP test
+// database with the LDPs of tests/data/transform/ldps.sql added,
 // and optionally a crs.xml; the live settings belong to a stand-in options
 // dialog, modal interaction is recorded.
 
@@ -9,6 +9,7 @@
 #include "widgets/extended.h"
 #include "utm2geo_fixture.h"
 #include "../core/catalogue_fixtures.h"
+#include "ldpdb_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,8 +31,9 @@ struct Tool {
         QFile::copy(qmtest::builtCatalogue(), dbDir() + QStringLiteral("/coorrefsys.db"));
         if (qmtest::makePointsDatabase(dir.path(), false).isEmpty())
             qFatal("cannot build the points database");
-        qmtest::buildFixture(dbDir() + QStringLiteral("/myldpdb.s3db"), QStringLiteral("mini_ldp.sql"),
-                             transformData(QStringLiteral("ldps.sql")));
+        const QString ldps = qmtest::makeLdpDatabase(dir.path());
+        if (ldps.isEmpty() || !qmtest::execSql(ldps, transformData(QStringLiteral("ldps.sql"))).isEmpty())
+            qFatal("cannot build the LDP database");
         if (crsXml)
             qmtest::writeFile(xmlFile(), *crsXml);
         options.getSettings().setValue(QStringLiteral("PinMarkerFiles"),

@@ -214,7 +214,7 @@ void TestTransCoors::groupAndDatumHandlers()
     // A datum change refills the list and clears nothing.
     p.lineEditN->setText(QStringLiteral("70000"));
     p.comboBoxDatum->setCurrentIndex(p.comboBoxDatum->findData(6240));
-    QCOMPARE(p.comboBoxSystem->count(), 4);
+    QCOMPARE(p.comboBoxSystem->count(), 5);
     QCOMPARE(p.lineEditN->text(), QStringLiteral("70000"));
     // A datum without LDPs gives an empty list.
     p.comboBoxDatum->setCurrentIndex(p.comboBoxDatum->findData(6258));
@@ -227,13 +227,8 @@ void TestTransCoors::groupAndDatumHandlers()
 void TestTransCoors::pairsAgreeWithCs2cs_data()
 {
     QTest::addColumn<QStringList>("row");
-    for (const QString& line : transtest::transformData(QStringLiteral("pairs.txt")).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList row = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("transform/pairs.txt")))
         QTest::newRow(qPrintable(row[0])) << row;
-    }
 }
 
 void TestTransCoors::pairsAgreeWithCs2cs()

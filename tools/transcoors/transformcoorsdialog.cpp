@@ -2,6 +2,7 @@
 
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
+#include "core/angleformat.h"
 #include "core/catalogue.h"
 #include "core/combofillers.h"
 #include "core/geoprojrecord.h"
@@ -12,7 +13,6 @@
 #include "core/validators.h"
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
-#include "widgets/anglefields.h"
 #include "widgets/extended.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
@@ -459,9 +459,9 @@ void TransformCoorsDialog::angleFormatIndexChanged(int index, int format)
         if (format == old || format < AngleDegree || format > AngleDM)
             return;
         const AngleDecimals geo = geoAngleDecimals(settings());
-        const QString newLat = switchAngleText(slat, old, format, AngleField::Latitude, geo);
-        const QString newLong = switchAngleText(slon, old, format, AngleField::Longitude, geo);
-        const QString newConv = switchAngleText(sconv, old, format, AngleField::Convergence,
+        const QString newLat = convertAngleText(slat, old, format, AngleAxis::Latitude, geo);
+        const QString newLong = convertAngleText(slon, old, format, AngleAxis::Longitude, geo);
+        const QString newConv = convertAngleText(sconv, old, format, AngleAxis::Convergence,
                                                 convergenceAngleDecimals(settings()));
         p.lineEditLat->setMessageIndex(format);
         p.lineEditLong->setMessageIndex(format);
