@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include "databases/geoprojcoorsdb.h"
+#include "tools/egm/egmdialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -13,7 +14,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), makeMapTool<UTM2GeoDialog>},
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), makeMapTool<TransformCoorsDialog>},
         {SubProgram::FUTM2UTM, QString(), {}},
-        {SubProgram::EGM, QStringLiteral("Geoid Height"), {}},
+        {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), {}},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
