@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include "databases/geoprojcoorsdb.h"
+#include "databases/ldpdb.h"
 #include "tools/egm/egmdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -22,7 +23,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
-        {SubProgram::LDPDB, QString(), {}},
+        {SubProgram::LDPDB, QString(), makeBrowser<LDPDBDialog>},
     };
     return table;
 }
