@@ -1,7 +1,10 @@
 #include "app/dispatch.h"
 
 #include "databases/geoprojcoorsdb.h"
+#include "databases/ldpdb.h"
 #include "tools/egm/egmdialog.h"
+#include "tools/geodesic/geodesicdistdialog.h"
+#include "tools/greatcircle/greatcircledistdialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -15,15 +18,15 @@ const ToolTable& builtinToolTable()
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), makeMapTool<TransformCoorsDialog>},
         {SubProgram::FUTM2UTM, QString(), {}},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
-        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), {}},
-        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
+        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
+        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
-        {SubProgram::LDPDB, QString(), {}},
+        {SubProgram::LDPDB, QString(), makeBrowser<LDPDBDialog>},
     };
     return table;
 }
