@@ -2,6 +2,7 @@
 // Shared helpers of the test executables.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <clocale>
 
@@ -19,6 +20,18 @@ QByteArray readFile(const QString& path);
 // Replaces the content of a file (created when missing); false when it
 // cannot be written in full.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// A configuration file (root "root" with version "1.0") in the forms that
+// other writers give it: a default namespace on the root, a prefixed root
+// with prefixed children and attributes, a prefixed root with plain
+// children, and a namespaced root of another name. Each form comes with a
+// text that stays in the file once it is repaired.
+struct ConfigFileForm {
+    const char* name;
+    QByteArray text;
+    QByteArray kept;
+};
+QList<ConfigFileForm> configFileForms(const QByteArray& text);
 
 // Switches the C and Qt default locale for the lifetime of the object, to
 // show that output and parsing do not follow the locale. Falls back to the
