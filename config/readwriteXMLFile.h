@@ -10,10 +10,10 @@
 // appended elements take the namespace of their parent. A key (a settings
 // key, a tool's element of crs.xml) is the first child of the root of that
 // name, or else the first element of that name at any depth below the root:
-// the repair counts it as present exactly when reading and saving find it. Files are parsed without network access
-// and without expanding entities, and written to a temporary file that is
-// renamed over the old one, so a failed write leaves the previous file as it
-// was. None of the operations throws; failures are reported on stderr and
+// the repair counts it as present exactly when reading and saving find it.
+// Files are parsed without network access and without expanding entities,
+// and written to a temporary file that is renamed over the old one, so a
+// failed write leaves the previous file as it was. None of the operations throws; failures are reported on stderr and
 // through the results.
 
 #include "core/constants.h"
