@@ -587,7 +587,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::createNewXMLFile(const QString&
     for (const auto& d : QLMSETTINGS)
         writeElement(root, d.key, d.value);
     readElement(root);
-    writeDocument(doc.get(), filename);
+    m_written = writeDocument(doc.get(), filename);
     return m_settings;
 }
 
@@ -601,6 +601,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
         if (setAside(filename, why))
             return createNewXMLFile(filename);
         fillDefaults();
+        m_written = false;
         return m_settings;
     }
     xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -610,7 +611,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
             writeElement(root, d.key, d.value);
     }
     readElement(root);
-    writeDocument(doc.get(), filename);
+    m_written = writeDocument(doc.get(), filename);
     return m_settings;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <clocale>
 
 namespace qmtest {
@@ -32,6 +33,12 @@ struct ConfigFileForm {
     QByteArray kept;
 };
 QList<ConfigFileForm> configFileForms(const QByteArray& text);
+
+// The rows of a reference table under tests/data (`file` relative to it),
+// each split at blanks; blank lines and lines starting with "#" (the header
+// naming the command that produced the numbers) are skipped. A missing file
+// ends the test run.
+QList<QStringList> referenceRows(const QString& file);
 
 // Switches the C and Qt default locale for the lifetime of the object, to
 // show that output and parsing do not follow the locale. Falls back to the
