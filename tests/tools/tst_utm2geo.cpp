@@ -76,6 +76,9 @@ private slots:
     void geoToGrid();
     void gridToGeo_data();
     void gridToGeo();
+    void gridToGeoAllZones();
+    void impossibleGridPointRefused_data();
+    void impossibleGridPointRefused();
     void zoneFollowsLongitude_data();
     void zoneFollowsLongitude();
     void gridToGeoKeepsZone();
@@ -271,6 +274,69 @@ void TestUtm2Geo::gridToGeo()
     }
     QCOMPARE(t.dialog->direction(), std::optional<int>(0));
     QCOMPARE(t.dialog->comboBoxZoneNo->currentIndex(), zoneIndex(zone));
+}
+
+void TestUtm2Geo::gridToGeoAllZones()
+{
+    // Every zone of both hemispheres, northings spread over the whole UTM
+    // range and its bounds: each point converts, in the zone selected.
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    const auto rows = referenceRows(QStringLiteral("utm2geo_zones.txt"));
+    QCOMPARE(rows.size(), 126);
+    for (const QStringList& r : rows) {
+        const QString row = r.join(QLatin1Char(' '));
+        t.setGrid(QStringLiteral("P"), r[2], r[1], zoneIndex(r[0]));
+        t.dialog->pushButtonUTM2Geo->click();
+        QVERIFY2(t.rec.calls().isEmpty(), qPrintable(row));
+        const double lat = r[3].toDouble();
+        const double gotLat = parse(t.dialog->lineEditLat->text());
+        double dLng = parse(t.dialog->lineEditLong->text()) - r[4].toDouble();
+        dLng -= 360.0 * std::round(dLng / 360.0);
+        const double tolLat = 0.001 / 111000.0;
+        QVERIFY2(std::abs(gotLat - lat) <= tolLat, qPrintable(row));
+        QVERIFY2(std::abs(dLng) * std::cos(lat * M_PI / 180.0) <= tolLat, qPrintable(row));
+        QCOMPARE(t.dialog->comboBoxZoneNo->currentIndex(), zoneIndex(r[0]));
+    }
+}
+
+void TestUtm2Geo::impossibleGridPointRefused_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<QString>("named");
+    // PROJ alone turns this one into 18.4N 99E.
+    QTest::newRow("47N, ten million km") << "47N" << "9999999999" << "500000" << "9999999999.000";
+    // Beyond the pole: PROJ converts both ways, but no UTM point lies there.
+    QTest::newRow("47N, above the range") << "47N" << "9600000.01" << "500000" << "9600000.010";
+    QTest::newRow("47N, below the range") << "47N" << "-9100000.01" << "500000" << "-9100000.010";
+    QTest::newRow("1S, below the range") << "1S" << "899999.99" << "500000" << "899999.990";
+    QTest::newRow("60S, above the range") << "60S" << "19600000.01" << "500000" << "19600000.010";
+}
+
+void TestUtm2Geo::impossibleGridPointRefused()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
+    QFETCH(QString, named);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.setGrid(QStringLiteral("x"), northing, easting, zoneIndex(zone));
+    t.setGeo(QStringLiteral("old"), QStringLiteral("1.5"), QStringLiteral("2.5"));
+    const QStringList grid = t.gridTexts();
+    const QStringList geo = t.geoTexts();
+    t.dialog->pushButtonUTM2Geo->click();
+    const auto calls = utmtest::boxes(t.rec);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(calls[0].message.text.contains(named), qPrintable(calls[0].message.text));
+    QCOMPARE(t.gridTexts(), grid);
+    QCOMPARE(t.geoTexts(), geo);
+    QVERIFY(!t.dialog->direction());
 }
 
 void TestUtm2Geo::zoneFollowsLongitude_data()
