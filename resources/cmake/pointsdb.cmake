@@ -13,7 +13,8 @@ add_custom_target(data_pointsdb
     "-DFILL=${QM_POINTSDB_DIR}/fill_from_catalogue.sql"
     "-DCATALOGUE=${QM_RESOURCES_DIR}/database/coorrefsys.db"
     "-DTARGET=${QM_RESOURCES_DIR}/database/mycoordinatesdb.s3db"
-    -P "${QM_POINTSDB_DIR}/create.cmake"
+    "-DLABEL=points database"
+    -P "${CMAKE_CURRENT_SOURCE_DIR}/createdb.cmake"
   VERBATIM)
 if(TARGET data_catalogue)
   add_dependencies(data_pointsdb data_catalogue)

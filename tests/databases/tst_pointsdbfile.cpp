@@ -25,7 +25,8 @@ private:
         p.start(m_cmake, {QStringLiteral("-DSQLITE3=") + m_sqlite3, QStringLiteral("-DSCHEMA=") + dir + QStringLiteral("/schema.sql"),
                           QStringLiteral("-DFILL=") + dir + QStringLiteral("/fill_from_catalogue.sql"),
                           QStringLiteral("-DCATALOGUE=") + catalogue, QStringLiteral("-DTARGET=") + target,
-                          QStringLiteral("-P"), dir + QStringLiteral("/create.cmake")});
+                          QStringLiteral("-DLABEL=points database"), QStringLiteral("-P"),
+                          qmtest::sourceDir() + QStringLiteral("/resources/createdb.cmake")});
         if (!p.waitForFinished(120000))
             return -1;
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -1,0 +1,56 @@
+#pragma once
+// Small SQLite helpers of the tests: run a script on a file and read one
+// value back, each through a connection of its own (never through the code
+// under test).
+
+#include <QFile>
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace qmtest {
+
+// Runs SQL on a file (created when missing); an empty text on success,
+// else the database's message.
+inline QString execSql(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            error = QString::fromUtf8(message);
+            sqlite3_free(message);
+        }
+    }
+    sqlite3_close(db);
+    return error;
+}
+
+// One value of the first row of a query, through a connection of its own.
+inline QVariant queryValue(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QVariant result;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW) {
+            switch (sqlite3_column_type(stmt, 0)) {
+            case SQLITE_INTEGER: result = static_cast<qlonglong>(sqlite3_column_int64(stmt, 0)); break;
+            case SQLITE_FLOAT: result = sqlite3_column_double(stmt, 0); break;
+            case SQLITE_TEXT:
+                result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                break;
+            default: break;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+} // namespace qmtest
