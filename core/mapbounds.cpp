@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -37,6 +38,13 @@ double latRad(double lat)
     return y / 2;
 }
 
+void requireFiniteSides(const MapBounds& bounds)
+{
+    if (!std::isfinite(bounds.left) || !std::isfinite(bounds.right) || !std::isfinite(bounds.top)
+        || !std::isfinite(bounds.bottom))
+        throw ComputationError(QStringLiteral("No zoom level for a map rectangle with a side that is not a number"));
+}
+
 int zoom(double mapPx, double worldPx, double fraction)
 {
     if (fraction == 0)
@@ -51,9 +59,7 @@ int zoom(double mapPx, double worldPx, double fraction)
 
 int getBoundsZoomLevel(const MapBounds& bounds, const MapDimensions& mapDim)
 {
-    if (!std::isfinite(bounds.left) || !std::isfinite(bounds.right) || !std::isfinite(bounds.top)
-        || !std::isfinite(bounds.bottom))
-        throw ComputationError(QStringLiteral("No zoom level for a map rectangle with a side that is not a number"));
+    requireFiniteSides(bounds);
 
     int result = ZOOM_MAX;
     // A rectangle of zero height (two points on one parallel) leaves the
@@ -68,6 +74,32 @@ int getBoundsZoomLevel(const MapBounds& bounds, const MapDimensions& mapDim)
         result = std::min(result, zoom(mapDim.width, WORLD_DIM.width, lngFraction));
     }
     return result;
+}
+
+MapBounds lineBounds(double lat1, double long1, double lat2, double long2)
+{
+    const double difflat = lat2 - lat1;
+    const double difflong = long2 - long1;
+    if (difflat == 0)
+        lat2 = lat1 + difflong;
+    if (difflong == 0)
+        long2 = long1 + difflat;
+    return setBounds(lat1, long1, lat2, long2);
+}
+
+int mapZoomLevel(const MapBounds& bounds, const MapDimensions& mapDim)
+{
+    requireFiniteSides(bounds);
+    MapBounds clamped = bounds;
+    clamped.top = std::clamp(bounds.top, -MAP_LAT_LIMIT, MAP_LAT_LIMIT);
+    clamped.bottom = std::clamp(bounds.bottom, -MAP_LAT_LIMIT, MAP_LAT_LIMIT);
+    // A box wider than the world (longitudes beyond +-180) shows the world.
+    return std::max(0, getBoundsZoomLevel(clamped, mapDim));
+}
+
+int pageZoomLevel(int zoom)
+{
+    return static_cast<int>(std::floor(zoom * 0.9));
 }
 
 int long2UTMZoneNo(double lng)

@@ -18,6 +18,11 @@ private Q_SLOTS:
     void zoomFromBounds();
     void noZoom_data();
     void noZoom();
+    void lineBoxAndZoom_data();
+    void lineBoxAndZoom();
+    void lineZoomNotFinite();
+    void pageZoom_data();
+    void pageZoom();
     void utmZone_data();
     void utmZone();
     void utmZoneNotFinite();
@@ -139,6 +144,93 @@ void TestMapBounds::noZoom()
     QFETCH(int, width);
     QVERIFY_THROWS_EXCEPTION(qm::ComputationError,
                              qm::getBoundsZoomLevel(qm::MapBounds{left, right, top, bottom}, {height, width}));
+}
+
+void TestMapBounds::lineBoxAndZoom_data()
+{
+    QTest::addColumn<double>("lat1");
+    QTest::addColumn<double>("long1");
+    QTest::addColumn<double>("lat2");
+    QTest::addColumn<double>("long2");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<int>("zoom");
+    // Zooms: floor(log2(768 / 256 / latFraction)) and floor(log2(1200 / 256 /
+    // lngFraction)) with the Mercator latitudes clamped at atan(sinh(pi)),
+    // evaluated by hand in Python.
+    const double edge = qm::MAP_LAT_LIMIT;
+    QTest::newRow("one degree") << 0.0 << 0.0 << 1.0 << 1.0 << 0.0 << 1.0 << 1.0 << 0.0 << 10;
+    QTest::newRow("bangkok") << 13.7 << 100.5 << 13.75 << 100.6 << 100.5 << 100.6 << 13.75 << 13.7 << 14;
+    QTest::newRow("atlantic") << 40.0 << -75.0 << 52.0 << 0.0 << -75.0 << 0.0 << 52.0 << 40.0 << 4;
+    // One parallel: the latitude extent is the longitude difference, north
+    // when point 2 lies east, south when it lies west.
+    QTest::newRow("parallel eastwards") << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 1.0 << 1.0 << 0.0 << 10;
+    QTest::newRow("parallel westwards") << 0.0 << 1.0 << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << -1.0 << 10;
+    QTest::newRow("parallel ten degrees") << 0.0 << 0.0 << 0.0 << 10.0 << 0.0 << 10.0 << 10.0 << 0.0 << 6;
+    // One meridian: east when point 2 lies north, west when it lies south.
+    QTest::newRow("meridian southwards") << 1.0 << 0.0 << 0.0 << 0.0 << -1.0 << 0.0 << 1.0 << 0.0 << 10;
+    QTest::newRow("meridian northwards") << 0.0 << 0.0 << 10.0 << 0.0 << 0.0 << 10.0 << 10.0 << 0.0 << 6;
+    // The box of the end points, never across the 180° meridian.
+    QTest::newRow("across 180") << 10.0 << 170.0 << 20.0 << -170.0 << -170.0 << 170.0 << 20.0 << 10.0 << 2;
+    QTest::newRow("identical points") << 13.0 << 100.0 << 13.0 << 100.0 << 100.0 << 100.0 << 13.0 << 13.0 << 21;
+    // Poles, and boxes widened past a pole: the map edge at 85.0511° bounds them.
+    QTest::newRow("north pole") << 90.0 << 0.0 << 10.0 << 10.0 << 0.0 << 10.0 << 90.0 << 10.0 << 2;
+    QTest::newRow("on the south pole") << -90.0 << 0.0 << -90.0 << 10.0 << 0.0 << 10.0 << -80.0 << -90.0 << 4;
+    QTest::newRow("identical at the pole") << 90.0 << 0.0 << 90.0 << 0.0 << 0.0 << 0.0 << 90.0 << 90.0 << 21;
+    QTest::newRow("pole to pole") << -90.0 << 0.0 << 90.0 << 0.0 << 0.0 << 180.0 << 90.0 << -90.0 << 1;
+    QTest::newRow("parallel 60 widened past the pole") << 60.0 << 0.0 << 60.0 << 70.0 << 0.0 << 70.0 << 130.0 << 60.0 << 3;
+    QTest::newRow("parallel 10 westwards over 180") << 10.0 << 170.0 << 10.0 << -170.0 << -170.0 << 170.0 << 10.0 << -330.0 << 2;
+    QTest::newRow("equator around the world") << 0.0 << -180.0 << 0.0 << 180.0 << -180.0 << 180.0 << 360.0 << 0.0 << 2;
+    // Both beyond the map edge: no height on the map, the longitudes decide.
+    QTest::newRow("both beyond the edge") << 89.5 << 0.0 << 89.9 << 10.0 << 0.0 << 10.0 << 89.9 << 89.5 << 7;
+    QTest::newRow("on the edge itself") << edge << 0.0 << 0.0 << 10.0 << 0.0 << 10.0 << edge << 0.0 << 2;
+    // Longitudes beyond +-180 (an unchecked record): the whole world.
+    QTest::newRow("wider than the world") << 0.0 << -1000.0 << 10.0 << 1000.0 << -1000.0 << 1000.0 << 10.0 << 0.0 << 0;
+}
+
+void TestMapBounds::lineBoxAndZoom()
+{
+    QFETCH(double, lat1);
+    QFETCH(double, long1);
+    QFETCH(double, lat2);
+    QFETCH(double, long2);
+    const qm::MapBounds b = qm::lineBounds(lat1, long1, lat2, long2);
+    QTEST(b.left, "left");
+    QTEST(b.right, "right");
+    QTEST(b.top, "top");
+    QTEST(b.bottom, "bottom");
+    QTEST(qm::mapZoomLevel(b), "zoom");
+}
+
+void TestMapBounds::lineZoomNotFinite()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::mapZoomLevel(qm::lineBounds(nan, 0.0, 10.0, 10.0)));
+    // An infinite latitude must not be clamped into a valid box.
+    QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::mapZoomLevel(qm::lineBounds(inf, 0.0, 10.0, 10.0)));
+    QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::mapZoomLevel(qm::lineBounds(0.0, 0.0, 10.0, -inf)));
+    QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::mapZoomLevel(qm::MapBounds{0.0, 10.0, 10.0, 20.0}));
+}
+
+void TestMapBounds::pageZoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("page");
+    QTest::newRow("21") << 21 << 18;
+    QTest::newRow("15") << 15 << 13;
+    QTest::newRow("10") << 10 << 9;
+    QTest::newRow("7") << 7 << 6;
+    QTest::newRow("1") << 1 << 0;
+    QTest::newRow("0") << 0 << 0;
+}
+
+void TestMapBounds::pageZoom()
+{
+    QFETCH(int, zoom);
+    QTEST(qm::pageZoomLevel(zoom), "page");
 }
 
 void TestMapBounds::utmZone_data()

@@ -25,6 +25,21 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.write(bytes) == bytes.size();
 }
 
+QList<QStringList> referenceRows(const QString& file)
+{
+    QFile f(testDataDir() + QLatin1Char('/') + file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("missing reference table %s", qPrintable(file));
+    QList<QStringList> rows;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        rows << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return rows;
+}
+
 ScopedLocale::ScopedLocale(const char* name)
 {
     const char* old = std::setlocale(LC_ALL, nullptr);

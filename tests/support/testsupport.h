@@ -2,7 +2,9 @@
 // Shared helpers of the test executables.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <clocale>
 
 namespace qmtest {
@@ -19,6 +21,12 @@ QByteArray readFile(const QString& path);
 // Replaces the content of a file (created when missing); false when it
 // cannot be written in full.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The rows of a reference table under tests/data (`file` relative to it),
+// each split at blanks; blank lines and lines starting with "#" (the header
+// naming the command that produced the numbers) are skipped. A missing file
+// ends the test run.
+QList<QStringList> referenceRows(const QString& file);
 
 // Switches the C and Qt default locale for the lifetime of the object, to
 // show that output and parsing do not follow the locale. Falls back to the

@@ -28,22 +28,6 @@ QString catalogue()
     return qmtest::resourcesDir() + QStringLiteral("/database/coorrefsys.db");
 }
 
-// Rows of a reference file, comment lines skipped.
-QList<QStringList> referenceRows(const QString& file)
-{
-    QFile f(qmtest::testDataDir() + QStringLiteral("/utm2geo/") + file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("missing %s", qPrintable(file));
-    QList<QStringList> rows;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        rows << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    return rows;
-}
-
 // "47N" -> index of the zone item.
 int zoneIndex(const QString& zone)
 {
@@ -186,7 +170,7 @@ void TestUtm2Geo::geoToGrid_data()
     QTest::addColumn<QString>("zone");
     QTest::addColumn<double>("easting");
     QTest::addColumn<double>("northing");
-    const auto rows = referenceRows(QStringLiteral("geo2utm.txt"));
+    const auto rows = qmtest::referenceRows(QStringLiteral("utm2geo/geo2utm.txt"));
     for (int format = 0; format <= 2; ++format)
         for (const QStringList& r : rows)
             QTest::addRow("%s %s format %d", qPrintable(r[0]), qPrintable(r[1]), format)
@@ -234,7 +218,7 @@ void TestUtm2Geo::gridToGeo_data()
     QTest::addColumn<QString>("northing");
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lng");
-    const auto rows = referenceRows(QStringLiteral("utm2geo.txt"));
+    const auto rows = qmtest::referenceRows(QStringLiteral("utm2geo/utm2geo.txt"));
     for (int format = 0; format <= 2; ++format)
         for (const QStringList& r : rows)
             QTest::addRow("%s %s %s format %d", qPrintable(r[0]), qPrintable(r[1]), qPrintable(r[2]), format)

@@ -1,0 +1,31 @@
+#pragma once
+// Rewriting the text of a latitude or longitude field from one AngleFormat
+// into another, as a point panel does when the user picks another format:
+// the field then shows the same position in the new notation.
+//
+//   lat = qm::convertAngleText(lat, 1, 2, qm::AngleAxis::Latitude, decimals);
+//
+// GUI-free; no state.
+
+#include "core/angles.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace qm {
+
+enum class AngleAxis { Latitude, Longitude };
+
+// The text `text` (trimmed by the caller), written in AngleFormat `from`,
+// as a text of AngleFormat `to`: 0 the signed decimal degrees with
+// decimals[0] decimals, 1 DMS and 2 DM with the hemisphere letter (N/S for
+// a latitude, E/W for a longitude) and decimals[1] or decimals[2] decimals.
+//
+// An empty text counts as zero ("0.0000000000", "0°0.00000000'N"), except
+// from decimal degrees to DMS, where it stays empty. A text that gives no
+// finite value in `from` (a lone "-" typed halfway, "nan") is returned
+// unchanged, as is every text when `from` equals `to` or either is not 0, 1
+// or 2.
+QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
+
+} // namespace qm
