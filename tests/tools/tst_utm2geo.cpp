@@ -267,7 +267,7 @@ void TestUtm2Geo::gridToGeoAllZones()
     Tool t(catalogue());
     t.show();
     t.dialog->comboBoxAngFormat->setCurrentIndex(0);
-    const auto rows = referenceRows(QStringLiteral("utm2geo_zones.txt"));
+    const auto rows = qmtest::referenceRows(QStringLiteral("utm2geo/utm2geo_zones.txt"));
     QCOMPARE(rows.size(), 126);
     for (const QStringList& r : rows) {
         const QString row = r.join(QLatin1Char(' '));
