@@ -172,20 +172,37 @@ void MyApp::InitGUI(double ratio)
     const readWriteCRSXMLFile crsxml;
     const bool crsOk = QFileInfo::exists(crsPath) ? crsxml.checkAndRepair(crsPath, COORREFSYS)
                                                   : crsxml.createNewXMLFile(crsPath, COORREFSYS);
-    if (!crsOk)
-        std::fprintf(stderr, "crs.xml could not be written in %s\n",
-                     qUtf8Printable(QDir::toNativeSeparators(respath)));
 
     if (QFileInfo::exists(settingsPath))
         settingsxml.checkAndRepair(settingsPath);
     else
         settingsxml.createNewXMLFile(settingsPath);
+    const bool settingsOk = settingsxml.written();
     if (QFileInfo::exists(settingsPath))
         settingsxml.loadFile(settingsPath);
-    else
-        std::fprintf(stderr, "settings.xml could not be written in %s\n",
-                     qUtf8Printable(QDir::toNativeSeparators(respath)));
-    std::fflush(stderr);
+
+    // Carrying on would lose every option the user changes.
+    QStringList failed;
+    if (!crsOk)
+        failed << QStringLiteral("crs.xml");
+    if (!settingsOk)
+        failed << QStringLiteral("settings.xml");
+    if (!failed.isEmpty())
+        throw DataDirectoryError(QDir::toNativeSeparators(respath), failed);
+}
+
+DataDirectoryError::DataDirectoryError(const QString& folder, const QStringList& files)
+    : Error(QStringLiteral("%1 could not be written in %2; the data directory must be writable")
+                .arg(files.join(QStringLiteral(" and ")), folder)),
+      m_folder(folder)
+{
+}
+
+QString DataDirectoryError::boxText() const
+{
+    return QStringLiteral("Quillmere cannot keep its settings in the folder\n\n%1\n\n"
+                          "Please make this folder writable for your user account, then start Quillmere again.")
+        .arg(m_folder);
 }
 
 void MyApp::centerOnScreen()

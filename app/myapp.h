@@ -6,6 +6,7 @@
 #include "app/dispatch.h"
 #include "app/startup.h"
 #include "config/readwriteXMLFile.h"
+#include "core/errors.h"
 #include "core/usersettings.h"
 
 #include <QMainWindow>
@@ -39,6 +40,20 @@ struct MainWindowSizes {
     int iconEdge;
 };
 MainWindowSizes mainWindowSizes(double ratio);
+
+// crs.xml or settings.xml could not be created or repaired: the data
+// directory is not writable (a system-wide installation, for example), and
+// every option the user changed would be lost at exit.
+class DataDirectoryError : public Error {
+public:
+    DataDirectoryError(const QString& folder, const QStringList& files);
+    const QString& folder() const { return m_folder; }
+    // What the user is told in a box.
+    QString boxText() const;
+
+private:
+    QString m_folder;
+};
 
 struct MyAppOptions {
     Platform platform = currentPlatform();

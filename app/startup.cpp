@@ -5,10 +5,12 @@
 #include "core/constants.h"
 #include "core/datadir.h"
 #include "widgets/extended.h"
+#include "widgets/interaction.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
@@ -19,11 +21,19 @@
 #include <proj.h>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#if defined(QM_HAVE_XCB)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -225,6 +235,120 @@ void setEnv(const char* name, const QString& value)
 
 } // namespace
 
+namespace {
+
+#if defined(QM_HAVE_XCB)
+std::optional<QString> xDisplayProblem(const QString& display)
+{
+    if (display.isEmpty())
+        return QStringLiteral("no X display is set (DISPLAY is empty)");
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (failed)
+        return QStringLiteral("the X display \"%1\" cannot be reached").arg(display);
+    return std::nullopt;
+}
+
+std::optional<QString> waylandDisplayProblem()
+{
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        name = QStringLiteral("wayland-0");
+    QString path = name;
+    if (!name.startsWith(QLatin1Char('/'))) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return QStringLiteral("no Wayland display can be found (XDG_RUNTIME_DIR is empty)");
+        path = runtime + QLatin1Char('/') + name;
+    }
+    const QByteArray bytes = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool reached = false;
+    if (static_cast<size_t>(bytes.size()) < sizeof(address.sun_path)) {
+        std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0) {
+            reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+            ::close(fd);
+        }
+    }
+    if (!reached)
+        return QStringLiteral("the Wayland display \"%1\" cannot be reached").arg(path);
+    return std::nullopt;
+}
+#endif
+
+// The value of a Qt option ("-name value" or "--name value") among the
+// program's arguments; the last one wins, as in Qt.
+QString optionValue(const QStringList& arguments, const QString& option)
+{
+    QString value;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        QString a = arguments[i];
+        if (a.startsWith(QLatin1String("--")))
+            a.remove(0, 1);
+        if (a == option)
+            value = arguments[++i];
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<QString> displayProblem(const QStringList& arguments)
+{
+#if defined(QM_HAVE_XCB)
+    QStringList candidates;
+    QString requested = optionValue(arguments, QStringLiteral("-platform"));
+    if (requested.isEmpty())
+        requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!requested.isEmpty()) {
+        candidates = requested.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    } else if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
+        candidates = {QStringLiteral("wayland"), QStringLiteral("xcb")};
+    } else {
+        candidates = {QStringLiteral("xcb")};
+    }
+
+    QString display = optionValue(arguments, QStringLiteral("-display"));
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+
+    std::optional<QString> first;
+    for (const QString& candidate : candidates) {
+        const QString plugin = candidate.section(QLatin1Char(':'), 0, 0).trimmed();
+        std::optional<QString> problem;
+        if (plugin == QLatin1String("xcb"))
+            problem = xDisplayProblem(display);
+        else if (plugin.startsWith(QLatin1String("wayland")))
+            problem = waylandDisplayProblem();
+        // Other plug-ins (offscreen, eglfs, vnc, ...) are Qt's to judge.
+        if (!problem)
+            return std::nullopt;
+        if (!first)
+            first = problem;
+    }
+    return first;
+#else
+    Q_UNUSED(arguments);
+    return std::nullopt;
+#endif
+}
+
+void reportDataDirectoryError(const DataDirectoryError& error)
+{
+    std::fprintf(stderr, "Quillmere could not start: %s\n", error.what());
+    std::fflush(stderr);
+    MessageBoxRequest request;
+    request.icon = MessageIcon::Critical;
+    request.title = QStringLiteral("Quillmere");
+    request.text = error.boxText();
+    interaction().messageBox(request);
+}
+
 int runApplication(int argc, char* argv[])
 {
     const Platform platform = currentPlatform();
@@ -285,6 +409,11 @@ int runApplication(int argc, char* argv[])
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(argumentBytes.size());
 
+    // Qt's platform plug-in aborts the process when it finds no display:
+    // look first, so that start-up ends with a reason instead.
+    if (const std::optional<QString> problem = displayProblem(arguments))
+        throw std::runtime_error(qPrintable(QStringLiteral("no usable display: ") + *problem));
+
     // The built-in images live in a static library: register them by hand.
     initWidgetResources();
 
@@ -320,10 +449,27 @@ int runApplication(int argc, char* argv[])
                        Qt::blue);
     QApplication::processEvents();
 
+    bool closeOk = false;
+    const int closeAfter = qEnvironmentVariableIntValue(TEST_CLOSE_ENV, &closeOk);
+
     MyAppOptions options;
     options.platform = platform;
     options.apikey = loadMapKey(respath);
-    MyApp window(ratio, respath, options);
+    std::optional<MyApp> built;
+    try {
+        built.emplace(ratio, respath, options);
+    } catch (const DataDirectoryError& e) {
+        splash.close();
+        if (closeOk && closeAfter >= 0) {
+            QTimer::singleShot(closeAfter, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
+        }
+        reportDataDirectoryError(e);
+        return 1;
+    }
+    MyApp& window = *built;
 
     // Theme changes arrive on the listener's thread and reach the window
     // through the listener object on the GUI thread. The listener object is
@@ -335,8 +481,6 @@ int runApplication(int argc, char* argv[])
     window.show();
     splash.finish(&window);
 
-    bool closeOk = false;
-    const int closeAfter = qEnvironmentVariableIntValue(TEST_CLOSE_ENV, &closeOk);
     if (closeOk && closeAfter >= 0)
         QTimer::singleShot(closeAfter, &window, &QWidget::close);
 

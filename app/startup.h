@@ -95,10 +95,23 @@ QString projDataDirectory(const QString& respath, Platform platform);
 QString shortestFloatText(double value);
 
 // The test-only environment variable: when it holds a whole number of
-// milliseconds, the main window is closed that long after the event loop
-// started, so that a test can run the real program to its normal end. No
-// user-visible behaviour depends on it.
+// milliseconds, the main window (or the box that says why start-up failed)
+// is closed that long after it came up, so that a test can run the real
+// program to its end. No user-visible behaviour depends on it.
 inline constexpr const char* TEST_CLOSE_ENV = "QUILLMERE_TEST_CLOSE_AFTER_MS";
+
+// Why the platform plug-in that Qt is about to load could show no window
+// (Qt would abort inside it), or no value when it can. The plug-in is the
+// one Qt takes: "-platform" among `arguments`, else QT_QPA_PLATFORM, else
+// xcb (or Wayland in a Wayland session); of a list "a;b" one must work. Only
+// X (xcb) and Wayland are checked, by connecting to the display ("-display"
+// among `arguments`, else DISPLAY; WAYLAND_DISPLAY in XDG_RUNTIME_DIR).
+std::optional<QString> displayProblem(const QStringList& arguments);
+
+// Says on standard error, and in a box through the interaction interface,
+// that the data directory must be writable.
+class DataDirectoryError;
+void reportDataDirectoryError(const DataDirectoryError& error);
 
 // The whole start-up sequence; returns the exit status. Failures of start-up
 // are written to standard error and give 1.

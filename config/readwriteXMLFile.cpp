@@ -564,7 +564,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::createNewXMLFile(const QString&
     for (const auto& d : QLMSETTINGS)
         writeElement(root, d.key, d.value);
     readElement(root);
-    writeDocument(doc.get(), filename);
+    m_written = writeDocument(doc.get(), filename);
     return m_settings;
 }
 
@@ -578,6 +578,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
         if (setAside(filename, why))
             return createNewXMLFile(filename);
         fillDefaults();
+        m_written = false;
         return m_settings;
     }
     xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -587,7 +588,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
             writeElement(root, d.key, d.value);
     }
     readElement(root);
-    writeDocument(doc.get(), filename);
+    m_written = writeDocument(doc.get(), filename);
     return m_settings;
 }
 

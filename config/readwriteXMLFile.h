@@ -113,6 +113,8 @@ public:
     // produced (empty before). Each of them refills this one object and
     // returns it, so a holder of the reference sees the later contents.
     const SettingsTextMap& settings() const { return m_settings; }
+    // Whether the last createNewXMLFile or checkAndRepair wrote its file.
+    bool written() const { return m_written; }
 
     // Writes a new file from QLMSETTINGS, replacing any file of that name,
     // and returns the default texts (the empty text for PinMarkerFiles).
@@ -144,6 +146,7 @@ public:
 private:
     void fillDefaults();
     SettingsTextMap m_settings;
+    bool m_written = false;
 };
 
 } // namespace qm

@@ -79,6 +79,7 @@ OptionSettingsDialog::OptionSettingsDialog(QWidget* parent, double ratio, const 
     }
 
     setupUi(this, ratio);
+    acceptedValues = widgetValues();
 }
 
 QString OptionSettingsDialog::platformName()
@@ -561,33 +562,70 @@ void OptionSettingsDialog::initValue(const SettingsTextMap& opts)
     }
 }
 
-UserSettings& OptionSettingsDialog::readSettingValues()
+QList<QVariant> OptionSettingsDialog::widgetValues() const
 {
+    QList<QVariant> values;
     for (const KeyWidget& kw : keyWidgets()) {
         if (auto* button = qobject_cast<ColorButton*>(kw.widget)) {
             const std::optional<QString> color = button->color();
-            userSettings.setValue(kw.key, color ? QVariant(*color) : QVariant());
+            values.append(color ? QVariant(*color) : QVariant());
         } else if (auto* check = qobject_cast<QCheckBox*>(kw.widget)) {
-            userSettings.setValue(kw.key, check->isChecked());
+            values.append(check->isChecked());
         } else if (auto* spin = qobject_cast<QSpinBox*>(kw.widget)) {
-            userSettings.setValue(kw.key, spin->value());
+            values.append(spin->value());
         } else if (auto* combo = qobject_cast<QComboBox*>(kw.widget)) {
-            userSettings.setValue(kw.key, combo->currentIndex());
+            values.append(combo->currentIndex());
+        } else {
+            values.append(QVariant());
         }
     }
+    return values;
+}
+
+void OptionSettingsDialog::setWidgetValues(const QList<QVariant>& values)
+{
+    const QList<KeyWidget> widgets = keyWidgets();
+    for (qsizetype i = 0; i < widgets.size() && i < values.size(); ++i) {
+        QWidget* w = widgets[i].widget;
+        const QVariant& v = values[i];
+        if (auto* button = qobject_cast<ColorButton*>(w))
+            button->setColor(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
+        else if (auto* check = qobject_cast<QCheckBox*>(w))
+            check->setChecked(v.toBool());
+        else if (auto* spin = qobject_cast<QSpinBox*>(w))
+            spin->setValue(v.toInt());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->setCurrentIndex(v.toInt());
+    }
+}
+
+void OptionSettingsDialog::applyToSettings(const QList<QVariant>& values)
+{
+    const QList<KeyWidget> widgets = keyWidgets();
+    for (qsizetype i = 0; i < widgets.size() && i < values.size(); ++i)
+        userSettings.setValue(widgets[i].key, values[i]);
     userSettings.setValue(QStringLiteral("PinMarkerFiles"), QVariant(fmarkers));
+}
+
+UserSettings& OptionSettingsDialog::readSettingValues()
+{
+    applyToSettings(widgetValues());
     return userSettings;
 }
 
 UserSettings& OptionSettingsDialog::getSettings()
 {
-    return readSettingValues();
+    // Not the widgets: a tool opened while the dialog shows unconfirmed
+    // edits must not compute with them.
+    applyToSettings(acceptedValues);
+    return userSettings;
 }
 
 void OptionSettingsDialog::onAccepted()
 {
     try {
         QDialog::accept();
+        acceptedValues = widgetValues();
         readSettingValues();
         emit settingsChanged(userSettings);
         // The new options are in use either way; a file that cannot be
@@ -603,8 +641,14 @@ void OptionSettingsDialog::onAccepted()
 
 void OptionSettingsDialog::onRejected()
 {
-    // The widgets keep what the user set; the live settings and the file
-    // are not touched.
+    reject();
+}
+
+void OptionSettingsDialog::reject()
+{
+    // What the user did not confirm is dropped here, so that it can never
+    // reach the live settings; neither they nor the file are touched.
+    setWidgetValues(acceptedValues);
     QDialog::reject();
 }
 

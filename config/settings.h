@@ -7,9 +7,10 @@
 // accepted change at once.
 //
 // The stored texts of settings.xml are read once, in the constructor, and
-// only fill the widgets. The widgets are read back into the live settings
-// whenever the settings are taken (OK, and each getSettings()), confirmed
-// with OK or not; settings.xml is written only at OK and only when it exists.
+// only fill the widgets. Only accepted values reach the live settings: OK
+// takes the widgets, getSettings() gives the values of the last OK (or of the
+// start), and Cancel, Escape and the close button put the widgets back to
+// those values. settings.xml is written only at OK and only when it exists.
 
 #include "config/readwriteXMLFile.h"
 #include "core/usersettings.h"
@@ -44,11 +45,13 @@ public:
     // per-user folder, which the dialog derives again from APPDATA).
     OptionSettingsDialog(QWidget* parent, double ratio, const QString& respath);
 
-    // Refills the live settings from the widgets and returns them: the same
-    // object on every call, never a copy.
+    // Refills the live settings with the accepted values and returns them:
+    // the same object on every call, never a copy. Edits not yet confirmed
+    // with OK are not taken.
     UserSettings& getSettings();
-    // The refill itself: every key with a widget takes the widget's value,
-    // PinMarkerFiles the marker list; GeoidModel and UseDarkTheme are kept.
+    // The refill from the widgets, as OK does it: every key with a widget
+    // takes the widget's value, PinMarkerFiles the marker list; GeoidModel
+    // and UseDarkTheme are kept.
     UserSettings& readSettingValues();
     // Puts stored texts into the widgets. A text that does not convert (a
     // whole number holding "" or "3.0", a flag holding anything but the
@@ -197,6 +200,11 @@ signals:
     // directly; the object cannot be copied into a queued call).
     void settingsChanged(qm::UserSettings& settings);
 
+public slots:
+    // Cancel, Escape and the close button: the widgets go back to the
+    // accepted values, then the dialog hides.
+    void reject() override;
+
 private slots:
     void onAccepted();
     void onRejected();
@@ -208,11 +216,16 @@ private:
         QWidget* widget;
     };
     QList<KeyWidget> keyWidgets() const;
+    // What the widgets hold, key by key (their value in the live settings).
+    QList<QVariant> widgetValues() const;
+    void setWidgetValues(const QList<QVariant>& values);
+    void applyToSettings(const QList<QVariant>& values);
 
     // One pin combo box with its own model of the marker list.
     QComboBox* makePinComboBox(QWidget* parent, const QString& objectName, const QFont& font);
 
     UserSettings userSettings; // the one live settings object of the run
+    QList<QVariant> acceptedValues; // widgetValues() at the start and at each OK
 };
 
 } // namespace qm

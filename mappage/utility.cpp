@@ -169,7 +169,11 @@ QString jsString(QStringView text, QChar quote)
             out.append(u"\\n");
         } else if (c == u'\r') {
             out.append(u"\\r");
-        } else if (isLineBreak(c)) {
+        } else if (c == u'\t') {
+            // Written as is, the page writer would expand it to spaces.
+            out.append(u"\\t");
+        } else if (isLineBreak(c) || c.unicode() < 0x20) {
+            // NUL and the other controls as escapes: the page stays text.
             out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
         } else if (c == u'<' && i + 1 < text.size() && text[i + 1] == u'/') {
             out.append(u"<\\");
@@ -187,13 +191,24 @@ QString htmlEscape(QStringView text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        switch (c.unicode()) {
+        const char16_t u = c.unicode();
+        switch (u) {
         case '&': out.append(u"&amp;"); break;
         case '<': out.append(u"&lt;"); break;
         case '>': out.append(u"&gt;"); break;
         case '"': out.append(u"&quot;"); break;
         case '\'': out.append(u"&#x27;"); break;
-        default: out.append(c);
+        case 0:
+            // HTML cannot carry a NUL; a browser shows this in its place.
+            out.append(u"&#xfffd;");
+            break;
+        default:
+            // Tabs and line breaks as references, so that the page writer
+            // neither expands nor splits them; the other controls likewise.
+            if (u < 0x20 || isLineBreak(c))
+                out.append(QStringLiteral("&#x%1;").arg(u, 0, 16));
+            else
+                out.append(c);
         }
     }
     return out;

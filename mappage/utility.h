@@ -48,9 +48,12 @@ bool isNumberVariant(const QVariant& value);
 bool opensHtmlComment(QStringView text, qsizetype i);
 
 // The text of a JavaScript string literal without its quotes: backslash,
-// the quote, line breaks, "</" and "<!--" escaped.
+// the quote, tab, line breaks and the other controls (NUL among them), "</"
+// and "<!--" escaped. Nothing in it is changed by the page writer.
 QString jsString(QStringView text, QChar quote = u'"');
-// Text for HTML element content and attribute values.
+// Text for HTML element content and attribute values: markup characters,
+// tabs, line breaks and controls as references; a NUL, which HTML cannot
+// hold, as U+FFFD.
 QString htmlEscape(QStringView text);
 
 // The elements of a list, or a list of the one value otherwise.

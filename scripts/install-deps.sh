@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite libxcb1-dev
   libqt6svg6 qt6-l10n-tools
   libproj-dev proj-data proj-bin
   libgeographiclib-dev geographiclib-tools

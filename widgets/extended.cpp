@@ -83,6 +83,11 @@ ExtendedComboBox::ExtendedComboBox(QWidget* parent)
     QComboBox::setCompleter(m_completer);
     if (m_completer->model() != m_filterModel)
         m_completer->setModel(m_filterModel);
+    // The base makes the picked row itself current as well, before
+    // setTextIfCompleterIsClicked makes the first row of that text current:
+    // a pick among equal texts would then announce two rows. Only ours
+    // remains, so a pick is announced once.
+    disconnect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), this, nullptr);
 
     auto* list = new ModelWatchingListView(this);
     setView(list);

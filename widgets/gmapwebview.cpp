@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <functional>
 
 namespace qm {
 
@@ -56,6 +59,48 @@ public:
 
 private:
     QHash<QString, QByteArray> m_pages;
+};
+
+// Hears what the map script says on the console. The map service reports a
+// refused key (or project) as a console error in this form.
+class MapPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    std::function<void(const QString&)> serviceRefused;
+
+protected:
+    // Nothing of the page is logged: its texts and addresses carry the key.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
+                                  const QString&) override
+    {
+        static const QRegularExpression refusal(
+            QStringLiteral("^Google Maps JavaScript API error: (\\w+)"));
+        if (level != ErrorMessageLevel || !serviceRefused)
+            return;
+        const QRegularExpressionMatch m = refusal.match(message);
+        if (m.hasMatch())
+            serviceRefused(m.captured(1));
+    }
+};
+
+// Whether the map script came up: "none" for a page that loads no map
+// script, "ok" when the script defined the google.maps namespace, "missing"
+// when it did not.
+const char MAP_SCRIPT_CHECK[] = R"((function() {
+    if (!document.querySelector('script[src*="/maps/api/js"]'))
+        return 'none';
+    return (typeof google === 'object' && google !== null && typeof google.maps === 'object')
+        ? 'ok' : 'missing';
+})())";
+
+// Entries of the web view's context menu that do nothing in this window: it
+// opens no other windows, saves nothing and has no developer tools.
+constexpr QWebEnginePage::WebAction IDLE_MENU_ACTIONS[] = {
+    QWebEnginePage::ViewSource,         QWebEnginePage::SavePage,
+    QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewTab,
+    QWebEnginePage::OpenLinkInNewBackgroundTab, QWebEnginePage::DownloadLinkToDisk,
+    QWebEnginePage::DownloadImageToDisk, QWebEnginePage::DownloadMediaToDisk,
+    QWebEnginePage::InspectElement,
 };
 
 // The handler installed on a profile, installing it on first use. It is a
@@ -123,11 +168,80 @@ void GoogleMapsWebViewDialog::setupUi(QDialog* DialogWebView, double ratio, cons
         DialogWebView->setWindowIcon(QIcon(*icon));
     DialogWebView->setObjectName(QStringLiteral("DialogWebView"));
     DialogWebView->resize(qRound(800 * ratio), qRound(600 * ratio));
+    labelMapService = new QLabel(DialogWebView);
+    labelMapService->setObjectName(QStringLiteral("labelMapService"));
+    labelMapService->setWordWrap(true);
+    labelMapService->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    labelMapService->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; padding: 4px; }"));
+    labelMapService->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    labelMapService->hide();
     webview = new QWebEngineView(DialogWebView);
     webview->setObjectName(QStringLiteral("webview"));
+    auto* page = new MapPage(webview);
+    webview->setPage(page);
+    for (const QWebEnginePage::WebAction action : IDLE_MENU_ACTIONS)
+        webview->pageAction(action)->setVisible(false);
     auto* layout = new QVBoxLayout(DialogWebView);
-    layout->addWidget(webview);
+    layout->addWidget(labelMapService);
+    layout->addWidget(webview, 1);
     retranslateUi(DialogWebView, title);
+
+    if (DialogWebView == this) {
+        page->serviceRefused = [this](const QString& reason) {
+            showMapServiceProblem(QStringLiteral("The map service refused the map key (%1)").arg(reason));
+        };
+        connect(webview, &QWebEngineView::loadFinished, this, &GoogleMapsWebViewDialog::checkMapService);
+    }
+}
+
+void GoogleMapsWebViewDialog::checkMapService(bool loaded)
+{
+    if (!loaded) {
+        showMapServiceProblem(QStringLiteral("The map page could not be loaded"));
+        return;
+    }
+    QPointer<GoogleMapsWebViewDialog> self(this);
+    webview->page()->runJavaScript(QString::fromLatin1(MAP_SCRIPT_CHECK), [self](const QVariant& result) {
+        if (self && result.toString() == QLatin1String("missing"))
+            self->showMapServiceProblem(QStringLiteral("The map service could not be reached"));
+    });
+}
+
+void GoogleMapsWebViewDialog::showMapServiceProblem(const QString& what)
+{
+    QString text = what;
+    if (!m_pointText.isEmpty())
+        text += (m_pointCount > 1 ? QStringLiteral("; the first point is ") : QStringLiteral("; the point is "))
+            + m_pointText;
+    labelMapService->setText(text + QLatin1Char('.'));
+    labelMapService->show();
+}
+
+QString GoogleMapsWebViewDialog::pagePointText(const QString& html)
+{
+    static const QRegularExpression latLng(
+        QStringLiteral("(position: )?new google\\.maps\\.LatLng\\((-?[0-9.]+), (-?[0-9.]+)\\)"));
+    QRegularExpressionMatchIterator it = latLng.globalMatch(html);
+    QRegularExpressionMatch centre, second, marker;
+    for (int i = 0; it.hasNext(); ++i) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            marker = m;
+            break;
+        }
+        if (i == 0)
+            centre = m;
+        else if (i == 1)
+            second = m;
+    }
+    const QRegularExpressionMatch& chosen = marker.hasMatch() ? marker : second.hasMatch() ? second : centre;
+    if (!chosen.hasMatch())
+        return {};
+    const auto part = [](const QString& number, QChar positive, QChar negative) {
+        return number.startsWith(QLatin1Char('-')) ? negative + QLatin1Char(' ') + number.mid(1)
+                                                   : positive + QLatin1Char(' ') + number;
+    };
+    return part(chosen.captured(2), u'N', u'S') + QLatin1Char(' ') + part(chosen.captured(3), u'E', u'W');
 }
 
 void GoogleMapsWebViewDialog::retranslateUi(QDialog* Dialog, const QString& title)
@@ -137,6 +251,10 @@ void GoogleMapsWebViewDialog::retranslateUi(QDialog* Dialog, const QString& titl
 
 void GoogleMapsWebViewDialog::renderHtml(const QString& html)
 {
+    m_pointText = pagePointText(html);
+    // Positions besides the map's centre.
+    m_pointCount = int(html.count(QStringLiteral("new google.maps.LatLng("))) - 1;
+    labelMapService->hide();
     if (fitsSetHtml(html)) {
         if (auto* handler = static_cast<MapPageSchemeHandler*>(m_pageServer.data()))
             handler->removePage(m_pageId);

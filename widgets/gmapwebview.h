@@ -3,6 +3,12 @@
 // nothing else. Each map click opens a new, non-modal window; it is deleted
 // when the user closes it, so long sessions don't pile up web views.
 //
+// The page loads the map script over the network. When that script does
+// not come up (no network, a blocked address) or the service refuses the
+// key, a line above the page says so and names the point, so the user is not
+// left with a blank page; the page itself is left as the writer made it. The
+// context menu offers only what works in this window.
+//
 // Map pages carry the installation's map key. A page small enough for
 // QWebEngineView::setHtml is handed over that way; a larger one (big polygons)
 // is served from memory through the program's own URL scheme, never through a
@@ -14,6 +20,7 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
 class QWebEngineView;
 
 namespace qm {
@@ -48,10 +55,21 @@ public:
     // True when setHtml can show the page: Qt hands it to the engine as a
     // percent-encoded data URL, which may not exceed 2 MB.
     static bool fitsSetHtml(const QString& html);
+    // The position a map page is about, as the user reads it ("N 48.500000
+    // W 3.250000"): its first marker, else the first position after the
+    // map's centre, else the centre. Empty when the page has none.
+    static QString pagePointText(const QString& html);
 
+    // The line above the page; hidden while the map service answers.
+    QLabel* labelMapService = nullptr;
     QWebEngineView* webview = nullptr;
 
 private:
+    void checkMapService(bool loaded);
+    void showMapServiceProblem(const QString& what);
+
+    QString m_pointText; // pagePointText() of the page shown
+    int m_pointCount = 0; // positions of the page shown, besides its centre
     QString m_pageId; // key of the page served through the map page scheme
     QPointer<QObject> m_pageServer; // the handler serving it; goes with its profile
 };

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <cmath>
@@ -83,6 +84,19 @@ bool ToolDialog::event(QEvent* e)
         return true;
     }
     return QDialog::event(e);
+}
+
+void ToolDialog::setVisible(bool visible)
+{
+    // Showing makes the button box's OK button default, or else the first
+    // auto-default button: undo both once the window is shown.
+    QDialog::setVisible(visible);
+    if (!visible)
+        return;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 void ToolDialog::showError(const QString& text, const QString& title, MessageIcon icon)

@@ -77,6 +77,11 @@ public:
     explicit ToolDialog(const ToolDialogContext& context);
     ~ToolDialog() override;
 
+    // No button of a tool window is default or auto-default: Enter in a
+    // field never presses OK (which would hide the window and lose what was
+    // typed). Escape and the close button keep their meaning.
+    void setVisible(bool visible) override;
+
     const UserSettings& settings() const { return *m_settings; }
     double ratio() const { return m_ratio; }
     const QString& apiKey() const { return m_apikey; }

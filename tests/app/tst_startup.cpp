@@ -2,19 +2,36 @@
 // program (offscreen) that check its standard output, the configuration files
 // it creates or repairs, and its exit status.
 
+#include "app/myapp.h"
 #include "app/startup.h"
 #include "core/usersettings.h"
 #include "testsupport.h"
+#include "widgets/interaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using qm::Platform;
+
+// Environment variables for a run of the program; an empty value removes one.
+using EnvList = QList<QPair<QString, QString>>;
+
+struct RunOptions {
+    QStringList arguments;
+    EnvList env;
+    // Run as the unprivileged user "nobody" (when the test runs as root,
+    // which may write anywhere).
+    bool unprivileged = false;
+};
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -32,6 +49,12 @@ private Q_SLOTS:
     void firstStartCreatesFilesThenRepairs();
     void brokenSettingsFileDoesNotStopStartup();
     void missingProjDataFails();
+    void noDisplayEndsWithReason_data();
+    void noDisplayEndsWithReason();
+    void displayCheckFollowsTheServer();
+    void unwritableDataDirectoryEndsWithReason_data();
+    void unwritableDataDirectoryEndsWithReason();
+    void unwritableDataDirectoryIsShownInABox();
 
 private:
     struct Run {
@@ -42,7 +65,7 @@ private:
     };
     // Runs a program offscreen from an unrelated working directory; the
     // test-only variable closes its main window shortly after start.
-    Run runProgram(const QString& program, const QString& workingDir);
+    Run runProgram(const QString& program, const QString& workingDir, const RunOptions& options = RunOptions());
     // A folder beside the build's program holding a link to the program and
     // a fresh data directory with PROJ's database only.
     bool makeInstallation(QTemporaryDir& dir, QString& program);
@@ -176,7 +199,8 @@ void TestStartup::subProgramNames()
         QVERIFY2(!qm::subProgramFromName(QString::fromLatin1(other)), other);
 }
 
-TestStartup::Run TestStartup::runProgram(const QString& program, const QString& workingDir)
+TestStartup::Run TestStartup::runProgram(const QString& program, const QString& workingDir,
+                                        const RunOptions& options)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -185,9 +209,22 @@ TestStartup::Run TestStartup::runProgram(const QString& program, const QString& 
     env.remove(QStringLiteral("QUILLMERE_MAPS_KEY"));
     // A value from the caller's environment must not steer PROJ elsewhere.
     env.insert(QStringLiteral("PROJ_DATA"), QStringLiteral("/nonexistent"));
+    for (const auto& [name, value] : options.env) {
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workingDir);
-    process.start(program, {});
+    if (options.unprivileged && ::geteuid() == 0) {
+        process.setChildProcessModifier([] {
+            // 77: the user cannot be changed here.
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(77);
+        });
+    }
+    process.start(program, options.arguments);
     Run run;
     if (!process.waitForStarted(10000))
         return run;
@@ -347,6 +384,168 @@ void TestStartup::missingProjDataFails()
     QVERIFY2(run.err.contains(QStringLiteral("proj.db")), qPrintable(run.err));
     // Nothing was created: the window was never built.
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Resources/crs.xml"))));
+}
+
+namespace {
+
+// A display number no X server answers on.
+QString unusedXDisplay()
+{
+    for (int n = 97; n < 200; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QStringLiteral(":199");
+}
+
+} // namespace
+
+void TestStartup::noDisplayEndsWithReason_data()
+{
+    const QString none = unusedXDisplay();
+    using Env = EnvList;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Env>("env");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("X display that does not answer")
+        << QStringList() << Env{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", none}}
+        << QStringLiteral("the X display \"%1\" cannot be reached").arg(none);
+    QTest::newRow("no display set, default plug-in")
+        << QStringList() << Env{{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"XDG_SESSION_TYPE", ""}}
+        << QStringLiteral("no X display is set");
+    QTest::newRow("-platform wins over the variable")
+        << QStringList{"-platform", "xcb"} << Env{{"DISPLAY", none}}
+        << QStringLiteral("cannot be reached");
+    QTest::newRow("-display argument")
+        << QStringList{"-display", none} << Env{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}}
+        << QStringLiteral("the X display \"%1\" cannot be reached").arg(none);
+    QTest::newRow("Wayland without its socket")
+        << QStringList() << Env{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "no-such-wayland"}}
+        << QStringLiteral("no-such-wayland\" cannot be reached");
+}
+
+void TestStartup::noDisplayEndsWithReason()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(EnvList, env);
+    QFETCH(QString, reason);
+    QTemporaryDir dir(QStringLiteral(QM_BIN_DIR "/../apptest-XXXXXX"));
+    QString program;
+    QVERIFY(makeInstallation(dir, program));
+    RunOptions options;
+    options.arguments = arguments;
+    options.env = env;
+    options.env.append({QStringLiteral("XDG_RUNTIME_DIR"), dir.path()});
+    const Run run = runProgram(program, dir.path(), options);
+    QVERIFY(run.finished);
+    // Not the platform plug-in's abort (134).
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Quillmere could not start: no usable display: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Resources/crs.xml"))));
+}
+
+void TestStartup::displayCheckFollowsTheServer()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    const QString display = unusedXDisplay();
+    const QStringList xcb{QStringLiteral("quillmere"), QStringLiteral("-platform"), QStringLiteral("xcb"),
+                          QStringLiteral("-display"), display};
+    QVERIFY(qm::displayProblem(xcb).has_value());
+
+    QProcess server;
+    // Ended however the test ends, so that it leaves no server behind.
+    const auto stop = qScopeGuard([&server] {
+        server.terminate();
+        server.waitForFinished(10000);
+    });
+    server.start(xvfb, {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("320x200x24")});
+    QVERIFY(server.waitForStarted(10000));
+    // A busy machine may take a while to bring the server up.
+    QTRY_VERIFY_WITH_TIMEOUT(!qm::displayProblem(xcb).has_value(), 60000);
+    // Of a list, one plug-in that works is enough.
+    const QStringList list{QStringLiteral("quillmere"), QStringLiteral("-platform"),
+                           QStringLiteral("wayland;xcb"), QStringLiteral("-display"), display};
+    QVERIFY(!qm::displayProblem(list).has_value());
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(qm::displayProblem(xcb).has_value(), 10000);
+
+    // Plug-ins without a display server are left to Qt.
+    for (const char* platform : {"offscreen", "minimal", "xcb;offscreen"})
+        QVERIFY2(!qm::displayProblem({QStringLiteral("quillmere"), QStringLiteral("-platform"),
+                                      QString::fromLatin1(platform), QStringLiteral("-display"), display})
+                      .has_value(),
+                 platform);
+}
+
+void TestStartup::unwritableDataDirectoryEndsWithReason_data()
+{
+    QTest::addColumn<bool>("filesExist");
+    QTest::newRow("first start") << false;
+    QTest::newRow("files there, to be repaired") << true;
+}
+
+void TestStartup::unwritableDataDirectoryEndsWithReason()
+{
+    QFETCH(bool, filesExist);
+    QTemporaryDir dir(QStringLiteral(QM_BIN_DIR "/../apptest-XXXXXX"));
+    QString program;
+    QVERIFY(makeInstallation(dir, program));
+    const QString res = dir.filePath(QStringLiteral("Resources"));
+    const QString crs = res + QStringLiteral("/crs.xml");
+    const QString settings = res + QStringLiteral("/settings.xml");
+    if (filesExist) {
+        const Run first = runProgram(program, dir.path());
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY(QFile::exists(crs) && QFile::exists(settings));
+    }
+    QByteArray crsBefore, settingsBefore;
+    if (filesExist) {
+        crsBefore = qmtest::readFile(crs);
+        settingsBefore = qmtest::readFile(settings);
+    }
+    // A system-wide installation: the user may read everything, write nothing.
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(res).constData(), 0555) == 0);
+
+    RunOptions options;
+    options.unprivileged = true;
+    options.env.append({QStringLiteral("HOME"), dir.path()});
+    const Run run = runProgram(program, dir.path(), options);
+    ::chmod(QFile::encodeName(res).constData(), 0755);
+    if (run.exitCode == 77)
+        QSKIP("cannot run the program as an unprivileged user here");
+    QVERIFY2(run.finished, qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+    const QString reason = QStringLiteral("Quillmere could not start: crs.xml and settings.xml could not be written in ")
+        + res + QStringLiteral("; the data directory must be writable");
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    // Nothing was created, and files that were there are unchanged.
+    QCOMPARE(QFile::exists(crs), filesExist);
+    QCOMPARE(QFile::exists(settings), filesExist);
+    if (filesExist) {
+        QCOMPARE(qmtest::readFile(crs), crsBefore);
+        QCOMPARE(qmtest::readFile(settings), settingsBefore);
+    }
+}
+
+void TestStartup::unwritableDataDirectoryIsShownInABox()
+{
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    const qm::DataDirectoryError error(QStringLiteral("/opt/quillmere/Resources"), {QStringLiteral("settings.xml")});
+    qm::reportDataDirectoryError(error);
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().message.icon, qm::MessageIcon::Critical);
+    QCOMPARE(boxes.first().message.title, QStringLiteral("Quillmere"));
+    QVERIFY(boxes.first().message.text.contains(QStringLiteral("\n/opt/quillmere/Resources\n")));
+    QVERIFY(boxes.first().message.text.contains(QStringLiteral("writable")));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -183,7 +183,8 @@ private Q_SLOTS:
     void okRefillsAnnouncesThenWrites();
     void okWithoutFileWritesNothing();
     void okSaysWhenTheFileCannotBeWritten();
-    void cancelKeepsWidgetsAndFile();
+    void cancelRestoresAcceptedValues_data();
+    void cancelRestoresAcceptedValues();
     void pinStyleBeyondMarkersReadsMinusOne();
     void clearedColourSurvivesRestart();
     void colourChosenInDialogReachesSettings();
@@ -576,8 +577,8 @@ void TestOptionsDialog::checkBoxesDoNotDisableNeighbours()
     QVERIFY(d.colorBtnLineColorGE->isEnabled());
     QVERIFY(d.colorBtnAreaColorGM->isEnabled());
     d.comboBoxPin2StyleGM->setCurrentIndex(3);
-    QCOMPARE(d.getSettings().intValue("GMPin2Style"), 3);
-    QCOMPARE(d.getSettings().boolValue("GMDrawPin"), false);
+    QCOMPARE(d.readSettingValues().intValue("GMPin2Style"), 3);
+    QCOMPARE(d.readSettingValues().boolValue("GMDrawPin"), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -780,8 +781,11 @@ void TestOptionsDialog::getSettingsIsOneObject()
     QCOMPARE(first.keys(), second.keys());
     QCOMPARE(first.intValue("DistanceDecimal"), 3);
 
-    // A change that a later holder takes is seen by the earlier one.
+    // An accepted change is seen by every holder; a later one gets the same
+    // object.
     d.spinBoxDistance->setValue(6);
+    QCOMPARE(first.intValue("DistanceDecimal"), 3); // not confirmed yet
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
     UserSettings& later = d.getSettings();
     QCOMPARE(first.intValue("DistanceDecimal"), 6);
     QCOMPARE(&later, &first);
@@ -882,39 +886,71 @@ void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
     QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
 }
 
-void TestOptionsDialog::cancelKeepsWidgetsAndFile()
+void TestOptionsDialog::cancelRestoresAcceptedValues_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("close button") << "close";
+}
+
+void TestOptionsDialog::cancelRestoresAcceptedValues()
+{
+    QFETCH(QString, how);
     QTemporaryDir tmp;
     const QString dir = makeDataDir(tmp, 16, true);
     const QString file = dir + "/settings.xml";
-    const QByteArray before = qmtest::readFile(file);
     OptionSettingsDialog d(nullptr, 1.0, dir);
-    UserSettings& held = d.getSettings();
+    UserSettings& held = d.getSettings(); // a tool opened at the start
     int emitted = 0;
     connect(&d, &OptionSettingsDialog::settingsChanged, this, [&](UserSettings&) { ++emitted; });
 
+    // One accepted change: the values Cancel goes back to.
     d.show();
-    d.spinBoxGridCoordinates->setValue(7);
-    d.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    d.spinBoxGridCoordinates->setValue(5);
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(emitted, 1);
+    const QByteArray accepted = qmtest::readFile(file);
+
+    // Edits the user then rejects.
+    d.show();
+    d.spinBoxGridCoordinates->setValue(2);
+    d.chkDrawPinGM->setChecked(false);
+    d.comboBoxPin1StyleGE->setCurrentIndex(3);
+    d.comboBoxDefaultGeoidModel->setCurrentIndex(0);
+    d.colorBtnAreaColorGM->setColor(std::nullopt);
+    // A tool opened while they are on screen does not take them.
+    QCOMPARE(d.getSettings().intValue("GridCoordinatesDecimal"), 5);
+    QCOMPARE(d.getSettings().boolValue("GMDrawPin"), true);
+
+    if (how == "Cancel")
+        d.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    else if (how == "Escape")
+        QTest::keyClick(&d, Qt::Key_Escape);
+    else
+        QVERIFY(d.close());
+    QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Rejected));
-    QVERIFY(!d.isVisible());
-    QCOMPARE(emitted, 0);
-    QCOMPARE(held.intValue("GridCoordinatesDecimal"), 3); // not refilled by Cancel
-    QCOMPARE(qmtest::readFile(file), before);
+    QCOMPARE(emitted, 1);
 
-    // Escape does the same.
+    // The widgets show the accepted values again ...
+    QCOMPARE(d.spinBoxGridCoordinates->value(), 5);
+    QVERIFY(d.chkDrawPinGM->isChecked());
+    QCOMPARE(d.comboBoxPin1StyleGE->currentIndex(), 10);
+    QCOMPARE(d.comboBoxDefaultGeoidModel->currentIndex(), 2);
+    QCOMPARE(d.colorBtnAreaColorGM->color(), OptText("#00ffff"));
+    // ... and only they reach the live settings, the next tool and the file.
+    QCOMPARE(held.intValue("GridCoordinatesDecimal"), 5);
+    QCOMPARE(d.getSettings().intValue("GridCoordinatesDecimal"), 5);
+    QCOMPARE(d.getSettings().text("GMAreaColor"), QStringLiteral("#00ffff"));
+    QCOMPARE(d.getSettings().intValue("GEPin1Style"), 10);
+    QCOMPARE(qmtest::readFile(file), accepted);
+
+    // The next OK without edits keeps them too.
     d.show();
-    d.spinBoxScaleFactor->setValue(9);
-    QTest::keyClick(&d, Qt::Key_Escape);
-    QVERIFY(!d.isVisible());
-    QCOMPARE(emitted, 0);
-    QCOMPARE(qmtest::readFile(file), before);
-
-    // The widgets kept the values: the next tool takes them, the file not.
-    QCOMPARE(d.spinBoxGridCoordinates->value(), 7);
-    QCOMPARE(d.getSettings().intValue("GridCoordinatesDecimal"), 7);
-    QCOMPARE(held.intValue("ScaleFactorDecimal"), 9);
-    QCOMPARE(qmtest::readFile(file), before);
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(held.intValue("GridCoordinatesDecimal"), 5);
+    QCOMPARE(held.boolValue("GMDrawPin"), true);
 }
 
 void TestOptionsDialog::pinStyleBeyondMarkersReadsMinusOne()
@@ -940,8 +976,9 @@ void TestOptionsDialog::clearedColourSurvivesRestart()
         d.show();
         QTest::mouseClick(d.colorBtnLineColorGM, Qt::RightButton);
         QCOMPARE(d.colorBtnLineColorGM->color(), OptText());
-        QVERIFY(!d.getSettings().value("GMDrawLineColor").isValid());
+        QVERIFY(!d.readSettingValues().value("GMDrawLineColor").isValid());
         d.buttonBox->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(!d.getSettings().value("GMDrawLineColor").isValid());
     }
     qm::readWriteSETTINGSXMLFile xml;
     QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GMDrawLineColor"), OptText());

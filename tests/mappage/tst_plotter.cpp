@@ -6,6 +6,7 @@
 #include "pagecheck.h"
 
 #include <QFile>
+#include <QJSEngine>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -730,6 +731,54 @@ private slots:
     }
 
     // ------------------------------------------------------------ hostile texts
+
+    // What a text placed into the page is once the browser has read it: the
+    // script runs against a stand-in for the map API that records what the
+    // markers and info windows receive.
+    void textsArriveAsGiven_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("titleLine"); // the page's <title> line
+        QTest::newRow("tabs") << QStringLiteral("\tBM\t12\t") << "<title>&#x9;BM&#x9;12&#x9;</title>";
+        QTest::newRow("tab after indentation") << QStringLiteral("    a\tb") << "<title>    a&#x9;b</title>";
+        QTest::newRow("NUL") << QString::fromUtf16(u"P\u0000 1", 4) << "<title>P&#xfffd; 1</title>";
+        QTest::newRow("other controls") << QString::fromUtf16(u"a\u0001\u0007\u001f\u007fb") << QString::fromUtf16(u"<title>a&#x1;&#x7;&#x1f;\u007fb</title>");
+        QTest::newRow("tab and breaks") << QStringLiteral("a\tb\nc\rd\x0b" "e") << "<title>a&#x9;b&#xa;c&#xd;d&#xb;e</title>";
+    }
+    void textsArriveAsGiven()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, titleLine);
+        GoogleMapPlotter p(48.5, -3.25, 16, fixtureOptions());
+        p.setTitle(text);
+        p.marker(48.5, -3.25, QStringLiteral("#FF0000"), {.title = text, .label = text, .infoWindow = text});
+        const QString page = p.get();
+        QVERIFY(!page.contains(QChar(u'\t')));
+        QVERIFY(!page.contains(QChar(u'\0')));
+        QCOMPARE(lines(page).at(4), titleLine);
+
+        QJSEngine engine;
+        const QJSValue stand = engine.evaluate(QStringLiteral(
+            "var made = [];"
+            "var document = { getElementById: function() { return {}; } };"
+            "var google = { maps: {"
+            "  Map: function() { this.addListener = function() {}; },"
+            "  LatLng: function(a, b) { this.lat = a; this.lng = b; },"
+            "  Point: function() {},"
+            "  Marker: function(o) { made.push(o); this.addListener = function() {}; },"
+            "  InfoWindow: function(o) { made.push(o); }"
+            "} };"));
+        QVERIFY(!stand.isError());
+        const QJSValue defined = engine.evaluate(pagecheck::inlineScript(page));
+        QVERIFY2(!defined.isError(), qPrintable(defined.toString()));
+        const QJSValue ran = engine.evaluate(QStringLiteral("initialize(); made.length"));
+        QVERIFY2(!ran.isError(), qPrintable(ran.toString()));
+        QCOMPARE(ran.toInt(), 2);
+        const QJSValue made = engine.globalObject().property(QStringLiteral("made"));
+        QCOMPARE(made.property(0).property(QStringLiteral("title")).toString(), text);
+        QCOMPARE(made.property(0).property(QStringLiteral("label")).toString(), text);
+        QCOMPARE(made.property(1).property(QStringLiteral("content")).toString(), text);
+    }
 
     void hostileTextsStillParse_data()
     {

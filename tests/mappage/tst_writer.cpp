@@ -350,6 +350,9 @@ private slots:
             << QStringLiteral("\\u2028\\u2029\\u000b\\u000c\\u001c\\u0085");
         QTest::newRow("script end") << QStringLiteral("</script>") << QChar(u'"') << QStringLiteral("<\\/script>");
         QTest::newRow("comment opener") << QStringLiteral("<!--<script>") << QChar(u'"') << QStringLiteral("\\u003c!--<script>");
+        QTest::newRow("tab") << QStringLiteral("\tP\t1") << QChar(u'"') << QStringLiteral("\\tP\\t1");
+        QTest::newRow("NUL and controls") << QString::fromUtf16(u"a\u0000b\u0001\u001f", 5) << QChar(u'\'')
+            << QStringLiteral("a\\u0000b\\u0001\\u001f");
         QTest::newRow("lone slash and less-than") << QStringLiteral("a/b < c") << QChar(u'"') << QStringLiteral("a/b < c");
     }
     void jsStrings()

@@ -77,10 +77,13 @@ private slots:
     void showSwitchesBackToDms();
     void settingsChangeAffectsNextResultOnly();
     void optionsDialogReachesTheTool();
+    void cancelledOptionsReachNoTool();
     void statusTips();
     void gridFieldsRefuseLetters();
     void iconsFollowRatio();
     void okAndCancelOnlyHide();
+    void enterInAFieldKeepsTheWindow_data();
+    void enterInAFieldKeepsTheWindow();
 };
 
 void TestUtm2Geo::formBeforeAndAfterShow()
@@ -629,6 +632,38 @@ void TestUtm2Geo::optionsDialogReachesTheTool()
     QCOMPARE(dialog.lineEditN->text(), QStringLiteral("1105412"));
 }
 
+void TestUtm2Geo::cancelledOptionsReachNoTool()
+{
+    Tool t(catalogue());
+    OptionSettingsDialog options(nullptr, 1.0, t.dir.path());
+    const auto northing = [](UTM2GeoDialog& d) {
+        d.comboBoxAngFormat->setCurrentIndex(0);
+        d.lineEditLat->setText(QStringLiteral("10"));
+        d.lineEditLong->setText(QStringLiteral("3"));
+        d.pushButtonGeo2UTM->click();
+        return d.lineEditN->text();
+    };
+    UTM2GeoDialog open(nullptr, &options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path());
+    open.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&open));
+
+    // "2 decimals" typed in the options, not confirmed: a tool opened now
+    // still uses the accepted 3.
+    options.show();
+    options.spinBoxGridCoordinates->setValue(2);
+    UTM2GeoDialog during(nullptr, &options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path());
+    during.show();
+    QCOMPARE(northing(during), QStringLiteral("1105412.491"));
+
+    options.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(options.spinBoxGridCoordinates->value(), 3);
+    UTM2GeoDialog next(nullptr, &options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path());
+    next.show();
+    QCOMPARE(northing(next), QStringLiteral("1105412.491"));
+    QCOMPARE(northing(open), QStringLiteral("1105412.491"));
+    QCOMPARE(northing(during), QStringLiteral("1105412.491"));
+}
+
 void TestUtm2Geo::statusTips()
 {
     Tool t(catalogue());
@@ -703,6 +738,49 @@ void TestUtm2Geo::okAndCancelOnlyHide()
     QCOMPARE(t.dialog->lineEditName1->text(), QStringLiteral("kept"));
     QCOMPARE(QDir(t.dbDir()).entryList(QDir::Files), before);
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("crs.xml"))));
+    QVERIFY(t.rec.calls().isEmpty());
+}
+
+void TestUtm2Geo::enterInAFieldKeepsTheWindow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::newRow("name, Return") << "lineEditName1" << int(Qt::Key_Return);
+    QTest::newRow("northing, Return") << "lineEditN" << int(Qt::Key_Return);
+    QTest::newRow("latitude, Enter") << "lineEditLat" << int(Qt::Key_Enter);
+    QTest::newRow("longitude, Return") << "lineEditLong" << int(Qt::Key_Return);
+    QTest::newRow("a button with the focus") << "pushButtonStorePoint2" << int(Qt::Key_Return);
+}
+
+void TestUtm2Geo::enterInAFieldKeepsTheWindow()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    Tool t(catalogue());
+    t.dialog->setResult(-1);
+    // Shown twice: the button box makes its OK default at every showing.
+    for (int showing = 0; showing < 2; ++showing) {
+        t.show();
+        t.setGeo(QStringLiteral("BM 7"), QStringLiteral("18d0'25.4236\"S"), QStringLiteral("37°12'45.5022\"W"));
+        t.setGrid(QStringLiteral("BM 8"), QStringLiteral("1105412.491"), QStringLiteral("500000"), 46);
+        const QStringList typed = t.geoTexts() + t.gridTexts();
+        QWidget* target = t.dialog->findChild<QWidget*>(field);
+        QVERIFY(target);
+        t.dialog->activateWindow();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(t.dialog->isVisible());
+        QCOMPARE(t.dialog->result(), -1);
+        QCOMPARE(t.geoTexts() + t.gridTexts(), typed);
+        for (QPushButton* b : t.dialog->findChildren<QPushButton*>())
+            QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->text()));
+        // Escape still closes the window, keeping its texts for the next showing.
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!t.dialog->isVisible());
+        QCOMPARE(t.dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(t.geoTexts() + t.gridTexts(), typed);
+        t.dialog->setResult(-1);
+    }
     QVERIFY(t.rec.calls().isEmpty());
 }
 

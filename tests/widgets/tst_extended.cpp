@@ -92,6 +92,8 @@ private slots:
     void typingNarrowsPopupWithoutMovingIndex_data();
     void typingNarrowsPopupWithoutMovingIndex();
     void activationSelectsFirstEqualText();
+    void popupPickAmongEqualTextsAnnouncesOnce_data();
+    void popupPickAmongEqualTextsAnnouncesOnce();
     void returnOnUnmatchedTextChangesNothing();
     void refillKeepsCompleterAndFreesOldModel();
     void addItemIntoInitialModelCompletes();
@@ -190,6 +192,59 @@ void TestExtended::activationSelectsFirstEqualText()
     emit combo.completer()->activated(QString());
     QCOMPARE(combo.currentIndex(), 2);
     QCOMPARE(changed.count(), 2);
+}
+
+void TestExtended::popupPickAmongEqualTextsAnnouncesOnce_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<int>("popupRow");
+    QTest::addColumn<QList<int>>("announced");
+    // Typing "california" lists rows 2 and 6, which have the same text.
+    QTest::newRow("click on the second") << true << 1 << QList<int>{2};
+    QTest::newRow("Return on the second") << false << 1 << QList<int>{2};
+    QTest::newRow("click on the first") << true << 0 << QList<int>{2};
+    QTest::newRow("Return on the first") << false << 0 << QList<int>{2};
+}
+
+void TestExtended::popupPickAmongEqualTextsAnnouncesOnce()
+{
+    QFETCH(bool, byClick);
+    QFETCH(int, popupRow);
+    QFETCH(QList<int>, announced);
+
+    QWidget window;
+    auto* combo = new ExtendedComboBox(&window);
+    QStringList names = SYSTEMS;
+    names << SYSTEMS[2]; // a duplicate text at row 6
+    combo->setModel(catalogueModel(names));
+    combo->setModelColumn(0);
+    combo->setCurrentIndex(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->setFocus();
+
+    QList<int> rows;
+    connect(combo, &QComboBox::currentIndexChanged, combo, [&rows](int row) { rows << row; });
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("california"));
+    QAbstractItemView* popup = combo->view();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popupTexts(*combo), (QStringList{SYSTEMS[2], SYSTEMS[2]}));
+    QCOMPARE(rows, QList<int>{}); // typing alone changes nothing
+
+    const QModelIndex entry = popup->model()->index(popupRow, 0);
+    if (byClick) {
+        const QRect rect = popup->visualRect(entry);
+        QVERIFY(rect.isValid());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, rect.center());
+    } else {
+        popup->setCurrentIndex(entry);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(rows, announced);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->currentData().toInt(), 32631 + 2);
 }
 
 void TestExtended::returnOnUnmatchedTextChangesNothing()

@@ -1,3 +1,4 @@
+#include "mappage/plotter.h"
 #include "testsupport.h"
 #include "widgets/gmapwebview.h"
 #include "widgets/interaction.h"
@@ -8,7 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEngineUrlScheme>
+#include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWebEngineLoadingInfo>
@@ -37,6 +40,11 @@ private Q_SLOTS:
     void servedPageReachesNetworkAndEmbeddedImages_data();
     void servedPageReachesNetworkAndEmbeddedImages();
     void schemeIsRegisteredAtStartUp();
+    void mapServiceProblemIsSaid_data();
+    void mapServiceProblemIsSaid();
+    void pointTextOfPages_data();
+    void pointTextOfPages();
+    void contextMenuOffersWhatWorks();
 
 private:
     static QString readTitle(QWebEngineView* view);
@@ -76,6 +84,26 @@ Page bigPage(qsizetype bytes, const QString& title, bool heavy)
     html += QStringLiteral("[0,0]];\ndocument.title = \"%1 \" + pts.length;\n</script></body></html>")
                 .arg(title);
     return {html, QStringLiteral("%1 %2").arg(title).arg(count)};
+}
+
+// A stand-in for the map service on this machine: every request gets
+// `script` back.
+bool serveScript(QTcpServer& server, const QByteArray& script)
+{
+    if (!server.listen(QHostAddress::LocalHost))
+        return false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, script] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, script] {
+                socket->readAll();
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/javascript\r\n"
+                              "Access-Control-Allow-Origin: *\r\n\r\n" + script);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return true;
 }
 
 } // namespace
@@ -156,7 +184,10 @@ void TestGMapWebView::titleNameAndFont()
     QCOMPARE(dialog.objectName(), QStringLiteral("DialogWebView"));
     QVERIFY(dialog.webview);
     QCOMPARE(dialog.webview->parentWidget(), &dialog);
-    QVERIFY(dialog.layout() && dialog.layout()->indexOf(dialog.webview) == 0);
+    // A hidden line for the map service above the page.
+    QVERIFY(dialog.layout() && dialog.layout()->indexOf(dialog.labelMapService) == 0);
+    QVERIFY(dialog.layout()->indexOf(dialog.webview) == 1);
+    QVERIFY(dialog.labelMapService->isHidden());
 #ifdef Q_OS_LINUX
     QCOMPARE(dialog.font().family(), QStringLiteral("Arial"));
     QCOMPARE(dialog.font().pointSize(), 11);
@@ -335,18 +366,7 @@ void TestGMapWebView::servedPageReachesNetworkAndEmbeddedImages()
 
     // A stand-in for the map service on this machine.
     QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    connect(&server, &QTcpServer::newConnection, &server, [&server] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
-                socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/javascript\r\n"
-                              "Access-Control-Allow-Origin: *\r\n\r\nwindow.mapScript = 'loaded';\n");
-                socket->disconnectFromHost();
-            });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+    QVERIFY(serveScript(server, "window.mapScript = 'loaded';\n"));
 
     QImage marker(8, 8, QImage::Format_ARGB32);
     marker.fill(Qt::red);
@@ -386,6 +406,166 @@ void TestGMapWebView::schemeIsRegisteredAtStartUp()
     QVERIFY(scheme.flags().testFlag(QWebEngineUrlScheme::SecureScheme));
     // Not a local scheme: pages of local schemes may not reach the network.
     QVERIFY(!scheme.flags().testFlag(QWebEngineUrlScheme::LocalScheme));
+}
+
+namespace {
+
+// A map page from the page writer whose map script lives at `endpoint`.
+QString writerPage(const QString& endpoint, bool twoMarkers = false)
+{
+    pinora::PlotterOptions options;
+    options.apikey = QStringLiteral("TESTKEY");
+    options.endpoint = endpoint;
+    options.iconFolder = qmtest::testDataDir() + QStringLiteral("/mappage/markers");
+    pinora::GoogleMapPlotter plotter(48.5, -3.25, 16, options);
+    plotter.setTitle(QStringLiteral("Google Maps - UTM"));
+    plotter.marker(-18.543235, 150.023226, QStringLiteral("#FF0000"), {.title = QStringLiteral("BM 12")});
+    if (twoMarkers)
+        plotter.marker(10.0, -3.5, QStringLiteral("#FF0000"), {.title = QStringLiteral("BM 13")});
+    return plotter.get();
+}
+
+// A port on this machine where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 9;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+void TestGMapWebView::mapServiceProblemIsSaid_data()
+{
+    QTest::addColumn<QByteArray>("script"); // the stand-in service's reply; empty: nothing listens
+    QTest::addColumn<bool>("twoMarkers");
+    QTest::addColumn<QString>("line"); // empty: no line
+    QTest::newRow("nothing listens") << QByteArray() << false
+        << "The map service could not be reached; the point is S 18.543235 E 150.023226.";
+    QTest::newRow("nothing listens, two points") << QByteArray() << true
+        << "The map service could not be reached; the first point is S 18.543235 E 150.023226.";
+    QTest::newRow("service answers") << QByteArray("window.google = { maps: { Map: function() {}, "
+                                                   "LatLng: function() {}, Marker: function() {}, "
+                                                   "Point: function() {} } };")
+        << false << QString();
+    QTest::newRow("key refused") << QByteArray("window.google = { maps: { Map: function() {}, "
+                                               "LatLng: function() {}, Marker: function() {}, "
+                                               "Point: function() {} } };"
+                                               "console.error('Google Maps JavaScript API error: "
+                                               "InvalidKeyMapError\\nhttps://example.invalid/x');")
+        << false << "The map service refused the map key (InvalidKeyMapError); the point is S 18.543235 E 150.023226.";
+    QTest::newRow("script is no map script") << QByteArray("var nothing = 1;") << false
+        << "The map service could not be reached; the point is S 18.543235 E 150.023226.";
+}
+
+void TestGMapWebView::mapServiceProblemIsSaid()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, twoMarkers);
+    QFETCH(QString, line);
+
+    QTcpServer server;
+    QString html;
+    if (script.isEmpty()) {
+        html = writerPage(QStringLiteral("https://127.0.0.1:%1").arg(closedPort()), twoMarkers);
+    } else {
+        QVERIFY(serveScript(server, script));
+        // The writer's page, its script address moved to the plain-HTTP stand-in.
+        html = writerPage(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()), twoMarkers);
+        html.replace(QStringLiteral("https://127.0.0.1:"), QStringLiteral("http://127.0.0.1:"));
+    }
+    QVERIFY(html.contains(QStringLiteral("/maps/api/js?")));
+    const QString before = html;
+
+    QWidget tool;
+    auto* dialog = new GoogleMapsWebViewDialog(&tool, 1.0, QStringLiteral("UTM - Geo Converter"), QString());
+    QSignalSpy loaded(dialog->webview, &QWebEngineView::loadFinished);
+    dialog->renderHtml(html);
+    dialog->show();
+    QVERIFY(waitForLoad(loaded));
+    if (line.isEmpty()) {
+        // The page answers; by then the window's own check has answered too.
+        QCOMPARE(readTitle(dialog->webview), QStringLiteral("Google Maps - UTM"));
+        QTest::qWait(200);
+        QVERIFY(dialog->labelMapService->isHidden());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->labelMapService->isVisible(), 30000);
+        QCOMPARE(dialog->labelMapService->text(), line);
+        // One line above the page, which keeps the window.
+        QVERIFY(dialog->labelMapService->geometry().bottom() <= dialog->webview->geometry().top());
+        QVERIFY(dialog->labelMapService->height() < dialog->height() / 8);
+    }
+    // The page is the writer's, unchanged.
+    QCOMPARE(readTitle(dialog->webview), QStringLiteral("Google Maps - UTM"));
+    QCOMPARE(html, before);
+
+    // Set QM_SCREENSHOT_DIR to look at the window.
+    const QString shots = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        dialog->grab().save(shots + QStringLiteral("/mapwindow-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+}
+
+void TestGMapWebView::pointTextOfPages_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("point");
+    const QString map = QStringLiteral("var map = new google.maps.Map(x, {\n    center: new google.maps.LatLng(1.000000, 2.000000)\n});\n");
+    QTest::newRow("marker") << map + "new google.maps.Marker({\n    position: new google.maps.LatLng(-0.000000, -2.500000),\n"
+                            << "S 0.000000 W 2.500000";
+    QTest::newRow("path, no marker") << map + "path: [new google.maps.LatLng(48.5, 3.25), new google.maps.LatLng(49.0, 3.0)]"
+                                     << "N 48.5 E 3.25";
+    QTest::newRow("marker after a path") << map + "new google.maps.LatLng(5.0, 6.0)\nposition: new google.maps.LatLng(7.0, 8.0),"
+                                         << "N 7.0 E 8.0";
+    QTest::newRow("centre only") << map << "N 1.000000 E 2.000000";
+    QTest::newRow("no position") << "<html></html>" << "";
+}
+
+void TestGMapWebView::pointTextOfPages()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, point);
+    QCOMPARE(GoogleMapsWebViewDialog::pagePointText(html), point);
+}
+
+void TestGMapWebView::contextMenuOffersWhatWorks()
+{
+    QWidget tool;
+    auto* dialog = new GoogleMapsWebViewDialog(&tool, 1.0, QStringLiteral("Area"), QString());
+    QSignalSpy loaded(dialog->webview, &QWebEngineView::loadFinished);
+    dialog->renderHtml(smallPage());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(waitForLoad(loaded));
+
+    // A right click on the page, as the user makes it.
+    QWidget* surface = dialog->webview->focusProxy();
+    QVERIFY(surface);
+    const QPoint at(surface->width() / 2, surface->height() / 2);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QMenu* m : dialog->webview->findChildren<QMenu*>())
+                if (m->isVisible())
+                    menu = m;
+            // The page may take a moment before it takes input.
+            if (!menu)
+                QTest::mouseClick(surface, Qt::RightButton, {}, at);
+            return menu != nullptr;
+        }(),
+        20000);
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->text();
+    QVERIFY2(!shown.isEmpty(), "the menu shows nothing");
+    for (const QWebEnginePage::WebAction idle : {QWebEnginePage::ViewSource, QWebEnginePage::SavePage})
+        QVERIFY2(!shown.contains(dialog->webview->pageAction(idle)->text()), qPrintable(shown.join(", ")));
+    QVERIFY2(shown.contains(dialog->webview->pageAction(QWebEnginePage::Reload)->text()),
+             qPrintable(shown.join(", ")));
+    menu->close();
 }
 
 QTEST_MAIN(TestGMapWebView)
