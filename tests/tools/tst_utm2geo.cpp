@@ -61,8 +61,6 @@ private slots:
     void gridToGeo_data();
     void gridToGeo();
     void gridToGeoAllZones();
-    void impossibleGridPointRefused_data();
-    void impossibleGridPointRefused();
     void zoneFollowsLongitude_data();
     void zoneFollowsLongitude();
     void gridToGeoKeepsZone();
@@ -288,44 +286,6 @@ void TestUtm2Geo::gridToGeoAllZones()
     }
 }
 
-void TestUtm2Geo::impossibleGridPointRefused_data()
-{
-    QTest::addColumn<QString>("zone");
-    QTest::addColumn<QString>("northing");
-    QTest::addColumn<QString>("easting");
-    QTest::addColumn<QString>("named");
-    // PROJ alone turns this one into 18.4N 99E.
-    QTest::newRow("47N, ten million km") << "47N" << "9999999999" << "500000" << "9999999999.000";
-    // Beyond the pole: PROJ converts both ways, but no UTM point lies there.
-    QTest::newRow("47N, above the range") << "47N" << "9600000.01" << "500000" << "9600000.010";
-    QTest::newRow("47N, below the range") << "47N" << "-9100000.01" << "500000" << "-9100000.010";
-    QTest::newRow("1S, below the range") << "1S" << "899999.99" << "500000" << "899999.990";
-    QTest::newRow("60S, above the range") << "60S" << "19600000.01" << "500000" << "19600000.010";
-}
-
-void TestUtm2Geo::impossibleGridPointRefused()
-{
-    QFETCH(QString, zone);
-    QFETCH(QString, northing);
-    QFETCH(QString, easting);
-    QFETCH(QString, named);
-    Tool t(catalogue());
-    t.show();
-    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
-    t.setGrid(QStringLiteral("x"), northing, easting, zoneIndex(zone));
-    t.setGeo(QStringLiteral("old"), QStringLiteral("1.5"), QStringLiteral("2.5"));
-    const QStringList grid = t.gridTexts();
-    const QStringList geo = t.geoTexts();
-    t.dialog->pushButtonUTM2Geo->click();
-    const auto calls = utmtest::boxes(t.rec);
-    QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
-    QVERIFY2(calls[0].message.text.contains(named), qPrintable(calls[0].message.text));
-    QCOMPARE(t.gridTexts(), grid);
-    QCOMPARE(t.geoTexts(), geo);
-    QVERIFY(!t.dialog->direction());
-}
-
 void TestUtm2Geo::zoneFollowsLongitude_data()
 {
     QTest::addColumn<QString>("lat");
@@ -429,24 +389,37 @@ void TestUtm2Geo::unreadableInputEndsSilently()
 
 void TestUtm2Geo::projFailureLeavesFields_data()
 {
+    // `named`: a text the message must hold (the refused value).
     QTest::addColumn<bool>("fromGrid");
+    QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::newRow("huge easting") << true << "1000" << "1e30";
-    QTest::newRow("far easting") << true << "1000" << "1e10";
-    QTest::newRow("latitude beyond the pole") << false << "95" << "100";
+    QTest::addColumn<QString>("named");
+    QTest::newRow("huge easting") << true << "47N" << "1000" << "1e30" << "";
+    QTest::newRow("far easting") << true << "47N" << "1000" << "1e10" << "";
+    QTest::newRow("latitude beyond the pole") << false << "" << "95" << "100" << "";
+    // Impossible grid points (northing, easting). PROJ alone turns the first
+    // into 18.4N 99E; beyond the pole it converts both ways, but no UTM
+    // point lies there.
+    QTest::newRow("47N, ten million km") << true << "47N" << "9999999999" << "500000" << "9999999999.000";
+    QTest::newRow("47N, above the range") << true << "47N" << "9600000.01" << "500000" << "9600000.010";
+    QTest::newRow("47N, below the range") << true << "47N" << "-9100000.01" << "500000" << "-9100000.010";
+    QTest::newRow("1S, below the range") << true << "1S" << "899999.99" << "500000" << "899999.990";
+    QTest::newRow("60S, above the range") << true << "60S" << "19600000.01" << "500000" << "19600000.010";
 }
 
 void TestUtm2Geo::projFailureLeavesFields()
 {
     QFETCH(bool, fromGrid);
+    QFETCH(QString, zone);
     QFETCH(QString, a);
     QFETCH(QString, b);
+    QFETCH(QString, named);
     Tool t(catalogue());
     t.show();
     t.dialog->comboBoxAngFormat->setCurrentIndex(0);
     if (fromGrid) {
-        t.setGrid(QStringLiteral("x"), a, b, 46);
+        t.setGrid(QStringLiteral("x"), a, b, zoneIndex(zone));
         t.setGeo(QStringLiteral("old"), QStringLiteral("1.5"), QStringLiteral("2.5"));
     } else {
         t.setGrid(QStringLiteral("old"), QStringLiteral("1"), QStringLiteral("2"), 0);
@@ -459,6 +432,7 @@ void TestUtm2Geo::projFailureLeavesFields()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
     QVERIFY(!calls[0].message.text.isEmpty());
+    QVERIFY2(calls[0].message.text.contains(named), qPrintable(calls[0].message.text));
     QCOMPARE(t.gridTexts(), grid);
     QCOMPARE(t.geoTexts(), geo);
     QVERIFY(!t.dialog->direction());
