@@ -5,6 +5,8 @@
 // argument, so that the Windows and macOS forms can be checked on any
 // machine; runApplication() uses the platform it was built for.
 
+#include "core/numbers.h"
+
 #include <QMetaEnum>
 #include <QObject>
 #include <QString>
@@ -87,12 +89,6 @@ std::optional<QString> dataDirectoryFor(Platform platform, const QString& basedi
 // The PROJ data directory inside the data directory ("share/proj", written
 // with forward slashes on every platform).
 QString projDataDirectory(const QString& respath, Platform platform);
-
-// The text of a double as the start-up lines show it: the shortest decimal
-// that reads back as the same double, with at least one digit after the point
-// ("1.0", "1.0104166666666667"); exponent form for very large or very small
-// values ("1e-05", "1e+16").
-QString shortestFloatText(double value);
 
 // The test-only environment variable: when it holds a whole number of
 // milliseconds, the main window (or the box that says why start-up failed)

@@ -17,6 +17,12 @@ namespace qm {
 // they show or store anything.
 QString formatFixed(double value, int decimals);
 
+// The shortest decimal that reads back as the same double, with at least one
+// digit after the point ("1.0", "13.25", "1.0104166666666667"), in exponent
+// form with at least two exponent digits below 1e-4 and from 1e16 on
+// ("1e-05", "1e+16"); "nan", "inf", "-inf" for the others.
+QString shortestFloatText(double value);
+
 // Reads a real number written in the one number syntax of the program (the
 // syntax isNumber accepts): optional white space around it, an optional sign,
 // decimal digits (any script's decimal digits count with their value) with at

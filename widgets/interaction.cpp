@@ -1,5 +1,6 @@
 #include "widgets/interaction.h"
 
+#include "widgets/csvimportopts.h"
 #include "widgets/gmapwebview.h"
 
 #include <QColorDialog>
@@ -190,6 +191,14 @@ std::optional<QColor> QtInteraction::getColor(const std::optional<QColor>& initi
     return dialog.currentColor();
 }
 
+std::optional<QString> QtInteraction::chooseCsvFile(const CsvChooserRequest& request)
+{
+    CSVImportOptionsDialog dialog(request.parent, request.ratio, request.caption, request.oktitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.options();
+}
+
 // ----------------------------------------------------------------- recording
 
 QList<RecordingInteraction::Call> RecordingInteraction::calls(Call::Kind kind) const
@@ -278,6 +287,17 @@ std::optional<QColor> RecordingInteraction::getColor(const std::optional<QColor>
     call.initialColor = initial;
     m_calls.append(call);
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
+}
+
+std::optional<QString> RecordingInteraction::chooseCsvFile(const CsvChooserRequest& request)
+{
+    Call call;
+    call.kind = Call::CsvChooser;
+    call.parent = request.parent;
+    call.csv = request;
+    call.csv.parent = nullptr;
+    m_calls.append(call);
+    return csvAnswers.isEmpty() ? std::nullopt : csvAnswers.dequeue();
 }
 
 // -------------------------------------------------------------- the one form

@@ -78,6 +78,14 @@ struct MapRequest {
     QString html;
 };
 
+// The CSV file chooser (CSVImportOptionsDialog), run modally.
+struct CsvChooserRequest {
+    QWidget* parent = nullptr;
+    double ratio = 1.0;
+    QString caption; // window title
+    QString oktitle; // text of the OK button
+};
+
 class Interaction {
 public:
     virtual ~Interaction();
@@ -111,6 +119,11 @@ public:
     // Returns the colour the user accepted, no value when cancelled.
     virtual std::optional<QColor> getColor(const std::optional<QColor>& initial) = 0;
 
+    // Runs the CSV file chooser. Returns the chosen file when the user
+    // accepted with a file chosen; no value when cancelled or accepted
+    // without one.
+    virtual std::optional<QString> chooseCsvFile(const CsvChooserRequest& request) = 0;
+
     // Shorthands for the common boxes (one OK button).
     void information(QWidget* parent, const QString& title, const QString& text);
     void warning(QWidget* parent, const QString& title, const QString& text);
@@ -136,17 +149,18 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     QDialog* showMap(const MapRequest& request) override;
     std::optional<QColor> getColor(const std::optional<QColor>& initial) override;
+    std::optional<QString> chooseCsvFile(const CsvChooserRequest& request) override;
 };
 
 // The test form: records every call and answers from the queues. An empty
 // queue gives the default answer: a message box answers its default button
-// (else its only button, else NoButton), a file dialog and the colour dialog
-// are cancelled, opening a URL and starting a program succeed, a map window is
+// (else its only button, else NoButton), a file dialog, the colour dialog
+// and the CSV chooser are cancelled, opening a URL and starting a program succeed, a map window is
 // not built.
 class RecordingInteraction : public Interaction {
 public:
     struct Call {
-        enum Kind { MessageBox, OpenFile, SaveFile, Directory, OpenUrl, StartProcess, ShowMap, ColorDialog };
+        enum Kind { MessageBox, OpenFile, SaveFile, Directory, OpenUrl, StartProcess, ShowMap, ColorDialog, CsvChooser };
         Kind kind = MessageBox;
         QPointer<QWidget> parent; // the parent passed in (null if none or gone)
         MessageBoxRequest message; // MessageBox (its `parent` is not kept)
@@ -156,6 +170,7 @@ public:
         QStringList arguments;     // StartProcess
         MapRequest map;            // ShowMap (its `parent` is not kept)
         std::optional<QColor> initialColor; // ColorDialog: the colour it started from
+        CsvChooserRequest csv;              // CsvChooser (its `parent` is not kept)
     };
 
     QQueue<QMessageBox::StandardButton> messageAnswers;
@@ -164,6 +179,7 @@ public:
     QQueue<bool> openUrlAnswers;
     QQueue<bool> processAnswers;
     QQueue<std::optional<QColor>> colorAnswers; // no value: the user cancelled
+    QQueue<std::optional<QString>> csvAnswers;   // no value: cancelled or no file chosen
 
     // Every call in order, and those of one kind.
     const QList<Call>& calls() const { return m_calls; }
@@ -178,6 +194,7 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     QDialog* showMap(const MapRequest& request) override;
     std::optional<QColor> getColor(const std::optional<QColor>& initial) override;
+    std::optional<QString> chooseCsvFile(const CsvChooserRequest& request) override;
 
 private:
     void recordFileDialog(Call::Kind kind, const FileDialogRequest& request);

@@ -83,6 +83,9 @@ public:
     void setVisible(bool visible) override;
 
     const UserSettings& settings() const { return *m_settings; }
+    // The live settings for the few tools that write a key of their own
+    // (the geoid tool remembers its model).
+    UserSettings& mutableSettings() { return *m_settings; }
     double ratio() const { return m_ratio; }
     const QString& apiKey() const { return m_apikey; }
     const QString& title() const { return m_title; }
@@ -121,7 +124,7 @@ private slots:
 
 private:
     std::unique_ptr<UserSettings> m_ownSettings; // defaults when no live settings were given
-    const UserSettings* m_settings = nullptr;
+    UserSettings* m_settings = nullptr;
     double m_ratio = 1.0;
     QString m_apikey;
     QString m_title;
