@@ -1,6 +1,8 @@
 #include "app/dispatch.h"
 
 #include "databases/geoprojcoorsdb.h"
+#include "databases/ldpdb.h"
+#include "tools/egm/egmdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
 
@@ -12,7 +14,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), makeMapTool<UTM2GeoDialog>},
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), {}},
         {SubProgram::FUTM2UTM, QString(), {}},
-        {SubProgram::EGM, QStringLiteral("Geoid Height"), {}},
+        {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), {}},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
@@ -21,7 +23,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
-        {SubProgram::LDPDB, QString(), {}},
+        {SubProgram::LDPDB, QString(), makeBrowser<LDPDBDialog>},
     };
     return table;
 }

@@ -1,24 +1,14 @@
 #include "databases/geoprojcoorsdb.h"
 
 #include "core/constants.h"
-#include "widgets/interaction.h"
-#include "widgets/platform.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QHBoxLayout>
+#include <QFile>
 #include <QHeaderView>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUrl>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <limits>
 
@@ -51,6 +41,7 @@ constexpr int FIRST_LOOKUP = 5;
 // Lookup column k shows the name of the code in result column k + 5.
 constexpr int CODE_COLUMN_OFFSET = 5;
 constexpr int POINT_GROUP_CODE_COLUMN = 11;
+constexpr int ANGLE_FORMAT_CODE_COLUMN = 14;
 // Hidden: the key and every column from 10 on (15 included, as the browser
 // always hid it; a column the model lacks is simply not there).
 constexpr int FIRST_HIDDEN_TAIL = 10;
@@ -61,11 +52,6 @@ struct Lookup {
     const char* codeColumn;
     const char* nameColumn;
 };
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Dialog", text);
-}
 
 std::optional<int> integerOf(const QVariant& value)
 {
@@ -96,59 +82,40 @@ std::optional<int> integerOf(const QVariant& value)
     }
 }
 
-// Every shown column holds text; an empty editor is an empty text, never
-// NULL.
-QVariant editedText(const QVariant& value)
-{
-    QString text = value.toString();
-    if (text.isNull())
-        text = QStringLiteral("");
-    return text;
-}
+const BrowserForm POINTS_FORM{
+    "Geo Database",
+    "tableViewCoors",
+    "DatabasePos",
+    {"-48.png", "-64.png", "-96.png"},
+    {16, 20, 30},
+    {11, 14, 20},
+    {15, 20, 30},
+    "Do you want to delete current record from Geo Database?",
+    true,
+    "GeoProjCoordinatesDB",
+};
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // MySqlModel
 
-MySqlModel::MySqlModel(QObject* parent, const QString& connectionName)
-    : QSqlQueryModel(parent), m_connectionName(connectionName)
-{
-}
+MySqlModel::MySqlModel(QObject* parent, const QString& connectionName) : BrowserSqlModel(parent, connectionName) {}
 
 QString MySqlModel::browseQuery()
 {
     return QString::fromLatin1(BROWSE_SQL);
 }
 
-void MySqlModel::refresh()
+void MySqlModel::setCaptions()
 {
-    setQuery(browseQuery(), QSqlDatabase::database(m_connectionName, false));
-    // A query model reads 255 rows at a time and keeps the statement open in
-    // between, which holds the file's read lock: a tool's insert would then
-    // fail as long as the browser exists. Reading everything ends the
-    // statement (and lets "Last" reach the real last row).
-    while (canFetchMore())
-        fetchMore();
     for (int i = 0; i < 9; ++i)
         setHeaderData(i + 1, Qt::Horizontal, QString::fromLatin1(CAPTIONS[i]));
 }
 
-QVariant MySqlModel::data(const QModelIndex& index, int role) const
+bool MySqlModel::isEditableColumn(int column) const
 {
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
-    if (role == Qt::BackgroundRole)
-        return QVariant();
-    return QSqlQueryModel::data(index, role);
-}
-
-Qt::ItemFlags MySqlModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags f = QSqlQueryModel::flags(index);
-    if (index.isValid() && index.column() >= FIRST_EDITABLE && index.column() <= LAST_EDITABLE)
-        f |= Qt::ItemIsEditable;
-    return f;
+    return column >= FIRST_EDITABLE && column <= LAST_EDITABLE;
 }
 
 std::optional<int> MySqlModel::lookupCode(int row, int column, const QString& text) const
@@ -181,7 +148,7 @@ std::optional<int> MySqlModel::lookupCode(int row, int column, const QString& te
     default: return std::nullopt;
     }
 
-    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
     if (const std::optional<int> code = parseRecordInteger(entered)) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(lookup.table), QLatin1String(lookup.codeColumn)));
@@ -205,70 +172,59 @@ std::optional<int> MySqlModel::lookupCode(int row, int column, const QString& te
     return code;
 }
 
-bool MySqlModel::setData(const QModelIndex& index, const QVariant& value, int /*role*/)
+CellEdit MySqlModel::checkEdit(const QModelIndex& index, const QVariant& value) const
 {
     const int column = index.column();
-    if (!index.isValid() || column < FIRST_EDITABLE || column > LAST_EDITABLE)
-        return false;
-    const QVariant id = QSqlQueryModel::data(index.sibling(index.row(), 0));
-
-    QVariant newValue;
+    const QString text = value.toString();
     if (column >= FIRST_LOOKUP) {
-        const std::optional<int> code = lookupCode(index.row(), column, value.toString());
-        if (!code)
-            return false;
-        newValue = *code;
-    } else {
-        newValue = editedText(value);
-        if (column == 1 && containsRecordSeparator(newValue.toString())) {
-            emit editRefused(recordSeparatorInNameMessage());
-            return false;
-        }
+        if (const std::optional<int> code = lookupCode(index.row(), column, text))
+            return CellEdit::store(*code);
+        return CellEdit::refuse(QString()); // nothing stored, nothing to say
     }
-
-    // Drop the rows (and any open read) before the table is written.
-    clear();
-    bool ok = false;
-    switch (column) {
-    case 1: ok = setPointName(id, newValue); break;
-    case 2: ok = setY(id, newValue); break;
-    case 3: ok = setX(id, newValue); break;
-    case 4: ok = setHeight(id, newValue); break;
-    case 5: ok = setVerticalRef(id, newValue); break;
-    case 6: ok = setPointGroup(id, newValue); break;
-    case 7: ok = setCRS(id, newValue); break;
-    case 8: ok = setDatumCode(id, newValue); break;
-    case 9: ok = setAngleFormat(id, newValue); break;
-    default: break;
+    if (column == 1) {
+        if (containsRecordSeparator(text))
+            return CellEdit::refuse(recordSeparatorInNameMessage());
+        return CellEdit::store(text.isNull() ? QStringLiteral("") : text);
     }
-    refresh();
-    emit data_changed(index, index);
-    return ok;
+    const PointCell cell = column == 2 ? PointCell::Y : column == 3 ? PointCell::X : PointCell::Height;
+    return checkPointCellEdit(cell, text, QSqlQueryModel::data(index.sibling(index.row(), POINT_GROUP_CODE_COLUMN)),
+                              QSqlQueryModel::data(index.sibling(index.row(), ANGLE_FORMAT_CODE_COLUMN)));
 }
 
-bool MySqlModel::runUpdate(const char* column, const QVariant& id, const QVariant& value)
+bool MySqlModel::writeCell(const QVariant& id, int column, const QVariant& value)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (!q.prepare(QStringLiteral("update geoprojcoors set %1 = ? where PointID = ?").arg(QLatin1String(column))))
-        return false;
-    q.addBindValue(value);
-    q.addBindValue(id);
-    return q.exec();
+    switch (column) {
+    case 1: return setPointName(id, value);
+    case 2: return setY(id, value);
+    case 3: return setX(id, value);
+    case 4: return setHeight(id, value);
+    case 5: return setVerticalRef(id, value);
+    case 6: return setPointGroup(id, value);
+    case 7: return setCRS(id, value);
+    case 8: return setDatumCode(id, value);
+    case 9: return setAngleFormat(id, value);
+    default: return false;
+    }
 }
 
-bool MySqlModel::setPointName(const QVariant& id, const QVariant& pointName) { return runUpdate("PointName", id, pointName); }
-bool MySqlModel::setY(const QVariant& id, const QVariant& y) { return runUpdate("Y", id, y); }
-bool MySqlModel::setX(const QVariant& id, const QVariant& x) { return runUpdate("X", id, x); }
-bool MySqlModel::setHeight(const QVariant& id, const QVariant& height) { return runUpdate("Height", id, height); }
-bool MySqlModel::setVerticalRef(const QVariant& id, const QVariant& vertRef) { return runUpdate("VertRef", id, vertRef); }
-bool MySqlModel::setPointGroup(const QVariant& id, const QVariant& pointGroup) { return runUpdate("PointGroup", id, pointGroup); }
-bool MySqlModel::setCRS(const QVariant& id, const QVariant& crsID) { return runUpdate("CRS", id, crsID); }
-bool MySqlModel::setDatumCode(const QVariant& id, const QVariant& datumCode) { return runUpdate("DatumCode", id, datumCode); }
-bool MySqlModel::setAngleFormat(const QVariant& id, const QVariant& angFormat) { return runUpdate("AngleFormat", id, angFormat); }
+bool MySqlModel::update(const char* column, const QVariant& id, const QVariant& value)
+{
+    return runUpdate(QStringLiteral("geoprojcoors"), QLatin1String(column), QStringLiteral("PointID"), id, value);
+}
+
+bool MySqlModel::setPointName(const QVariant& id, const QVariant& pointName) { return update("PointName", id, pointName); }
+bool MySqlModel::setY(const QVariant& id, const QVariant& y) { return update("Y", id, y); }
+bool MySqlModel::setX(const QVariant& id, const QVariant& x) { return update("X", id, x); }
+bool MySqlModel::setHeight(const QVariant& id, const QVariant& height) { return update("Height", id, height); }
+bool MySqlModel::setVerticalRef(const QVariant& id, const QVariant& vertRef) { return update("VertRef", id, vertRef); }
+bool MySqlModel::setPointGroup(const QVariant& id, const QVariant& pointGroup) { return update("PointGroup", id, pointGroup); }
+bool MySqlModel::setCRS(const QVariant& id, const QVariant& crsID) { return update("CRS", id, crsID); }
+bool MySqlModel::setDatumCode(const QVariant& id, const QVariant& datumCode) { return update("DatumCode", id, datumCode); }
+bool MySqlModel::setAngleFormat(const QVariant& id, const QVariant& angFormat) { return update("AngleFormat", id, angFormat); }
 
 bool MySqlModel::updateStructures()
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    QSqlQuery q(QSqlDatabase::database(connectionName(), false));
     if (!q.prepare(QStringLiteral("Insert INTO pointgroup(ID,Name) VALUES(:id,:name)")))
         return false;
     q.bindValue(QStringLiteral(":id"), 2);
@@ -276,16 +232,9 @@ bool MySqlModel::updateStructures()
     return q.exec();
 }
 
-void MySqlModel::deleteRecord(const QModelIndex& index)
+QString MySqlModel::deleteStatement() const
 {
-    if (!index.isValid())
-        return;
-    const QVariant id = QSqlQueryModel::data(index.sibling(index.row(), 0));
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (!q.prepare(QStringLiteral("DELETE FROM geoprojcoors WHERE PointID = ?")))
-        return;
-    q.addBindValue(id);
-    q.exec();
+    return QStringLiteral("DELETE FROM geoprojcoors WHERE PointID = ?");
 }
 
 // ---------------------------------------------------------------------------
@@ -317,230 +266,61 @@ std::optional<GeoProjRecord> geoProjRecordFromRow(const QSqlRecord& row)
     return record;
 }
 
-QString dragImageName(double ratio)
-{
-    static const char* const names[3] = {":Marker3-16.png", ":Marker3-24.png", ":Marker3-32.png"};
-    // Above the last step the largest image is the closest.
-    return QString::fromLatin1(names[ratioVariant(ratio).value_or(2)]);
-}
+GeoProjCoorsTableView::GeoProjCoorsTableView(QWidget* parent, double ratio) : RecordTableView(parent, ratio) {}
 
-GeoProjCoorsTableView::GeoProjCoorsTableView(QWidget* parent, double ratio)
-    : QTableView(parent), m_ratio(ratio)
+std::optional<QString> GeoProjCoorsTableView::recordText(int row) const
 {
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    setDropIndicatorShown(true);
-}
-
-void GeoProjCoorsTableView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void GeoProjCoorsTableView::mouseMoveEvent(QMouseEvent* event)
-{
-    // No start distance and no base handling: the first move with a button
-    // held drags the row.
-    startDrag(event);
-}
-
-void GeoProjCoorsTableView::startDrag(QMouseEvent* event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
-        return;
     const auto* sqlModel = qobject_cast<const QSqlQueryModel*>(model());
     if (!sqlModel)
-        return;
-    const std::optional<GeoProjRecord> record = geoProjRecordFromRow(sqlModel->record(index.row()));
+        return std::nullopt;
+    const std::optional<GeoProjRecord> record = geoProjRecordFromRow(sqlModel->record(row));
     if (!record)
-        return;
-    const std::optional<QString> text = writeGeoProjRecord(*record);
-    if (!text)
-        return;
-
-    auto* mime = new QMimeData;
-    mime->setText(*text);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    const QPixmap image(dragImageName(m_ratio));
-    drag->setPixmap(image);
-    drag->setHotSpot(QPoint(image.width() / 2, image.height()));
-    // The row stays where it is whatever the target does.
-    execDrag(drag);
+        return std::nullopt;
+    return writeGeoProjRecord(*record);
 }
 
-Qt::DropAction GeoProjCoorsTableView::execDrag(QDrag* drag)
+QPoint GeoProjCoorsTableView::dragHotSpot(const QPixmap& image) const
 {
-    return drag->exec(Qt::MoveAction);
+    return QPoint(image.width() / 2, image.height());
 }
 
 // ---------------------------------------------------------------------------
 // GeoProjCoordinatesDBDialog
 
 GeoProjCoordinatesDBDialog::GeoProjCoordinatesDBDialog(QWidget* parent, double ratio_, const QString& respath)
-    : QDialog(parent), ratio(ratio_)
+    : DatabaseBrowserDialog(parent, ratio_, respath, QStringLiteral("database/mycoordinatesdb.s3db"), POINTS_FORM)
 {
-    static quint64 instances = 0;
-    m_connectionName = QStringLiteral("GeoProjCoordinatesDB-%1").arg(++instances);
-
-    dbFile = QDir(respath).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
     std::printf("mycoordinatesdb.s2qb dir= %s\n", QFile::encodeName(QDir::toNativeSeparators(dbFile)).constData());
     std::fflush(stdout);
 
     setupUi(this, ratio);
-
-    // The file is opened read-write but never created: a missing points
-    // database is an error, not a reason to leave an empty file behind.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(QUrl::fromLocalFile(dbFile).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    if (!db.open()) {
-        MessageBoxRequest box;
-        box.parent = nullptr;
-        box.icon = MessageIcon::Critical;
-        box.title = translated("Cannot open database");
-        box.text = translated("Unable to establish a database connection.\n");
-        box.buttons = QMessageBox::Cancel;
-        interaction().messageBox(box);
+    if (!openConnection())
         return;
-    }
+    projectModel = new MySqlModel(this, connectionName());
+    attachModel(projectModel);
+}
 
-    projectModel = new MySqlModel(this, m_connectionName);
-    connect(projectModel, &MySqlModel::data_changed, this, &GeoProjCoordinatesDBDialog::dataChanged);
-    // Shown after the edit has ended, so that the box does not take the
-    // focus from an editor that is still committing.
-    connect(projectModel, &MySqlModel::editRefused, this, &GeoProjCoordinatesDBDialog::showEditRefused,
-            Qt::QueuedConnection);
-    projectModel->refresh();
+RecordTableView* GeoProjCoordinatesDBDialog::makeTableView(QWidget* parent, double ratio_)
+{
+    tableViewCoors = new GeoProjCoorsTableView(parent, ratio_);
+    projectView = tableViewCoors;
+    return tableViewCoors;
+}
 
-    static const int windowsPx[3] = {16, 20, 30};
-    static const int macPx[3] = {11, 14, 20};
-    static const int linuxPx[3] = {15, 20, 30};
-#if defined(Q_OS_WIN)
-    const int* px = windowsPx;
-#elif defined(Q_OS_MACOS)
-    const int* px = macPx;
-#else
-    const int* px = linuxPx;
-#endif
-    Q_UNUSED(windowsPx);
-    Q_UNUSED(macPx);
-    Q_UNUSED(linuxPx);
-    projectView->setStyleSheet(
-        QStringLiteral("QHeaderView::section{font: %1px; color:white;Background-color:#006699;border-radius:1px;}")
-            .arg(px[stepOf()]));
+QSize GeoProjCoordinatesDBDialog::buttonIconSize(int step) const
+{
+    static const QSize iconSizes[3] = {QSize(64, 32), QSize(96, 48), QSize(128, 64)};
+    return iconSizes[step];
+}
 
+void GeoProjCoordinatesDBDialog::styleTableView(int step)
+{
+    DatabaseBrowserDialog::styleTableView(step);
 #if defined(Q_OS_WIN)
     projectView->setFont(QFont(QStringLiteral("Tahoma"), 8));
 #elif !defined(Q_OS_MACOS)
     projectView->setFont(QFont(QStringLiteral("Arial"), 10));
 #endif
-
-    projectView->verticalHeader()->setDefaultAlignment(Qt::AlignHCenter);
-    projectView->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter);
-
-    projectView->setModel(projectModel);
-    hideIdentifierColumns();
-    projectView->horizontalHeader()->setStretchLastSection(true);
-    setColumnWidths();
-}
-
-GeoProjCoordinatesDBDialog::~GeoProjCoordinatesDBDialog()
-{
-    // The model's query goes first; only then can the connection close.
-    if (tableViewCoors)
-        tableViewCoors->setModel(nullptr);
-    delete projectModel;
-    projectModel = nullptr;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
-
-int GeoProjCoordinatesDBDialog::stepOf() const
-{
-    // Above the last step the largest sizes are the closest.
-    return ratioVariant(ratio).value_or(2);
-}
-
-void GeoProjCoordinatesDBDialog::setupUi(QDialog* Dialog, double ratio_)
-{
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setFont(dialogFontForPlatform(platformName()));
-    Dialog->setObjectName(QStringLiteral("Dialog"));
-    Dialog->resize(qRound(600 * ratio_), qRound(200 * ratio_));
-
-    horizontalLayout_3 = new QHBoxLayout(Dialog);
-    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
-    horizontalLayoutBig = new QHBoxLayout();
-    horizontalLayoutBig->setObjectName(QStringLiteral("horizontalLayoutBig"));
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    verticalLayout = new QVBoxLayout();
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-
-    tableViewCoors = new GeoProjCoorsTableView(Dialog, ratio_);
-    tableViewCoors->setObjectName(QStringLiteral("tableViewCoors"));
-    projectView = tableViewCoors;
-    horizontalLayout->addWidget(tableViewCoors);
-
-    const int step = ratioVariant(ratio_).value_or(2);
-    static const QSize iconSizes[3] = {QSize(64, 32), QSize(96, 48), QSize(128, 64)};
-    static const char* const iconSuffix[3] = {"-32.png", "-48.png", "-64.png"};
-    const auto makeButton = [&](const char* objectName, const char* image, void (GeoProjCoordinatesDBDialog::*slot)()) {
-        auto* button = new QPushButton(Dialog);
-        button->setObjectName(QLatin1String(objectName));
-        button->setIcon(QIcon(QStringLiteral(":%1%2").arg(QLatin1String(image), QLatin1String(iconSuffix[step]))));
-        button->setIconSize(iconSizes[step]);
-        button->setText(QString());
-        connect(button, &QPushButton::clicked, this, slot);
-        verticalLayout->addWidget(button);
-        return button;
-    };
-    pushButtonMoveFirst = makeButton("pushButtonMoveFirst", "First", &GeoProjCoordinatesDBDialog::goFirstRecord);
-    pushButtonMoveUp = makeButton("pushButtonMoveUp", "Previous", &GeoProjCoordinatesDBDialog::goPreviousRecord);
-    pushButtonMoveDown = makeButton("pushButtonMoveDown", "Next", &GeoProjCoordinatesDBDialog::goNextRecord);
-    pushButtonMoveLast = makeButton("pushButtonMoveLast", "Last", &GeoProjCoordinatesDBDialog::goLastRecord);
-    pushButtonDeleteItem = makeButton("pushButtonDeleteItem", "Delete", &GeoProjCoordinatesDBDialog::deleteCurrentRecord);
-    pushButtonRefresh = makeButton("pushButtonRefresh", "Refresh", &GeoProjCoordinatesDBDialog::refreshTable);
-
-    horizontalLayoutBig->addLayout(horizontalLayout);
-    horizontalLayoutBig->addLayout(verticalLayout);
-    horizontalLayout_3->addLayout(horizontalLayoutBig);
-
-    static const char* const windowIcons[3] = {":DatabasePos-48.png", ":DatabasePos-64.png", ":DatabasePos-96.png"};
-    Dialog->setWindowIcon(QIcon(QString::fromLatin1(windowIcons[step])));
-
-    retranslateUi(Dialog);
-}
-
-void GeoProjCoordinatesDBDialog::retranslateUi(QDialog* Dialog)
-{
-    Dialog->setWindowTitle(translated("Geo Database"));
-    const auto label = [](QPushButton* button, const char* tip) {
-        button->setToolTip(translated(tip));
-        button->setStatusTip(translated(tip));
-        button->setText(QString());
-    };
-    label(pushButtonMoveFirst, "Go to first record.");
-    label(pushButtonMoveUp, "Go to previous record.");
-    label(pushButtonMoveDown, "Go to next record.");
-    label(pushButtonMoveLast, "Go to last record.");
-    label(pushButtonDeleteItem, "Delete record.");
-    label(pushButtonRefresh, "Refresh table.");
 }
 
 void GeoProjCoordinatesDBDialog::hideIdentifierColumns()
@@ -550,7 +330,7 @@ void GeoProjCoordinatesDBDialog::hideIdentifierColumns()
         projectView->hideColumn(c);
 }
 
-void GeoProjCoordinatesDBDialog::setColumnWidths()
+void GeoProjCoordinatesDBDialog::setColumnWidths(bool /*afterEdit*/)
 {
     for (int i = 0; i < static_cast<int>(COLWIDS.size()); ++i)
         projectView->setColumnWidth(i + 1, qRound(COLWIDS[static_cast<size_t>(i)] * ratio));
@@ -561,91 +341,10 @@ void GeoProjCoordinatesDBDialog::refreshTableView()
     refreshTable();
 }
 
-void GeoProjCoordinatesDBDialog::refreshTable()
+void GeoProjCoordinatesDBDialog::onShown()
 {
-    if (!projectModel)
-        return;
-    projectModel->refresh();
-    hideIdentifierColumns();
-}
-
-void GeoProjCoordinatesDBDialog::dataChanged(const QModelIndex& index1, const QModelIndex& /*index2*/)
-{
-    if (!projectModel)
-        return;
-    hideIdentifierColumns();
-    setColumnWidths();
-    // The index is from before the model was re-read: find the same place
-    // in the new rows.
-    const QModelIndex place = projectModel->index(index1.row(), index1.column());
-    if (place.isValid())
-        projectView->scrollTo(place, QAbstractItemView::EnsureVisible);
-}
-
-void GeoProjCoordinatesDBDialog::showEvent(QShowEvent* /*event*/)
-{
-    // Replaces the base handling: the window system places the browser.
-    if (!projectModel)
-        return;
     projectModel->updateStructures();
     refreshTable();
-}
-
-void GeoProjCoordinatesDBDialog::goFirstRecord()
-{
-    if (!projectModel)
-        return;
-    projectView->selectRow(0);
-}
-
-void GeoProjCoordinatesDBDialog::goPreviousRecord()
-{
-    if (!projectModel)
-        return;
-    const int row = projectView->currentIndex().row();
-    if (row > 0)
-        projectView->selectRow(row - 1);
-}
-
-void GeoProjCoordinatesDBDialog::goNextRecord()
-{
-    if (!projectModel)
-        return;
-    const int row = projectView->currentIndex().row();
-    if (row < projectModel->rowCount() - 1)
-        projectView->selectRow(row + 1);
-}
-
-void GeoProjCoordinatesDBDialog::goLastRecord()
-{
-    if (!projectModel)
-        return;
-    projectView->selectRow(projectModel->rowCount() - 1);
-}
-
-void GeoProjCoordinatesDBDialog::deleteCurrentRecord()
-{
-    if (!projectModel)
-        return;
-    const QModelIndex index = projectView->currentIndex();
-    if (projectModel->rowCount() == 0)
-        return;
-    MessageBoxRequest box;
-    box.parent = this;
-    box.icon = MessageIcon::NoIcon;
-    box.title = translated("Delete record.");
-    box.text = translated("Do you want to delete current record from Geo Database?");
-    box.buttons = QMessageBox::Yes | QMessageBox::No;
-    box.defaultButton = QMessageBox::No;
-    if (interaction().messageBox(box) != QMessageBox::Yes || !index.isValid())
-        return;
-    projectModel->deleteRecord(index);
-    projectModel->refresh();
-}
-
-void GeoProjCoordinatesDBDialog::showEditRefused(const QString& message)
-{
-    interaction().information(this, translated("Error"), message);
 }
 
 } // namespace qm

@@ -79,47 +79,7 @@ QString intText(double value)
 QString reprText(double value)
 {
     requireFinite(value);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    // text: [-]d[.ddd]e(+|-)xx
-    const size_t e = text.find('e');
-    std::string_view mantissa = text.substr(0, e);
-    const int exponent = std::stoi(std::string(text.substr(e + 1)));
-    std::string sign;
-    if (!mantissa.empty() && mantissa.front() == '-') {
-        sign = "-";
-        mantissa.remove_prefix(1);
-    }
-    std::string digits;
-    for (char c : mantissa) {
-        if (c != '.')
-            digits.push_back(c);
-    }
-
-    std::string out = sign;
-    if (exponent >= -4 && exponent < 16) {
-        if (exponent >= 0) {
-            const size_t intDigits = static_cast<size_t>(exponent) + 1;
-            if (digits.size() <= intDigits) {
-                out += digits + std::string(intDigits - digits.size(), '0') + ".0";
-            } else {
-                out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
-            }
-        } else {
-            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-        }
-    } else {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        const int a = std::abs(exponent);
-        out += exponent < 0 ? "e-" : "e+";
-        if (a < 10)
-            out += "0";
-        out += std::to_string(a);
-    }
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return qm::shortestFloatText(value);
 }
 
 bool isNumberVariant(const QVariant& value)

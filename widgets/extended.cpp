@@ -1,5 +1,8 @@
 #include "widgets/extended.h"
 
+#include "core/catalogue.h"
+#include "core/numbers.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCompleter>
@@ -296,7 +299,23 @@ QWidget* ValidatedLDPItemDelegate::createEditor(QWidget* parent, const QStyleOpt
             Qt::SingleShotConnection);
         return editor;
     }
+    if (isStoredReal(index.data(Qt::EditRole))) {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        return editor;
+    }
     return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void ValidatedLDPItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && isStoredReal(value)) {
+        line->setText(shortestFloatText(value.toDouble()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 void ValidatedLDPItemDelegate::commitAndCloseEditor(QWidget* editor)

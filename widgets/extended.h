@@ -117,7 +117,10 @@ private:
 
 // The LDP table's delegate: column 13 (the third projection parameter) gets
 // a TheEditor that writes back when it loses focus; in every editor Return
-// writes the value and selects the text, leaving the editor open.
+// writes the value and selects the text, leaving the editor open. A stored
+// real (a parameter value) is edited as text in its shortest round-trip form
+// (13.123456789, 1e-05), never in a spin box that would round it to two
+// decimals.
 class ValidatedLDPItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -127,6 +130,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
 public slots:
     void commitAndCloseEditor(QWidget* editor);

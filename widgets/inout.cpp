@@ -9,7 +9,7 @@
 
 namespace qm {
 
-static QString inputMessage(const QString& name)
+QString inputMessage(const QString& name)
 {
     return QStringLiteral("Input %1 cannot be empty or not a number.").arg(name);
 }

@@ -55,6 +55,9 @@ public:
     explicit HeightValueError(QString message) : Error(std::move(message)) {}
 };
 
+// "Input <name> cannot be empty or not a number.": the readers' message.
+QString inputMessage(const QString& name);
+
 // The angle in the line edit, in decimal degrees, read in the format that the
 // combo box's current index names (AngleFormat: 0 decimal degrees, 1 degrees
 // minutes seconds, 2 degrees and decimal minutes). Blanks around the text are

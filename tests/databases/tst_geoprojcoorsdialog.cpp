@@ -2,6 +2,7 @@
 // navigation, delete after Yes only, refresh, the layout after an edit, a
 // file that cannot be opened, and several browsers over one file.
 
+#include "browser_fixture.h"
 #include "databases/geoprojcoorsdb.h"
 #include "pointsdb_fixture.h"
 #include "widgets/extended.h"
@@ -276,6 +277,59 @@ private slots:
         QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
         QCOMPARE(rec.calls()[0].message.title, QStringLiteral("Error"));
         QCOMPARE(rec.calls()[0].message.text, QStringLiteral("A point name cannot contain \"@#$\"."));
+    }
+
+    // Typed into the table's editor and committed with Return: a text that
+    // the tools could not read is refused with a message, the row unchanged.
+    void coordinateEditsThroughTheEditor_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("message"); // empty: stored
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("abc in a latitude") << "P1" << 2 << "abc" << "Input Latitude cannot be empty or not a number."
+                                           << "13.7563";
+        QTest::newRow("latitude beyond 90") << "P1" << 2 << "91" << "Input Latitude must lie between -90 and 90 degrees."
+                                            << "13.7563";
+        QTest::newRow("abc in an easting") << "U1" << 3 << "abc" << "Input Easting cannot be empty or not a number."
+                                           << "665000.000";
+        QTest::newRow("DMS latitude") << "D1" << 2 << "13 46 00.5 N" << "" << "13 46 00.5 N";
+    }
+
+    void coordinateEditsThroughTheEditor()
+    {
+        QFETCH(QString, point);
+        QFETCH(int, column);
+        QFETCH(QString, entered);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        Rec rec;
+        qm::ScopedInteraction use(rec);
+        qm::GeoProjCoordinatesDBDialog d(nullptr, 1.0, m_respath);
+        d.resize(1000, 400);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QString before = qmtest::queryValue(m_db, QStringLiteral("SELECT group_concat(Y || '|' || X || '|' || Height, ';') "
+                                                                       "FROM geoprojcoors WHERE PointName = '%1'").arg(point)).toString();
+        QVERIFY(qmtest::typeIntoCell(d.projectView, d.projectModel->index(rowOf(d, point), column), entered));
+        // The table's editor commits after the key press has been handled.
+        const char* columnName = column == 2 ? "Y" : "X";
+        QTRY_COMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT %1 FROM geoprojcoors WHERE PointName = '%2'")
+                                                  .arg(QLatin1String(columnName), point)).toString(),
+                     stored);
+        if (message.isEmpty()) {
+            QTest::qWait(0);
+            QVERIFY(rec.calls().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
+        QCOMPARE(rec.calls()[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(rec.calls()[0].message.text, message);
+        // The whole row is as it was.
+        QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT group_concat(Y || '|' || X || '|' || Height, ';') "
+                                                         "FROM geoprojcoors WHERE PointName = '%1'").arg(point)).toString(),
+                 before);
     }
 
     void showAddsPointGroupTwoOnce()

@@ -3,6 +3,7 @@
 // only codes or names of its lookup), point group 2, deletes, inserts from
 // another connection while a browser is open, and the drag record.
 
+#include "browser_fixture.h"
 #include "databases/geoprojcoorsdb.h"
 #include "core/pointsstore.h"
 #include "pointsdb_fixture.h"
@@ -21,25 +22,7 @@ namespace {
 
 const char* const CONNECTION = "tst_geoprojcoorsmodel";
 
-// The drag runs through a replaceable step; this view writes it down.
-class RecordingView : public qm::GeoProjCoorsTableView {
-public:
-    using qm::GeoProjCoorsTableView::GeoProjCoorsTableView;
-    QStringList texts;
-    QStringList formats;
-    QSize imageSize;
-    QPoint hotSpot;
-
-protected:
-    Qt::DropAction execDrag(QDrag* drag) override
-    {
-        texts << drag->mimeData()->text();
-        formats = drag->mimeData()->formats();
-        imageSize = drag->pixmap().size();
-        hotSpot = drag->hotSpot();
-        return Qt::IgnoreAction;
-    }
-};
+using RecordingView = qmtest::RecordingDragView<qm::GeoProjCoorsTableView>;
 
 } // namespace
 
@@ -169,6 +152,20 @@ private slots:
         QTest::newRow("y unchanged still written") << "P1" << 2 << "13.7563" << true << "Y" << "text:13.7563";
         QTest::newRow("x") << "U1" << 3 << "665000.125" << true << "X" << "text:665000.125";
         QTest::newRow("height emptied is empty text") << "L1" << 4 << "" << true << "Height" << "text:";
+        // Coordinates and heights read as the tools read the row's point.
+        QTest::newRow("latitude abc") << "P1" << 2 << "abc" << false << "Y" << "text:13.7563";
+        QTest::newRow("latitude beyond 90") << "P1" << 2 << "90.5" << false << "Y" << "text:13.7563";
+        QTest::newRow("latitude -90 trimmed") << "P1" << 2 << " -90 " << true << "Y" << "text:-90";
+        QTest::newRow("longitude beyond 180") << "P1" << 3 << "-180.25" << false << "X" << "text:100.5018";
+        QTest::newRow("DMS text in a degree row") << "P1" << 3 << "100:30:00 E" << false << "X" << "text:100.5018";
+        QTest::newRow("latitude nan") << "P1" << 2 << "nan" << false << "Y" << "text:13.7563";
+        QTest::newRow("DMS latitude with colons") << "D1" << 2 << "13:46:00.5 N" << true << "Y" << "text:13:46:00.5 N";
+        QTest::newRow("DMS longitude abc") << "D1" << 3 << "abc" << false << "X" << "text:100:30:06.48 E";
+        QTest::newRow("northing abc") << "U1" << 2 << "abc" << false << "Y" << "text:1521000.000";
+        QTest::newRow("northing empty") << "U1" << 2 << "" << false << "Y" << "text:1521000.000";
+        QTest::newRow("ldp easting inf") << "L1" << 3 << "inf" << false << "X" << "text:2000.750";
+        QTest::newRow("height with a unit") << "L1" << 4 << "12 m" << false << "Height" << "text:12.5";
+        QTest::newRow("height trimmed") << "L1" << 4 << " 15.25 " << true << "Height" << "text:15.25";
         QTest::newRow("vert ref code") << "P1" << 5 << "0" << true << "VertRef" << "integer:0";
         QTest::newRow("vert ref name") << "P1" << 5 << "Orthometric Height" << true << "VertRef" << "integer:1";
         QTest::newRow("vert ref unchanged name") << "L1" << 5 << "Ellipsoidal Height" << true << "VertRef" << "integer:0";
@@ -208,9 +205,12 @@ private slots:
         const int row = rowOf(point);
         QVERIFY(row >= 0);
         QSignalSpy changed(m_model, &qm::MySqlModel::data_changed);
+        QSignalSpy refused(m_model, &qm::MySqlModel::editRefused);
         const QModelIndex index = m_model->index(row, column);
         QCOMPARE(m_model->setData(index, entered, Qt::EditRole), written);
         QCOMPARE(changed.size(), written ? 1 : 0);
+        // A coordinate or height that does not read is refused with a message.
+        QCOMPARE(refused.size(), !written && column >= 2 && column <= 4 ? 1 : 0);
         if (written) {
             QCOMPARE(changed[0][0].value<QModelIndex>().row(), row);
             QCOMPARE(changed[0][0].value<QModelIndex>().column(), column);

@@ -1,0 +1,115 @@
+#include "databases/browseredits.h"
+
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/geoprojrecord.h"
+#include "widgets/inout.h"
+#include "widgets/tooldialog.h"
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+enum class LdpColumnKind { Text, Code, Value };
+
+LdpColumnKind ldpColumnKind(int column)
+{
+    if (column <= 2)
+        return LdpColumnKind::Text;
+    if (column <= 5)
+        return LdpColumnKind::Code;
+    return (column - 6) % 3 == 1 ? LdpColumnKind::Value : LdpColumnKind::Code;
+}
+
+// A stored code as an integer: an integer, a whole real or a text holding a
+// decimal integer; none for NULL and anything else.
+std::optional<int> storedInteger(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString)
+        return parseRecordInteger(value.toString().trimmed());
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || d != std::floor(d) || std::abs(d) > 1e9)
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
+CellEdit ldpAngleText(const QString& name, const QString& entered, int format, const char* formatName)
+{
+    if (!readAngleText(entered, format) || isNumber(entered))
+        return CellEdit::refuse(QStringLiteral("Input %1 must be an angle in %2.").arg(name, QLatin1String(formatName)));
+    return CellEdit::store(entered);
+}
+
+} // namespace
+
+CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUnit)
+{
+    const QString name = LDPParams.value(column);
+    if (name.isEmpty())
+        return CellEdit::refuse(QStringLiteral("This column cannot be edited."));
+    const QString entered = text.trimmed();
+    switch (ldpColumnKind(column)) {
+    case LdpColumnKind::Text:
+        return CellEdit::store(entered.isNull() ? QStringLiteral("") : entered);
+    case LdpColumnKind::Code:
+        if (const std::optional<int> code = parseRecordInteger(entered))
+            return CellEdit::store(*code);
+        return CellEdit::refuse(QStringLiteral("Input %1 must be a whole number.").arg(name));
+    case LdpColumnKind::Value:
+        break;
+    }
+    const std::optional<int> unit = storedInteger(rowUnit);
+    switch (unit.value_or(0)) {
+    case 9001:
+    case 9201:
+    case UOMBASEINDEX + AngleDegree:
+        if (const std::optional<double> number = readFiniteNumber(entered))
+            return CellEdit::store(*number);
+        return CellEdit::refuse(inputMessage(name));
+    case UOMBASEINDEX + AngleDMS:
+        return ldpAngleText(name, entered, AngleDMS, "degrees, minutes and seconds");
+    case UOMBASEINDEX + AngleDM:
+        return ldpAngleText(name, entered, AngleDM, "degrees and decimal minutes");
+    default:
+        return CellEdit::refuse(
+            QStringLiteral("%1 cannot be edited: its unit is not one of 9001, 9201, 10000, 10001 and 10002.").arg(name));
+    }
+}
+
+CellEdit checkPointCellEdit(PointCell cell, const QString& text, const QVariant& pointGroup,
+                            const QVariant& angleFormat)
+{
+    const QString entered = text.trimmed();
+    if (cell == PointCell::Height) {
+        if (entered.isEmpty() || readFiniteNumber(entered))
+            return CellEdit::store(entered.isNull() ? QStringLiteral("") : entered);
+        return CellEdit::refuse(inputMessage(QStringLiteral("Height")));
+    }
+    const std::optional<int> group = storedInteger(pointGroup);
+    if (group == static_cast<int>(PointType::Geographic)) {
+        const QString name = cell == PointCell::Y ? QStringLiteral("Latitude") : QStringLiteral("Longitude");
+        const std::optional<int> format = storedInteger(angleFormat);
+        const std::optional<double> angle = format ? readAngleText(entered, *format) : std::nullopt;
+        if (!angle)
+            return CellEdit::refuse(inputMessage(name));
+        const double limit = cell == PointCell::Y ? 90.0 : 180.0;
+        if (std::abs(*angle) > limit)
+            return CellEdit::refuse(
+                QStringLiteral("Input %1 must lie between -%2 and %2 degrees.").arg(name).arg(limit));
+        return CellEdit::store(entered);
+    }
+    if (group == static_cast<int>(PointType::Projected) || group == POINT_GROUP_LDP) {
+        const QString name = cell == PointCell::Y ? QStringLiteral("Northing") : QStringLiteral("Easting");
+        if (!readFiniteNumber(entered))
+            return CellEdit::refuse(inputMessage(name));
+        return CellEdit::store(entered);
+    }
+    return CellEdit::refuse(QStringLiteral("The point group of this point is not known."));
+}
+
+} // namespace qm

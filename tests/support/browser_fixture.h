@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the database browser tests: a table view that writes its drags
+// down instead of running them, and typing into a cell's own editor.
+
+#include <QDrag>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QTableView>
+#include <QtTest>
+
+namespace qmtest {
+
+// A browser's table view whose drags are recorded, not run.
+template <class View>
+class RecordingDragView : public View {
+public:
+    using View::View;
+    QStringList texts;
+    QStringList formats;
+    QSize imageSize;
+    QPoint hotSpot;
+
+protected:
+    Qt::DropAction execDrag(QDrag* drag) override
+    {
+        texts << drag->mimeData()->text();
+        formats = drag->mimeData()->formats();
+        imageSize = drag->pixmap().size();
+        hotSpot = drag->hotSpot();
+        return Qt::IgnoreAction;
+    }
+};
+
+// Opens the view's own editor on a cell, replaces its text and presses
+// Return. Gives the editor (null when it is no line edit); it may close
+// once the model has been written.
+inline QPointer<QLineEdit> typeIntoCell(QTableView* view, const QModelIndex& index, const QString& text)
+{
+    view->setCurrentIndex(index);
+    view->edit(index);
+    QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    if (!line)
+        return line;
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    return line;
+}
+
+} // namespace qmtest

@@ -1,0 +1,572 @@
+#include "tools/egm/egmdialog.h"
+
+#include "config/readwriteXMLFile.h"
+#include "config/settings.h"
+#include "core/angleformat.h"
+#include "core/constants.h"
+#include "core/geoidcsv.h"
+#include "core/geoprojrecord.h"
+#include "core/kmlwriter.h"
+#include "core/numbers.h"
+#include "core/pointsstore.h"
+#include "core/usersettings.h"
+#include "core/validators.h"
+#include "databases/geoprojcoorsdb.h"
+#include "mappage/plotter.h"
+#include "widgets/extended.h"
+#include "widgets/interaction.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <proj.h>
+
+namespace qm {
+
+namespace {
+
+const QString DQ = QStringLiteral("\"");
+constexpr int MAP_ZOOM = 16;
+const QString KML_LABEL_COLOUR = QStringLiteral("ff008000");
+const QString KML_ICON_TINT = QStringLiteral("ff00ffff");
+// A batch shorter than this shows no progress window.
+constexpr int PROGRESS_DELAY_MS = 1000;
+
+// The form's texts pass through the translation context "Dialog".
+QString trDialog(const char* text)
+{
+    return QCoreApplication::translate("Dialog", text);
+}
+
+void printLine(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QPushButton* iconButton(QWidget* parent, const QString& name, const QString& image, const QString& tip, double ratio)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon(image));
+    const int side = int(16 * ratio);
+    button->setIconSize(QSize(side, side));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setStatusTip(tip);
+    return button;
+}
+
+template <class W>
+W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// Restores the application cursor when it goes out of scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+} // namespace
+
+template <class F>
+void EGMDialog::guarded(F&& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()), QStringLiteral("Error"), MessageIcon::Information);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and form
+
+EGMDialog::EGMDialog(QWidget* parent, OptionSettingsDialog* settingdialog, readWriteSETTINGSXMLFile* settingsxml,
+                     double ratio, const QString& apikey, const QString& title, const QString& respath)
+    : EGMDialog(toolDialogContext(parent, settingdialog, ratio, apikey, title, respath), settingsxml)
+{
+}
+
+EGMDialog::EGMDialog(const ToolDialogContext& context, readWriteSETTINGSXMLFile* settingsxml)
+    : ToolDialog(context), m_settingsxml(settingsxml)
+{
+    setAcceptDrops(true);
+    m_angformats = {
+        QStringLiteral("Example => Latitude : -18.543235, Longitude : 150.0232255"),
+        QStringLiteral("Example => Latitude : 18d0'25.4236") + DQ + QStringLiteral("S, Longitude : 37°12'45.5022")
+            + DQ + QStringLiteral("W"),
+        QStringLiteral("Example => Latitude : 18°30.5941'S, Longitude : 37°12.75837'W"),
+    };
+    m_dbFile = QDir(respath()).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
+    m_xmlFile = QDir(respath()).filePath(QStringLiteral("settings.xml"));
+    geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
+    m_currentFormat = AngleDMS;
+
+    setupUi(this, ratio());
+
+    connect(lineEditName, &MyLineEdit::receivedCoordinates, groubBoxGeoCoor, &MyGroupBox::onReceivedGeoCoors);
+    connect(lineEditLat, &MyLineEdit::receivedCoordinates, groubBoxGeoCoor, &MyGroupBox::onReceivedGeoCoors);
+    connect(lineEditLong, &MyLineEdit::receivedCoordinates, groubBoxGeoCoor, &MyGroupBox::onReceivedGeoCoors);
+    connect(groubBoxGeoCoor, &MyGroupBox::droppedGeoCoors, this, &EGMDialog::updateGeoCoors);
+}
+
+EGMDialog::~EGMDialog() = default;
+
+void EGMDialog::setupUi(QDialog* Dialog, double ratio)
+{
+    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Dialog->setFont(toolFont());
+    Dialog->setObjectName(QStringLiteral("Dialog"));
+
+    verticalLayoutBig = named(new QVBoxLayout(Dialog), QStringLiteral("verticalLayoutBig"));
+    QStatusBar* statusbar = statusBar();
+
+    // The model row.
+    horizontalLayoutEGM = named(new QHBoxLayout(), QStringLiteral("horizontalLayoutEGM"));
+    labelEGM = named(new QLabel(Dialog), QStringLiteral("labelEGM"));
+    labelEGM->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+    horizontalLayoutEGM->addWidget(labelEGM);
+    comboBoxEGM = named(new QComboBox(Dialog), QStringLiteral("comboBoxEGM"));
+    for (int m = 0; m < GEOID_MODEL_COUNT; ++m)
+        comboBoxEGM->addItem(geoidModelInfo(m).name);
+    horizontalLayoutEGM->addWidget(comboBoxEGM);
+    horizontalLayoutEGM->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayoutBig->addLayout(horizontalLayoutEGM);
+
+    // The coordinate panel. Its object name carries "Geo": dropped records
+    // leave it as geographic points.
+    horizontalLayoutBig = named(new QHBoxLayout(), QStringLiteral("horizontalLayoutBig"));
+    verticalLayoutLeft = named(new QVBoxLayout(), QStringLiteral("verticalLayoutLeft"));
+    groubBoxGeoCoor = named(new MyGroupBox(Dialog), QStringLiteral("groubBoxGeoCoor"));
+    gridLayout = named(new QGridLayout(groubBoxGeoCoor), QStringLiteral("gridLayout"));
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    labelName = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelName"));
+    gridLayout->addWidget(labelName, 0, 0);
+    lineEditName = named(new MyLineEdit(groubBoxGeoCoor, statusbar, m_angformats), QStringLiteral("lineEditName"));
+    gridLayout->addWidget(lineEditName, 0, 1);
+    pushButtonFileCalculate = iconButton(groubBoxGeoCoor, QStringLiteral("pushButtonFileCalculate"),
+                                         ratioImage(u"open_folder_yellow", ratio),
+                                         QStringLiteral("Open geographic coordinate file to calculate geoid height."),
+                                         ratio);
+    gridLayout->addWidget(pushButtonFileCalculate, 0, 2);
+    pushButtonStorePoint = iconButton(groubBoxGeoCoor, QStringLiteral("pushButtonStorePoint"),
+                                      ratioImage(u"store", ratio), QStringLiteral("Store point to Geo database"), ratio);
+    gridLayout->addWidget(pushButtonStorePoint, 0, 3);
+    pushButtonRetorePoint = iconButton(groubBoxGeoCoor, QStringLiteral("pushButtonRetorePoint"),
+                                       ratioImage(u"restore", ratio), QStringLiteral("Restore point from database."),
+                                       ratio);
+    gridLayout->addWidget(pushButtonRetorePoint, 0, 4);
+    labelLat = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelLat"));
+    gridLayout->addWidget(labelLat, 1, 0);
+    lineEditLat = named(new MyLineEdit(groubBoxGeoCoor, statusbar, m_angformats), QStringLiteral("lineEditLat"));
+    gridLayout->addWidget(lineEditLat, 1, 1);
+    labelLong = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelLong"));
+    gridLayout->addWidget(labelLong, 2, 0);
+    lineEditLong = named(new MyLineEdit(groubBoxGeoCoor, statusbar, m_angformats), QStringLiteral("lineEditLong"));
+    gridLayout->addWidget(lineEditLong, 2, 1);
+    labelAngFormat = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelAngFormat"));
+    labelAngFormat->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+    gridLayout->addWidget(labelAngFormat, 3, 0);
+    comboBoxAngFormat = named(new QComboBox(groubBoxGeoCoor), QStringLiteral("comboBoxAngFormat"));
+    comboBoxAngFormat->setEditable(false);
+    for (int i = 0; i < 3; ++i)
+        comboBoxAngFormat->addItem(QString());
+    gridLayout->addWidget(comboBoxAngFormat, 3, 1);
+    verticalLayoutLeft->addWidget(groubBoxGeoCoor);
+    horizontalLayoutBig->addLayout(verticalLayoutLeft);
+
+    // The compute arrow.
+    verticalLayoutMid = named(new QVBoxLayout(), QStringLiteral("verticalLayoutMid"));
+    pushButtonCompute = named(new QPushButton(Dialog), QStringLiteral("pushButtonCompute"));
+    pushButtonCompute->setIcon(QIcon(ratioImage(u"circled right", ratio)));
+    pushButtonCompute->setIconSize(arrowIconSize(ratio));
+    pushButtonCompute->setStatusTip(QStringLiteral("Compute geoid height."));
+    verticalLayoutMid->addWidget(pushButtonCompute);
+    horizontalLayoutBig->addLayout(verticalLayoutMid);
+
+    // The result panel.
+    verticalLayoutRight = named(new QVBoxLayout(), QStringLiteral("verticalLayoutRight"));
+    groupBoxGeoid = named(new QGroupBox(Dialog), QStringLiteral("groupBoxGeoid"));
+    gridLayout2 = named(new QGridLayout(groupBoxGeoid), QStringLiteral("gridLayout2"));
+    gridLayout2->setContentsMargins(0, 0, 0, 0);
+    labelGeoidheight = named(new QLabel(groupBoxGeoid), QStringLiteral("labelGeoidheight"));
+    gridLayout2->addWidget(labelGeoidheight, 0, 0);
+    lineEditGeoidHeight = named(new QLineEdit(groupBoxGeoid), QStringLiteral("lineEditGeoidHeight"));
+    gridLayout2->addWidget(lineEditGeoidHeight, 0, 1);
+    labelMeterUnit = named(new QLabel(groupBoxGeoid), QStringLiteral("labelMeterUnit"));
+    gridLayout2->addWidget(labelMeterUnit, 0, 2);
+    verticalLayoutRight->addWidget(groupBoxGeoid);
+    horizontalLayoutBig->addLayout(verticalLayoutRight);
+    verticalLayoutBig->addLayout(horizontalLayoutBig);
+
+    // Map and KML buttons, centred.
+    horizontalLayoutBottom = named(new QHBoxLayout(), QStringLiteral("horizontalLayoutBottom"));
+    groupBoxGoogle = named(new QGroupBox(Dialog), QStringLiteral("groupBoxGoogle"));
+    horizontalLayoutGoogle = named(new QHBoxLayout(groupBoxGoogle), QStringLiteral("horizontalLayoutGoogle"));
+    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    pushButtonGMap = iconButton(groupBoxGoogle, QStringLiteral("pushButtonGMap"), QStringLiteral(":gmaps-64.png"),
+                                QStringLiteral("Pin on Google Map."), ratio);
+    horizontalLayoutGoogle->addWidget(pushButtonGMap);
+    pushButtonSaveKML = iconButton(groupBoxGoogle, QStringLiteral("pushButtonSaveKML"),
+                                   QStringLiteral(":googleearth-64.png"), QStringLiteral("Save to KML."), ratio);
+    horizontalLayoutGoogle->addWidget(pushButtonSaveKML);
+    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayoutBottom->addWidget(groupBoxGoogle);
+    verticalLayoutBig->addLayout(horizontalLayoutBottom);
+
+    buttonBox = named(new QDialogButtonBox(Dialog), QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    verticalLayoutBig->addWidget(buttonBox);
+    verticalLayoutBig->addWidget(statusbar);
+    Dialog->setWindowIcon(QIcon(QStringLiteral(":geoid-64.png")));
+    retranslateUi(Dialog);
+
+    // Both combo boxes hold their items already, so building the form runs
+    // none of these slots.
+    connect(comboBoxEGM, &QComboBox::currentIndexChanged, this, &EGMDialog::egmIndexChanged);
+    connect(pushButtonFileCalculate, &QPushButton::clicked, this, &EGMDialog::openGeoidHeigtFromCSVFile);
+    connect(pushButtonStorePoint, &QPushButton::clicked, this, &EGMDialog::storePointGeoToDatabase);
+    connect(pushButtonRetorePoint, &QPushButton::clicked, this, &EGMDialog::restorePointGeoFromDatabase);
+    connect(comboBoxAngFormat, &QComboBox::currentIndexChanged, this, &EGMDialog::angleFormatIndexChanged);
+    connect(pushButtonCompute, &QPushButton::clicked, this, &EGMDialog::computeClicked);
+    connect(pushButtonGMap, &QPushButton::clicked, this, &EGMDialog::showOnGoogleMap);
+    connect(pushButtonSaveKML, &QPushButton::clicked, this, &EGMDialog::saveToKML);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &EGMDialog::onAccept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &EGMDialog::onReject);
+}
+
+void EGMDialog::retranslateUi(QDialog* Dialog)
+{
+    Dialog->setWindowTitle(trDialog("Geoid Height"));
+    labelEGM->setText(trDialog("EGM Model : "));
+    groubBoxGeoCoor->setTitle(trDialog("Coordinates"));
+    labelLat->setText(trDialog("Latitude : "));
+    labelLong->setText(trDialog("Longitude : "));
+    pushButtonCompute->setText(trDialog(""));
+    groupBoxGeoid->setTitle(trDialog("Geoid"));
+    labelGeoidheight->setText(trDialog("Geoid height : "));
+    lineEditLat->setText(QString());
+    lineEditLong->setText(QString());
+    comboBoxAngFormat->setItemText(0, trDialog("Degree"));
+    comboBoxAngFormat->setItemText(1, trDialog("DD°MM'SS.SSSS\""));
+    comboBoxAngFormat->setItemText(2, trDialog("DD°MM.MMMM'"));
+    labelAngFormat->setText(trDialog("Angle format : "));
+    labelMeterUnit->setText(trDialog("m."));
+    labelName->setText(QStringLiteral("Point Name : "));
+}
+
+void EGMDialog::showEvent(QShowEvent*)
+{
+    // Every show: the model the settings remember, the point in DMS.
+    comboBoxEGM->setCurrentIndex(geoidModelIndex(settings().value(QStringLiteral("GeoidModel"))));
+    comboBoxAngFormat->setCurrentIndex(AngleDMS);
+    setEditRegEx(lineEditLat, lineEditLong, m_currentFormat);
+}
+
+void EGMDialog::egmIndexChanged()
+{
+    // Every geoid window shown later in this run starts with this model.
+    mutableSettings().setValue(QStringLiteral("GeoidModel"), comboBoxEGM->currentIndex());
+}
+
+void EGMDialog::onAccept()
+{
+    QDialog::accept();
+    if (!m_settingsxml || !QFileInfo::exists(m_xmlFile))
+        return;
+    if (!m_settingsxml->saveFile(m_xmlFile, settings()))
+        interaction().critical(parentWidget(), QStringLiteral("Error"),
+                               QStringLiteral("The options could not be saved to %1.")
+                                   .arg(QDir::toNativeSeparators(m_xmlFile)));
+}
+
+void EGMDialog::onReject()
+{
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------
+// Angle format switch
+
+void EGMDialog::angleFormatIndexChanged(int index)
+{
+    guarded([&] {
+        const QString slat = lineEditLat->text().trimmed();
+        const QString slon = lineEditLong->text().trimmed();
+        setEditRegEx(lineEditLat, lineEditLong, index);
+        if (index == m_currentFormat || index < AngleDegree || index > AngleDM)
+            return;
+        lineEditLat->setMessageIndex(index);
+        lineEditLong->setMessageIndex(index);
+        const AngleDecimals decimals = geoAngleDecimals(settings());
+        const QString newLat = convertAngleText(slat, m_currentFormat, index, AngleAxis::Latitude, decimals);
+        const QString newLong = convertAngleText(slon, m_currentFormat, index, AngleAxis::Longitude, decimals);
+        lineEditLat->setText(newLat);
+        lineEditLong->setText(newLong);
+        m_currentFormat = index;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// One point
+
+void EGMDialog::computeClicked()
+{
+    computeGeoidUndulation();
+}
+
+std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
+{
+    std::optional<GeoidResult> result;
+    guarded([&] {
+        const QString slat = lineEditLat->text();
+        const QString slon = lineEditLong->text();
+        if (slat.isEmpty() || slon.isEmpty()) {
+            showError(QStringLiteral("Input Latitude and Longitude cannot be empty."));
+            return;
+        }
+        const auto latlon = readLatLongTexts(comboBoxAngFormat->currentIndex(), slat, slon);
+        if (!latlon) {
+            showError(QStringLiteral("Cannot read latitude %1 and longitude %2 as %3.")
+                          .arg(slat.trimmed(), slon.trimmed(), comboBoxAngFormat->currentText()));
+            return;
+        }
+        const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+        WaitCursor cursor;
+        printLine(QStringLiteral("Proj4 version =  ") + QString::fromUtf8(proj_info().release));
+        double n = 0.0;
+        try {
+            const GeoidUndulation geoid(comboBoxEGM->currentIndex());
+            n = geoid.at(latlon->first, latlon->second);
+        } catch (const Error& e) {
+            // The box with the normal cursor, then the field emptied.
+            cursor.release();
+            showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
+            lineEditGeoidHeight->clear();
+            return;
+        }
+        lineEditGeoidHeight->setText(formatFixed(n, decimals));
+        lineEditGeoidHeight->repaint();
+        result = GeoidResult{latlon->first, latlon->second, n};
+    });
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// CSV files
+
+void EGMDialog::openGeoidHeigtFromCSVFile()
+{
+    guarded([&] {
+        const std::optional<QString> file = interaction().chooseCsvFile(
+            {this, ratio(), QStringLiteral("Open CSV File"), QStringLiteral("Calculate")});
+        if (file)
+            calculateGeoidHeightFromFile(*file);
+    });
+}
+
+bool EGMDialog::calculateGeoidHeightFromFile(const QString& csvFileName)
+{
+    if (csvFileName.isEmpty())
+        return false;
+    bool finished = false;
+    guarded([&] {
+        std::optional<GeoidCsvResult> run;
+        try {
+            WaitCursor cursor;
+            // One pipeline for the whole file.
+            const GeoidUndulation geoid(comboBoxEGM->currentIndex());
+            QProgressDialog progress(QStringLiteral("Computing the geoid heights of %1 ...")
+                                         .arg(QDir::toNativeSeparators(csvFileName)),
+                                     QStringLiteral("Cancel"), 0, 100, this);
+            progress.setWindowTitle(title());
+            progress.setWindowModality(Qt::WindowModal);
+            progress.setMinimumDuration(PROGRESS_DELAY_MS);
+            progress.setAutoReset(false);
+            run = computeGeoidCsvFile(csvFileName, geoid, [&](qsizetype done, qsizetype total) {
+                progress.setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
+                progress.setValue(int(std::min<qsizetype>(done, INT_MAX)));
+                QCoreApplication::processEvents();
+                return !progress.wasCanceled();
+            });
+        } catch (const Error& e) {
+            showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
+            return;
+        }
+        if (run->cancelled) {
+            statusBar()->showMessage(QStringLiteral("Cancelled: %1 was not written.")
+                                         .arg(QDir::toNativeSeparators(run->outputPath)));
+            return;
+        }
+        interaction().information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Write csv file of geoid height to %1 has finished.")
+                                      .arg(QDir::toNativeSeparators(run->outputPath)));
+        finished = true;
+    });
+    return finished;
+}
+
+void EGMDialog::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void EGMDialog::dropEvent(QDropEvent* e)
+{
+    // Every file is a run of its own; one that fails does not stop the next.
+    const QList<QUrl> urls = e->mimeData()->urls();
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        printLine(QStringLiteral("Dropped file: ") + path);
+        calculateGeoidHeightFromFile(path);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Storing and receiving the point
+
+void EGMDialog::storePointGeoToDatabase()
+{
+    guarded([&] {
+        const auto answer = interaction().question(
+            nullptr, QStringLiteral("Store point to Geo Database."),
+            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+        if (answer != QMessageBox::Yes)
+            return;
+        const QString name = lineEditName->text().trimmed();
+        const QString slat = lineEditLat->text().trimmed();
+        const QString slon = lineEditLong->text().trimmed();
+        const int format = comboBoxAngFormat->currentIndex();
+        if (slat.isEmpty() || slon.isEmpty()) {
+            showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
+            return;
+        }
+        GeoProjRecord point;
+        point.PointName = name;
+        point.Y = slat;
+        point.X = slon;
+        point.Height = QString(QLatin1String(""));
+        point.VertRef = -1;
+        point.PointGroup = int(PointType::Geographic);
+        point.CRS = 4326;
+        point.DatumCode = 6326;
+        point.AngleFormat = format;
+        const PointStoreResult stored = storePoint(m_dbFile, point);
+        if (!stored.stored) {
+            showError(stored.message);
+            return;
+        }
+        // A browser on screen lists the new row; a hidden one stays hidden.
+        geoprojcoorsdb->refreshTableView();
+    });
+}
+
+void EGMDialog::restorePointGeoFromDatabase()
+{
+    geoprojcoorsdb->show();
+}
+
+void EGMDialog::updateGeoCoors(const QStringList& fields)
+{
+    guarded([&] {
+        // Dropped text comes from anywhere: a malformed record or one of
+        // another kind is ignored without a word.
+        const auto record = parseGeoProjRecord(fields);
+        if (!record)
+            return;
+        if (record->CRS != 4326) {
+            interaction().warning(this, QStringLiteral("Information"),
+                                  QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
+            return;
+        }
+        if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
+            || record->AngleFormat > AngleDM)
+            return;
+        lineEditName->setText(record->PointName);
+        // The format first: the switch converts what the fields held so far,
+        // then the record's own texts, already in that format, go in.
+        comboBoxAngFormat->setCurrentIndex(record->AngleFormat);
+        lineEditLat->setText(record->Y);
+        lineEditLong->setText(record->X);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Map page and KML file
+
+void EGMDialog::showOnGoogleMap()
+{
+    guarded([&] {
+        const QString colour = mapPinColour(settings(), QStringLiteral("GMDrawPin"), QStringLiteral("GMPin1Style"));
+        const QString name = lineEditName->text().trimmed();
+        const std::optional<GeoidResult> point = computeGeoidUndulation();
+        if (!point)
+            return;
+        pinora::PlotterOptions options;
+        options.apikey = apiKey();
+        pinora::GoogleMapPlotter plotter(point->lat, point->lon, MAP_ZOOM, options);
+        pinora::MarkerOptions marker;
+        marker.title = name;
+        plotter.marker(point->lat, point->lon, colour, marker);
+        showMapPage(this, ratio(), title(), respath(), plotter.get());
+    });
+}
+
+void EGMDialog::saveToKML()
+{
+    guarded([&] {
+        const QString icon = kmlIconPath(settings(), QStringLiteral("GEDrawPin"), QStringLiteral("GEPin1Style"));
+        const QString name = lineEditName->text().trimmed();
+        const std::optional<GeoidResult> point = computeGeoidUndulation();
+        if (!point)
+            return;
+        KmlDocument kml;
+        KmlPoint placemark;
+        placemark.name = name;
+        placemark.coordinate = {point->lon, point->lat, 0.0};
+        placemark.style.label = KmlLabelStyle{KML_LABEL_COLOUR, 1.0};
+        placemark.style.icon = KmlIconStyle{icon, KML_ICON_TINT, std::nullopt};
+        kml.addPoint(placemark);
+        saveKmlDocument(this, kml);
+    });
+}
+
+} // namespace qm
