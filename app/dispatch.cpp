@@ -3,6 +3,8 @@
 #include "databases/geoprojcoorsdb.h"
 #include "databases/ldpdb.h"
 #include "tools/egm/egmdialog.h"
+#include "tools/geodesic/geodesicdistdialog.h"
+#include "tools/greatcircle/greatcircledistdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
 
@@ -15,8 +17,8 @@ const ToolTable& builtinToolTable()
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), {}},
         {SubProgram::FUTM2UTM, QString(), {}},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
-        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), {}},
-        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), {}},
+        {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
+        {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), {}},

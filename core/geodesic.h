@@ -15,15 +15,12 @@
 // distances in metres. GUI-free and without shared state: any thread may use
 // its own objects.
 
+#include "core/geoposition.h"
+
 #include <memory>
 #include <vector>
 
 namespace qm {
-
-struct GeoPosition {
-    double lat = 0.0;
-    double lng = 0.0;
-};
 
 // The geodesic from point 1 to point 2, the shortest path on the ellipsoid.
 class GeodesicPath {

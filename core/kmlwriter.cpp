@@ -65,8 +65,8 @@ void checkColor(const QString& color)
 
 void checkStyle(const KmlStyle& style)
 {
-    if (style.label)
-        checkColor(style.label->color);
+    if (style.label && style.label->color)
+        checkColor(*style.label->color);
     if (style.icon && style.icon->color)
         checkColor(*style.icon->color);
     if (style.line)
@@ -129,7 +129,8 @@ public:
         }
         if (s.label) {
             w.writeStartElement(QStringLiteral("LabelStyle"));
-            text(QStringLiteral("color"), s.label->color);
+            if (s.label->color)
+                text(QStringLiteral("color"), *s.label->color);
             text(QStringLiteral("scale"), trimmedNumber(s.label->scale, OTHER_DECIMALS));
             w.writeEndElement();
         }
@@ -305,6 +306,35 @@ QString kmlAltitudeModeText(KmlAltitudeMode mode)
         return QStringLiteral("absolute");
     }
     return QStringLiteral("clampToGround");
+}
+
+} // namespace qm
+
+namespace qm {
+
+KmlPoint kmlEndPoint(const QString& name, double lat, double lng, const std::optional<QString>& labelColor,
+                     const QString& iconHref)
+{
+    KmlPoint point;
+    point.name = name;
+    point.coordinate = {lng, lat, 0.0};
+    point.style.label = KmlLabelStyle{labelColor, 1.0};
+    point.style.icon = KmlIconStyle{iconHref, std::nullopt, std::nullopt};
+    return point;
+}
+
+KmlLineString kmlGroundLine(const QString& name, const QString& description,
+                            const std::vector<GeoPosition>& positions, const QString& color, double width)
+{
+    KmlLineString line;
+    line.name = name;
+    line.description = description;
+    for (const GeoPosition& p : positions)
+        line.coordinates << KmlCoordinate{p.lng, p.lat, 0.0};
+    line.extrude = true;
+    line.altitudeMode = KmlAltitudeMode::ClampToGround;
+    line.style.line = KmlLineStyle{color, width};
+    return line;
 }
 
 } // namespace qm

@@ -16,6 +16,7 @@
 // exact decimals (longitude, latitude, altitude), never in the locale.
 
 #include "core/errors.h"
+#include "core/geoposition.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,7 +46,8 @@ struct KmlCoordinate {
 // Colours are KML's eight hexadecimal digits in alpha, blue, green, red
 // order ("ff00ffff" is opaque yellow); see kmlColorFromRgb.
 struct KmlLabelStyle {
-    QString color = QStringLiteral("ffffffff");
+    // No value: no colour written, the viewer's own applies.
+    std::optional<QString> color = QStringLiteral("ffffffff");
     double scale = 1.0;
 };
 
@@ -137,5 +139,20 @@ QString kmlColorFromRgb(QStringView rgb, int alpha = 255);
 
 // The text KML uses for an altitude mode ("clampToGround", ...).
 QString kmlAltitudeModeText(KmlAltitudeMode mode);
+
+} // namespace qm
+
+namespace qm {
+
+// The placemark of a line's end point as the distance tools write it: label
+// scale 1 with `labelColor` when given (else the viewer's own), and the icon
+// reference `iconHref`, written even when empty.
+KmlPoint kmlEndPoint(const QString& name, double lat, double lng, const std::optional<QString>& labelColor,
+                     const QString& iconHref);
+
+// A line through `positions` in order, extruded
+// and clamped to the ground, in `color` (KML aabbggrr) and `width` pixels.
+KmlLineString kmlGroundLine(const QString& name, const QString& description,
+                            const std::vector<GeoPosition>& positions, const QString& color, double width);
 
 } // namespace qm

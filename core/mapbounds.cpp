@@ -142,18 +142,23 @@ QString markerBaseName(const QString& path, bool windowsRules)
 
 } // namespace detail
 
-QString findNameInMarkerFiles(int index, const QStringList& fmarkers)
+QString markerFile(int index, const QStringList& fmarkers)
 {
     if (index < 0 || index >= fmarkers.size())
         throw LookupError(QStringLiteral("No marker image %1: %2 marker images are installed")
                               .arg(index)
                               .arg(fmarkers.size()));
+    return fmarkers.at(index);
+}
+
+QString findNameInMarkerFiles(int index, const QStringList& fmarkers)
+{
 #ifdef Q_OS_WIN
     constexpr bool windowsRules = true;
 #else
     constexpr bool windowsRules = false;
 #endif
-    return QLatin1Char('#') + detail::markerBaseName(fmarkers.at(index), windowsRules);
+    return QLatin1Char('#') + detail::markerBaseName(markerFile(index, fmarkers), windowsRules);
 }
 
 } // namespace qm

@@ -86,6 +86,10 @@ int pageZoomLevel(int zoom);
 // for a longitude that is not finite.
 int long2UTMZoneNo(double lng);
 
+// The path of the pin image at `index` in `fmarkers` (the KML icon).
+// Throws LookupError when `index` is not a position of the list.
+QString markerFile(int index, const QStringList& fmarkers);
+
 // "#" followed by the file name (without folder and extension) of the pin
 // image at `index` in `fmarkers`: the images are named by their colour code.
 // Throws LookupError when `index` is not a position of the list.

@@ -212,11 +212,11 @@ void showMapPage(QWidget* parent, double ratio, const QString& title, const QStr
     interaction().showMap(request);
 }
 
-std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document)
+std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document, const QString& caption)
 {
     FileDialogRequest request;
     request.parent = nullptr;
-    request.caption = QStringLiteral("Save to KML");
+    request.caption = caption;
     request.directory = QString();
     request.filter = QStringLiteral("KML file (*.kml);;All files (*.*)");
     request.defaultSuffix = QStringLiteral("kml");

@@ -160,11 +160,12 @@ QString kmlIconPath(const UserSettings& settings, const QString& drawKey, const 
 void showMapPage(QWidget* parent, double ratio, const QString& title, const QString& respath,
                  const QString& html);
 
-// Asks for a file name ("Save to KML", KML filter, default suffix "kml"),
+// Asks for a file name (`caption`, KML filter, default suffix "kml"),
 // writes the document and opens the file with the desktop's default handler
 // when its name ends in ".kml". A write that fails is reported in an "Error"
 // box on `parent`, and nothing is opened. Returns the path written, or no
 // value when the user cancelled or the write failed.
-std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document);
+std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document,
+                                       const QString& caption = QStringLiteral("Save to KML"));
 
 } // namespace qm

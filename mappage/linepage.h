@@ -1,0 +1,36 @@
+#pragma once
+// The map page of a line between two points, as the distance tools show it:
+// centred on a point of the line, at a given zoom, the line as a polyline
+// and a pin at each end.
+
+#include "core/geoposition.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+struct LinePagePin {
+    double lat = 0.0;
+    double lng = 0.0;
+    QString colour; // "#rrggbb"; empty: the page writer's own pin
+    QString title;
+};
+
+struct LinePage {
+    GeoPosition centre;
+    int zoom = 0;
+    QString apikey; // the installation's map key: never print or log it
+    // The polyline's colour ("#rrggbb"; an empty text draws black); no
+    // value: no line.
+    std::optional<QString> lineColour;
+    std::vector<GeoPosition> line;
+    double lineWidth = 5;
+    std::vector<LinePagePin> pins; // in drawing order
+};
+
+// The page's HTML text. Throws what the page writer throws.
+QString linePageHtml(const LinePage& page);
+
+} // namespace qm

@@ -1,0 +1,386 @@
+#include "tools/greatcircle/greatcircledistdialog.h"
+#include "twopoint_fixture.h"
+
+#include <QStatusBar>
+#include <cmath>
+
+using qm::GreatCircleDistDialog;
+using twopoint::Call;
+
+namespace {
+
+using Tool = twopoint::Tool<GreatCircleDistDialog>;
+const QString TITLE = QStringLiteral("Great Circle Distance");
+const QString DQ = QStringLiteral("\"");
+
+QStringList coordinates(const QMap<QString, QString>& placemark)
+{
+    return placemark.value(QStringLiteral("coordinates")).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestGreatCircleDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshDialog();
+    void distances_data();
+    void distances();
+    void unitChange();
+    void radiusInput_data();
+    void radiusInput();
+    void unreadablePoints();
+    void showResetsRadiusAndFormats();
+    void noPathForCoincidentOrAntipodalPoints_data();
+    void noPathForCoincidentOrAntipodalPoints();
+    void mapPage();
+    void mapPageFollowsOptions();
+    void kmlFile();
+    void kmlFollowsOptionsAndCancel();
+    void dropsAndStores();
+};
+
+void TestGreatCircleDialog::freshDialog()
+{
+    Tool t(TITLE);
+    QCOMPARE(t.dialog->statusBar()->currentMessage(), t.dialog->angformats().at(1));
+    t.show();
+    QCOMPARE(t.dialog->windowTitle(), TITLE);
+    QCOMPARE(t.dialog->lineEditEarthRadius->text(), QStringLiteral("6371"));
+    QCOMPARE(t.dialog->labelEarthRadius->text(), QStringLiteral("Earth Radius : "));
+    QCOMPARE(t.dialog->form.panel1.comboBoxAngFormat->currentIndex(), 1);
+    QCOMPARE(t.dialog->form.panel2.comboBoxAngFormat->currentIndex(), 1);
+    QCOMPARE(t.dialog->form.panel1.comboBoxAngFormat->itemText(1), QStringLiteral("DD MM SS.SSSS"));
+    QCOMPARE(t.dialog->form.panel2.comboBoxAngFormat->itemText(1), QStringLiteral("DD°MM'SS.SSSS") + DQ);
+    QCOMPARE(t.dialog->form.comboBoxKmUnit2->currentText(), QStringLiteral("Km."));
+    QCOMPARE(t.dialog->form.labelGeodesicDist->text(), QStringLiteral("Greate Circle Distance : "));
+    QCOMPARE(t.dialog->form.pushButtonCompute->statusTip(), QStringLiteral("Compute great circle distance."));
+    for (const char* name : {"groupBoxGCD", "horizontalLayoutGCD", "lineEditGreatCircleDist", "lineEditEarthRadius",
+                             "labelKmUnit1", "pushButtonRetorePoint1"})
+        QVERIFY2(t.dialog->findChild<QObject*>(QLatin1String(name)), name);
+    QVERIFY(t.distance().isEmpty());
+}
+
+void TestGreatCircleDialog::distances_data()
+{
+    QTest::addColumn<QStringList>("points"); // lat1, lng1, lat2, lng2 in decimal degrees
+    QTest::addColumn<QString>("radius");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("expected");
+    // R·π/2, R·π and R·10° with R = 6371 km, evaluated in Python.
+    QTest::newRow("quarter") << QStringList{"0", "0", "0", "90"} << "6371" << 0 << "10007.543";
+    QTest::newRow("quarter in metres") << QStringList{"0", "0", "0", "90"} << "6371" << 1 << "10007543.398";
+    QTest::newRow("swapped") << QStringList{"0", "90", "0", "0"} << "6371" << 0 << "10007.543";
+    QTest::newRow("antipodes") << QStringList{"0", "0", "0", "180"} << "6371" << 0 << "20015.087";
+    QTest::newRow("antipodes 30") << QStringList{"30", "0", "-30", "180"} << "6371" << 0 << "20015.087";
+    QTest::newRow("ten degrees") << QStringList{"0", "0", "0", "10"} << "6371" << 0 << "1111.949";
+    QTest::newRow("radius 1: the angle") << QStringList{"0", "0", "0", "90"} << "1" << 0 << "1.571";
+    QTest::newRow("radius 0") << QStringList{"0", "0", "0", "90"} << "0" << 0 << "0.000";
+    QTest::newRow("same point") << QStringList{"13.7563", "100.5018", "13.7563", "100.5018"} << "6371" << 0 << "0.000";
+}
+
+void TestGreatCircleDialog::distances()
+{
+    QFETCH(QStringList, points);
+    QFETCH(QString, radius);
+    QFETCH(int, unit);
+    QFETCH(QString, expected);
+    Tool t(TITLE);
+    t.show();
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(unit);
+    t.rec.clear();
+    t.dialog->lineEditEarthRadius->setText(radius);
+    t.setPoint(1, QString(), points[0], points[1], 0);
+    t.setPoint(2, QString(), points[2], points[3], 0);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.distance(), expected);
+    QCOMPARE(t.boxes().size(), 0);
+}
+
+void TestGreatCircleDialog::unitChange()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("0°0'0\"N"), QStringLiteral("0°0'0\"E"), 1);
+    t.setPoint(2, QString(), QStringLiteral("0°0'0\"N"), QStringLiteral("90°0'0\"E"), 1);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.distance(), QStringLiteral("10007.543"));
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(1);
+    QCOMPARE(t.distance(), QStringLiteral("10007543.398"));
+    QCOMPARE(t.dialog->currentUnit(), 1);
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(0);
+    QCOMPARE(t.distance(), QStringLiteral("10007.543"));
+    t.settings().setValue(QStringLiteral("DistanceDecimal"), 0);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.distance(), QStringLiteral("10008"));
+
+    // A failed change keeps the unit; changing back then does nothing.
+    t.panel(1).lineEditLat->clear();
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(1);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Input Latitude cannot be empty or not a number."));
+    QCOMPARE(t.distance(), QStringLiteral("10008"));
+    QCOMPARE(t.dialog->currentUnit(), 0);
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(0);
+    QCOMPARE(t.boxes().size(), 1);
+}
+
+void TestGreatCircleDialog::radiusInput_data()
+{
+    QTest::addColumn<QString>("radius");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("not a number") << "abc" << false;
+    QTest::newRow("negative") << "-6371" << true;
+    QTest::newRow("infinite") << "inf" << true;
+    QTest::newRow("nan") << "nan" << true;
+}
+
+// The radius is read before the points: even with empty points only the
+// radius decides; the shown distance stays as it was.
+void TestGreatCircleDialog::radiusInput()
+{
+    QFETCH(QString, radius);
+    QFETCH(bool, message);
+    Tool t(TITLE);
+    t.show();
+    t.dialog->form.lineEditDistance->setText(QStringLiteral("before"));
+    t.dialog->lineEditEarthRadius->setText(radius);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.distance(), QStringLiteral("before"));
+    QCOMPARE(t.boxes().size(), message ? 1 : 0);
+    if (message) {
+        QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+        QVERIFY(t.boxes()[0].message.text.startsWith(QStringLiteral("Earth Radius")));
+        QCOMPARE(t.dialog->focusWidget(), t.dialog->lineEditEarthRadius);
+    }
+}
+
+void TestGreatCircleDialog::unreadablePoints()
+{
+    Tool t(TITLE);
+    t.show();
+    // Both DMS points empty: only the latitude message, focus on point 1.
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Input Latitude cannot be empty or not a number."));
+    QCOMPARE(t.boxes()[0].message.icon, qm::MessageIcon::Information);
+    QCOMPARE(t.dialog->focusWidget(), t.panel(1).lineEditLat);
+    // DM with an empty longitude in panel 2.
+    t.setPoint(1, QString(), QStringLiteral("1 0.0N"), QStringLiteral("2 0.0E"), 2);
+    t.setPoint(2, QString(), QStringLiteral("3 0.0N"), QString(), 2);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 2);
+    QCOMPARE(t.boxes()[1].message.text, QStringLiteral("Input Longitude cannot be empty or not a number."));
+    QCOMPARE(t.dialog->focusWidget(), t.panel(2).lineEditLong);
+    // Decimal degrees that do not read: no message, nothing shown.
+    t.setPoint(1, QString(), QStringLiteral("-"), QStringLiteral("2"), 0);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 2);
+    QVERIFY(t.distance().isEmpty());
+}
+
+void TestGreatCircleDialog::showResetsRadiusAndFormats()
+{
+    Tool t(TITLE);
+    t.show();
+    t.dialog->lineEditEarthRadius->setText(QStringLiteral("1"));
+    t.setPoint(1, QString(), QStringLiteral("-18.5"), QStringLiteral("150.25"), 0);
+    t.dialog->hide();
+    t.show();
+    QCOMPARE(t.dialog->lineEditEarthRadius->text(), QStringLiteral("6371"));
+    QCOMPARE(t.dialog->currentFormat1(), 1);
+    QCOMPARE(t.texts(1).mid(1), (QStringList{"18°30'0.00000" + DQ + "S", "150°15'0.00000" + DQ + "E"}));
+}
+
+void TestGreatCircleDialog::noPathForCoincidentOrAntipodalPoints_data()
+{
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QString>("distance");
+    QTest::newRow("coincident") << QStringList{"13.7563", "100.5018", "13.7563", "100.5018"} << "0.000";
+    QTest::newRow("antipodal") << QStringList{"0", "0", "0", "180"} << "20015.087";
+}
+
+void TestGreatCircleDialog::noPathForCoincidentOrAntipodalPoints()
+{
+    QFETCH(QStringList, points);
+    QFETCH(QString, distance);
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QString(), points[0], points[1], 0);
+    t.setPoint(2, QString(), points[2], points[3], 0);
+    t.dialog->form.pushButtonGMap->click();
+    t.dialog->form.pushButtonSaveKML->click();
+    QCOMPARE(t.distance(), distance);
+    QCOMPARE(t.rec.calls(Call::ShowMap).size(), 0);
+    QCOMPARE(t.rec.calls(Call::SaveFile).size(), 0);
+    QCOMPARE(t.boxes().size(), 0);
+    QVERIFY(t.dialog->statusBar()->currentMessage().startsWith(QStringLiteral("No great circle path")));
+}
+
+void TestGreatCircleDialog::mapPage()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QStringLiteral("A"), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QStringLiteral("B"), QStringLiteral("0"), QStringLiteral("10"), 0);
+    t.dialog->form.pushButtonGMap->click();
+    const auto maps = t.rec.calls(Call::ShowMap);
+    QCOMPARE(maps.size(), 1);
+    QCOMPARE(maps[0].parent.data(), t.dialog.get());
+    QCOMPARE(maps[0].map.title, TITLE);
+    const QString& html = maps[0].map.html;
+    // The box widened to 10° of latitude: zoom 6, page zoom 5, centred on
+    // waypoint 100.
+    QCOMPARE(twopoint::pageZoom(html), 5);
+    QCOMPARE(twopoint::pageCentre(html), (QPair{0.0, 5.0}));
+    const auto vertices = twopoint::polylineVertices(html);
+    QCOMPARE(vertices.size(), 201);
+    QCOMPARE(vertices.first(), (QPair{0.0, 0.0}));
+    QCOMPARE(vertices[1], (QPair{0.0, 0.05}));
+    QCOMPARE(vertices.last(), (QPair{0.0, 10.0}));
+    QCOMPARE(html.count(QStringLiteral("new google.maps.Marker(")), 2);
+    QCOMPARE(t.distance(), QStringLiteral("1111.949"));
+
+    // On one meridian, and across a pole, the page still opens.
+    t.setPoint(2, QStringLiteral("B"), QStringLiteral("10"), QStringLiteral("0"), 0);
+    t.dialog->form.pushButtonGMap->click();
+    t.setPoint(1, QStringLiteral("A"), QStringLiteral("90"), QStringLiteral("0"), 0);
+    t.setPoint(2, QStringLiteral("B"), QStringLiteral("10"), QStringLiteral("10"), 0);
+    t.dialog->form.pushButtonGMap->click();
+    const auto more = t.rec.calls(Call::ShowMap);
+    QCOMPARE(more.size(), 3);
+    QCOMPARE(twopoint::pageZoom(more[1].map.html), 5);
+    QCOMPARE(twopoint::pageZoom(more[2].map.html), 1);
+    QCOMPARE(t.boxes().size(), 0);
+}
+
+void TestGreatCircleDialog::mapPageFollowsOptions()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("10"), 0);
+    t.settings().setValue(QStringLiteral("GMDrawPin"), false);
+    t.dialog->form.pushButtonGMap->click();
+    t.settings().setValue(QStringLiteral("GMDrawPin"), true);
+    t.settings().setValue(QStringLiteral("GMDrawLine"), false);
+    t.dialog->form.pushButtonGMap->click();
+    const auto maps = t.rec.calls(Call::ShowMap);
+    QCOMPARE(maps.size(), 2);
+    QCOMPARE(maps[0].map.html.count(QStringLiteral("new google.maps.Marker(")), 0);
+    QCOMPARE(twopoint::polylineVertices(maps[0].map.html).size(), 201);
+    QCOMPARE(maps[1].map.html.count(QStringLiteral("new google.maps.Marker(")), 2);
+    QCOMPARE(twopoint::polylineVertices(maps[1].map.html).size(), 0);
+
+    // A pin choice without a marker image is said, not swallowed.
+    t.settings().setValue(QStringLiteral("GMPin3Style"), 11);
+    t.dialog->form.pushButtonGMap->click();
+    QCOMPARE(t.rec.calls(Call::ShowMap).size(), 2);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QVERIFY(t.boxes()[0].message.text.contains(QStringLiteral("11")));
+}
+
+void TestGreatCircleDialog::kmlFile()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QStringLiteral("West"), QStringLiteral("10"), QStringLiteral("170"), 0);
+    t.setPoint(2, QStringLiteral("East"), QStringLiteral("10"), QStringLiteral("-170"), 0);
+    const QString path = t.dir.filePath(QStringLiteral("gc.kml"));
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.dialog->form.pushButtonSaveKML->click();
+    const auto files = t.rec.calls(Call::SaveFile);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].file.caption, QStringLiteral("Save to KML"));
+    QCOMPARE(t.rec.calls(Call::OpenUrl).size(), 1);
+    const auto marks = twopoint::placemarks(qmtest::readFile(path));
+    QCOMPARE(marks.size(), 3);
+    QCOMPARE(marks[0].value(QStringLiteral("name")), QStringLiteral("West"));
+    QCOMPARE(marks[0].value(QStringLiteral("color")), QStringLiteral("ff008000"));
+    QCOMPARE(marks[0].value(QStringLiteral("scale")), QStringLiteral("1"));
+    QCOMPARE(marks[0].value(QStringLiteral("href")), t.dir.filePath(QStringLiteral("markers/FF0000.png")));
+    QCOMPARE(marks[0].value(QStringLiteral("coordinates")), QStringLiteral("170,10,0"));
+    QCOMPARE(marks[1].value(QStringLiteral("color")), QStringLiteral("ffd4ff7f"));
+    QCOMPARE(marks[1].value(QStringLiteral("coordinates")), QStringLiteral("-170,10,0"));
+    const auto& line = marks[2];
+    QCOMPARE(line.value(QStringLiteral("name")), QStringLiteral("Great circle line"));
+    QCOMPARE(line.value(QStringLiteral("description")), t.distance() + QStringLiteral(" Km."));
+    QCOMPARE(line.value(QStringLiteral("color")), QStringLiteral("ff7fffff"));
+    QCOMPARE(line.value(QStringLiteral("width")), QStringLiteral("5"));
+    QCOMPARE(line.value(QStringLiteral("extrude")), QStringLiteral("1"));
+    QCOMPARE(line.value(QStringLiteral("altitudeMode")), QStringLiteral("clampToGround"));
+    const QStringList tuples = coordinates(line);
+    QCOMPARE(tuples.size(), 201);
+    QCOMPARE(tuples.first(), QStringLiteral("170,10,0"));
+    QCOMPARE(tuples.last(), QStringLiteral("-170,10,0"));
+    // Waypoint 100 lies on the 180° meridian north of both points.
+    const QStringList centre = tuples[100].split(QLatin1Char(','));
+    QVERIFY(std::abs(std::abs(centre[0].toDouble()) - 180) < 1e-9);
+    QVERIFY(std::abs(centre[1].toDouble() - 10.1511) < 5e-5);
+
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(1);
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.dialog->form.pushButtonSaveKML->click();
+    QCOMPARE(twopoint::placemarks(qmtest::readFile(path))[2].value(QStringLiteral("description")),
+             t.distance() + QStringLiteral(" m."));
+}
+
+void TestGreatCircleDialog::kmlFollowsOptionsAndCancel()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("10"), 0);
+    t.dialog->form.lineEditDistance->clear();
+    t.dialog->form.pushButtonSaveKML->click();
+    // Cancelled: nothing written or opened, yet the distance is shown.
+    QCOMPARE(t.rec.calls(Call::SaveFile).size(), 1);
+    QCOMPARE(t.rec.calls(Call::OpenUrl).size(), 0);
+    QCOMPARE(t.distance(), QStringLiteral("1111.949"));
+
+    const QString path = t.dir.filePath(QStringLiteral("gc.kml"));
+    t.settings().setValue(QStringLiteral("GEDrawLine"), false);
+    t.settings().setValue(QStringLiteral("GEDrawPin"), false);
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.dialog->form.pushButtonSaveKML->click();
+    const auto marks = twopoint::placemarks(qmtest::readFile(path));
+    QCOMPARE(marks.size(), 2);
+    QVERIFY(marks[0].contains(QStringLiteral("href")));
+    QCOMPARE(marks[0].value(QStringLiteral("href")), QString());
+    QCOMPARE(marks[1].value(QStringLiteral("href")), QString());
+}
+
+void TestGreatCircleDialog::dropsAndStores()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QStringLiteral("keep"), QStringLiteral("1"), QStringLiteral("2"), 0);
+    // A DM record on panel 2's latitude: the combo follows, then the texts.
+    emit t.panel(2).lineEditLat->receivedCoordinates(
+        twopoint::pointRecord(QStringLiteral("P"), QStringLiteral("12°30.5'N"), QStringLiteral("100°15.25'E"), 0, 4326, 2));
+    QCOMPARE(t.texts(2), (QStringList{"P", "12°30.5'N", "100°15.25'E"}));
+    QCOMPARE(t.dialog->currentFormat2(), 2);
+    // Ignored before anything is applied: a format outside 0..2, a value
+    // that is not finite.
+    for (const QString& record :
+         {twopoint::pointRecord(QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("2"), 0, 4326, 3),
+          twopoint::pointRecord(QStringLiteral("N"), QStringLiteral("inf"), QStringLiteral("2"), 0, 4326, 0)})
+        emit t.panel(1).groupBox->onReceivedGeoCoors(record);
+    QCOMPARE(t.texts(1), (QStringList{"keep", "1", "2"}));
+    QCOMPARE(t.dialog->currentFormat1(), 0);
+    QCOMPARE(t.boxes().size(), 0);
+
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.panel(1).pushButtonStorePoint->click();
+    const auto rows = utmtest::query(t.pointsFile(), QStringLiteral(
+        "SELECT PointName, Y, X, PointGroup, CRS, AngleFormat FROM geoprojcoors ORDER BY PointID DESC LIMIT 1"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0], (QVariantList{"keep", "1", "2", 0, 4326, 0}));
+}
+
+QTEST_MAIN(TestGreatCircleDialog)
+#include "moc_utm2geo_fixture.cpp"
+#include "tst_greatcircle.moc"

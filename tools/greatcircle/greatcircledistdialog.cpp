@@ -1,0 +1,256 @@
+#include "tools/greatcircle/greatcircledistdialog.h"
+
+#include "config/settings.h"
+#include "core/errors.h"
+#include "core/greatcircle.h"
+#include "core/kmlwriter.h"
+#include "core/mapbounds.h"
+#include "core/numbers.h"
+#include "core/usersettings.h"
+#include "databases/geoprojcoorsdb.h"
+#include "mappage/linepage.h"
+#include "widgets/extended.h"
+#include "widgets/interaction.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+QString trDialog(const char* text)
+{
+    return QCoreApplication::translate("Dialog", text);
+}
+
+constexpr double LINE_WIDTH = 5;
+// The label colours of the two end points in the KML file.
+const QString KML_LABEL_1 = QStringLiteral("ff008000");
+const QString KML_LABEL_2 = QStringLiteral("ffd4ff7f");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and form
+
+GreatCircleDistDialog::GreatCircleDistDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+                                             const QString& apikey, const QString& title, const QString& respath)
+    : GreatCircleDistDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+{
+}
+
+GreatCircleDistDialog::GreatCircleDistDialog(const ToolDialogContext& context) : DistanceToolDialog(context)
+{
+    m_currentUnit = 0;
+    // The tool's own points browser, hidden until a restore button shows it.
+    geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
+    setPointsBrowser(geoprojcoorsdb, [browser = geoprojcoorsdb] { browser->refreshTableView(); });
+
+    setupUi(this, ratio());
+    form.comboBoxKmUnit2->setCurrentIndex(m_currentUnit);
+}
+
+GreatCircleDistDialog::~GreatCircleDistDialog() = default;
+
+void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
+{
+    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Dialog->setObjectName(QStringLiteral("Dialog"));
+    Dialog->setFont(toolFont());
+
+    verticalLayoutBig = new QVBoxLayout(Dialog);
+    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+
+    horizontalLayoutTop = new QHBoxLayout();
+    horizontalLayoutTop->setObjectName(QStringLiteral("horizontalLayoutTop"));
+    horizontalLayoutTop->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    labelEarthRadius = new QLabel(Dialog);
+    labelEarthRadius->setObjectName(QStringLiteral("labelEarthRadius"));
+    horizontalLayoutTop->addWidget(labelEarthRadius, 0, Qt::AlignLeft);
+    lineEditEarthRadius = new QLineEdit(Dialog);
+    lineEditEarthRadius->setObjectName(QStringLiteral("lineEditEarthRadius"));
+    // Numbers are typed in the C locale, like every number field.
+    auto* radiusValidator = new QDoubleValidator(lineEditEarthRadius);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    radiusValidator->setLocale(c);
+    lineEditEarthRadius->setValidator(radiusValidator);
+    horizontalLayoutTop->addWidget(lineEditEarthRadius);
+    labelKmUnit1 = new QLabel(Dialog);
+    labelKmUnit1->setObjectName(QStringLiteral("labelKmUnit1"));
+    horizontalLayoutTop->addWidget(labelKmUnit1, 0, Qt::AlignLeft);
+    horizontalLayoutTop->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayoutBig->addLayout(horizontalLayoutTop);
+
+    buildForm(Dialog, ratio, QStringLiteral("GCD"), QStringLiteral("lineEditGreatCircleDist"),
+              QStringLiteral("Compute great circle distance."));
+    verticalLayoutBig->addLayout(form.horizontalLayoutMid);
+    verticalLayoutBig->addLayout(form.horizontalLayoutBottom);
+    buttonBox = new QDialogButtonBox(Dialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    verticalLayoutBig->addWidget(buttonBox);
+    verticalLayoutBig->addWidget(statusBar());
+    Dialog->setWindowIcon(QIcon(QStringLiteral(":GreatCircleDist-64.png")));
+
+    connect(form.pushButtonCompute, &QPushButton::clicked, this, &GreatCircleDistDialog::computeGreatCircleDistance);
+    connect(form.comboBoxKmUnit2, &QComboBox::currentIndexChanged, this, &GreatCircleDistDialog::distanceUnitChanged);
+    connect(form.pushButtonGMap, &QPushButton::clicked, this, &GreatCircleDistDialog::showOnGoogleMap);
+    connect(form.pushButtonSaveKML, &QPushButton::clicked, this, &GreatCircleDistDialog::saveToKML);
+
+    retranslateUi(Dialog);
+    connect(buttonBox, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+}
+
+void GreatCircleDistDialog::retranslateUi(QDialog* Dialog)
+{
+    Dialog->setWindowTitle(trDialog("Great Circle Distance"));
+    labelEarthRadius->setText(trDialog("Earth Radius : "));
+    lineEditEarthRadius->setText(trDialog("6371"));
+    labelKmUnit1->setText(trDialog("Km."));
+    form.retranslate(trDialog("DD MM SS.SSSS"), trDialog("DD°MM'SS.SSSS") + QLatin1Char('"'),
+                     trDialog("Greate Circle Distance : "));
+    statusBar()->showMessage(angformats().at(AngleDMS));
+}
+
+void GreatCircleDistDialog::showEvent(QShowEvent* e)
+{
+    ToolDialog::showEvent(e);
+    lineEditEarthRadius->setText(QString::number(EARTH_RADIUS));
+    form.panel1.comboBoxAngFormat->setCurrentIndex(AngleDMS);
+    form.panel2.comboBoxAngFormat->setCurrentIndex(AngleDMS);
+}
+
+// ---------------------------------------------------------------------------
+// Computation
+
+std::optional<GreatCircleDistDialog::Result> GreatCircleDistDialog::compute()
+{
+    // An empty radius, or one that is no number, ends the computation
+    // without a word; a number no sphere can have is refused.
+    const auto radius = parseNumber(lineEditEarthRadius->text().trimmed());
+    if (!radius)
+        return std::nullopt;
+    if (!std::isfinite(*radius) || *radius < 0) {
+        interaction().information(this, QStringLiteral("Error"),
+                                  QStringLiteral("Earth Radius must be a number of 0 or more, not %1.")
+                                      .arg(lineEditEarthRadius->text().trimmed()));
+        lineEditEarthRadius->setFocus();
+        return std::nullopt;
+    }
+    const int unit = form.comboBoxKmUnit2->currentIndex();
+    const auto point1 = form.panel1.readPoint(this, GeoPointPanel::DegreeFailure::Quiet);
+    if (!point1)
+        return std::nullopt;
+    const auto point2 = form.panel2.readPoint(this, GeoPointPanel::DegreeFailure::Quiet);
+    if (!point2)
+        return std::nullopt;
+    const double km = haversineDistance(point1->lat, point1->lng, point2->lat, point2->lng, *radius);
+    const double distance = unit == 1 ? km * 1000.0 : km;
+    const QString text = formatFixed(distance, settings().intValue(QStringLiteral("DistanceDecimal")));
+    form.lineEditDistance->setText(text);
+    form.lineEditDistance->repaint();
+    return Result{*point1, *point2, distance, *radius};
+}
+
+std::optional<std::vector<GeoPosition>> GreatCircleDistDialog::waypoints(const Result& result)
+{
+    const PanelPoint& p1 = result.point1;
+    const PanelPoint& p2 = result.point2;
+    auto path = greatCircleWaypoints(p1.lat, p1.lng, p2.lat, p2.lng, WAYPOINT_INTERVALS);
+    if (!path)
+        statusBar()->showMessage(
+            QStringLiteral("No great circle path: the two points coincide or are antipodal."));
+    return path;
+}
+
+void GreatCircleDistDialog::computeGreatCircleDistance()
+{
+    guarded([&] { compute(); });
+}
+
+void GreatCircleDistDialog::distanceUnitChanged(int index)
+{
+    guarded([&] {
+        if (!((index == 0 && m_currentUnit == 1) || (index == 1 && m_currentUnit == 0)))
+            return;
+        // The unit is taken over only when the distance could be shown in it.
+        if (compute())
+            m_currentUnit = index;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Map page and KML file
+
+void GreatCircleDistDialog::showOnGoogleMap()
+{
+    guarded([&] {
+        // The options are read (and a pin without image refused) before the
+        // points are.
+        const MapStyle style = mapStyle();
+        const auto result = compute();
+        if (!result)
+            return;
+        auto path = waypoints(*result);
+        if (!path)
+            return;
+        const PanelPoint& p1 = result->point1;
+        const PanelPoint& p2 = result->point2;
+
+        LinePage page;
+        page.centre = path->at(WAYPOINT_INTERVALS / 2);
+        page.line = std::move(*path);
+        page.zoom = pageZoomLevel(mapZoomLevel(lineBounds(p1.lat, p1.lng, p2.lat, p2.lng)));
+        page.apikey = apiKey();
+        page.lineColour = style.lineColour;
+        page.lineWidth = LINE_WIDTH;
+        if (style.drawPin)
+            page.pins = {{p1.lat, p1.lng, style.colour1, p1.name}, {p2.lat, p2.lng, style.colour2, p2.name}};
+        showMapPage(this, ratio(), title(), respath(), linePageHtml(page));
+    });
+}
+
+void GreatCircleDistDialog::saveToKML()
+{
+    guarded([&] {
+        const KmlStyle style = kmlStyle();
+        const auto result = compute();
+        if (!result)
+            return;
+        auto path = waypoints(*result);
+        if (!path)
+            return;
+        const PanelPoint& p1 = result->point1;
+        const PanelPoint& p2 = result->point2;
+
+        KmlDocument kml;
+        kml.addPoint(kmlEndPoint(p1.name, p1.lat, p1.lng, KML_LABEL_1, style.icon1));
+        kml.addPoint(kmlEndPoint(p2.name, p2.lat, p2.lng, KML_LABEL_2, style.icon2));
+        if (style.lineColour) {
+            const QString unit = form.comboBoxKmUnit2->currentIndex() == 1 ? QStringLiteral("m.") : QStringLiteral("Km.");
+            kml.addLineString(kmlGroundLine(QStringLiteral("Great circle line"),
+                                            form.lineEditDistance->text() + QLatin1Char(' ') + unit, *path,
+                                            *style.lineColour, LINE_WIDTH));
+        }
+        saveKmlDocument(this, kml);
+    });
+}
+
+} // namespace qm

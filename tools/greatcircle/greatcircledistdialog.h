@@ -1,0 +1,88 @@
+#pragma once
+// The great-circle distance tool: two WGS 84 points, each typed in its own
+// panel and angle format (or dropped from the points database), and their
+// haversine distance on a sphere whose radius (kilometres, EARTH_RADIUS by
+// default) the user may edit, in kilometres or metres. The great circle is
+// drawn through 201 waypoints on a map page and as the KML "Great circle
+// line"; either point can be stored in the points database.
+//
+// The computation is core/greatcircle.h; the panels and what the two
+// distance tools share are widgets/distancetooldialog.h.
+
+#include "core/geoposition.h"
+#include "widgets/distancetooldialog.h"
+
+#include <optional>
+#include <vector>
+
+class QDialogButtonBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace qm {
+
+class GeoProjCoordinatesDBDialog;
+class OptionSettingsDialog;
+
+class GreatCircleDistDialog : public DistanceToolDialog {
+    Q_OBJECT
+
+public:
+    // The sphere's radius written into the field at every show, kilometres.
+    static constexpr int EARTH_RADIUS = 6371;
+    // Waypoints: 200 intervals, the centre at waypoint 100.
+    static constexpr int WAYPOINT_INTERVALS = 200;
+
+    GreatCircleDistDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
+                          const QString& title, const QString& respath);
+    explicit GreatCircleDistDialog(const ToolDialogContext& context);
+    ~GreatCircleDistDialog() override;
+
+    void setupUi(QDialog* Dialog, double ratio);
+    void retranslateUi(QDialog* Dialog);
+
+    GeoProjCoordinatesDBDialog* pointsBrowser() const { return geoprojcoorsdb; }
+
+    // The form: the radius row, the two panels (form.panel1, form.panel2),
+    // the compute button and the result row; the result box is
+    // "groupBoxGCD", the distance field "lineEditGreatCircleDist".
+    QVBoxLayout* verticalLayoutBig = nullptr;
+    QHBoxLayout* horizontalLayoutTop = nullptr;
+    QLabel* labelEarthRadius = nullptr;
+    QLineEdit* lineEditEarthRadius = nullptr;
+    QLabel* labelKmUnit1 = nullptr;
+    QDialogButtonBox* buttonBox = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private slots:
+    void computeGreatCircleDistance();
+    void distanceUnitChanged(int index);
+    void showOnGoogleMap();
+    void saveToKML();
+
+private:
+    // The two points, the distance (in the unit the combo shows) and the
+    // radius (kilometres) it was taken on.
+    struct Result {
+        PanelPoint point1;
+        PanelPoint point2;
+        double distance = 0.0;
+        double radius = 0.0;
+    };
+
+    // Reads the radius and both panels, computes and shows the distance.
+    // No value, with the field unchanged: a radius that does not read
+    // (silently) or is negative (a message), a panel that does not read.
+    std::optional<Result> compute();
+    // The waypoints of a result, or no value after saying in the status bar
+    // that the path of coincident or antipodal points is not defined.
+    std::optional<std::vector<GeoPosition>> waypoints(const Result& result);
+
+    GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,111 @@
+#pragma once
+// What the two distance tools (geodesic and great circle) share beyond the
+// tool window base: the form with the two point panels and the result row,
+// the points browser behind the store and restore buttons, the angle-format
+// switch and the drops of each panel, and the options their map page and
+// KML file read.
+//
+// A distance tool derives from DistanceToolDialog, calls buildForm() from
+// its setupUi (which connects every panel slot) and setPointsBrowser() from
+// its constructor, and adds its computation, unit change, map page and KML
+// file.
+
+#include "core/errors.h"
+#include "widgets/geopointpanel.h"
+#include "widgets/tooldialog.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QDialog;
+
+namespace qm {
+
+class DistanceToolDialog : public ToolDialog {
+    Q_OBJECT
+
+public:
+    // The AngleFormat of each panel's texts.
+    int currentFormat1() const { return form.panel1.currentFormat; }
+    int currentFormat2() const { return form.panel2.currentFormat; }
+    // The unit of the distance last shown: 0 kilometres, 1 metres.
+    int currentUnit() const { return m_currentUnit; }
+    // The status-bar examples of the coordinate fields, by AngleFormat.
+    const QStringList& angformats() const { return m_angformats; }
+    const QString& dbCoorsUserFile() const { return m_dbCoorsUserFile; }
+
+    DistanceForm form;
+
+protected:
+    explicit DistanceToolDialog(const ToolDialogContext& context);
+
+    // Builds `form` (see DistanceForm) and connects the panels' store,
+    // restore and angle-format widgets, and the drops on their fields.
+    void buildForm(QDialog* Dialog, double ratio, const QString& key, const QString& distanceName,
+                   const QString& computeTip);
+    // The browser that both restore buttons show, and how to re-read its
+    // list after a store.
+    void setPointsBrowser(QDialog* browser, std::function<void()> refresh);
+
+    // Runs a slot body so that no exception leaves the slot: a failure
+    // becomes an "Error" box.
+    template <class F>
+    void guarded(F&& body);
+
+    // What a map page draws, read from the options at the request. A pin
+    // choice that names no marker image throws LookupError, naming the
+    // index, when pins are drawn.
+    struct MapStyle {
+        std::optional<QString> lineColour; // no value: no line
+        bool drawPin = false;
+        QString colour1; // "#rrggbb" of point 1's pin
+        QString colour2; // of point 2's pin
+    };
+    MapStyle mapStyle() const;
+
+    // What a KML file holds, read from the options at the request: the
+    // icons (empty when pins are off) and the line colour (KML form; no
+    // value: no line). Throws LookupError for a pin choice without image and
+    // qm::Error for a colour that is not "#rrggbb" (a cleared colour).
+    struct KmlStyle {
+        std::optional<QString> lineColour;
+        QString icon1;
+        QString icon2;
+    };
+    KmlStyle kmlStyle() const;
+
+    int m_currentUnit = 0;
+
+private slots:
+    void angleFormat1IndexChanged(int index);
+    void angleFormat2IndexChanged(int index);
+    void storePointGeo1ToDatabase();
+    void storePointGeo2ToDatabase();
+    void restorePointGeo1FromDatabase();
+    void restorePointGeo2FromDatabase();
+    void updateGeoCoors1(const QStringList& fields);
+    void updateGeoCoors2(const QStringList& fields);
+
+private:
+    void storePanel(const GeoPointPanel& panel);
+
+    QStringList m_angformats;
+    QString m_dbCoorsUserFile;
+    QDialog* m_browser = nullptr;
+    std::function<void()> m_refreshBrowser;
+};
+
+template <class F>
+void DistanceToolDialog::guarded(F&& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,278 @@
+#include "widgets/geopointpanel.h"
+
+#include "core/angleformat.h"
+#include "core/constants.h"
+#include "core/numbers.h"
+#include "core/pointsstore.h"
+#include "core/validators.h"
+#include "widgets/extended.h"
+#include "widgets/interaction.h"
+#include "widgets/tooldialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr int WGS84_GEOGRAPHIC = 4326;
+constexpr int WGS84_DATUM = 6326;
+
+QString trDialog(const char* text)
+{
+    return QCoreApplication::translate("Dialog", text);
+}
+
+QPushButton* imageButton(QWidget* parent, const QString& name, QStringView image, double ratio)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon(ToolDialog::ratioImage(image, ratio)));
+    const int side = int(16 * ratio);
+    button->setIconSize(QSize(side, side));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
+QStringList GeoPointPanel::angleExamples()
+{
+    const QString dq = QStringLiteral("\"");
+    return {
+        QStringLiteral("Example => Latitude : -18.543235, Longitude : 150.0232255"),
+        QStringLiteral("Example => Latitude : 18d0'25.4236") + dq + QStringLiteral("S, Longitude : 37°12'45.5022") + dq
+            + QStringLiteral("W"),
+        QStringLiteral("Example => Latitude : 18°30.5941'S, Longitude : 37°12.75837'W"),
+    };
+}
+
+GeoPointPanel::GeoPointPanel(QWidget* parent, int n, QStatusBar* statusbar, const QStringList& angformats,
+                             double ratio)
+    : m_number(n)
+{
+    const QString suffix = QString::number(n);
+    groupBox = new MyGroupBox(parent);
+    groupBox->setObjectName(QStringLiteral("groupBoxGeoCoor") + suffix);
+    grid = new QGridLayout(groupBox);
+    grid->setObjectName(QStringLiteral("gridLayoutCoor") + suffix);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto field = [&](const QString& name, int row) {
+        auto* edit = new MyLineEdit(groupBox, statusbar, angformats);
+        edit->setObjectName(name + suffix);
+        grid->addWidget(edit, row, 1);
+        return edit;
+    };
+    auto label = [&](const QString& name, int row) {
+        auto* l = new QLabel(groupBox);
+        l->setObjectName(name + suffix);
+        grid->addWidget(l, row, 0);
+        return l;
+    };
+
+    labelName = label(QStringLiteral("labelName"), 0);
+    lineEditName = field(QStringLiteral("lineEditName"), 0);
+    pushButtonStorePoint = imageButton(groupBox, QStringLiteral("pushButtonStorePoint") + suffix, u"store", ratio);
+    pushButtonStorePoint->setStatusTip(QStringLiteral("Store point to database."));
+    grid->addWidget(pushButtonStorePoint, 0, 2);
+    pushButtonRetorePoint = imageButton(groupBox, QStringLiteral("pushButtonRetorePoint") + suffix, u"restore", ratio);
+    pushButtonRetorePoint->setStatusTip(QStringLiteral("Restore point from database."));
+    grid->addWidget(pushButtonRetorePoint, 0, 3);
+    labelLat = label(QStringLiteral("labelLat"), 1);
+    lineEditLat = field(QStringLiteral("lineEditLat"), 1);
+    labelLong = label(QStringLiteral("labelLong"), 2);
+    lineEditLong = field(QStringLiteral("lineEditLong"), 2);
+    setEditRegEx(lineEditLat, lineEditLong, AngleDMS);
+    labelAngFormat = label(QStringLiteral("labelAngFormat"), 3);
+    labelAngFormat->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+    comboBoxAngFormat = new QComboBox(groupBox);
+    comboBoxAngFormat->setObjectName(QStringLiteral("comboBoxAngFormat") + suffix);
+    comboBoxAngFormat->setEditable(false);
+    for (int i = 0; i < 3; ++i)
+        comboBoxAngFormat->addItem(QString());
+    grid->addWidget(comboBoxAngFormat, 3, 1);
+}
+
+void GeoPointPanel::retranslate(const QString& dmsItem) const
+{
+    groupBox->setTitle(m_number == 1 ? trDialog("Coordinate point 1") : trDialog("Coordinate point 2"));
+    labelName->setText(QStringLiteral("Point Name : "));
+    labelLat->setText(trDialog("Latitude : "));
+    labelLong->setText(trDialog("Longitude : "));
+    labelAngFormat->setText(trDialog("Angle format : "));
+    comboBoxAngFormat->setItemText(AngleDegree, trDialog("Degree"));
+    comboBoxAngFormat->setItemText(AngleDMS, dmsItem);
+    comboBoxAngFormat->setItemText(AngleDM, trDialog("DD°MM.MMMM'"));
+}
+
+bool GeoPointPanel::switchFormat(int index, const AngleDecimals& decimals)
+{
+    const QString lat = lineEditLat->text().trimmed();
+    const QString lng = lineEditLong->text().trimmed();
+    if (index == currentFormat || index < AngleDegree || index > AngleDM)
+        return false;
+    lineEditLat->setMessageIndex(index);
+    lineEditLong->setMessageIndex(index);
+    setEditRegEx(lineEditLat, lineEditLong, index);
+    const QString newLat = convertAngleText(lat, currentFormat, index, AngleAxis::Latitude, decimals);
+    const QString newLong = convertAngleText(lng, currentFormat, index, AngleAxis::Longitude, decimals);
+    lineEditLat->setText(newLat);
+    lineEditLong->setText(newLong);
+    currentFormat = index;
+    return true;
+}
+
+std::optional<PanelPoint> GeoPointPanel::readPoint(QWidget* dialog, DegreeFailure degreeFailure) const
+{
+    const int format = comboBoxAngFormat->currentIndex();
+    const auto lat = readAngleText(lineEditLat->text().trimmed(), format);
+    const auto lng = readAngleText(lineEditLong->text().trimmed(), format);
+    if (lat && lng)
+        return PanelPoint{lineEditName->text().trimmed(), *lat, *lng};
+    if (format == AngleDegree && degreeFailure == DegreeFailure::Quiet)
+        return std::nullopt;
+    MyLineEdit* field = lat ? lineEditLong : lineEditLat;
+    interaction().information(dialog, QStringLiteral("Error"),
+                              lat ? QStringLiteral("Input Longitude cannot be empty or not a number.")
+                                  : QStringLiteral("Input Latitude cannot be empty or not a number."));
+    field->setFocus();
+    return std::nullopt;
+}
+
+bool GeoPointPanel::storePoint(QWidget* dialog, const QString& dbFile) const
+{
+    const auto answer = interaction().question(
+        nullptr, QStringLiteral("Store point to Geo Database."),
+        QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+    if (answer != QMessageBox::Yes)
+        return false;
+    GeoProjRecord point;
+    point.PointName = lineEditName->text().trimmed();
+    point.Y = lineEditLat->text().trimmed();
+    point.X = lineEditLong->text().trimmed();
+    if (point.Y.isEmpty() || point.X.isEmpty()) {
+        interaction().warning(dialog, QStringLiteral("Input Error"),
+                              QStringLiteral("Latitude or Longitude cannot be empty."));
+        return false;
+    }
+    point.Height = QString(QLatin1String(""));
+    point.VertRef = -1;
+    point.PointGroup = int(PointType::Geographic);
+    point.CRS = WGS84_GEOGRAPHIC;
+    point.DatumCode = WGS84_DATUM;
+    point.AngleFormat = comboBoxAngFormat->currentIndex();
+    const PointStoreResult result = qm::storePoint(dbFile, point);
+    if (!result.stored)
+        interaction().warning(dialog, QStringLiteral("Error"), result.message);
+    return result.stored;
+}
+
+bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
+{
+    // Dropped text comes from anywhere: what is not a point record is
+    // ignored without a word.
+    const auto record = parseGeoProjRecord(fields);
+    if (!record)
+        return false;
+    if (record->CRS != WGS84_GEOGRAPHIC) {
+        interaction().warning(dialog, QStringLiteral("Information"),
+                              QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
+        return false;
+    }
+    if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
+        || record->AngleFormat > AngleDM)
+        return false;
+    // Texts that give no angle in the record's own format (edited outside
+    // the program) would only come back as an error at the next computation.
+    if (!readAngleText(record->Y.trimmed(), record->AngleFormat) || !readAngleText(record->X.trimmed(), record->AngleFormat))
+        return false;
+    // The format first: the switch converts what the fields held so far,
+    // then the record's own texts, already in that format, replace them.
+    comboBoxAngFormat->setCurrentIndex(record->AngleFormat);
+    lineEditName->setText(record->PointName);
+    lineEditLat->setText(record->Y);
+    lineEditLong->setText(record->X);
+    return true;
+}
+
+DistanceForm::DistanceForm(QWidget* dialog, QStatusBar* statusbar, const QStringList& angformats, double ratio,
+                           const QString& key, const QString& distanceName, const QString& computeTip)
+{
+    horizontalLayoutMid = new QHBoxLayout();
+    horizontalLayoutMid->setObjectName(QStringLiteral("horizontalLayoutMid"));
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    panel1 = GeoPointPanel(dialog, 1, statusbar, angformats, ratio);
+    horizontalLayout->addWidget(panel1.groupBox);
+    horizontalLayoutMid->addLayout(horizontalLayout);
+
+    verticalLayout = new QVBoxLayout();
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    pushButtonCompute = new QPushButton(dialog);
+    pushButtonCompute->setObjectName(QStringLiteral("pushButtonCompute"));
+    pushButtonCompute->setIcon(QIcon(ToolDialog::ratioImage(u"circled down", ratio)));
+    pushButtonCompute->setIconSize(ToolDialog::arrowIconSize(ratio));
+    pushButtonCompute->setStatusTip(computeTip);
+    verticalLayout->addWidget(pushButtonCompute);
+    verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    horizontalLayoutMid->addLayout(verticalLayout);
+
+    horizontalLayout2 = new QHBoxLayout();
+    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout2"));
+    panel2 = GeoPointPanel(dialog, 2, statusbar, angformats, ratio);
+    horizontalLayout2->addWidget(panel2.groupBox);
+    horizontalLayoutMid->addLayout(horizontalLayout2);
+
+    horizontalLayoutBottom = new QHBoxLayout();
+    horizontalLayoutBottom->setObjectName(QStringLiteral("horizontalLayoutBottom"));
+    groupBoxResult = new QGroupBox(dialog);
+    groupBoxResult->setObjectName(QStringLiteral("groupBox") + key);
+    horizontalLayoutResult = new QHBoxLayout(groupBoxResult);
+    horizontalLayoutResult->setObjectName(QStringLiteral("horizontalLayout") + key);
+    horizontalLayoutResult->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    labelGeodesicDist = new QLabel(groupBoxResult);
+    labelGeodesicDist->setObjectName(QStringLiteral("labelGeodesicDist"));
+    horizontalLayoutResult->addWidget(labelGeodesicDist);
+    lineEditDistance = new QLineEdit(groupBoxResult);
+    lineEditDistance->setObjectName(distanceName);
+    horizontalLayoutResult->addWidget(lineEditDistance);
+    comboBoxKmUnit2 = new QComboBox(groupBoxResult);
+    comboBoxKmUnit2->setObjectName(QStringLiteral("comboBoxKmUnit2"));
+    comboBoxKmUnit2->addItem(QString());
+    comboBoxKmUnit2->addItem(QString());
+    horizontalLayoutResult->addWidget(comboBoxKmUnit2, 0, Qt::AlignLeft);
+    pushButtonGMap = imageButton(groupBoxResult, QStringLiteral("pushButtonGMap"), u"gmaps", ratio);
+    pushButtonGMap->setStatusTip(QStringLiteral("Pin on Google Map."));
+    horizontalLayoutResult->addWidget(pushButtonGMap);
+    pushButtonSaveKML = imageButton(groupBoxResult, QStringLiteral("pushButtonSaveKML"), u"googleearth", ratio);
+    pushButtonSaveKML->setStatusTip(QStringLiteral("Save to KML."));
+    horizontalLayoutResult->addWidget(pushButtonSaveKML);
+    horizontalLayoutResult->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayoutBottom->addWidget(groupBoxResult);
+}
+
+void DistanceForm::retranslate(const QString& dmsItem1, const QString& dmsItem2, const QString& distanceLabel) const
+{
+    panel1.retranslate(dmsItem1);
+    panel2.retranslate(dmsItem2);
+    groupBoxResult->setTitle(QString());
+    labelGeodesicDist->setText(distanceLabel);
+    pushButtonCompute->setText(QString());
+    pushButtonGMap->setText(QString());
+    comboBoxKmUnit2->setItemText(0, trDialog("Km."));
+    comboBoxKmUnit2->setItemText(1, trDialog("m."));
+}
+
+} // namespace qm

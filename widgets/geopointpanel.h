@@ -1,0 +1,155 @@
+#pragma once
+// One WGS 84 geographic point panel of a tool window, as the distance tools
+// show two of them side by side: the drop-target box "groupBoxGeoCoor<n>"
+// with its grid "gridLayoutCoor<n>" holding the point name with the store and
+// restore buttons, the latitude, the longitude and the angle-format combo.
+// The panel also does what the tools do alike with it: switching the angle
+// format of its texts, reading its point, storing it in the points database
+// and taking a dropped point record.
+//
+//   panel1 = GeoPointPanel(this, 1, statusBar(), angformats, ratio);
+//   connect(panel1.comboBoxAngFormat, &QComboBox::currentIndexChanged, this, &MyTool::angleFormat1IndexChanged);
+//   ...
+//   void MyTool::angleFormat1IndexChanged(int index) { panel1.switchFormat(index, geoAngleDecimals(settings())); }
+//
+// The widgets belong to the box (and the box to the window); the panel is a
+// plain handle on them. The box's object name holds "Geo" (and neither "UTM"
+// nor "LDP"), so a record dropped on it leaves as droppedGeoCoors.
+
+#include "core/angles.h"
+#include "core/geoprojrecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QVBoxLayout;
+class QWidget;
+
+namespace qm {
+
+class MyGroupBox;
+class MyLineEdit;
+
+// A point as a panel reads it: the trimmed name (may be empty) and decimal
+// degrees, north and east positive.
+struct PanelPoint {
+    QString name;
+    double lat = 0.0;
+    double lng = 0.0;
+};
+
+class GeoPointPanel {
+public:
+    // The status-bar examples of the coordinate fields, by AngleFormat.
+    static QStringList angleExamples();
+
+    GeoPointPanel() = default;
+    // Builds the panel's widgets (object names with the suffix `n`) into a
+    // new box owned by `parent`. The name and coordinate fields show
+    // `angformats` in `statusbar` while hovered; the coordinate fields get
+    // the DMS validators, the combo its three empty items (before any
+    // connection is made, so filling it calls no slot). Buttons: store and
+    // restore images by `ratio`, icons 16 x ratio, fixed size.
+    GeoPointPanel(QWidget* parent, int n, QStatusBar* statusbar, const QStringList& angformats, double ratio);
+
+    // The texts: title "Coordinate point <n>", the labels, and the combo's
+    // items "Degree", `dmsItem`, "DD°MM.MMMM'".
+    void retranslate(const QString& dmsItem) const;
+
+    // The latitude and longitude fields' texts rewritten from the recorded
+    // format into AngleFormat `index` (see convertAngleText), with the
+    // fields' validators and hover examples of the new format, and `index`
+    // recorded. An index equal to the recorded format, or not 0, 1 or 2,
+    // changes nothing at all and gives false.
+    bool switchFormat(int index, const AngleDecimals& decimals);
+
+    // How readPoint treats a decimal-degree text that does not read.
+    enum class DegreeFailure { Message, Quiet };
+
+    // The panel's point, its texts read in the format the combo shows.
+    // A coordinate that gives no finite value shows the information box
+    // "Error", "Input Latitude cannot be empty or not a number." (or
+    // Longitude; latitude first) on `dialog` and then moves the focus to
+    // that field; with DegreeFailure::Quiet a decimal-degree text fails
+    // without a box.
+    std::optional<PanelPoint> readPoint(QWidget* dialog, DegreeFailure degreeFailure = DegreeFailure::Message) const;
+
+    // Stores the panel's texts as a WGS 84 geographic point after the
+    // question "Store point to Geo Database." (No is the default), with the
+    // combo's angle format; an empty latitude or longitude gets the "Input
+    // Error" warning. A failed insert is shown in an "Error" box on
+    // `dialog`. True when a row was stored (the caller then refreshes its
+    // points browser).
+    bool storePoint(QWidget* dialog, const QString& dbFile) const;
+
+    // Takes a dropped point record (fields as the box emits them): a
+    // malformed record, one of another kind, a point whose PointGroup is not
+    // 0, whose AngleFormat is not 0, 1 or 2, or whose texts give no finite
+    // angle in that format changes nothing; a point of another system than
+    // WGS 84 (CRS 4326) gets the "Information" warning on `dialog`. An
+    // accepted record first sets the combo (which runs the format switch
+    // through the tool's slot), then the name, latitude and longitude texts
+    // as stored. True when the panel took the record.
+    bool receive(const QStringList& fields, QWidget* dialog) const;
+
+    int currentFormat = AngleDMS; // the AngleFormat the coordinate texts are in
+
+    MyGroupBox* groupBox = nullptr;
+    QGridLayout* grid = nullptr;
+    QLabel* labelName = nullptr;
+    MyLineEdit* lineEditName = nullptr;
+    QPushButton* pushButtonStorePoint = nullptr;
+    QPushButton* pushButtonRetorePoint = nullptr;
+    QLabel* labelLat = nullptr;
+    MyLineEdit* lineEditLat = nullptr;
+    QLabel* labelLong = nullptr;
+    MyLineEdit* lineEditLong = nullptr;
+    QLabel* labelAngFormat = nullptr;
+    QComboBox* comboBoxAngFormat = nullptr;
+
+private:
+    int m_number = 0;
+};
+
+// The form the two distance tools share: the point panels side by side with
+// the compute button centred between them (`horizontalLayoutMid`), and the
+// result row (`horizontalLayoutBottom`): an untitled box "groupBox<key>"
+// with layout "horizontalLayout<key>" holding the label
+// "labelGeodesicDist", the distance field `distanceName`, the unit combo
+// "comboBoxKmUnit2" ("Km.", "m.") and the map and KML buttons, centred by
+// spacers. The tool puts the two rows into its own layout.
+struct DistanceForm {
+    DistanceForm() = default;
+    DistanceForm(QWidget* dialog, QStatusBar* statusbar, const QStringList& angformats, double ratio,
+                 const QString& key, const QString& distanceName, const QString& computeTip);
+    // The texts of the panels (with the DMS item of each combo), the result
+    // label and the unit items.
+    void retranslate(const QString& dmsItem1, const QString& dmsItem2, const QString& distanceLabel) const;
+
+    QHBoxLayout* horizontalLayoutMid = nullptr;
+    QHBoxLayout* horizontalLayout = nullptr;
+    QVBoxLayout* verticalLayout = nullptr;
+    QPushButton* pushButtonCompute = nullptr;
+    QHBoxLayout* horizontalLayout2 = nullptr;
+    QHBoxLayout* horizontalLayoutBottom = nullptr;
+    QGroupBox* groupBoxResult = nullptr;
+    QHBoxLayout* horizontalLayoutResult = nullptr;
+    QLabel* labelGeodesicDist = nullptr;
+    QLineEdit* lineEditDistance = nullptr;
+    QComboBox* comboBoxKmUnit2 = nullptr;
+    QPushButton* pushButtonGMap = nullptr;
+    QPushButton* pushButtonSaveKML = nullptr;
+    GeoPointPanel panel1;
+    GeoPointPanel panel2;
+};
+
+} // namespace qm
