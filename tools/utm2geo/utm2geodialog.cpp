@@ -396,7 +396,10 @@ std::pair<double, double> UTM2GeoDialog::computeU2G(double n, double e, int inde
 {
     const qint64 code = comboBoxZoneNo->itemData(index).toString().toLongLong();
     m_utmProj = ProjObject::fromEpsg(code);
-    const PlanePoint2D p = transformChecked(*m_utmProj, wgs84(), e, n);
+    // Only a grid point that lies within the zone's northings and that its
+    // result converts back to is accepted; any other throws, naming it.
+    const bool southern = code > 32700;
+    const PlanePoint2D p = gridToGeographicChecked(*m_utmProj, wgs84(), e, n, utmNorthingRange(southern));
     return {p.x, p.y};
 }
 
