@@ -5,6 +5,7 @@
 #include "tools/egm/egmdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
+#include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
 
@@ -14,7 +15,7 @@ const ToolTable& builtinToolTable()
 {
     static const ToolTable table{
         {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), makeMapTool<UTM2GeoDialog>},
-        {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), {}},
+        {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), makeMapTool<TransformCoorsDialog>},
         {SubProgram::FUTM2UTM, QString(), {}},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},

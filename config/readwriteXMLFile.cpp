@@ -9,7 +9,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
-#include <libxml/xpath.h>
 
 #include <climits>
 #include <memory>
@@ -27,12 +26,6 @@ struct DocFree {
 };
 using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
-struct XPathContextFree {
-    void operator()(xmlXPathContext* ctx) const { xmlXPathFreeContext(ctx); }
-};
-struct XPathObjectFree {
-    void operator()(xmlXPathObject* obj) const { xmlXPathFreeObject(obj); }
-};
 struct BufferFree {
     void operator()(xmlBuffer* buf) const { xmlBufferFree(buf); }
 };
@@ -61,43 +54,58 @@ QString fromXml(const xmlChar* text)
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-// Element and attribute names that go into an XPath expression or a new
-// element come from our own constants; anything else is refused so that no
-// text can change what an expression addresses.
+// Names of new elements come from our own constants; anything else is
+// refused so that no text can make the file ill-formed.
 bool isPlainName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(name).hasMatch();
 }
 
-// An element without namespace of the given name.
+// An element of the given local name. Elements are matched by their local
+// name everywhere (lookups, repair, reading and saving), so a file whose
+// root declares a namespace (xmlns="urn:x", or a prefix) reads and saves
+// like any other. New elements take the namespace of their parent.
 bool isElementNamed(const xmlNode* node, const QByteArray& name)
 {
-    return node && node->type == XML_ELEMENT_NODE && node->ns == nullptr
-        && xmlStrEqual(node->name, xmlText(name));
+    return node && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, xmlText(name));
 }
 
-const xmlNode* firstChildElement(const xmlNode* parent, const QString& name)
+xmlNode* firstChildElement(const xmlNode* parent, const QString& name)
 {
     if (!parent)
         return nullptr;
     const QByteArray n = utf8(name);
-    for (const xmlNode* child = parent->children; child; child = child->next) {
+    for (xmlNode* child = parent->children; child; child = child->next) {
         if (isElementNamed(child, n))
             return child;
     }
     return nullptr;
 }
 
-bool hasDescendantNamed(const xmlNode* parent, const QByteArray& name)
+xmlNode* firstDescendantNamed(const xmlNode* parent, const QByteArray& name)
 {
-    for (const xmlNode* child = parent->children; child; child = child->next) {
+    for (xmlNode* child = parent->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (isElementNamed(child, name) || hasDescendantNamed(child, name))
-            return true;
+        if (isElementNamed(child, name))
+            return child;
+        if (xmlNode* found = firstDescendantNamed(child, name))
+            return found;
     }
-    return false;
+    return nullptr;
+}
+
+// Where a key (a settings key or a tool's element of crs.xml) is: the first
+// child of the root of that name, or else the first element of that name at
+// any depth below the root, in document order. The repair, the reading and
+// the saving all use this one rule, so an element the repair counts as
+// present is also the one that is read and saved.
+xmlNode* keyElement(const xmlNode* root, const QString& key)
+{
+    if (xmlNode* child = firstChildElement(root, key))
+        return child;
+    return firstDescendantNamed(root, utf8(key));
 }
 
 bool isTextNode(const xmlNode* node)
@@ -230,19 +238,6 @@ bool writeDocument(xmlDoc* doc, const QString& filename)
     return true;
 }
 
-// The first node that the expression addresses, in document order.
-xmlNode* firstMatch(xmlDoc* doc, const QString& expression)
-{
-    std::unique_ptr<xmlXPathContext, XPathContextFree> ctx(xmlXPathNewContext(doc));
-    if (!ctx)
-        return nullptr;
-    const QByteArray expr = utf8(expression);
-    std::unique_ptr<xmlXPathObject, XPathObjectFree> result(xmlXPathEvalExpression(xmlText(expr), ctx.get()));
-    if (!result || result->type != XPATH_NODESET || xmlXPathNodeSetIsEmpty(result->nodesetval))
-        return nullptr;
-    return xmlXPathNodeSetItem(result->nodesetval, 0);
-}
-
 // Gives the document element the name "root"; attributes and content stay.
 void nameRoot(xmlNode* root)
 {
@@ -303,20 +298,39 @@ void appendSelection(xmlNode* parent, const CrsComboSelection& s)
     appendTextElement(parent, QStringLiteral("Datum"), QString::number(s.Datum));
 }
 
-// Sets the text of the first match of `base` + "/Group", "/System", "/Datum".
-bool setSelection(xmlDoc* doc, const QString& base, const CrsComboSelection& s)
+// Sets the texts of the Group, System and Datum children of `parent`
+// (`where` names it in the diagnostic).
+bool setSelection(xmlNode* parent, const QString& where, const CrsComboSelection& s)
 {
-    const std::pair<const char*, int> parts[] = {{"/Group", s.Group}, {"/System", s.System}, {"/Datum", s.Datum}};
-    for (const auto& [suffix, value] : parts) {
-        const QString expression = base + QLatin1String(suffix);
-        xmlNode* node = firstMatch(doc, expression);
+    const std::pair<QString, int> parts[] = {
+        {QStringLiteral("Group"), s.Group}, {QStringLiteral("System"), s.System}, {QStringLiteral("Datum"), s.Datum}};
+    for (const auto& [name, value] : parts) {
+        xmlNode* node = firstChildElement(parent, name);
         if (!node) {
-            qWarning().noquote() << QStringLiteral("crs.xml has no element %1; nothing saved").arg(expression);
+            qWarning().noquote() << QStringLiteral("crs.xml has no element %1/%2; nothing saved").arg(where, name);
             return false;
         }
         setElementText(node, QString::number(value));
     }
     return true;
+}
+
+// The first child of `parent` named `name` whose attribute No is `number`
+// (the attribute matched by its local name, like the elements).
+xmlNode* numberedChild(const xmlNode* parent, const QString& name, int number)
+{
+    const QByteArray n = utf8(name);
+    const QByteArray wanted = QByteArray::number(number);
+    for (xmlNode* child = parent->children; child; child = child->next) {
+        if (!isElementNamed(child, n))
+            continue;
+        xmlChar* no = xmlGetProp(child, reinterpret_cast<const xmlChar*>("No"));
+        const bool match = no && xmlStrEqual(no, xmlText(wanted));
+        xmlFree(no);
+        if (match)
+            return child;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -348,7 +362,7 @@ bool readWriteCRSXMLFile::checkAndRepair(const QString& filename,
     xmlNode* root = xmlDocGetRootElement(doc.get());
     nameRoot(root);
     for (const auto& entry : coorrefsys) {
-        if (!hasDescendantNamed(root, utf8(entry.Name)))
+        if (!keyElement(root, entry.Name))
             writeElement(root, entry.Name, entry.Tag, entry.CRSDefaults);
     }
     return writeDocument(doc.get(), filename);
@@ -385,7 +399,7 @@ std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::readElement(const x
                                                                          const QString& tag1,
                                                                          const QString& tag2) const
 {
-    const xmlNode* element = firstChildElement(root, tag1);
+    const xmlNode* element = keyElement(root, tag1);
     if (!element)
         return std::nullopt;
     QList<CrsComboSelection> result;
@@ -417,12 +431,21 @@ bool readWriteCRSXMLFile::updateElement(xmlNode* root, const QString& tag1, cons
         qWarning().noquote() << QStringLiteral("crs.xml: invalid element name %1/%2; nothing saved").arg(tag1, tag2);
         return false;
     }
-    const QString base = QStringLiteral("//root/") + tag1;
+    xmlNode* element = keyElement(root, tag1);
+    if (!element) {
+        qWarning().noquote() << QStringLiteral("crs.xml has no element %1; nothing saved").arg(tag1);
+        return false;
+    }
     if (crs.size() == 1)
-        return setSelection(root->doc, base, crs[0]);
+        return setSelection(element, tag1, crs[0]);
     for (int i = 1; i <= 2; ++i) {
-        const QString numbered = base + QLatin1Char('/') + tag2 + QStringLiteral("[@No=\"%1\"]").arg(i);
-        if (!setSelection(root->doc, numbered, crs[i - 1]))
+        const QString where = tag1 + QLatin1Char('/') + tag2 + QStringLiteral("[@No=\"%1\"]").arg(i);
+        xmlNode* child = numberedChild(element, tag2, i);
+        if (!child) {
+            qWarning().noquote() << QStringLiteral("crs.xml has no element %1; nothing saved").arg(where);
+            return false;
+        }
+        if (!setSelection(child, where, crs[i - 1]))
             return false;
     }
     return true;
@@ -584,7 +607,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
     xmlNode* root = xmlDocGetRootElement(doc.get());
     nameRoot(root);
     for (const auto& d : QLMSETTINGS) {
-        if (!hasDescendantNamed(root, utf8(d.key)))
+        if (!keyElement(root, d.key))
             writeElement(root, d.key, d.value);
     }
     readElement(root);
@@ -620,7 +643,7 @@ bool readWriteSETTINGSXMLFile::saveFile(const QString& filename, const UserSetti
 const SettingsTextMap& readWriteSETTINGSXMLFile::readElement(const xmlNode* root)
 {
     for (const auto& d : QLMSETTINGS) {
-        const xmlNode* node = firstMatch(root->doc, QStringLiteral("//root/") + d.key);
+        const xmlNode* node = keyElement(root, d.key);
         m_settings.set(d.key, node ? elementText(node) : std::optional<QString>(QString()));
     }
     return m_settings;
@@ -633,9 +656,9 @@ bool readWriteSETTINGSXMLFile::updateElement(xmlNode* root, const UserSettings& 
             qWarning().noquote() << QStringLiteral("settings.xml: invalid key %1; settings not saved").arg(key);
             return false;
         }
-        xmlNode* node = firstMatch(root->doc, QStringLiteral("//root/") + key);
+        xmlNode* node = keyElement(root, key);
         if (!node) {
-            qWarning().noquote() << QStringLiteral("settings.xml has no element %1 under the root; settings not saved").arg(key);
+            qWarning().noquote() << QStringLiteral("settings.xml has no element %1; settings not saved").arg(key);
             return false;
         }
         setElementText(node, settingValueText(settings.value(key)));

@@ -5,10 +5,15 @@
 // defaults, UTF-8 without declaration, two blanks of indentation per level.
 //
 // Every operation parses the file anew and writes the whole document back;
-// nothing is cached between calls. Files are parsed without network access
-// and without expanding entities, and written to a temporary file that is
-// renamed over the old one, so a failed write leaves the previous file as it
-// was. None of the operations throws; failures are reported on stderr and
+// nothing is cached between calls. Elements are matched by their local name,
+// so a root that declares a namespace (default or prefixed) changes nothing;
+// appended elements take the namespace of their parent. A key (a settings
+// key, a tool's element of crs.xml) is the first child of the root of that
+// name, or else the first element of that name at any depth below the root:
+// the repair counts it as present exactly when reading and saving find it.
+// Files are parsed without network access and without expanding entities,
+// and written to a temporary file that is renamed over the old one, so a
+// failed write leaves the previous file as it was. None of the operations throws; failures are reported on stderr and
 // through the results.
 
 #include "core/constants.h"

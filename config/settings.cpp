@@ -39,18 +39,6 @@ QString tr_(const char* text)
     return QCoreApplication::translate("DialogSettings", text);
 }
 
-// The spellings of a flag in settings.xml. The file writer gives "True" and
-// "False"; the lower- and upper-case forms are accepted as well.
-bool isTrueText(const QString& text)
-{
-    return text == QLatin1String("True") || text == QLatin1String("true") || text == QLatin1String("TRUE");
-}
-
-bool isFalseText(const QString& text)
-{
-    return text == QLatin1String("False") || text == QLatin1String("false") || text == QLatin1String("FALSE");
-}
-
 } // namespace
 
 OptionSettingsDialog::OptionSettingsDialog(QWidget* parent, double ratio, const QString& respath)
@@ -104,6 +92,20 @@ QStringList OptionSettingsDialog::markerFiles(const QString& dataDir)
     for (const QFileInfo& fi : entries)
         result.append(fi.absoluteFilePath());
     return result;
+}
+
+std::optional<bool> OptionSettingsDialog::parseFlag(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* on : {"true", "1", "yes", "on"}) {
+        if (t.compare(QLatin1String(on), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char* off : {"false", "0", "no", "off"}) {
+        if (t.compare(QLatin1String(off), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> OptionSettingsDialog::parseWholeNumber(const QString& text)
@@ -519,14 +521,14 @@ void OptionSettingsDialog::initValue(const SettingsTextMap& opts)
             // that the user cleared.
             button->setColor(missing ? std::optional<QString>(defaultValue.toString()) : text);
         } else if (auto* check = qobject_cast<QCheckBox*>(kw.widget)) {
-            bool on = defaultValue.toBool();
-            if (!missing && text) {
-                if (isTrueText(*text))
-                    on = true;
-                else if (isFalseText(*text))
-                    on = false;
-            }
-            check->setChecked(on);
+            // An element without text is a flag switched off; a key the file
+            // lacks shows the default.
+            std::optional<bool> on;
+            if (!text)
+                on = false;
+            else if (!missing)
+                on = parseFlag(*text);
+            check->setChecked(on.value_or(defaultValue.toBool()));
         } else {
             std::optional<int> number;
             if (!missing && text)

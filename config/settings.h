@@ -53,10 +53,11 @@ public:
     // takes the widget's value, PinMarkerFiles the marker list; GeoidModel
     // and UseDarkTheme are kept.
     UserSettings& readSettingValues();
-    // Puts stored texts into the widgets. A text that does not convert (a
-    // whole number holding "" or "3.0", a flag holding anything but the
-    // spellings of True and False) and a key that the file lacks fall back
-    // to the key's default; a stored colour is handed on unchanged.
+    // Puts stored texts into the widgets. A flag whose element holds no text
+    // is off. A text that does not convert (a whole number holding "" or
+    // "3.0", a flag holding none of the texts parseFlag knows) and a key that
+    // the file lacks fall back to the key's default; a stored colour is
+    // handed on unchanged.
     void initValue(const SettingsTextMap& opts);
 
     void setupUi(QDialog* DialogSettings, double ratio);
@@ -85,6 +86,10 @@ public:
     // A whole number: decimal digits with an optional sign, blanks around
     // allowed. Values beyond the range of int saturate.
     static std::optional<int> parseWholeNumber(const QString& text);
+    // A stored flag: "true", "1", "yes", "on" are on and "false", "0", "no",
+    // "off" are off, in any letter case, blanks around allowed; no value for
+    // any other text.
+    static std::optional<bool> parseFlag(const QString& text);
 
     // Members set by the constructor.
     double ratio = 1.0;

@@ -36,15 +36,33 @@ QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, con
         return text.toString();
     // A decimal-degree field left empty stays empty in DMS; every other
     // empty field becomes zero in the new format.
-    if (text.isEmpty() && from == AngleDegree && to == AngleDMS)
+    if (text.isEmpty() && (axis == AngleAxis::Convergence || (from == AngleDegree && to == AngleDMS)))
         return QString();
     const std::optional<double> value = text.isEmpty() ? std::optional<double>(0.0) : readInFormat(text, from);
     if (!value)
         return text.toString();
-    const std::optional<QString> converted = axis == AngleAxis::Latitude
-        ? formatLatAngleText(*value, to, decimals)
-        : formatLongAngleText(*value, to, decimals);
+    const std::optional<QString> converted = axis == AngleAxis::Latitude    ? formatLatAngleText(*value, to, decimals)
+                                             : axis == AngleAxis::Longitude ? formatLongAngleText(*value, to, decimals)
+                                                                            : formatConvergenceAngleText(*value, to, decimals);
     return converted.value_or(text.toString());
+}
+
+std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals)
+{
+    switch (format) {
+    case AngleDegree:
+        return formatFixed(degrees, decimals[AngleDegree]);
+    case AngleDMS: {
+        const DmsParts p = deg2dms(degrees);
+        return DMS2strEx(p.sign, p.degree, p.minute, p.second, QStringView(), decimals[AngleDMS]);
+    }
+    case AngleDM: {
+        const DmParts p = deg2dm(degrees);
+        return DM2strEx(p.sign, p.degree, p.minute, QStringView(), decimals[AngleDM]);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace qm

@@ -11,10 +11,13 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace qm {
 
-enum class AngleAxis { Latitude, Longitude };
+// A convergence is written without hemisphere letter (a leading "-" when
+// negative), and an empty convergence field stays empty in every switch.
+enum class AngleAxis { Latitude, Longitude, Convergence };
 
 // The text `text` (trimmed by the caller), written in AngleFormat `from`,
 // as a text of AngleFormat `to`: 0 the signed decimal degrees with
@@ -27,5 +30,10 @@ enum class AngleAxis { Latitude, Longitude };
 // unchanged, as is every text when `from` equals `to` or either is not 0, 1
 // or 2.
 QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
+
+// A convergence angle (decimal degrees) as text of AngleFormat `format`:
+// fixed point with decimals[0], or DMS2strEx / DM2strEx without hemisphere
+// letter; no text for another format.
+std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals);
 
 } // namespace qm

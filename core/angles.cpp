@@ -78,29 +78,53 @@ struct FreeForm {
     std::vector<Text> runs;
 };
 
-FreeForm readFreeForm(QStringView input)
+// The word "south" in any letter case starting at `i`.
+bool isSouthWord(const Text& text, size_t i)
+{
+    static constexpr char32_t word[] = U"south";
+    if (text.size() - i < 5)
+        return false;
+    for (size_t k = 0; k < 5; ++k) {
+        if (QChar::toLower(text[i + k]) != word[k])
+            return false;
+    }
+    return true;
+}
+
+// Reads sign and runs of digits. With `secondsMark` (DMS texts) a lower-case
+// "s" straight after the digits of the seconds (the third run or a later one)
+// is the seconds mark of a text like 150d30m15sE, which the input validators
+// accept: read as south it would move the point to the other hemisphere, so
+// it only separates numbers. Every other "s" is the hemisphere: a DM text has
+// no seconds, and an "s" after a seconds mark (13d45m30ss, 13 45 30" s) or
+// the word "south" means south.
+FreeForm readFreeForm(QStringView input, bool secondsMark)
 {
     FreeForm result;
     Text text = codePoints(input);
     result.sign = takeLeadingSign(text);
 
     // Hemisphere letters make the angle negative wherever they stand and are
-    // taken out of the text. A lower-case "s" straight after a digit is the
-    // seconds mark of a text like 150d30m15sE, which the input validators
-    // accept: read as south it would move the point to the other hemisphere,
-    // so it only separates numbers.
+    // taken out of the text.
     Text rest;
     rest.reserve(text.size());
+    size_t runsBegun = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        if (c == U'S' || c == U'W' || c == U'w') {
+        if (isSouthWord(text, i)) {
+            result.sign = -1.0;
+            rest.push_back(U' ');
+            i += 4;
+        } else if (c == U'S' || c == U'W' || c == U'w') {
             result.sign = -1.0;
         } else if (c == U's') {
-            if (i > 0 && isDigitCode(text[i - 1]))
+            if (secondsMark && runsBegun >= 3 && i > 0 && isDigitCode(text[i - 1]))
                 rest.push_back(U' ');
             else
                 result.sign = -1.0;
         } else {
+            if (isDigitCode(c) && (rest.empty() || !isDigitCode(rest.back())))
+                ++runsBegun;
             rest.push_back(c);
         }
     }
@@ -245,7 +269,7 @@ bool isNumber(QStringView s)
 
 std::optional<double> dms2deg(QStringView dms_str)
 {
-    const FreeForm form = readFreeForm(dms_str);
+    const FreeForm form = readFreeForm(dms_str, true);
     if (form.runs.empty())
         return std::nullopt;
     // Runs of digits always convert; a run too long for a double gives an
@@ -258,7 +282,7 @@ std::optional<double> dms2deg(QStringView dms_str)
 
 std::optional<double> dm2deg(QStringView dm_str)
 {
-    const FreeForm form = readFreeForm(dm_str);
+    const FreeForm form = readFreeForm(dm_str, false);
     if (form.runs.empty())
         return std::nullopt;
     const double degrees = realOrZero(form.runs[0]);

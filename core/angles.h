@@ -27,14 +27,18 @@ bool isNumber(QStringView s);
 // "13:45:30,5" and "13d45m30.5s" read alike. The fourth run of digits is the
 // fraction of the seconds. A leading "-" (only the very first character),
 // or a hemisphere letter "S", "W" or "w" anywhere, makes the angle negative.
-// A lower-case "s" directly after a digit marks the seconds and is not a
-// hemisphere letter; any other "s" means south. No range is enforced.
+// A lower-case "s" directly after the digits of the seconds (the third run
+// or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
+// hemisphere letter; any other "s" means south ("13 45 30 s",
+// "13d45m30ss", "13 45 30\"s", "13 45s"), and so does the word "south" in
+// any letter case wherever it stands ("13 45 30south"). No range is enforced.
 // No value for a text without any digit (the empty text included), or for
 // one whose numbers are too large for a finite angle.
 std::optional<double> dms2deg(QStringView dms_str);
 
 // Free-form degrees and decimal minutes, read like dms2deg: the third run of
-// digits is the fraction of the minutes.
+// digits is the fraction of the minutes. A DM text has no seconds, so every
+// "s" means south: "13 45.5s" and "13 45.5 south" are south latitudes.
 std::optional<double> dm2deg(QStringView dm_str);
 
 // Packed sexagesimal numbers as the coordinate system catalogue stores them,

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics.h"
 #include "core/numbers.h"
+#include "core/units.h"
 
 #include <QRegularExpression>
 #include <charconv>
@@ -399,16 +400,49 @@ std::optional<DatumShiftRecord> queryDatumShiftFromGCS(const QString& dbCoorSysF
     return guarded<std::optional<DatumShiftRecord>>(std::nullopt, [&]() -> std::optional<DatumShiftRecord> {
         Connection c(dbCoorSysFile);
         const Row row = firstRow(c, "SELECT * FROM gcs WHERE DATUM_CODE = ? AND DEPRECATED = 0", {key});
+        DatumShiftRecord record{row.value(QStringLiteral("COORD_REF_SYS_NAME")),
+                                row.value(QStringLiteral("COORD_OP_METHOD_CODE")), std::nullopt};
+        // Without the three translations no shift is known: no text, rather
+        // than one that PROJ cannot read.
         QStringList fields;
-        for (const char* name : {"DX", "DY", "DZ"})
-            fields.append(storedText(row.value(QString::fromLatin1(name))));
+        for (const char* name : {"DX", "DY", "DZ"}) {
+            const QVariant v = row.value(QString::fromLatin1(name));
+            if (!isStoredNumber(v))
+                return record;
+            fields.append(storedText(v));
+        }
         for (const char* name : {"RX", "RY", "RZ", "DS"}) {
             const QVariant v = row.value(QString::fromLatin1(name));
-            fields.append(isEmptyText(v) ? formatShortest(0.0) : storedText(v));
+            fields.append(isEmptyText(v) || v.isNull() ? formatShortest(0.0) : storedText(v));
         }
-        return DatumShiftRecord{row.value(QStringLiteral("COORD_REF_SYS_NAME")),
-                                row.value(QStringLiteral("COORD_OP_METHOD_CODE")),
-                                QStringLiteral("+towgs84=") + fields.join(QLatin1Char(','))};
+        record.shift = QStringLiteral("+towgs84=") + fields.join(QLatin1Char(','));
+        return record;
+    });
+}
+
+std::optional<double> queryPrimeMeridianFromPCS(const QString& dbCoorSysFile, const QVariant& crscode)
+{
+    const qint64 key = detail::integerKey(crscode);
+    return guarded<std::optional<double>>(std::nullopt, [&]() -> std::optional<double> {
+        qint64 code = 0;
+        Row meridian;
+        {
+            Connection c(dbCoorSysFile);
+            const Row row = firstRow(c,
+                                     "SELECT d.prime_meridian_code AS prime_meridian_code FROM pcs p"
+                                     " JOIN gcs g ON g.COORD_REF_SYS_CODE = p.SOURCE_GEOGCRS_CODE"
+                                     " JOIN datum d ON d.datum_code = g.DATUM_CODE"
+                                     " WHERE p.COORD_REF_SYS_CODE = ?",
+                                     {key});
+            code = detail::storedToInteger(row.value(QStringLiteral("prime_meridian_code")));
+            if (code == GREENWICH_PRIME_MERIDIAN)
+                return 0.0;
+            meridian = firstRow(c, "SELECT * FROM prime_meridian WHERE prime_meridian_code = ?", {code});
+        }
+        const auto unit = queryUOMCode(dbCoorSysFile, meridian.value(QStringLiteral("uom_code")));
+        if (!unit)
+            throw LookupError(QStringLiteral("The unit of prime meridian %1 could not be read").arg(code));
+        return angleInDegrees(meridian.value(QStringLiteral("greenwich_longitude")), *unit);
     });
 }
 

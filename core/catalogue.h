@@ -57,9 +57,12 @@ struct EllipsoidParameters {
 // Result of queryDatumShiftFromGCS.
 struct DatumShiftRecord {
     QVariant crsName;
-    QVariant methodCode;
-    QString shift; // "+towgs84=dx,dy,dz,rx,ry,rz,ds"
+    QVariant methodCode;                // none where no shift is known
+    std::optional<QString> shift;       // "+towgs84=dx,dy,dz,rx,ry,rz,ds"; none where no shift is known
 };
+
+// The prime meridian code of Greenwich.
+inline constexpr qint64 GREENWICH_PRIME_MERIDIAN = 8901;
 
 // Result of queryPCSfromUTMZoneNo.
 struct PcsCodeName {
@@ -103,8 +106,16 @@ int queryEllipsoidFromDatumCode(const QString& dbCoorSysFile, const QVariant& da
 std::optional<UnitOfMeasureRecord> queryUOMCode(const QString& dbCoorSysFile, const QVariant& uomcode);
 
 // Name, datum-shift method and towgs84 text of the datum's first current
-// geographic system. Database error: no value.
+// geographic system; the text is none when the row stores no translations
+// (no shift is known). Database error: no value.
 std::optional<DatumShiftRecord> queryDatumShiftFromGCS(const QString& dbCoorSysFile, const QVariant& datumcode);
+
+// Greenwich longitude in decimal degrees of the prime meridian of a projected
+// system, found through its base geographic system and that system's datum:
+// 0 for Greenwich (8901), else table prime_meridian with the unit of its
+// row (Paris: 2.5969213 grads, 2.33722917 degrees). A code that is no
+// integer or finds no row throws LookupError; database error: no value.
+std::optional<double> queryPrimeMeridianFromPCS(const QString& dbCoorSysFile, const QVariant& crscode);
 
 // Parameters of a projected system with the given method. No value for a
 // method without slot layout or after a database error.

@@ -3,7 +3,6 @@
 #include "core/diagnostics.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -172,8 +171,10 @@ QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect)
             }
             break;
         case State::InQuoted:
+            // A quote may be the first of a doubled pair, which stands for
+            // one quote: the cell ends only at a quote that is not doubled.
             if (c == quote)
-                state = dialect.doubleQuote ? State::QuoteInQuoted : State::InField;
+                state = State::QuoteInQuoted;
             else
                 field.push_back(c); // line ends inside quotes belong to the cell
             break;
@@ -319,121 +320,167 @@ bool readsAsNumber(QStringView cell)
 
 namespace {
 
-// Non-overlapping occurrences of `sub` in `s`.
-qsizetype countNonOverlapping(QStringView s, QStringView sub)
+bool isQuoteCandidate(QChar c)
 {
-    qsizetype count = 0;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = s.indexOf(sub, from);
-        if (at < 0)
-            return count;
-        ++count;
-        from = at + sub.size();
-    }
+    return c == u'"' || c == u'\'';
 }
 
-bool skipsInitialSpace(QStringView firstLine, QChar delim)
+// A character that may separate cells: no letter, digit or underscore, no
+// line end and no quotation mark.
+bool isDelimiterCandidate(QChar c)
 {
-    const QString delimSpace = QString(delim) + QLatin1Char(' ');
-    return countNonOverlapping(firstLine, QStringView(&delim, 1)) == countNonOverlapping(firstLine, delimSpace);
+    return c != u'\n' && !isQuoteCandidate(c) && !c.isLetterOrNumber() && c != u'_' && !c.isMark();
+}
+
+// The end of the quoted cell whose opening mark stands at `open`: the index
+// of its closing mark. A doubled mark inside the cell stands for one and
+// never closes it. No value when the cell is not closed within `text`.
+std::optional<qsizetype> closingQuote(QStringView text, qsizetype open, bool* doubled = nullptr)
+{
+    const QChar quote = text[open];
+    for (qsizetype j = open + 1; j < text.size(); ++j) {
+        if (text[j] != quote)
+            continue;
+        if (j + 1 < text.size() && text[j + 1] == quote) {
+            if (doubled)
+                *doubled = true;
+            ++j;
+            continue;
+        }
+        return j;
+    }
+    return std::nullopt;
 }
 
 struct QuoteGuess {
     QChar quote;     // null: no quoted cells found
     QChar delimiter; // null: none beside the quotes
     bool doubleQuote = false;
-    bool skipInitialSpace = false;
 };
 
-// Looks for cells enclosed in quotation marks, between delimiters or at the
-// line boundaries; the most frequent mark and the delimiter most often beside
-// it win.
+// Looks for cells enclosed in quotation marks, standing between delimiters
+// or at the line boundaries; the most frequent mark and the delimiter most
+// often beside it win. The sample is read from its start, so a quoted cell is
+// taken as a whole (line ends, delimiters and doubled marks inside it
+// included) and nothing inside it is mistaken for the start of another.
 QuoteGuess guessQuoteAndDelimiter(QStringView data)
 {
-    static const QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption
-        | QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
-    static const std::array<QRegularExpression, 4> patterns = {
-        // ,"cell",
-        QRegularExpression(QStringLiteral(R"((?P<delim>[^\w\n"'])(?P<space> ?)(?P<quote>["']).*?(?P=quote)(?P=delim))"),
-                           options),
-        // "cell", at the start of a line
-        QRegularExpression(QStringLiteral(R"((?:^|\n)(?P<quote>["']).*?(?P=quote)(?P<delim>[^\w\n"'])(?P<space> ?))"),
-                           options),
-        // ,"cell" at the end of a line
-        QRegularExpression(QStringLiteral(R"((?P<delim>[^\w\n"'])(?P<space> ?)(?P<quote>["']).*?(?P=quote)(?:$|\n))"),
-                           options),
-        // "cell" alone on a line
-        QRegularExpression(QStringLiteral(R"((?:^|\n)(?P<quote>["']).*?(?P=quote)(?:$|\n))"), options),
+    struct Cell {
+        QChar quote;
+        QChar delimiter; // null: the cell has no delimiter on either side
+        bool doubled = false;
     };
+    QList<Cell> cells;
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isQuoteCandidate(data[i]))
+            continue;
+        // The opening mark: at the start of a line, or after a delimiter
+        // (and at most one blank after it).
+        QChar before;
+        if (i > 0 && data[i - 1] != u'\n') {
+            qsizetype b = i - 1;
+            if (data[b] == u' ' && b > 0 && data[b - 1] != u' ' && isDelimiterCandidate(data[b - 1]))
+                --b;
+            if (!isDelimiterCandidate(data[b]))
+                continue;
+            before = data[b];
+        }
+        bool doubled = false;
+        const auto close = closingQuote(data, i, &doubled);
+        if (!close)
+            break; // the rest of the sample is inside this cell
+        const qsizetype next = *close + 1;
+        QChar after;
+        if (next < n && data[next] != u'\n') {
+            if (!isDelimiterCandidate(data[next]))
+                continue;
+            after = data[next];
+        }
+        if (!before.isNull() && !after.isNull() && before != after)
+            continue;
+        cells.append({data[i], before.isNull() ? after : before, doubled});
+        i = *close;
+    }
 
     QuoteGuess guess;
-    for (const QRegularExpression& re : patterns) {
-        // Counts in order of first appearance, so that a tie goes to the
-        // first one seen.
-        QList<QPair<QChar, int>> quotes;
-        QList<QPair<QChar, int>> delims;
-        int spaces = 0;
-        bool matched = false;
-        const bool hasDelim = re.namedCaptureGroups().contains(QStringLiteral("delim"));
-        auto add = [](QList<QPair<QChar, int>>& counts, QChar c) {
-            for (auto& entry : counts)
-                if (entry.first == c) {
-                    ++entry.second;
-                    return;
-                }
-            counts.append({c, 1});
-        };
-        auto it = re.globalMatch(data);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            matched = true;
-            add(quotes, m.capturedView(u"quote").front());
-            if (!hasDelim)
-                continue;
-            add(delims, m.capturedView(u"delim").front());
-            if (!m.capturedView(u"space").isEmpty())
-                ++spaces;
-        }
-        if (!matched)
-            continue;
-
-        auto best = [](const QList<QPair<QChar, int>>& counts) {
-            auto winner = counts.front();
-            for (const auto& entry : counts)
-                if (entry.second > winner.second)
-                    winner = entry;
-            return winner;
-        };
-        guess.quote = best(quotes).first;
-        if (!delims.isEmpty()) {
-            const auto d = best(delims);
-            guess.delimiter = d.first;
-            guess.skipInitialSpace = d.second == spaces;
-        }
-
-        // A cell with a quotation mark inside, between two others: the file
-        // doubles quotes inside quoted cells.
-        const QString delim = guess.delimiter.isNull() ? QString() : QRegularExpression::escape(QString(guess.delimiter));
-        const QString q = QRegularExpression::escape(QString(guess.quote));
-        const QString dq = QStringLiteral("((%1)|^)\\W*%2[^%1\\n]*%2[^%1\\n]*%2\\W*((%1)|$)").arg(delim, q);
-        const QRegularExpression dqRe(dq, QRegularExpression::MultilineOption
-                                              | QRegularExpression::UseUnicodePropertiesOption);
-        guess.doubleQuote = dqRe.match(data).hasMatch();
+    if (cells.isEmpty())
         return guess;
+    // Counts in order of first appearance, so that a tie goes to the first
+    // one seen.
+    auto best = [](const QList<QPair<QChar, int>>& counts) {
+        auto winner = counts.front();
+        for (const auto& entry : counts)
+            if (entry.second > winner.second)
+                winner = entry;
+        return winner.first;
+    };
+    auto add = [](QList<QPair<QChar, int>>& counts, QChar c) {
+        for (auto& entry : counts)
+            if (entry.first == c) {
+                ++entry.second;
+                return;
+            }
+        counts.append({c, 1});
+    };
+    QList<QPair<QChar, int>> quotes;
+    for (const Cell& cell : cells)
+        add(quotes, cell.quote);
+    guess.quote = best(quotes);
+    QList<QPair<QChar, int>> delims;
+    for (const Cell& cell : cells) {
+        if (cell.quote != guess.quote)
+            continue;
+        if (!cell.delimiter.isNull())
+            add(delims, cell.delimiter);
+        guess.doubleQuote = guess.doubleQuote || cell.doubled;
     }
+    if (!delims.isEmpty())
+        guess.delimiter = best(delims);
     return guess;
 }
 
-struct DelimiterGuess {
-    QChar delimiter; // null: none
-    bool skipInitialSpace = false;
-};
+// Whether every delimiter of the sample outside quoted cells is followed by
+// a blank (a delimiter that ends the sample, cut off from what followed it,
+// is not counted). Decided over the whole sample, not its first line alone,
+// so that one row of names that start with a blank does not take the blank
+// off every cell of the file.
+bool skipsInitialSpace(QStringView sample, QChar delim, QChar quote)
+{
+    qsizetype delimiters = 0;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const QChar c = sample[i];
+        if (fieldStart && c == u' ')
+            continue;
+        if (fieldStart && c == quote) {
+            const auto close = closingQuote(sample, i);
+            if (!close)
+                break;
+            i = *close;
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = false;
+        if (c == u'\n') {
+            fieldStart = true;
+        } else if (c == delim) {
+            fieldStart = true;
+            if (i + 1 == sample.size())
+                break;
+            if (sample[i + 1] != u' ')
+                return false;
+            ++delimiters;
+        }
+    }
+    return delimiters > 0;
+}
+
 
 // Looks for a character (of the 7-bit range) that occurs the same number of
 // times on (nearly) all lines, taking the lines in chunks of ten until one
 // qualifies.
-DelimiterGuess guessDelimiter(QStringView sample)
+QChar guessDelimiter(QStringView sample)
 {
     QList<QStringView> lines;
     for (QStringView line : sample.tokenize(u'\n', Qt::SkipEmptyParts))
@@ -448,10 +495,6 @@ DelimiterGuess guessDelimiter(QStringView sample)
     // it, less the lines that show another count.
     std::array<std::optional<QPair<qsizetype, qsizetype>>, chars> modes;
     std::map<char16_t, QPair<qsizetype, qsizetype>> delims;
-
-    auto result = [&](QChar d) {
-        return DelimiterGuess{d, skipsInitialSpace(lines.front(), d)};
-    };
 
     int iteration = 0;
     qsizetype start = 0;
@@ -510,15 +553,15 @@ DelimiterGuess guessDelimiter(QStringView sample)
             consistency -= 0.01;
         }
         if (delims.size() == 1)
-            return result(QChar(delims.begin()->first));
+            return QChar(delims.begin()->first);
         start = end;
         end += chunkLength;
     }
     if (delims.empty())
-        return {};
+        return QChar();
     for (char16_t preferred : {u',', u'\t', u';', u' ', u':'})
         if (delims.count(preferred))
-            return result(QChar(preferred));
+            return QChar(preferred);
     // No preference: the character with the highest count per line, then
     // the most lines, then the highest code.
     auto best = delims.begin();
@@ -528,7 +571,7 @@ DelimiterGuess guessDelimiter(QStringView sample)
         if (std::tie(v.first, v.second, it->first) > std::tie(b.first, b.second, best->first))
             best = it;
     }
-    return result(QChar(best->first));
+    return QChar(best->first);
 }
 
 } // namespace
@@ -537,19 +580,15 @@ CsvDialect sniffDialect(QStringView sample)
 {
     const QuoteGuess quoted = guessQuoteAndDelimiter(sample);
     QChar delimiter = quoted.delimiter;
-    bool skipInitialSpace = quoted.skipInitialSpace;
-    if (delimiter.isNull()) {
-        const DelimiterGuess plain = guessDelimiter(sample);
-        delimiter = plain.delimiter;
-        skipInitialSpace = plain.skipInitialSpace;
-    }
+    if (delimiter.isNull())
+        delimiter = guessDelimiter(sample);
     if (delimiter.isNull())
         throw CsvError(QStringLiteral("Could not determine delimiter"));
     CsvDialect dialect;
     dialect.delimiter = delimiter;
     dialect.quoteChar = quoted.quote.isNull() ? QLatin1Char('"') : quoted.quote;
     dialect.doubleQuote = quoted.doubleQuote;
-    dialect.skipInitialSpace = skipInitialSpace;
+    dialect.skipInitialSpace = skipsInitialSpace(sample, dialect.delimiter, dialect.quoteChar);
     return dialect;
 }
 

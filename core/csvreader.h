@@ -23,7 +23,9 @@ public:
 struct CsvDialect {
     QChar delimiter = QLatin1Char(',');
     QChar quoteChar = QLatin1Char('"');
-    // A doubled quote character inside a quoted cell stands for one.
+    // Whether the sample showed a doubled quote character inside a quoted
+    // cell. The reader takes a doubled quote inside a quoted cell for one
+    // either way: a quoted cell never ends at the first quote of a pair.
     bool doubleQuote = false;
     // Spaces directly after a delimiter are not part of the cell.
     bool skipInitialSpace = false;
@@ -62,7 +64,11 @@ QStringView csvSample(QStringView text, qsizetype count = 1024);
 // The dialect of a sample: a quotation mark that encloses cells, with the
 // delimiter beside it, or else a character that occurs equally often on
 // (nearly) all lines, the first of comma, tab, semicolon, space and colon
-// when several do. Throws CsvError("Could not determine delimiter").
+// when several do. Quoted cells are read whole from the start of the sample
+// (doubled quotes, delimiters and line ends inside them included), so
+// nothing inside one counts as a delimiter. Spaces after a delimiter are
+// skipped when every delimiter outside quoted cells is followed by one.
+// Throws CsvError("Could not determine delimiter").
 CsvDialect sniffDialect(QStringView sample);
 
 // Whether the first row of the sample holds column names: a vote over the
@@ -72,7 +78,7 @@ CsvDialect sniffDialect(QStringView sample);
 bool sniffHasHeader(QStringView sample);
 
 // The rows of `text` (line ends already LF) under `dialect`; a blank line
-// is a row without cells.
+// is a row without cells. Inside a quoted cell a doubled quote is one quote.
 QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect);
 
 // Whether a cell reads as a real or complex number (decimal, exponent,

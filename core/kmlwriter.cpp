@@ -109,7 +109,25 @@ public:
         w.setAutoFormattingIndent(2);
     }
 
-    void text(const QString& element, const QString& value) { w.writeTextElement(element, xmlSafe(value)); }
+    // A carriage return goes out as a character reference: written raw, an
+    // XML reader would turn it (and a CR LF pair) into a line feed.
+    void text(const QString& element, const QString& value)
+    {
+        const QString safe = xmlSafe(value);
+        if (!safe.contains(QLatin1Char('\r'))) {
+            w.writeTextElement(element, safe);
+            return;
+        }
+        w.writeStartElement(element);
+        const QStringList pieces = safe.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference(QStringLiteral("#13"));
+            if (!pieces[i].isEmpty())
+                w.writeCharacters(pieces[i]);
+        }
+        w.writeEndElement();
+    }
 
     void style(const KmlStyle& s)
     {

@@ -56,6 +56,11 @@ struct ProjectionSet {
     std::optional<ProjObject> projected;
     ProjObject geographic;
     std::optional<EllipsoidParameters> ellipsoid;
+    // True when `projected` is a projection on an ellipsoid alone, without a
+    // datum of its own (an LDP, a project of the scaled datum): its inverse
+    // gives the latitude and longitude of `geographic` unchanged, and every
+    // datum operation starts from `geographic` (see core/systempath.h).
+    bool bareProjection = false;
 };
 
 // The set of an LDP: [LDP object, geographic object].

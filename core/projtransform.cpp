@@ -36,6 +36,55 @@ bool isGeographic(PJ* crs)
     }
 }
 
+// Metres per unit of the first axis of a system (1 when PROJ does not say).
+double metresPerUnit(const ProjObject& crs)
+{
+    PJ* base = crs.get();
+    PJ* source = nullptr;
+    if (proj_get_type(base) == PJ_TYPE_BOUND_CRS) {
+        source = proj_get_source_crs(PJ_DEFAULT_CTX, base);
+        if (source)
+            base = source;
+    }
+    double factor = 1.0;
+    if (PJ* cs = proj_crs_get_coordinate_system(PJ_DEFAULT_CTX, base)) {
+        double f = 0.0;
+        if (proj_cs_get_axis_info(PJ_DEFAULT_CTX, cs, 0, nullptr, nullptr, nullptr, &f, nullptr, nullptr, nullptr)
+            && std::isfinite(f) && f > 0.0)
+            factor = f;
+        proj_destroy(cs);
+    }
+    if (source)
+        proj_destroy(source);
+    return factor;
+}
+
+// The user must see which value failed: the point leads the message (built
+// only on failure, a batch run pays nothing for it).
+PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y, bool geographicInput)
+{
+    const auto failure = [&](const QString& reason) {
+        const QString point = geographicInput
+            ? QStringLiteral("longitude %1, latitude %2").arg(shortestText(x), shortestText(y))
+            : QStringLiteral("E %1, N %2").arg(shortestText(x), shortestText(y));
+        return ProjError(QStringLiteral("Cannot transform %1: %2").arg(point, reason));
+    };
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw failure(QStringLiteral("The coordinates are not finite numbers."));
+    proj_errno_reset(op);
+    const PJ_COORD out = proj_trans(op, direction, proj_coord(x, y, 0.0, HUGE_VAL));
+    const int err = proj_errno(op);
+    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
+        || out.xy.y == HUGE_VAL)
+        throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+    return {out.xy.x, out.xy.y};
+}
+
+QString gridPointText(double easting, double northing)
+{
+    return QStringLiteral("E %1, N %2").arg(formatFixed(easting, 3), formatFixed(northing, 3));
+}
+
 } // namespace
 
 CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObject& target)
@@ -55,33 +104,64 @@ CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObjec
                             .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
     m_op = std::shared_ptr<PJ>(norm, [](PJ* p) { proj_destroy(p); });
     m_sourceGeographic = isGeographic(source.get());
+    m_targetGeographic = isGeographic(target.get());
 }
 
 PlanePoint2D CheckedTransformer::forward(double x, double y) const
 {
-    // The user must see which value failed: the point leads the message
-    // (built only on failure, a batch run pays nothing for it).
-    const auto failure = [&](const QString& reason) {
-        const QString point = m_sourceGeographic
-            ? QStringLiteral("longitude %1, latitude %2").arg(shortestText(x), shortestText(y))
-            : QStringLiteral("E %1, N %2").arg(shortestText(x), shortestText(y));
-        return ProjError(QStringLiteral("Cannot transform %1: %2").arg(point, reason));
-    };
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw failure(QStringLiteral("The coordinates are not finite numbers."));
-    PJ* op = m_op.get();
-    proj_errno_reset(op);
-    const PJ_COORD out = proj_trans(op, PJ_FWD, proj_coord(x, y, 0.0, HUGE_VAL));
-    const int err = proj_errno(op);
-    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
-        || out.xy.y == HUGE_VAL)
-        throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
-    return {out.xy.x, out.xy.y};
+    return transformPoint(m_op.get(), PJ_FWD, x, y, m_sourceGeographic);
+}
+
+PlanePoint2D CheckedTransformer::inverse(double x, double y) const
+{
+    return transformPoint(m_op.get(), PJ_INV, x, y, m_targetGeographic);
 }
 
 PlanePoint2D transformChecked(const ProjObject& source, const ProjObject& target, double x, double y)
 {
     return CheckedTransformer(source, target).forward(x, y);
+}
+
+NorthingRange utmNorthingRange(bool southern)
+{
+    const double falseNorthing = southern ? 10000000.0 : 0.0;
+    return {-9100000.0 + falseNorthing, 9600000.0 + falseNorthing};
+}
+
+CheckedGridToGeographic::CheckedGridToGeographic(const ProjObject& grid, const ProjObject& geographic,
+                                                 std::optional<NorthingRange> northings)
+    : m_transformer(grid, geographic), m_tolerance(GRID_ROUND_TRIP_TOLERANCE_M / metresPerUnit(grid)),
+      m_northings(northings)
+{
+}
+
+PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northing) const
+{
+    if (m_northings && !(northing >= m_northings->min && northing <= m_northings->max))
+        throw ProjError(QStringLiteral("The northing %1 lies outside the range of the grid (%2 to %3).")
+                            .arg(formatFixed(northing, 3), formatFixed(m_northings->min, 3),
+                                 formatFixed(m_northings->max, 3)));
+    PlanePoint2D geographic;
+    PlanePoint2D back;
+    try {
+        geographic = m_transformer.forward(easting, northing);
+        back = m_transformer.inverse(geographic.x, geographic.y);
+    } catch (const ProjError& e) {
+        throw ProjError(QStringLiteral("The grid point %1 cannot be converted to geographic coordinates: %2")
+                            .arg(gridPointText(easting, northing), e.message()));
+    }
+    const double distance = std::hypot(back.x - easting, back.y - northing);
+    if (!(distance <= m_tolerance))
+        throw ProjError(QStringLiteral("The grid point %1 has no geographic position: its result converts back "
+                                       "to a grid point %2 grid units away.")
+                            .arg(gridPointText(easting, northing), formatFixed(distance, 3)));
+    return geographic;
+}
+
+PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const ProjObject& geographic, double easting,
+                                     double northing, std::optional<NorthingRange> northings)
+{
+    return CheckedGridToGeographic(grid, geographic, northings).toGeographic(easting, northing);
 }
 
 } // namespace qm

@@ -69,9 +69,10 @@ struct SystemLookup {
     std::optional<ProjectionParameters> params; // empty: no parameters, no value
 };
 
-// Method, ellipsoid (from the datum when one is given) and normalised
-// parameters of a catalogued projected system, in the order the lookups are
-// made.
+// Method, ellipsoid (from the datum when one is given), parameters and the
+// prime meridian of a catalogued projected system, in the order the lookups
+// are made; the parameters in Greenwich degrees. A database error in the
+// prime meridian lookup leaves no parameters, and so no value.
 SystemLookup lookUpSystem(const QString& dbCoorSysFile, const QVariant& crscode,
                           const std::optional<QVariant>& datumcode)
 {
@@ -80,8 +81,13 @@ SystemLookup lookUpSystem(const QString& dbCoorSysFile, const QVariant& crscode,
     if (datumcode)
         s.ellipsoid = ellipsoidOfDatum(dbCoorSysFile, *datumcode);
     const auto raw = queryProjectedParams(dbCoorSysFile, crscode, methodKey(s.method));
-    if (raw)
-        s.params = correctUOM2Target(*raw);
+    if (!raw)
+        return s;
+    // Angles in grads and longitudes from Paris or Ferro become Greenwich
+    // degrees, the terms in which the callers give the point.
+    const auto primeMeridian = queryPrimeMeridianFromPCS(dbCoorSysFile, QVariant(integerCode(crscode)));
+    if (primeMeridian)
+        s.params = toGreenwichDegrees(*raw, s.method.value_or(0), *primeMeridian);
     return s;
 }
 
@@ -93,7 +99,7 @@ SystemLookup lookUpLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSys
     s.ellipsoid = ellipsoidOfDatum(dbCoorSysFile, datumcode);
     const auto raw = queryLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
     if (raw)
-        s.params = correctUOM2Target(*raw);
+        s.params = toGreenwichDegrees(*raw, s.method.value_or(0), 0.0);
     return s;
 }
 

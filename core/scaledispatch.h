@@ -4,8 +4,11 @@
 // elevation factor and combined factor.
 //
 // The dispatchers look up the system's coordinate-operation method, its
-// ellipsoid and its stored parameters, normalise the parameters to degrees and
-// choose the formula by method:
+// ellipsoid and its stored parameters, bring the parameters to decimal
+// degrees counted from Greenwich (angles stored in grads are converted, and
+// the longitude of a system on the Paris, Ferro or any other prime meridian is
+// shifted by that meridian's Greenwich longitude) and choose the formula by
+// method:
 //   9807        Transverse Mercator
 //   9801        Lambert conformal conic, one standard parallel
 //   9802, 9803  Lambert conformal conic, two standard parallels
@@ -19,7 +22,9 @@
 // (LookupError), a lookup failure of the catalogue readers, and the formula
 // failures (ComputationError: poles, equal standard parallels, ...).
 // Codes (crscode, id, datumcode) are integers or their decimal text.
-// lat, lon in decimal degrees; heights in metres; convergence in radians.
+// lat, lon in decimal degrees, the longitude counted from Greenwich whatever
+// the system's prime meridian (the callers pass Greenwich degrees); heights
+// in metres; convergence in radians.
 //
 // The elevation factor R / (R + h) on the Gaussian mean radius R = sqrt(M N)
 // and the combined factor (grid times elevation factor) are those of

@@ -303,7 +303,6 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     const double lamc = rad(lonc);
     const double alphac = rad(azic);
     const double gammac = rad(aziskew);
-    const double lam = rad(lon);
     const double phi = rad(lat);
 
     // Constants of the projection on its conformal sphere. A failure here is
@@ -325,19 +324,32 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     try {
         const double sa0 = std::sin(q.alpha0);
         const double ca0 = std::cos(q.alpha0);
-        q.lambda0 = lamc - div(1.0, q.B) * arcsin(div(sa0 * hypsin(q.B * q.Qc + q.C), ca0));
-        q.H = (q.lambda0 - lam) * q.B;
+        // With an initial line due east or west at the centre the argument
+        // is 1 in exact arithmetic; rounding must not push it past 1.
+        double crossing = div(sa0 * hypsin(q.B * q.Qc + q.C), ca0);
+        if (std::abs(crossing) > 1.0 && std::abs(crossing) <= 1.0 + 1e-12)
+            crossing = std::copysign(1.0, crossing);
+        q.lambda0 = lamc - div(1.0, q.B) * arcsin(crossing);
+        // The longitude difference is brought into one turn, as for the
+        // Transverse Mercator and Lambert projections.
+        q.H = -rad(longitudeDifference(lon, deg(q.lambda0))) * q.B;
         q.Q = isometricLatitude(phi, e);
         q.J = hypsin(q.B * q.Q + q.C);
         q.K = hypcos(q.B * q.Q + q.C);
         const double sH = std::sin(q.H);
         const double cH = std::cos(q.H);
-        q.u = q.D * std::atan(div(q.J * ca0 - sa0 * sH, cH));
-        q.gamma = std::atan(div(sa0 - q.J * ca0 * sH, q.K * ca0 * cH)) - gammac;
+        // Two-argument arc tangents with the signed cosine of H: beyond a
+        // right angle from the centre line's equator crossing (an initial
+        // line near east-west, as for 90 degrees) the quadrant matters.
+        const double uNum = q.J * ca0 - sa0 * sH;
+        q.u = q.D * std::atan2(uNum, cH);
+        q.gamma = std::atan2(sa0 - q.J * ca0 * sH, q.K * ca0 * cH) - gammac;
         // Azimuths between 270 and 360 degrees come out a full turn low.
         if (q.gamma <= -1.5 * std::numbers::pi)
             q.gamma += 2 * std::numbers::pi;
-        q.k = div(q.I * root(1 - std::pow(e * std::sin(phi), 2)) * std::cos(div(q.u, q.D)), std::cos(phi) * cH);
+        // k = I W cos(u/D) / (cos(lat) cos H), where cos(u/D) / cos H is
+        // 1 / hypot(uNum, cos H) in every quadrant: never negative.
+        q.k = div(q.I * root(1 - std::pow(e * std::sin(phi), 2)), std::cos(phi) * std::hypot(uNum, cH));
     } catch (const DomainError&) {
         return std::nullopt;
     }

@@ -41,7 +41,8 @@ namespace qm {
 
 // Point scale factor from the ellipsoidal series to the sixth power of the
 // longitude term (USGS Professional Paper 1395, eq. 8-11). Uses e' only. The
-// longitude difference is not reduced into +-180 degrees.
+// longitude difference lon - cm is first brought into [-180, 180), so the
+// same meridian written a turn apart (-179.5 and 180.5) gives the same k.
 double computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
                                 std::span<const double> params);
 
@@ -91,11 +92,18 @@ LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double
 // 9812 params: [Ec, Nc, latc, lonc, azic, aziskew, kc]
 // 9815 params: [latc, lonc, azic, aziskew, kc, Ec, Nc]
 // Returns k for flag 0 and the convergence (radians) for any other flag; both
-// are computed on every call. A domain error in the point steps (for example
-// lat = -90, or an initial line so close to east-west that the centre line's
-// equator crossing does not exist) gives no value; a method other than 9812 or
-// 9815, a division by zero (lat = +90) or an error in the projection
-// constants throws qm::ComputationError.
+// are computed on every call. The longitude difference from the centre line's
+// equator crossing is brought into one turn, and u and the convergence take
+// their quadrant from two-argument arc tangents, so that k (never negative)
+// and the convergence are right on both sides of the centre also for an
+// initial line due east (azimuth 90 degrees). The convergence is the angle
+// of the skew grid less the rectification angle, plus a full turn when that
+// is at or below -1.5 pi; it is not reduced further. A domain error in the
+// point steps (for example lat = -90, or an initial line so close to
+// east-west at the centre that the centre line's equator crossing does not
+// exist) gives no value; a method other than 9812 or 9815, a division by zero
+// (lat = +90) or an error in the projection constants throws
+// qm::ComputationError.
 std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double> ellipsoid,
                                                           double lat, double lon,
                                                           std::span<const double> params,

@@ -160,6 +160,61 @@ ProjectionParameters correctUOM2Target(const RawProjectionParameters& params)
     return result;
 }
 
+double angleInDegrees(const QVariant& value, const UnitOfMeasureRecord& unit)
+{
+    const QVariant& type = unit.type;
+    if (!isText(type) || type.toString() != QStringLiteral("angle"))
+        throw LookupError(QStringLiteral("Unit %1 is not an angle unit").arg(storedText(unit.uomCode)));
+    const RawProjectionParameters one{{value, unit}};
+    const QVariant converted = correctUOM2Target(one).at(0);
+    const auto code = codeOf(unit.uomCode);
+    if (code && ruleOf(*code) != AngleRule::None) {
+        if (!isStoredNumber(converted))
+            throw LookupError(QStringLiteral("Not an angle: '%1'").arg(storedText(value)));
+        return converted.toDouble();
+    }
+    // Any other angle unit by its factors: factor_b / factor_c radians.
+    if (!isStoredNumber(value) || !isStoredNumber(unit.factorB) || !isStoredNumber(unit.factorC)
+        || unit.factorC.toDouble() == 0.0)
+        throw LookupError(QStringLiteral("The angle '%1' in unit %2 cannot be converted to degrees")
+                              .arg(storedText(value), storedText(unit.uomCode)));
+    return value.toDouble() * unit.factorB.toDouble() / unit.factorC.toDouble() * (180.0 / std::numbers::pi);
+}
+
+ProjectionParameters toGreenwichDegrees(const RawProjectionParameters& params, qint64 optmethod,
+                                        double primeMeridian)
+{
+    QList<QVariant> values = correctUOM2Target(params).values();
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const UnitOfMeasureRecord& unit = *params.at(i).unit; // checked by correctUOM2Target
+        const auto code = codeOf(unit.uomCode);
+        const bool otherAngle = isText(unit.type) && unit.type.toString() == QStringLiteral("angle")
+            && (!code || ruleOf(*code) == AngleRule::None);
+        if (otherAngle && !params.at(i).value.isNull())
+            values[i] = angleInDegrees(params.at(i).value, unit);
+    }
+    qsizetype longitude = -1;
+    switch (optmethod) {
+    case 9807:
+    case 9801:
+    case 9802:
+    case 9803:
+    case 9815:
+        longitude = 1;
+        break;
+    case 9812:
+        longitude = 3;
+        break;
+    default:
+        break;
+    }
+    // A value that is no number stays as it is: the formula that reads it
+    // fails there.
+    if (primeMeridian != 0.0 && longitude >= 0 && longitude < values.size() && isStoredNumber(values[longitude]))
+        values[longitude] = QVariant(values[longitude].toDouble() + primeMeridian);
+    return ProjectionParameters(values);
+}
+
 ProjectionParameters correctUOM2Target(const std::optional<RawProjectionParameters>& params)
 {
     if (!params)

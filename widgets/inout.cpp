@@ -1,8 +1,6 @@
 #include "widgets/inout.h"
 
-#include "core/angles.h"
-#include "core/constants.h"
-#include "core/numbers.h"
+#include "widgets/tooldialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,36 +12,32 @@ QString inputMessage(const QString& name)
     return QStringLiteral("Input %1 cannot be empty or not a number.").arg(name);
 }
 
-double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
+double readInputAngleText(int format, QStringView text, const QString& angname)
 {
-    const QString text = ledit->text().trimmed();
-    std::optional<double> angle;
-    switch (cmbangform->currentIndex()) {
-    case AngleDegree:
-        if (isNumber(text))
-            angle = parseNumber(text);
-        break;
-    case AngleDMS:
-        angle = dms2deg(text);
-        break;
-    case AngleDM:
-        angle = dm2deg(text);
-        break;
-    default:
-        break;
-    }
+    // readAngleText refuses an angle that is not finite: one would reach the
+    // formulas through a drop (drops bypass the validators) or a pasted "nan".
+    const std::optional<double> angle = readAngleText(text.trimmed(), format);
     if (!angle)
         throw LatitudeLongitudeError(inputMessage(angname));
     return *angle;
 }
 
-double readInputDecimal(const QLineEdit* ledit, const QString& deciname)
+double readInputDecimalText(QStringView text, const QString& deciname)
 {
-    const QString text = ledit->text().trimmed();
-    const std::optional<double> value = isNumber(text) ? parseNumber(text) : std::nullopt;
+    const std::optional<double> value = readFiniteNumber(text.trimmed());
     if (!value)
         throw InputDecimalError(inputMessage(deciname));
     return *value;
+}
+
+double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
+{
+    return readInputAngleText(cmbangform->currentIndex(), ledit->text(), angname);
+}
+
+double readInputDecimal(const QLineEdit* ledit, const QString& deciname)
+{
+    return readInputDecimalText(ledit->text(), deciname);
 }
 
 } // namespace qm

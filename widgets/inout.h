@@ -6,6 +6,7 @@
 #include "core/errors.h"
 
 #include <QString>
+#include <QStringView>
 
 class QComboBox;
 class QLineEdit;
@@ -63,13 +64,20 @@ QString inputMessage(const QString& name);
 // minutes seconds, 2 degrees and decimal minutes). Blanks around the text are
 // ignored; no range is checked. Throws LatitudeLongitudeError with
 // "Input <angname> cannot be empty or not a number." when the text gives no
-// angle (and for any other format index). Changes nothing in the widgets.
+// finite angle ("nan" and "inf" are refused) and for any other format index.
+// Changes nothing in the widgets.
 double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname);
 
 // The number in the line edit, in the field's own unit. Blanks around the
-// text are ignored; no range is checked; "nan" and "inf" are numbers. Throws
-// InputDecimalError with "Input <deciname> cannot be empty or not a number."
-// when the text is no number. Changes nothing in the widgets.
+// text are ignored; no range is checked. Throws InputDecimalError with
+// "Input <deciname> cannot be empty or not a number." when the text is no
+// number or one that is not finite ("nan", "inf", "1e999"), so such a value
+// never reaches a formula. Changes nothing in the widgets.
 double readInputDecimal(const QLineEdit* ledit, const QString& deciname);
+
+// The same readers for a text that comes from elsewhere than a line edit (a
+// dropped record), the angle in the AngleFormat `format`.
+double readInputAngleText(int format, QStringView text, const QString& angname);
+double readInputDecimalText(QStringView text, const QString& deciname);
 
 } // namespace qm

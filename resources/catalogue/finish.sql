@@ -8,6 +8,7 @@ CREATE INDEX gcs_datum_code_idx ON gcs (DATUM_CODE);
 CREATE INDEX gcs_code_idx ON gcs (COORD_REF_SYS_CODE);
 CREATE INDEX pcs_code_idx ON pcs (COORD_REF_SYS_CODE);
 CREATE INDEX pcs_source_idx ON pcs (SOURCE_GEOGCRS_CODE);
+CREATE INDEX prime_meridian_code_idx ON prime_meridian (prime_meridian_code);
 
 -- Each check yields rows only when something is wrong; generate.sh fails on
 -- any output.
@@ -27,3 +28,12 @@ SELECT 'duplicate code in ' || t || ': ' || c
   FROM (SELECT 'pcs' AS t, COORD_REF_SYS_CODE AS c FROM pcs UNION ALL SELECT 'gcs', COORD_REF_SYS_CODE FROM gcs
         UNION ALL SELECT 'datum', datum_code FROM datum)
  GROUP BY t, c HAVING count(*) > 1;
+SELECT 'datum shift that is not a number: ' || COORD_REF_SYS_CODE
+  FROM gcs
+ WHERE typeof(COORD_OP_METHOD_CODE) NOT IN ('integer', 'null')
+    OR typeof(DX) NOT IN ('integer', 'real', 'null') OR typeof(DY) NOT IN ('integer', 'real', 'null')
+    OR typeof(DZ) NOT IN ('integer', 'real', 'null')
+    OR (DX IS NULL) <> (DY IS NULL) OR (DX IS NULL) <> (DZ IS NULL) OR (DX IS NULL) <> (COORD_OP_METHOD_CODE IS NULL);
+SELECT 'datum on a prime meridian without a row: ' || datum_code
+  FROM datum WHERE prime_meridian_code NOT IN (SELECT prime_meridian_code FROM prime_meridian)
+   AND prime_meridian_code <> 8901;

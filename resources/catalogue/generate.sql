@@ -7,7 +7,9 @@
 -- the tools remember datum and system choices as indexes into the lists that
 -- are filled in stored order.
 --
--- Numbers are stored as numbers; a missing number is the empty text ''.
+-- Numbers are stored as numbers; a missing number is the empty text '',
+-- except in the datum shift of table gcs, where a shift that is not known is
+-- NULL (no value) so that no reader takes the empty text for a number.
 -- Columns that hold numbers or '' are declared without a type, so that SQLite
 -- keeps each value exactly as inserted.
 
@@ -114,6 +116,23 @@ SELECT d.code, d.name, 'geodetic', d.ellipsoid_code, d.deprecated, d.pm
   FROM epsg_datum d JOIN datum_order o ON o.code = d.code
  ORDER BY o.sort_key;
 
+-- ----------------------------------------------------------- prime_meridian
+
+-- The Greenwich longitude of each prime meridian in the unit of its row
+-- (sexagesimal DMS, grads or degrees); the scale factors convert it and add
+-- it to the longitudes of the systems on that meridian.
+CREATE TABLE prime_meridian (
+  prime_meridian_code INTEGER,
+  prime_meridian_name TEXT,
+  greenwich_longitude,
+  uom_code INTEGER
+);
+INSERT INTO prime_meridian
+SELECT CAST(code AS INTEGER), name, longitude, CAST(uom_code AS INTEGER)
+  FROM p.prime_meridian
+ WHERE auth_name = 'EPSG' AND uom_auth_name = 'EPSG'
+ ORDER BY CAST(code AS INTEGER);
+
 -- ---------------------------------------------------------------------- gcs
 
 CREATE TABLE gcs (
@@ -157,12 +176,17 @@ SELECT crs, method, dx, dy, dz,
 
 -- 2D geographic systems only; per datum the current system comes first and
 -- the (lat, lon) system before its "(lon-lat)" twin, because the lookups take
--- the first row of a datum.
+-- the first row of a datum. The shift columns hold numbers: WGS 84 itself has
+-- the null shift (method 9603, 0, 0, 0); a system without a known shift has
+-- NULL method and translations (and the empty text for the rotations and
+-- scale, as a three-parameter shift).
 INSERT INTO gcs
 SELECT CAST(g.code AS INTEGER), g.name, CAST(g.datum_code AS INTEGER), d.name, g.deprecated,
        CAST(g.coordinate_system_code AS INTEGER),
-       COALESCE(s.method, ''),
-       COALESCE(s.dx, ''), COALESCE(s.dy, ''), COALESCE(s.dz, ''),
+       CASE WHEN CAST(g.datum_code AS INTEGER) = 6326 THEN 9603 ELSE s.method END,
+       CASE WHEN CAST(g.datum_code AS INTEGER) = 6326 THEN 0 ELSE s.dx END,
+       CASE WHEN CAST(g.datum_code AS INTEGER) = 6326 THEN 0 ELSE s.dy END,
+       CASE WHEN CAST(g.datum_code AS INTEGER) = 6326 THEN 0 ELSE s.dz END,
        COALESCE(s.rx, ''), COALESCE(s.ry, ''), COALESCE(s.rz, ''), COALESCE(s.ds, '')
   FROM p.geodetic_crs g
   JOIN p.geodetic_datum d ON d.auth_name = g.datum_auth_name AND d.code = g.datum_code
@@ -227,19 +251,15 @@ SELECT c.conv, c.pos, c.value, c.uom
  WHERE m.method NOT IN (SELECT method FROM slot_map);
 CREATE INDEX temp.conv_slot_idx ON conv_slot (conv, slot);
 
--- Systems whose formulas would be wrong in the tools (angles in grads, or a
--- prime meridian other than Greenwich) are kept but not offered, and so are
--- the few on a 3D base system, which the 2D geographic list lacks.
+-- Every system is offered, those with angles in grads or on a prime meridian
+-- other than Greenwich too (the scale factors convert their parameters to
+-- Greenwich degrees), except the few on a 3D base system, which the 2D
+-- geographic list lacks.
 CREATE TEMP VIEW hidden_pcs AS
 SELECT CAST(pc.code AS INTEGER) AS code
   FROM p.projected_crs pc
   JOIN p.geodetic_crs g ON g.auth_name = pc.geodetic_crs_auth_name AND g.code = pc.geodetic_crs_code
-  JOIN p.geodetic_datum d ON d.auth_name = g.datum_auth_name AND d.code = g.datum_code
- WHERE pc.auth_name = 'EPSG'
-   AND (CAST(d.prime_meridian_code AS INTEGER) <> 8901
-        OR g.type <> 'geographic 2D'
-        OR CAST(g.coordinate_system_code AS INTEGER) = 6403
-        OR EXISTS (SELECT 1 FROM conv_param c WHERE c.conv = CAST(pc.conversion_code AS INTEGER) AND c.uom = 9105));
+ WHERE pc.auth_name = 'EPSG' AND g.type <> 'geographic 2D';
 
 INSERT INTO pcs
 SELECT CAST(pc.code AS INTEGER), pc.name, CAST(pc.geodetic_crs_code AS INTEGER), CAST(ct.method_code AS INTEGER),

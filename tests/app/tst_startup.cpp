@@ -483,10 +483,11 @@ void TestStartup::displayCheckFollowsTheServer()
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         QSKIP("Xvfb is not installed");
-    const QString display = unusedXDisplay();
-    const QStringList xcb{QStringLiteral("quillmere"), QStringLiteral("-platform"), QStringLiteral("xcb"),
-                          QStringLiteral("-display"), display};
-    QVERIFY(qm::displayProblem(xcb).has_value());
+    const auto xcbOn = [](const QString& display) {
+        return QStringList{QStringLiteral("quillmere"), QStringLiteral("-platform"), QStringLiteral("xcb"),
+                           QStringLiteral("-display"), display};
+    };
+    QVERIFY(qm::displayProblem(xcbOn(unusedXDisplay())).has_value());
 
     QProcess server;
     // Ended however the test ends, so that it leaves no server behind.
@@ -494,11 +495,18 @@ void TestStartup::displayCheckFollowsTheServer()
         server.terminate();
         server.waitForFinished(10000);
     });
-    server.start(xvfb, {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("320x200x24")});
+    // The server picks a free display itself and writes its number once it
+    // takes connections.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("320x200x24")});
     QVERIFY(server.waitForStarted(10000));
-    // A busy machine may take a while to bring the server up.
-    QTRY_VERIFY_WITH_TIMEOUT(!qm::displayProblem(xcb).has_value(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() == QProcess::NotRunning, 60000);
+    if (!server.canReadLine())
+        QSKIP(qPrintable(QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(server.readAllStandardError())));
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+    const QStringList xcb = xcbOn(display);
+    QVERIFY2(!qm::displayProblem(xcb).has_value(), qPrintable(qm::displayProblem(xcb).value_or(QString())));
     // Of a list, one plug-in that works is enough.
     const QStringList list{QStringLiteral("quillmere"), QStringLiteral("-platform"),
                            QStringLiteral("wayland;xcb"), QStringLiteral("-display"), display};

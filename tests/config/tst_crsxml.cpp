@@ -54,6 +54,8 @@ private Q_SLOTS:
     void saveTwoSelectionsAddressesNumberedChildren();
     void savesOfDifferentToolsKeepEachOther();
     void saveWithMissingElementLeavesFileUntouched();
+    void otherFileForms_data();
+    void otherFileForms();
     void loadSaveRoundTripIsByteIdentical();
     void entitiesAreNotExpanded();
     void failedWriteIsReported();
@@ -343,15 +345,10 @@ void TestCrsXml::savesOfDifferentToolsKeepEachOther()
 
 void TestCrsXml::saveWithMissingElementLeavesFileUntouched()
 {
-    // ComputeArea only below another element: present for the repair, but a
-    // save finds no element under the root and writes nothing.
-    QByteArray text = withoutElement(golden(), "ComputeArea");
-    text.replace("</root>", "  <Old>\n    <ComputeArea><Group>1</Group><System>0</System><Datum>374</Datum></ComputeArea>\n  </Old>\n</root>");
+    // The tool's element is gone (the file was edited after the start).
+    const QByteArray text = withoutElement(golden(), "ComputeArea");
     QVERIFY(qmtest::writeFile(m_path, text));
-    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(qmtest::readFile(m_path), text);
-
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element //root/ComputeArea/Group")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element ComputeArea;")));
     QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
     QCOMPARE(qmtest::readFile(m_path), text);
 
@@ -363,6 +360,72 @@ void TestCrsXml::saveWithMissingElementLeavesFileUntouched()
     QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
                             {{5, 5, 5}, {6, 6, 6}}));
     QCOMPARE(qmtest::readFile(m_path), noDatum);
+}
+
+// Files in other forms: a root that declares a namespace (its children then
+// are in it too), a prefixed root with prefixed or plain children, a
+// namespaced root of another name, and a tool's element below another
+// element. One start leaves a file that holds every tool's element and the
+// user's choices; later starts change no byte; loads and saves reach the
+// user's elements.
+void TestCrsXml::otherFileForms_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("declaration"); // kept through repair and save
+    // A file of the user's: ComputeArea and the point transformation's
+    // target changed, LDPChecked missing.
+    QByteArray user = withoutElement(golden(), "LDPChecked");
+    user.replace("<ComputeArea>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
+                 "<ComputeArea>\n    <Group>2</Group>\n    <System>4</System>\n    <Datum>7</Datum>");
+    user.replace("<CRS No=\"2\">\n      <Group>0</Group>", "<CRS No=\"2\">\n      <Group>3</Group>");
+    for (const auto& form : qmtest::configFileForms(user))
+        QTest::newRow(form.name) << form.text << form.kept;
+    const QByteArray computeArea =
+        "  <ComputeArea>\n    <Group>2</Group>\n    <System>4</System>\n    <Datum>7</Datum>\n  </ComputeArea>\n";
+    QVERIFY(user.contains(computeArea));
+    QByteArray t = user;
+    t.replace(computeArea, "");
+    t.replace("</root>", "  <Old>\n" + computeArea + "  </Old>\n</root>");
+    QTest::newRow("element below another element") << t << QByteArray("<Old>");
+    t.replace("<root version", "<root xmlns=\"urn:x\" version");
+    QTest::newRow("nested element, default namespace") << t << QByteArray("xmlns=\"urn:x\"");
+}
+
+void TestCrsXml::otherFileForms()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, declaration);
+    const QString computeArea = QStringLiteral("ComputeArea");
+    const QString transform = QStringLiteral("TransformCoordinates");
+    const QString crs = QStringLiteral("CRS");
+    QVERIFY(qmtest::writeFile(m_path, input));
+
+    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
+    const QByteArray repaired = qmtest::readFile(m_path);
+    QVERIFY2(repaired.contains(declaration), repaired.constData());
+    QVERIFY(!QFile::exists(m_path + QStringLiteral(".bad")));
+    // Every tool's element is there once: the missing one appended.
+    for (const auto& entry : qm::COORREFSYS) {
+        QVERIFY2(m_xml.loadFile(m_path, entry.Name, entry.Tag), qPrintable(entry.Name));
+        const QByteArray name = entry.Name.toUtf8();
+        QCOMPARE(repaired.count("<" + name + ">") + repaired.count("<q:" + name + ">"), 1);
+    }
+    QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("LDPChecked"), QString()), (QList<CrsComboSelection>{{0, 0, 374}}));
+    QCOMPARE(*m_xml.loadFile(m_path, computeArea, QString()), (QList<CrsComboSelection>{{2, 4, 7}}));
+    QCOMPARE(*m_xml.loadFile(m_path, transform, crs), (QList<CrsComboSelection>{{1, 0, 374}, {3, 0, 374}}));
+    for (int start = 0; start < 2; ++start) {
+        QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
+        QCOMPARE(qmtest::readFile(m_path), repaired);
+    }
+
+    QVERIFY(m_xml.saveFile(m_path, computeArea, QString(), {{1, 5, 9}}));
+    QVERIFY(m_xml.saveFile(m_path, transform, crs, {{0, 1, 2}, {3, 4, 5}}));
+    QCOMPARE(*m_xml.loadFile(m_path, computeArea, QString()), (QList<CrsComboSelection>{{1, 5, 9}}));
+    QCOMPARE(*m_xml.loadFile(m_path, transform, crs), (QList<CrsComboSelection>{{0, 1, 2}, {3, 4, 5}}));
+    const QByteArray afterSave = qmtest::readFile(m_path);
+    QVERIFY(afterSave.contains(declaration));
+    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
+    QCOMPARE(qmtest::readFile(m_path), afterSave);
 }
 
 void TestCrsXml::loadSaveRoundTripIsByteIdentical()

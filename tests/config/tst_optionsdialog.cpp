@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -28,6 +29,7 @@ using qm::UserSettings;
 using OptText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptText)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -172,6 +174,8 @@ private Q_SLOTS:
     // Stored texts to widgets and back.
     void wholeNumbers_data();
     void wholeNumbers();
+    void flagTexts_data();
+    void flagTexts();
     void missingFileShowsDefaults();
     void storedTexts_data();
     void storedTexts();
@@ -183,6 +187,8 @@ private Q_SLOTS:
     void okRefillsAnnouncesThenWrites();
     void okWithoutFileWritesNothing();
     void okSaysWhenTheFileCannotBeWritten();
+    void okSaysWhenTheOptionsCannotBeSaved_data();
+    void okSaysWhenTheOptionsCannotBeSaved();
     void cancelRestoresAcceptedValues_data();
     void cancelRestoresAcceptedValues();
     void pinStyleBeyondMarkersReadsMinusOne();
@@ -613,6 +619,32 @@ void TestOptionsDialog::wholeNumbers()
     QCOMPARE(OptionSettingsDialog::parseWholeNumber(text), expected);
 }
 
+void TestOptionsDialog::flagTexts_data()
+{
+    using O = std::optional<bool>;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<O>("expected");
+    const struct {
+        const char* text;
+        O expected;
+    } rows[] = {
+        {"True", true}, {"true", true}, {"TRUE", true}, {"tRuE", true}, {"1", true}, {"yes", true},
+        {"YES", true}, {"on", true}, {"On", true}, {" true ", true}, {"False", false}, {"false", false},
+        {"FALSE", false}, {"0", false}, {"no", false}, {"No", false}, {"off", false}, {"OFF", false},
+        {"\toff\n", false}, {"", O()}, {"  ", O()}, {"2", O()}, {"-1", O()}, {"00", O()}, {"y", O()},
+        {"truth", O()}, {"t", O()}, {"on off", O()},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("\"%s\"", row.text) << QString::fromUtf8(row.text) << row.expected;
+}
+
+void TestOptionsDialog::flagTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<bool>, expected);
+    QCOMPARE(OptionSettingsDialog::parseFlag(text), expected);
+}
+
 void TestOptionsDialog::missingFileShowsDefaults()
 {
     QTemporaryDir tmp;
@@ -665,8 +697,8 @@ void TestOptionsDialog::storedTexts_data()
     QTest::newRow("pin beyond") << "GEPin3Style" << T << "16" << QVariant(-1);
     QTest::newRow("pin no text") << "GMPin2Style" << N << "" << QVariant(10);
     QTest::newRow("pin missing") << "GMPin3Style" << M << "" << QVariant(10);
-    // Flags: the spellings of True check, those of False clear; anything
-    // else (junk, no text, a missing element) is the default.
+    // Flags: the texts of on check, those of off clear, an element without
+    // text clears; anything else (junk, a missing element) is the default.
     QTest::newRow("flag True") << "GMDrawPin" << T << "True" << QVariant(true);
     QTest::newRow("flag true") << "GMDrawPin" << T << "true" << QVariant(true);
     QTest::newRow("flag TRUE") << "GMDrawPin" << T << "TRUE" << QVariant(true);
@@ -677,8 +709,15 @@ void TestOptionsDialog::storedTexts_data()
     QTest::newRow("flag tRUE") << "GEDrawArea" << T << "tRUE" << QVariant(true);
     QTest::newRow("flag 1") << "GMDrawPin" << T << "1" << QVariant(true);
     QTest::newRow("flag yes") << "GMDrawPin" << T << "yes" << QVariant(true);
-    QTest::newRow("flag no text") << "GEDrawLine" << N << "" << QVariant(true);
+    QTest::newRow("flag no text") << "GEDrawLine" << N << "" << QVariant(false);
     QTest::newRow("flag missing") << "GEDrawArea" << M << "" << QVariant(true);
+    QTest::newRow("flag 0") << "GMDrawPin" << T << "0" << QVariant(false);
+    QTest::newRow("flag no") << "GMDrawLine" << T << "no" << QVariant(false);
+    QTest::newRow("flag Off") << "GMDrawArea" << T << "Off" << QVariant(false);
+    QTest::newRow("flag fAlSe") << "GEDrawPin" << T << "fAlSe" << QVariant(false);
+    QTest::newRow("flag NO with blanks") << "GEDrawArea" << T << " NO " << QVariant(false);
+    QTest::newRow("flag junk") << "GEDrawLine" << T << "maybe" << QVariant(true);
+    QTest::newRow("flag blanks") << "GMDrawPin" << T << "  " << QVariant(true);
     // Colours are handed on unchanged; no text is no colour.
     QTest::newRow("colour valid") << "GMDrawLineColor" << T << "#123456" << colour("#123456");
     QTest::newRow("colour capitals") << "GMAreaColor" << T << "#ABCDEF" << colour("#ABCDEF");
@@ -884,6 +923,58 @@ void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
     QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
+}
+
+// What the file holds when OK is pressed (another program may have changed
+// it since the start): the options are saved to the user's elements, or the
+// "Error" box says they were not, and the file is left as it was.
+void TestOptionsDialog::okSaysWhenTheOptionsCannotBeSaved_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("namespaced root") << QByteArray("<root version") << QByteArray("<root xmlns=\"urn:x\" version")
+                                     << true;
+    QTest::newRow("key below another element")
+        << QByteArray("  <ElevationDecimal>3</ElevationDecimal>\n")
+        << QByteArray("  <Old><ElevationDecimal>3</ElevationDecimal></Old>\n") << true;
+    QTest::newRow("key element gone") << QByteArray("  <ElevationDecimal>3</ElevationDecimal>\n") << QByteArray()
+                                      << false;
+    QTest::newRow("not well-formed") << QByteArray("</root>") << QByteArray("</rot>") << false;
+}
+
+void TestOptionsDialog::okSaysWhenTheOptionsCannotBeSaved()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, saved);
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    const QString file = dir + "/settings.xml";
+    OptionSettingsDialog d(nullptr, 1.0, dir);
+    QByteArray text = qmtest::readFile(file);
+    QVERIFY(text.contains(from));
+    text.replace(from, to);
+    QVERIFY(qmtest::writeFile(file, text));
+
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    d.spinBoxHeight->setValue(2);
+    if (!saved)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(d.getSettings().intValue("ElevationDecimal"), 2);
+    const auto boxes = recorder.calls(qm::RecordingInteraction::Call::MessageBox);
+    if (saved) {
+        QCOMPARE(boxes.size(), 0);
+        qm::readWriteSETTINGSXMLFile xml;
+        QCOMPARE(xml.loadFile(file).value(QStringLiteral("ElevationDecimal")), std::optional<QString>("2"));
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
+        QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
+        QCOMPARE(qmtest::readFile(file), text);
+    }
 }
 
 void TestOptionsDialog::cancelRestoresAcceptedValues_data()

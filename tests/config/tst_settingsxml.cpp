@@ -40,6 +40,8 @@ private Q_SLOTS:
     void saveLiveSettings();
     void clearedColourReadsBackAsNoValue();
     void saveWithMissingElementLeavesFileUntouched();
+    void otherFileForms_data();
+    void otherFileForms();
     void loadSaveRoundTripIsByteIdentical();
     void unparseableFileIsSetAsideAtStart();
     void unparseableFileLoadsDefaults();
@@ -218,18 +220,68 @@ void TestSettingsXml::saveWithMissingElementLeavesFileUntouched()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
     QVERIFY(!xml.saveFile(m_path, live));
     QCOMPARE(qmtest::readFile(m_path), text);
+}
 
-    // Also when the key stands only below another element: it is present for
-    // the repair but not under the root for the save.
-    QByteArray nested = text;
-    nested.replace("</root>", "  <Old><GEDrawArea>True</GEDrawArea></Old>\n</root>");
-    nested.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
-    QVERIFY(qmtest::writeFile(m_path, nested));
+// Files that users or other programs wrote in other forms: a root that
+// declares a namespace (its children then are in it too), a prefixed root
+// with prefixed or plain children, a namespaced root of another name, and a
+// key that stands below another element. One start leaves a file that holds
+// every key and the user's values; later starts change no byte; a save
+// reaches the user's elements.
+void TestSettingsXml::otherFileForms_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("declaration"); // kept through repair and save
+    // A file of the user's: Unit set to 2, GMAreaColor missing.
+    QByteArray user = without(golden(), "GMAreaColor");
+    user.replace("<Unit>0</Unit>", "<Unit>2</Unit>");
+    for (const auto& form : qmtest::configFileForms(user))
+        QTest::newRow(form.name) << form.text << form.kept;
+    QByteArray t = without(user, "GEDrawArea");
+    t.replace("</root>", "  <Old>\n    <GEDrawArea>False</GEDrawArea>\n  </Old>\n</root>");
+    QTest::newRow("key below another element") << t << QByteArray("<Old>");
+    t.replace("<root version", "<root xmlns=\"urn:x\" version");
+    QTest::newRow("nested key, default namespace") << t << QByteArray("xmlns=\"urn:x\"");
+}
+
+void TestSettingsXml::otherFileForms()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, declaration);
+    QVERIFY(qmtest::writeFile(m_path, input));
+    qm::readWriteSETTINGSXMLFile xml;
+
+    const qm::SettingsTextMap map = xml.checkAndRepair(m_path);
+    const QByteArray repaired = qmtest::readFile(m_path);
+    QVERIFY2(repaired.contains(declaration), repaired.constData());
+    QVERIFY(!QFile::exists(m_path + QStringLiteral(".bad")));
+    QCOMPARE(map.value(QStringLiteral("Unit")), OptText(QStringLiteral("2")));
+    const bool nested = input.contains("<Old>");
+    QCOMPARE(map.value(QStringLiteral("GEDrawArea")), OptText(nested ? "False" : "True"));
+    // The missing key was appended once, with its default.
+    QCOMPARE(map.value(QStringLiteral("GMAreaColor")), OptText(QStringLiteral("#00ffff")));
+    QCOMPARE(repaired.count("GMAreaColor>"), 2);
+    for (const auto& entry : map.entries())
+        QVERIFY2(entry.text != OptText(QString()), qPrintable(entry.key)); // every key has an element
+    for (int start = 0; start < 2; ++start) {
+        xml.checkAndRepair(m_path);
+        QCOMPARE(qmtest::readFile(m_path), repaired);
+    }
+    QCOMPARE(xml.loadFile(m_path).value(QStringLiteral("Unit")), OptText(QStringLiteral("2")));
+
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("Unit"), 1);
+    live.setValue(QStringLiteral("GEDrawArea"), true);
+    live.setValue(QStringLiteral("PinMarkerFiles"), QStringList{QStringLiteral("/m/ff0000.png")});
+    QVERIFY(xml.saveFile(m_path, live));
+    const auto& saved = xml.loadFile(m_path);
+    QCOMPARE(saved.value(QStringLiteral("Unit")), OptText(QStringLiteral("1")));
+    QCOMPARE(saved.value(QStringLiteral("GEDrawArea")), OptText(QStringLiteral("True")));
+    const QByteArray afterSave = qmtest::readFile(m_path);
+    QVERIFY(afterSave.contains(declaration));
+    QCOMPARE(afterSave.count("<Unit>") + afterSave.count("<q:Unit>"), 1);
     xml.checkAndRepair(m_path);
-    QCOMPARE(qmtest::readFile(m_path), nested);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
-    QVERIFY(!xml.saveFile(m_path, live));
-    QCOMPARE(qmtest::readFile(m_path), nested);
+    QCOMPARE(qmtest::readFile(m_path), afterSave);
 }
 
 void TestSettingsXml::loadSaveRoundTripIsByteIdentical()

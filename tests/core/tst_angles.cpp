@@ -50,8 +50,8 @@ private Q_SLOTS:
     void dms2deg();
     void dm2deg_data();
     void dm2deg();
-    void secondsMarkerIsNotSouth_data();
-    void secondsMarkerIsNotSouth();
+    void hemisphereLetters_data();
+    void hemisphereLetters();
     void sexagesimalDMS2deg_data();
     void sexagesimalDMS2deg();
     void sexagesimalDM2deg_data();
@@ -121,26 +121,76 @@ void TestAngles::dm2deg_data()
 
 void TestAngles::dm2deg() { checkReader(&qm::dm2deg); }
 
-// A lower-case "s" straight after a digit is the seconds mark that the DMS
-// validators accept; read as south it would move the point to the other
-// hemisphere. The capital letters and the lower-case "w" keep their meaning.
-void TestAngles::secondsMarkerIsNotSouth_data()
+// Hemisphere letters in DM and DMS texts as CSV files of points hold them.
+// A lower-case "s" straight after the seconds digits is the seconds mark that
+// the DMS validators accept; read as south it would move the point to the
+// other hemisphere. Anywhere else, and always in a DM text (which has no
+// seconds), "s" and "south" are the hemisphere. Reference values from
+// GeoConvert -g -p 10 (geographiclib-tools), e.g.
+//   echo "13d45'30.5\"S 150d30'15\"E" | GeoConvert -g -p 10
+//   -> -13.75847222222222 150.50416666666666
+//   echo "13d45.5'S 100d30.25'W" | GeoConvert -g -p 10
+//   -> -13.75833333333333 -100.50416666666666
+void TestAngles::hemisphereLetters_data()
 {
+    QTest::addColumn<bool>("dms");
     addReaderColumns();
-    QTest::newRow("seconds mark and E") << "150d30m15sE" << true << 150.5041666667;
-    QTest::newRow("seconds mark, no letter") << "100d30m15s" << true << 100.5041666667;
-    QTest::newRow("seconds mark with fraction") << "13d45m30.5s" << true << 13.7584722222;
-    QTest::newRow("seconds mark then S") << "13d45m30.5sS" << true << -13.7584722222;
-    QTest::newRow("seconds mark then W") << "150d30m15sW" << true << -150.5041666667;
-    QTest::newRow("seconds mark then blank and w") << "150d30m15s w" << true << -150.5041666667;
-    QTest::newRow("s after a blank is south") << "13 45 30 s" << true << -13.7583333333;
-    QTest::newRow("capital S after digits is south") << "13 45 30S" << true << -13.7583333333;
-    QTest::newRow("lower-case w after digits is west") << "100 30 15w" << true << -100.5041666667;
-    QTest::newRow("capital W") << "100 30 15W" << true << -100.5041666667;
-    QTest::newRow("minus with seconds mark") << "-150d30m15s" << true << -150.5041666667;
+    const double dms = 13.75847222222222;    // 13 45 30.5
+    const double dmsWhole = 150.50416666666666; // 150 30 15
+    const double dm = 13.75833333333333;     // 13 45.5
+    const struct {
+        const char* name;
+        bool dms;
+        QString text;
+        double expected;
+    } rows[] = {
+        // DMS: the seconds mark.
+        {"DMS seconds mark, no letter", true, "150d30m15s", dmsWhole},
+        {"DMS seconds mark and E", true, "150d30m15sE", dmsWhole},
+        {"DMS seconds mark with fraction", true, "13d45m30.5s", dms},
+        {"DMS minus with seconds mark", true, "-150d30m15s", -dmsWhole},
+        // DMS: the hemisphere after a seconds mark or after the digits.
+        {"DMS seconds mark then S", true, "13d45m30.5sS", -dms},
+        {"DMS seconds mark then s", true, "13d45m30.5ss", -dms},
+        {"DMS seconds mark, blank, s", true, "13d45m30.5s s", -dms},
+        {"DMS seconds mark then south", true, "13d45m30.5s south", -dms},
+        {"DMS quote mark then s", true, "13" + deg + "45'30.5\"s", -dms},
+        {"DMS quote mark, blank, south", true, "13" + deg + "45'30.5\" south", -dms},
+        {"DMS quote mark then N", true, "13" + deg + "45'30.5\"N", dms},
+        {"DMS s after a blank", true, "13 45 30.5 s", -dms},
+        {"DMS capital S after the digits", true, "13 45 30.5S", -dms},
+        {"DMS south straight after the digits", true, "13 45 30.5south", -dms},
+        {"DMS SOUTH", true, "13 45 30.5 SOUTH", -dms},
+        {"DMS s after the minutes is south", true, "13 45s", -13.75},
+        {"DMS seconds mark then W", true, "150d30m15sW", -dmsWhole},
+        {"DMS seconds mark then blank and w", true, "150d30m15s w", -dmsWhole},
+        {"DMS s after a blank, whole seconds", true, "13 45 30 s", -13.7583333333},
+        {"DMS capital S after whole seconds", true, "13 45 30S", -13.7583333333},
+        {"DMS lower-case w after the digits", true, "100 30 15w", -100.50416666666666},
+        {"DMS capital W", true, "100 30 15W", -100.50416666666666},
+        {"DMS north word", true, "13 45 30.5 north", dms},
+        // DM: every "s" is the hemisphere.
+        {"DM no letter", false, "13 45.5", dm},
+        {"DM minute mark", false, "13" + deg + "45.5'", dm},
+        {"DM s after the digits", false, "13 45.5s", -dm},
+        {"DM s after a blank", false, "13 45.5 s", -dm},
+        {"DM s after the minute mark", false, "13" + deg + "45.5's", -dm},
+        {"DM south", false, "13 45.5 south", -dm},
+        {"DM south after the digits", false, "13 45.5south", -dm},
+        {"DM South", false, "13 45.5 South", -dm},
+        {"DM N", false, "13 45.5N", dm},
+        {"DM minus and s do not cancel", false, "-13 45.5s", -dm},
+        {"DM w", false, "100 30.25w", -100.50416666666666},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << row.dms << row.text << true << row.expected;
 }
 
-void TestAngles::secondsMarkerIsNotSouth() { checkReader(&qm::dms2deg); }
+void TestAngles::hemisphereLetters()
+{
+    QFETCH(bool, dms);
+    checkReader(dms ? &qm::dms2deg : &qm::dm2deg);
+}
 
 void TestAngles::sexagesimalDMS2deg_data()
 {

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QtTest>
+#include <proj.h>
 #include <sqlite3.h>
 
 using namespace qm;
@@ -24,6 +25,11 @@ private Q_SLOTS:
     void builtHiddenSystems_data();
     void builtHiddenSystems();
     void builtMetadata();
+    void builtDatumShift_data();
+    void builtDatumShift();
+    void builtEveryDatumShiftReadsInProj();
+    void builtPrimeMeridian_data();
+    void builtPrimeMeridian();
     void builtGcsFirstRowOfDatum_data();
     void builtGcsFirstRowOfDatum();
     void builtGcsOrderHoldsForEveryDatum();
@@ -208,9 +214,15 @@ void TestCatalogue::builtHiddenSystems_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("show");
     QTest::newRow("WGS 84 / UTM zone 47N") << 32647 << 1;
-    QTest::newRow("NTF (Paris) / Lambert zone II: Paris meridian, grads") << 27572 << 0;
-    QTest::newRow("Monte Mario (Rome) / Italy zone 1: Rome meridian") << 26591 << 0;
+    // Systems in grads or on another prime meridian are offered: their scale
+    // factors are computed in Greenwich degrees.
+    QTest::newRow("NTF (Paris) / Lambert zone II: Paris meridian, grads") << 27572 << 1;
+    QTest::newRow("Monte Mario (Rome) / Italy zone 1: Rome meridian") << 26591 << 1;
+    QTest::newRow("Carthage / Nord Tunisie: grads") << 22391 << 1;
+    QTest::newRow("MGI (Ferro) / Austria GK Central Zone") << 31252 << 1;
     QTest::newRow("RGF93 v1 / Lambert-93") << 2154 << 1;
+    // On a 3D base system, which the 2D geographic list lacks.
+    QTest::newRow("LUREF / Luxembourg TM (3D)") << 9895 << 0;
 }
 
 void TestCatalogue::builtHiddenSystems()
@@ -228,6 +240,94 @@ void TestCatalogue::builtHiddenSystems()
     QCOMPARE(sqlite3_column_int(stmt, 0), show);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+void TestCatalogue::builtDatumShift_data()
+{
+    // OSGB36 to WGS 84: the published seven parameters (EPSG 1314, position
+    // vector), as PROJ's towgs84 takes them.
+    QTest::addColumn<int>("datum");
+    QTest::addColumn<QVariant>("method");
+    QTest::addColumn<QString>("shift");
+    QTest::newRow("WGS 84") << 6326 << QVariant(qlonglong(9603)) << "+towgs84=0,0,0,0.0,0.0,0.0,0.0";
+    QTest::newRow("OSGB36") << 6277 << QVariant(qlonglong(9606))
+                            << "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489";
+    QTest::newRow("Greek: no shift known") << 6120 << QVariant() << QString();
+}
+
+void TestCatalogue::builtDatumShift()
+{
+    QFETCH(int, datum);
+    QFETCH(QVariant, method);
+    QFETCH(QString, shift);
+    const auto record = queryDatumShiftFromGCS(qmtest::builtCatalogue(), datum);
+    QVERIFY(record);
+    QCOMPARE(record->methodCode.isNull(), method.isNull());
+    if (!method.isNull())
+        QCOMPARE(record->methodCode.toLongLong(), method.toLongLong());
+    QCOMPARE(record->shift.has_value(), !shift.isEmpty());
+    if (shift.isEmpty())
+        return;
+    // The same seven numbers (the stored reals may differ in the last bit).
+    const QStringList got = record->shift->mid(9).split(QLatin1Char(','));
+    const QStringList expected = shift.mid(9).split(QLatin1Char(','));
+    QVERIFY(record->shift->startsWith(QLatin1String("+towgs84=")));
+    QCOMPARE(got.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        QVERIFY2(std::abs(got[i].toDouble() - expected[i].toDouble()) < 1e-9, qPrintable(*record->shift));
+}
+
+void TestCatalogue::builtEveryDatumShiftReadsInProj()
+{
+    // Every shift text of the built catalogue is one PROJ can read.
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(qmtest::builtCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT DISTINCT DATUM_CODE FROM gcs WHERE DEPRECATED = 0", -1, &stmt, nullptr),
+             SQLITE_OK);
+    QList<qint64> datums;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        datums.append(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    QVERIFY(datums.size() > 500);
+    int withShift = 0;
+    for (qint64 datum : datums) {
+        const auto record = queryDatumShiftFromGCS(qmtest::builtCatalogue(), datum);
+        QVERIFY(record);
+        if (!record->shift)
+            continue;
+        ++withShift;
+        const QByteArray definition = "+proj=longlat +ellps=WGS84 " + record->shift->toUtf8() + " +type=crs";
+        PJ* crs = proj_create(PJ_DEFAULT_CTX, definition.constData());
+        QVERIFY2(crs, definition.constData());
+        proj_destroy(crs);
+    }
+    QVERIFY(withShift > 300);
+}
+
+void TestCatalogue::builtPrimeMeridian_data()
+{
+    // The Greenwich longitudes of the prime meridians as PROJ gives them:
+    // projinfo -o WKT2_2019 EPSG:4807 (Paris, 2.5969213 grads), 4806, 4805.
+    QTest::addColumn<int>("system");
+    QTest::addColumn<double>("greenwich");
+    QTest::newRow("Greenwich") << 32647 << 0.0;
+    QTest::newRow("Paris, grads") << 27572 << 2.5969213 * 0.9;
+    QTest::newRow("Paris, Hotine") << 29702 << 2.5969213 * 0.9;
+    QTest::newRow("Rome") << 26591 << 12.4523333333333;
+    QTest::newRow("Ferro") << 31252 << -17.6666666666667;
+}
+
+void TestCatalogue::builtPrimeMeridian()
+{
+    QFETCH(int, system);
+    QFETCH(double, greenwich);
+    const auto pm = queryPrimeMeridianFromPCS(qmtest::builtCatalogue(), system);
+    QVERIFY(pm);
+    QVERIFY2(std::abs(*pm - greenwich) < 1e-12, qPrintable(QString::number(*pm, 'g', 17)));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryPrimeMeridianFromPCS(qmtest::builtCatalogue(), 4326));
 }
 
 void TestCatalogue::builtGcsFirstRowOfDatum_data()
@@ -438,10 +538,15 @@ void TestCatalogue::datumShift()
     QVERIFY(three);
     QCOMPARE(three->crsName.toString(), QStringLiteral("NAD27"));
     QCOMPARE(three->methodCode.toLongLong(), 9603);
-    QCOMPARE(three->shift, QStringLiteral("+towgs84=-8,160,176,0.0,0.0,0.0,0.0"));
+    QCOMPARE(three->shift, std::optional<QString>(QStringLiteral("+towgs84=-8,160,176,0.0,0.0,0.0,0.0")));
     const auto seven = queryDatumShiftFromGCS(m_mini.catalogue, 6277);
     QVERIFY(seven);
-    QCOMPARE(seven->shift, QStringLiteral("+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489"));
+    QCOMPARE(seven->shift,
+             std::optional<QString>(QStringLiteral("+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489")));
+    // The fixture's WGS 84 row stores the empty text: no shift, no text.
+    const auto none = queryDatumShiftFromGCS(m_mini.catalogue, 6326);
+    QVERIFY(none);
+    QCOMPARE(none->shift, std::nullopt);
 }
 
 void TestCatalogue::ldpParams()
@@ -498,9 +603,10 @@ void TestCatalogue::missingFileLeavesNoFile()
     QVERIFY(!queryPCSfromUTMZoneNo(missing, 47));
     QVERIFY(!queryPCSfromCRSCode(missing, 32647));
     QVERIFY(!queryDatumShiftFromGCS(missing, 6326));
+    QVERIFY(!queryPrimeMeridianFromPCS(missing, 32647));
     const QStringList lines = capture.lines();
-    QCOMPARE(lines.size(), 12);
-    QCOMPARE(qmtest::errorLines(lines), 12);
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(qmtest::errorLines(lines), 13);
     QVERIFY(!QFileInfo::exists(missing));
     // A missing directory is a database error like any other.
     QCOMPARE(queryEllipsoidFromDatumCode(m_mini.dir.filePath(QStringLiteral("no/such/dir.db")), 6326), 0);

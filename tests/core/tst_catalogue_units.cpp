@@ -19,6 +19,8 @@ const QString LENGTH = QStringLiteral("length");
 
 } // namespace
 
+Q_DECLARE_METATYPE(qm::UnitOfMeasureRecord)
+
 class TestCatalogueUnits : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -30,6 +32,10 @@ private Q_SLOTS:
     void correctUOMFailures();
     void orderIsKept();
     void parametersAsNumbers();
+    void angleInDegrees_data();
+    void angleInDegrees();
+    void toGreenwichDegrees_data();
+    void toGreenwichDegrees();
 };
 
 void TestCatalogueUnits::correctUOM2Target_data()
@@ -169,6 +175,95 @@ void TestCatalogueUnits::parametersAsNumbers()
     QVERIFY_THROWS_EXCEPTION(LookupError, p.number(3));
     QVERIFY_THROWS_EXCEPTION(LookupError, p.number(4));
     QVERIFY_THROWS_EXCEPTION(LookupError, p.numbers());
+}
+
+namespace {
+
+// A unit record as the catalogue stores EPSG's: factor_b radians per unit,
+// factor_c 1.
+UnitOfMeasureRecord factorUnit(int code, double radians)
+{
+    return UnitOfMeasureRecord{QVariant(qlonglong(code)), QStringLiteral("unit %1").arg(code), ANGLE,
+                               QVariant(qlonglong(9101)), QVariant(radians), QVariant(qlonglong(1))};
+}
+
+const UnitOfMeasureRecord GRAD = factorUnit(9105, 0.0157079632679489);
+
+} // namespace
+
+void TestCatalogueUnits::angleInDegrees_data()
+{
+    // Degrees from the EPSG definitions: 1 grad = 0.9 degree; the prime
+    // meridians as PROJ gives them (projinfo -o WKT2_2019 EPSG:4805, 4806).
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<UnitOfMeasureRecord>("record");
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("grads, Lambert zone II origin") << QVariant(52.0) << GRAD << 46.8;
+    QTest::newRow("grads, Paris meridian") << QVariant(2.5969213) << GRAD << 2.33722917;
+    QTest::newRow("negative grads") << QVariant(-100.0) << GRAD << -90.0;
+    QTest::newRow("packed DMS, Ferro") << QVariant(-17.4) << unit(9110, ANGLE) << -17.6666666666667;
+    QTest::newRow("packed DMS, Rome") << QVariant(12.27084) << unit(9110, ANGLE) << 12.4523333333333;
+    QTest::newRow("degrees") << QVariant(qlonglong(31)) << unit(9102, ANGLE) << 31.0;
+    QTest::newRow("arc-seconds") << QVariant(3600.0) << factorUnit(9104, 4.84813681109535e-06) << 1.0;
+}
+
+void TestCatalogueUnits::angleInDegrees()
+{
+    QFETCH(QVariant, value);
+    QFETCH(UnitOfMeasureRecord, record);
+    QFETCH(double, degrees);
+    const double got = qm::angleInDegrees(value, record);
+    QVERIFY2(std::abs(got - degrees) < 1e-12, qPrintable(QString::number(got, 'g', 17)));
+}
+
+void TestCatalogueUnits::toGreenwichDegrees_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<double>("primeMeridian");
+    QTest::addColumn<QList<double>>("expected");
+    // NTF (Paris) / Lambert zone II as stored: 52 gr, 0 gr, k0, FE, FN.
+    QTest::newRow("Lambert in grads on Paris") << 9801 << 2.33722917
+                                               << QList<double>{46.8, 2.33722917, 0.99987742, 600000, 2200000};
+    QTest::newRow("Lambert in grads on Greenwich") << 9801 << 0.0
+                                                   << QList<double>{46.8, 0.0, 0.99987742, 600000, 2200000};
+    // MGI (Ferro) / Austria GK Central Zone: 0, 31 degrees east of Ferro.
+    QTest::newRow("TM on Ferro") << 9807 << -17.6666666666667 << QList<double>{0, 13.3333333333333, 1, 0, -5000000};
+    // Hotine: the centre longitude is position 4 of variant A, 2 of B.
+    QTest::newRow("Hotine A on Paris") << 9812 << 2.33722917
+                                       << QList<double>{400000, 800000, -18.9, 46.43722917, 18.9, 18.9, 0.9995};
+    QTest::newRow("Hotine B on Paris") << 9815 << 2.33722917
+                                       << QList<double>{-18.9, 46.43722917, 18.9, 18.9, 0.9995, 400000, 800000};
+}
+
+void TestCatalogueUnits::toGreenwichDegrees()
+{
+    QFETCH(int, method);
+    QFETCH(double, primeMeridian);
+    QFETCH(QList<double>, expected);
+    const UnitOfMeasureRecord metre = unit(9001, LENGTH);
+    const UnitOfMeasureRecord scale = unit(9201, QStringLiteral("scale"));
+    RawProjectionParameters raw;
+    switch (method) {
+    case 9801:
+        raw = {{52.0, GRAD}, {0.0, GRAD}, {0.99987742, scale}, {600000.0, metre}, {2200000.0, metre}};
+        break;
+    case 9807:
+        raw = {{0.0, unit(9102, ANGLE)}, {31.0, unit(9102, ANGLE)}, {1.0, scale}, {0.0, metre}, {-5000000.0, metre}};
+        break;
+    case 9812:
+        raw = {{400000.0, metre}, {800000.0, metre}, {-21.0, GRAD}, {49.0, GRAD}, {21.0, GRAD}, {21.0, GRAD},
+               {0.9995, scale}};
+        break;
+    default:
+        raw = {{-21.0, GRAD}, {49.0, GRAD}, {21.0, GRAD}, {21.0, GRAD}, {0.9995, scale}, {400000.0, metre},
+               {800000.0, metre}};
+        break;
+    }
+    const ProjectionParameters p = qm::toGreenwichDegrees(raw, method, primeMeridian);
+    QCOMPARE(p.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(std::abs(p.number(i) - expected.at(i)) < 1e-11,
+                 qPrintable(QStringLiteral("position %1: %2").arg(i + 1).arg(p.number(i), 0, 'g', 17)));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueUnits)

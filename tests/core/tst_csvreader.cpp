@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <random>
 #include <unistd.h>
 
 using Rows = QList<QStringList>;
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void decoding_data();
     void decoding();
     void sampleCountsCharacters();
+    void roundTrip_data();
+    void roundTrip();
 };
 
 void TestCsvReader::files_data()
@@ -110,6 +113,11 @@ void TestCsvReader::files_data()
                                      {"P2", u"13°46'00.0\"N"_qs, u"100°31'00.0\"E"_qs}};
     // An empty header cell is named after its column, so the names stay
     // above their columns.
+    // Spreadsheets export a description such as 5" pipe with the quote
+    // doubled; the blank after the pair is no delimiter.
+    QTest::newRow("doubled quote and blank") << "doubled_quote_blank.csv" << true
+                                             << QStringList{"Description", "North", "East"}
+                                             << Rows{{"5\" pipe", "1.5", "2.5"}, {"3/4\" rod", "3.5", "4.5"}};
     QTest::newRow("trailing delimiter") << "header_trailing_delimiter.csv" << true
                                         << QStringList{"Name", "North", "East", "Col4"}
                                         << Rows{{"P1", "1520000.123", "670000.456", ""},
@@ -235,6 +243,18 @@ void TestCsvReader::dialect_data()
     QTest::newRow("quoted, space after delimiter") << "x, \"a\", \"b\"\n" << QChar(',') << QChar('"') << false
                                                    << true;
     QTest::newRow("doubled quotes") << "\"a \"\"b\"\"\",c\n\"d\",e\n" << QChar(',') << QChar('"') << true << false;
+    // A quoted cell never ends at the first quote of a doubled pair, so
+    // neither the blank nor the semicolon after one is taken for a delimiter.
+    QTest::newRow("doubled quote then blank") << "\"5\"\" pipe\",1.5,2.5\n" << QChar(',') << QChar('"') << true
+                                              << false;
+    QTest::newRow("doubled quote then semicolon")
+        << "N;E;D\n1;2;\"a\"\";b\"\n3;4;\"c\"\";\"\"d\"\n" << QChar(';') << QChar('"') << true << false;
+    QTest::newRow("delimiters and line ends inside quotes")
+        << "a\tb\n\"x,\ny; z\"\t1\n\"p, q\"\t2\n" << QChar('\t') << QChar('"') << false << false;
+    // One row of names that start with a blank does not make the blank part
+    // of the delimiter.
+    QTest::newRow("blank-led names in the first row only")
+        << "P, Q, R\nx,1,2\ny,3,4\n" << QChar(',') << QChar('"') << false << false;
     // Only the first ten lines decide when they agree.
     QTest::newRow("semicolon in later lines")
         << QString("a,b\n").repeated(10) + QString("a;b\n").repeated(30) << QChar(',') << QChar('"') << false
@@ -274,6 +294,8 @@ void TestCsvReader::rows_data()
     QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\",x\n" << doubled << Rows{{"say \"hi\"", "x"}};
     QTest::newRow("quote inside a cell is kept") << "13°45'30\"N,x\n" << plain << Rows{{u"13°45'30\"N"_qs, "x"}};
     QTest::newRow("text after a closing quote") << "\"ab\"cd,e\n" << doubled << Rows{{"abcd", "e"}};
+    QTest::newRow("doubled quote, dialect without") << "\"5\"\" pipe\",1\n" << plain << Rows{{"5\" pipe", "1"}};
+    QTest::newRow("only a doubled quote") << "\"\"\"\",\"\"\n" << plain << Rows{{"\"", ""}};
     QTest::newRow("unterminated quote") << "a,\"bc\nd" << plain << Rows{{"a", "bc\nd"}};
     QTest::newRow("spaces skipped after delimiter") << "a,  b, \"c\"\n" << spaced << Rows{{"a", "b", "c"}};
     QTest::newRow("spaces kept") << "a, b\n" << plain << Rows{{"a", " b"}};
@@ -298,6 +320,9 @@ void TestCsvReader::headerVote_data()
     QTest::newRow("numeric names vote against") << "1,2,E\n3,4,x\n5,6,y\n" << false;
     // A column whose cells change type or length drops out of the vote.
     QTest::newRow("mixed column drops out") << "Name,E\n1,2\nP,3\n" << true;
+    QTest::newRow("doubled quote and blank") << "Description,North,East\n\"5\"\" pipe\",1.5,2.5\n"
+                                                "\"3/4\"\" rod\",3.5,4.5\n"
+                                             << true;
     // Rows of another length are skipped; the columns stay untyped and vote
     // for a header (29 regular lines of 30 settle the comma).
     QTest::newRow("other lengths skipped") << QString("1,2\n") + QString("3,4,5\n").repeated(29) << true;
@@ -348,6 +373,82 @@ void TestCsvReader::sampleCountsCharacters()
     QCOMPARE(content.data.at(45), (QStringList{"P46", "1520046.125"}));
     QCOMPARE(content.data.at(46), (QStringList{"P47", "1520047.125", "670047.5", "extra"}));
     QCOMPARE(content.data.at(47), (QStringList{"P48;1520048.125;670048.5"}));
+}
+
+// Files written with standard quoting (a cell that holds the delimiter, a
+// quote or a line break is quoted, quotes doubled) read back with the same
+// header, names and cells. The names are drawn from letters (none that could
+// spell a number such as "inf", "nan" or "j"), blanks, comma, semicolon, tab,
+// line break and quote; the files have LF or CR LF line ends and are long
+// enough that many are cut by the sample.
+void TestCsvReader::roundTrip_data()
+{
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("comma") << QChar(',') << 1u;
+    QTest::newRow("semicolon") << QChar(';') << 2u;
+    QTest::newRow("tab") << QChar('\t') << 3u;
+}
+
+void TestCsvReader::roundTrip()
+{
+    QFETCH(QChar, delimiter);
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const QString letters = QStringLiteral("bcdghkmopqrstuvwxyzBCDGHKMOPQRSTUVWXYZ");
+    const QString others = QStringLiteral(",;\t\n\"");
+    const auto name = [&] {
+        QString text;
+        const int length = pick(1, 12);
+        for (int i = 0; i < length; ++i) {
+            const int kind = pick(0, 9);
+            text += kind < 6 ? letters[pick(0, int(letters.size()) - 1)]
+                             : kind < 8 ? QChar(' ') : others[pick(0, int(others.size()) - 1)];
+        }
+        return text;
+    };
+    const auto number = [&] {
+        return QStringLiteral("%1.%2").arg(pick(-99999, 9999999)).arg(pick(0, 999), 3, 10, QChar('0'));
+    };
+    const auto quoted = [&](const QString& cell) {
+        if (!cell.contains(delimiter) && !cell.contains(QChar('"')) && !cell.contains(QChar('\n')))
+            return cell;
+        QString q = cell;
+        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return QChar('"') + q + QChar('"');
+    };
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int fileNo = 0; fileNo < 100; ++fileNo) {
+        const QString lineEnd = pick(0, 1) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        const QStringList header{name(), name(), name(), name()};
+        Rows rows;
+        const int count = pick(3, 40);
+        for (int r = 0; r < count; ++r)
+            rows.append({name(), number(), number(), name()});
+        QString text;
+        for (const QStringList& row : QList<QStringList>{header} + rows) {
+            QStringList cells;
+            for (const QString& cell : row)
+                cells.append(quoted(cell));
+            text += cells.join(delimiter) + lineEnd;
+        }
+        const QString path = dir.filePath(QStringLiteral("f%1.csv").arg(fileNo));
+        QVERIFY(qmtest::writeFile(path, text.toUtf8()));
+
+        const QByteArray where = QStringLiteral("file %1:\n%2").arg(fileNo).arg(text.left(300)).toUtf8();
+        qm::CsvContent content;
+        try {
+            content = qm::parseCSV(path);
+        } catch (const qm::CsvError& e) {
+            QFAIL((where + "\nfailed: " + e.message().toUtf8()).constData());
+        }
+        QVERIFY2(content.header, where.constData());
+        QVERIFY2(content.headers == header, where.constData());
+        QVERIFY2(content.data == rows, where.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <cmath>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <limits>
 
 using namespace qm;
@@ -49,6 +51,33 @@ bool wellFormed(const QByteArray& xml)
 }
 
 const QString PM = QStringLiteral("kml/Document/Placemark");
+
+// Texts of the elements named `name` below `node`, in document order, as
+// libxml2 reads them.
+void collectTexts(const xmlNode* node, const char* name, QStringList& out)
+{
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name))) {
+            xmlChar* content = xmlNodeGetContent(n);
+            out << QString::fromUtf8(reinterpret_cast<const char*>(content));
+            xmlFree(content);
+        }
+        collectTexts(n->children, name, out);
+    }
+}
+
+QStringList libxmlTexts(const QByteArray& xml, const char* name)
+{
+    xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return {QStringLiteral("<not well-formed>")};
+    QStringList out;
+    collectTexts(xmlDocGetRootElement(doc), name, out);
+    xmlFreeDoc(doc);
+    return out;
+}
 
 } // namespace
 
@@ -122,6 +151,13 @@ void TestKmlWriter::textsAreEscaped_data()
     QTest::newRow("non-latin") << "จุด 1 – Ø°" << "จุด 1 – Ø°";
     QTest::newRow("control character") << QString("a") + QChar(0x01) + "b" << QString("a") + QChar(0xFFFD) + "b";
     QTest::newRow("record separator") << "P@#$1" << "P@#$1";
+    // A reader turns a raw carriage return (and CR LF) into a line feed: the
+    // writer keeps it as a character reference.
+    QTest::newRow("carriage return") << "a\rb" << "a\rb";
+    QTest::newRow("CR LF") << "line 1\r\nline 2" << "line 1\r\nline 2";
+    QTest::newRow("line feed") << "line 1\nline 2" << "line 1\nline 2";
+    QTest::newRow("returns at both ends") << "\r\rx\r" << "\r\rx\r";
+    QTest::newRow("return beside markup") << "<a>\r&amp;\r\t" << "<a>\r&amp;\r\t";
 }
 
 void TestKmlWriter::textsAreEscaped()
@@ -138,6 +174,10 @@ void TestKmlWriter::textsAreEscaped()
     QCOMPARE(textsAt(xml, "kml/Document/name"), QStringList{expected});
     QCOMPARE(textsAt(xml, PM + "/name"), QStringList{expected});
     QCOMPARE(textsAt(xml, PM + "/description"), QStringList{expected});
+    // The same with libxml2, as other programs read the file.
+    QVERIFY(!xml.contains('\r'));
+    QCOMPARE(libxmlTexts(xml, "name"), QStringList({expected, expected}));
+    QCOMPARE(libxmlTexts(xml, "description"), QStringList{expected});
 }
 
 void TestKmlWriter::numbers_data()

@@ -1,7 +1,8 @@
 // The scale-factor and convergence dispatch on the real catalogue and on a
 // small LDP database, compared point by point with PROJ's own factors
 // (tests/data/scale/reference.txt, made by make_reference.sh with
-// proj_factors), plus the elevation and combined factors.
+// proj_factors, and fd_reference.txt, made by make_fd_reference.sh from
+// finite differences of proj_trans), plus the elevation and combined factors.
 
 #include "core/catalogue.h"
 #include "core/errors.h"
@@ -31,10 +32,10 @@ struct RefPoint {
     double lat = 0, lon = 0, k = 0, gamma = 0;
 };
 
-QList<RefPoint> readReference()
+QList<RefPoint> readReference(const QString& file = QStringLiteral("reference.txt"))
 {
     QList<RefPoint> points;
-    QFile f(qmtest::testDataDir() + QStringLiteral("/scale/reference.txt"));
+    QFile f(qmtest::testDataDir() + QStringLiteral("/scale/") + file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return points;
     while (!f.atEnd()) {
@@ -64,8 +65,34 @@ INSERT INTO lowdistortionprojection VALUES
   (1, 'TM', 9807, 0.0, 10000, 100.7, 10000, 1.00002, 9201, 500000.0, 9001, 0.0, 9001, NULL, NULL, NULL, NULL),
   (2, 'OM', 9812, 100000.0, 9001, 200000.0, 9001, '13 45 00', 10001, '100 30.0', 10002, 30.0, 10000, 30.0, 10000, 1.00001, 9201),
   (3, 'LCC', 9801, 13.75, 10000, 100.5, 10000, 1.00003, 9201, 200000.0, 9001, 300000.0, 9001, NULL, NULL, NULL, NULL),
-  (4, 'Mercator', 9804, 0.0, 10000, 100.5, 10000, 1.0, 9201, 0.0, 9001, 0.0, 9001, NULL, NULL, NULL, NULL);
+  (4, 'Mercator', 9804, 0.0, 10000, 100.5, 10000, 1.0, 9201, 0.0, 9001, 0.0, 9001, NULL, NULL, NULL, NULL),
+  (5, 'OM dateline', 9812, 100000.0, 9001, 200000.0, 9001, 52.0, 10000, 179.8, 10000, 30.0, 10000, 30.0, 10000, 1.00001, 9201),
+  (6, 'OM east', 9812, 0.0, 9001, 0.0, 9001, '0 30 00', 10001, '-179 30.0', 10002, 90.0, 10000, 90.0, 10000, 0.9999, 9201);
 )SQL";
+
+// A system the catalogue does not hold, the one Transverse Mercator in grads
+// of the finite-difference reference ("tm-grads"): NTF (Paris), latitude of
+// origin 0 gr, central meridian 3 gr east of Paris.
+const char* const GRAD_TM_FIXTURE = R"SQL(
+INSERT INTO pcs VALUES (990001, 'NTF (Paris) / TM in grads', 4807, 9807, 4400, 1, 0,
+  0.0, 9105, 3.0, 9105, 0.9996, 9201, 500000.0, 9001, 0.0, 9001, '', '', '', '');
+)SQL";
+constexpr int GRAD_TM_CODE = 990001;
+
+// The systems of fd_reference.txt: datum, and the LDP record of an LDP.
+struct FdSystem {
+    int datum;
+    int ldp; // 0: a catalogue system
+};
+const std::map<QString, FdSystem> FD_SYSTEMS{
+    {QStringLiteral("23700"), {6237, 0}},  {QStringLiteral("2056"), {6150, 0}},
+    {QStringLiteral("3078"), {6269, 0}},   {QStringLiteral("27572"), {6807, 0}},
+    {QStringLiteral("29702"), {6810, 0}},  {QStringLiteral("31252"), {6805, 0}},
+    {QStringLiteral("tm-grads"), {6807, 0}}, {QStringLiteral("ldp-om-dateline"), {6326, 5}},
+    {QStringLiteral("ldp-om-east"), {6326, 6}}};
+// What the tools promise: 0.05 ppm in k, 0.1 arc-second in the convergence.
+constexpr double FD_K_TOL = 0.05e-6;
+constexpr double FD_GAMMA_TOL = 0.1 / 3600.0 * RAD;
 
 const std::map<QString, int> LDP_IDS{{QStringLiteral("ldp-9807"), 1}, {QStringLiteral("ldp-9812"), 2},
                                      {QStringLiteral("ldp-9801"), 3}};
@@ -97,6 +124,8 @@ private slots:
     void meanRadiusAndElevationFactor();
     void againstProj_data();
     void againstProj();
+    void againstFiniteDifferences_data();
+    void againstFiniteDifferences();
     void combinedFactors();
     void methodsWithoutFormula();
     void belgianLambertRoutedAsTwoParallels();
@@ -108,6 +137,7 @@ private slots:
 private:
     QString m_catalogue;
     QString m_ldp;
+    QString m_gradCatalogue;
     QTemporaryDir m_dir;
     QList<RefPoint> m_reference;
 };
@@ -128,6 +158,14 @@ void TestScaleDispatch::initTestCase()
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
     m_reference = readReference();
     QVERIFY(m_reference.size() > 500);
+
+    // A copy of the catalogue with the grad fixture system added.
+    m_gradCatalogue = m_dir.filePath(QStringLiteral("grads.db"));
+    QVERIFY(QFile::copy(m_catalogue, m_gradCatalogue));
+    QFile::setPermissions(m_gradCatalogue, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(sqlite3_open(m_gradCatalogue.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, GRAD_TM_FIXTURE, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 void TestScaleDispatch::meanRadiusAndElevationFactor()
@@ -225,6 +263,68 @@ void TestScaleDispatch::againstProj()
     if (maxDkOut > 0 || maxDgOut > 0)
         qInfo("%s: outside the working range (|dlon| > 3 deg) largest |dk| %.3g, largest |dgamma| %.3g rad",
               qPrintable(system), maxDkOut, maxDgOut);
+}
+
+void TestScaleDispatch::againstFiniteDifferences_data()
+{
+    QTest::addColumn<QString>("system");
+    for (const auto& [name, system] : FD_SYSTEMS)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestScaleDispatch::againstFiniteDifferences()
+{
+    // Oblique Mercator systems with an initial line due east (HD72 / EOV,
+    // CH1903+ / LV95) or beyond 270 degrees (Michigan), systems in grads or on
+    // the Paris or Ferro meridian, and oblique Mercator LDPs near the 180th
+    // meridian, on both sides of their centres: k and the convergence through
+    // the dispatch as the tools call it, the point given in Greenwich degrees.
+    QFETCH(QString, system);
+    const FdSystem fd = FD_SYSTEMS.at(system);
+    const QString catalogue = system == QLatin1String("tm-grads") ? m_gradCatalogue : m_catalogue;
+    const QVariant code = system == QLatin1String("tm-grads") ? QVariant(GRAD_TM_CODE) : QVariant(system);
+    const auto ellipsoid =
+        queryEllipsoidParameters(m_catalogue, queryEllipsoidFromDatumCode(m_catalogue, fd.datum));
+    QVERIFY(ellipsoid);
+    int points = 0;
+    double maxDk = 0, maxDg = 0;
+    for (const RefPoint& p : readReference(QStringLiteral("fd_reference.txt"))) {
+        if (p.system != system)
+            continue;
+        ++points;
+        std::optional<double> k, kx, gamma;
+        if (fd.ldp) {
+            k = computeLDPGridPointScaleFactor(m_catalogue, m_ldp, fd.ldp, fd.datum, p.lat, p.lon);
+            kx = computeLDPGridScaleFactor(p.method, *ellipsoid,
+                                           toGreenwichDegrees(*queryLDPParams(m_catalogue, m_ldp, fd.ldp), p.method, 0),
+                                           p.lat, p.lon);
+            gamma = computeLDPGridConvergence(m_catalogue, m_ldp, fd.ldp, fd.datum, p.lat, p.lon);
+        } else {
+            k = computeGridPointScaleFactor(catalogue, code, *ellipsoid, p.lat, p.lon);
+            kx = computeGridPointScaleFactorX(catalogue, code, fd.datum, p.lat, p.lon);
+            gamma = computeGridConvergence(catalogue, code, *ellipsoid, p.lat, p.lon);
+            if (p.method == 9801 || p.method == 9807) {
+                const auto csf = computeCombinedScaleFactor(catalogue, code, fd.datum, p.lat, p.lon, 0.0);
+                QVERIFY(csf);
+                QCOMPARE(csf->gsf, *k);
+            }
+        }
+        const QString where = QStringLiteral("%1 at %2 %3").arg(system).arg(p.lat).arg(p.lon);
+        QVERIFY2(k && kx && gamma, qPrintable(QStringLiteral("no value: ") + where));
+        QCOMPARE(*kx, *k);
+        const double dk = std::abs(*k - p.k);
+        const double dg = std::abs(*gamma - p.gamma);
+        maxDk = std::max(maxDk, dk);
+        maxDg = std::max(maxDg, dg);
+        QVERIFY2(dk <= FD_K_TOL, qPrintable(QStringLiteral("%1: k %2, reference %3").arg(where)
+                                                .arg(*k, 0, 'g', 15).arg(p.k, 0, 'g', 15)));
+        QVERIFY2(dg <= FD_GAMMA_TOL, qPrintable(QStringLiteral("%1: convergence %2 deg, reference %3 deg")
+                                                    .arg(where).arg(*gamma / RAD, 0, 'g', 15)
+                                                    .arg(p.gamma / RAD, 0, 'g', 15)));
+    }
+    QVERIFY(points >= 9);
+    qInfo("%s: %d points, largest |dk| %.3g, largest |dgamma| %.3g arc-seconds", qPrintable(system), points, maxDk,
+          maxDg / RAD * 3600.0);
 }
 
 void TestScaleDispatch::combinedFactors()

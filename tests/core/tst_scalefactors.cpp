@@ -78,6 +78,9 @@ private slots:
     void omMirrorAcrossEquator();
     void omConvergenceNotReduced();
     void omPoles();
+    void omInitialLineDueEast_data();
+    void omInitialLineDueEast();
+    void omLongitudeReducedIntoOneTurn();
     void omUnknownMethodFails();
 };
 
@@ -486,9 +489,68 @@ void TestScaleFactors::omPoles()
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeOMGridScaleFactorConvergence(WGS84, 90, 115, p, 9815, 0));
     // A centre at a pole is a broken system: an error, not "no value".
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeOMGridScaleFactorConvergence(WGS84, 10, 115, omB(90, 115, 30, 30, 1), 9815, 0));
-    // An initial line at 90 degrees: the centre line's equator crossing does
-    // not exist (arc sine beyond 1), no value rather than a wrong number.
-    QCOMPARE(computeOMGridScaleFactorConvergence(WGS84, 45.5, 10, omB(45, 10, 90, 90, 1), 9815, 0), std::nullopt);
+    // An initial line at 90 degrees: the centre line's equator crossing lies
+    // a right angle away; rounding must not push the arc sine past 1.
+    // echo "10 45.5" | proj -V +proj=omerc +lat_0=45 +lonc=10 +alpha=90 +gamma=90 +k=1 +ellps=WGS84 +no_uoff
+    const auto k90 = computeOMGridScaleFactorConvergence(WGS84, 45.5, 10, omB(45, 10, 90, 90, 1), 9815, 0);
+    QVERIFY(k90);
+    QVERIFY(std::abs(*k90 - 1.00003795) < 5.1e-9);
+}
+
+namespace {
+const Ellipsoid5 GRS67 = ellipsoidFrom(6378160.0, 298.247167427);
+// HD72 / EOV: centre 47 08 39.8174 N, 19 02 54.8584 E, initial line due east.
+const Params EOV = omB(47.1443937222222, 19.0485717777778, 90, 90, 0.99993);
+} // namespace
+
+void TestScaleFactors::omInitialLineDueEast_data()
+{
+    // echo "lon lat" | proj -V +proj=omerc +lat_0=47.1443937222222 +lonc=19.0485717777778 +alpha=90 +gamma=90
+    //   +k=0.99993 +x_0=650000 +y_0=200000 +ellps=GRS67 +no_uoff   (meridian scale, convergence in degrees)
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("gammaDeg");
+    QTest::newRow("east of the centre") << 47.0 << 20.0 << 0.99993299 << 0.69745081;
+    QTest::newRow("west of the centre") << 46.0 << 16.5 << 1.00011891 << -1.86834880;
+    QTest::newRow("far east, north") << 48.5 << 22.8 << 1.00023430 << 2.74998469;
+}
+
+void TestScaleFactors::omInitialLineDueEast()
+{
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, k);
+    QFETCH(double, gammaDeg);
+    for (int method : {9815, 9812}) {
+        const Params p = method == 9815 ? EOV : omA(EOV[0], EOV[1], 90, 90, 0.99993);
+        const auto gotK = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 0);
+        const auto gotG = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 1);
+        QVERIFY(gotK && gotG);
+        // proj -V prints eight decimals.
+        QVERIFY2(std::abs(*gotK - k) < 5.1e-9, qPrintable(QString::number(*gotK, 'g', 17)));
+        QVERIFY2(std::abs(*gotG / RAD - gammaDeg) < 5.1e-9, qPrintable(QString::number(*gotG / RAD, 'g', 17)));
+    }
+    // Around the centre no scale factor is ever negative.
+    for (double la = 45.5; la <= 49.0; la += 0.5)
+        for (double lo = 15.0; lo <= 23.5; lo += 0.5)
+            QVERIFY(*computeOMGridScaleFactorConvergence(GRS67, la, lo, EOV, 9815, 0) > 0.9999);
+}
+
+void TestScaleFactors::omLongitudeReducedIntoOneTurn()
+{
+    // The same meridian written a turn apart gives the same k and
+    // convergence, on a centre near the 180th meridian and on one far from it.
+    const Params dateline = omA(52, 179.8, 30, 30, 1.00001);
+    for (int flag : {0, 1}) {
+        const auto west = computeOMGridScaleFactorConvergence(WGS84, 52.5, -179.5, dateline, 9812, flag);
+        const auto east = computeOMGridScaleFactorConvergence(WGS84, 52.5, 180.5, dateline, 9812, flag);
+        QVERIFY(west && east);
+        QVERIFY(std::abs(*west - *east) < 1e-12);
+        const auto a = computeOMGridScaleFactorConvergence(WGS84, 5.3, 115.8, omB(4, 115, R_AZIC, R_SKEW, 0.99984), 9815, flag);
+        const auto b = computeOMGridScaleFactorConvergence(WGS84, 5.3, 115.8 - 720, omB(4, 115, R_AZIC, R_SKEW, 0.99984), 9815, flag);
+        QVERIFY(std::abs(*a - *b) < 1e-12);
+    }
 }
 
 void TestScaleFactors::omUnknownMethodFails()

@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(m_model->rowCount(), 10006);
         QVERIFY(!m_model->canFetchMore());
 
-        const qm::GeoProjRecord p =
+        qm::GeoProjRecord p =
             qmtest::pointRecord(QStringLiteral("NEW"), QStringLiteral("1.0"), QStringLiteral("2.0"), 0, 4326, 6326, 0);
         const qm::PointStoreResult r = qm::storePoint(m_db, p);
         QVERIFY2(r.stored, qPrintable(r.message));

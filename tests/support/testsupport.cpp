@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace qmtest {
 
@@ -23,6 +24,32 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+QList<ConfigFileForm> configFileForms(const QByteArray& text)
+{
+    const QByteArray root = "<root version=\"1.0\">";
+    QList<ConfigFileForm> forms;
+    QByteArray t = text;
+    t.replace(root, "<root xmlns=\"urn:x\" version=\"1.0\">");
+    forms.append({"default namespace", t, "xmlns=\"urn:x\""});
+
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z])"));
+    t = QString::fromUtf8(text).replace(tag, QStringLiteral("<\\1q:\\2")).toUtf8();
+    t.replace("<q:root version", "<q:root xmlns:q=\"urn:q\" version");
+    t.replace(" No=", " q:No=");
+    forms.append({"prefixed root, children and attributes", t, "xmlns:q=\"urn:q\""});
+
+    t = text;
+    t.replace(root, "<q:root xmlns:q=\"urn:q\" version=\"1.0\">");
+    t.replace("</root>", "</q:root>");
+    forms.append({"prefixed root, plain children", t, "xmlns:q=\"urn:q\""});
+
+    t = text;
+    t.replace(root, "<config xmlns=\"urn:x\">");
+    t.replace("</root>", "</config>");
+    forms.append({"namespaced root of another name", t, "<root xmlns=\"urn:x\">"});
+    return forms;
 }
 
 QList<QStringList> referenceRows(const QString& file)

@@ -22,6 +22,18 @@ QByteArray readFile(const QString& path);
 // cannot be written in full.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// A configuration file (root "root" with version "1.0") in the forms that
+// other writers give it: a default namespace on the root, a prefixed root
+// with prefixed children and attributes, a prefixed root with plain
+// children, and a namespaced root of another name. Each form comes with a
+// text that stays in the file once it is repaired.
+struct ConfigFileForm {
+    const char* name;
+    QByteArray text;
+    QByteArray kept;
+};
+QList<ConfigFileForm> configFileForms(const QByteArray& text);
+
 // The rows of a reference table under tests/data (`file` relative to it),
 // each split at blanks; blank lines and lines starting with "#" (the header
 // naming the command that produced the numbers) are skipped. A missing file

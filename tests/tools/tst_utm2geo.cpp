@@ -60,6 +60,7 @@ private slots:
     void geoToGrid();
     void gridToGeo_data();
     void gridToGeo();
+    void gridToGeoAllZones();
     void zoneFollowsLongitude_data();
     void zoneFollowsLongitude();
     void gridToGeoKeepsZone();
@@ -260,6 +261,31 @@ void TestUtm2Geo::gridToGeo()
     QCOMPARE(t.dialog->comboBoxZoneNo->currentIndex(), zoneIndex(zone));
 }
 
+void TestUtm2Geo::gridToGeoAllZones()
+{
+    // Every zone of both hemispheres, northings spread over the whole UTM
+    // range and its bounds: each point converts, in the zone selected.
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    const auto rows = qmtest::referenceRows(QStringLiteral("utm2geo/utm2geo_zones.txt"));
+    QCOMPARE(rows.size(), 126);
+    for (const QStringList& r : rows) {
+        const QString row = r.join(QLatin1Char(' '));
+        t.setGrid(QStringLiteral("P"), r[2], r[1], zoneIndex(r[0]));
+        t.dialog->pushButtonUTM2Geo->click();
+        QVERIFY2(t.rec.calls().isEmpty(), qPrintable(row));
+        const double lat = r[3].toDouble();
+        const double gotLat = parse(t.dialog->lineEditLat->text());
+        double dLng = parse(t.dialog->lineEditLong->text()) - r[4].toDouble();
+        dLng -= 360.0 * std::round(dLng / 360.0);
+        const double tolLat = 0.001 / 111000.0;
+        QVERIFY2(std::abs(gotLat - lat) <= tolLat, qPrintable(row));
+        QVERIFY2(std::abs(dLng) * std::cos(lat * M_PI / 180.0) <= tolLat, qPrintable(row));
+        QCOMPARE(t.dialog->comboBoxZoneNo->currentIndex(), zoneIndex(r[0]));
+    }
+}
+
 void TestUtm2Geo::zoneFollowsLongitude_data()
 {
     QTest::addColumn<QString>("lat");
@@ -363,24 +389,37 @@ void TestUtm2Geo::unreadableInputEndsSilently()
 
 void TestUtm2Geo::projFailureLeavesFields_data()
 {
+    // `named`: a text the message must hold (the refused value).
     QTest::addColumn<bool>("fromGrid");
+    QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::newRow("huge easting") << true << "1000" << "1e30";
-    QTest::newRow("far easting") << true << "1000" << "1e10";
-    QTest::newRow("latitude beyond the pole") << false << "95" << "100";
+    QTest::addColumn<QString>("named");
+    QTest::newRow("huge easting") << true << "47N" << "1000" << "1e30" << "";
+    QTest::newRow("far easting") << true << "47N" << "1000" << "1e10" << "";
+    QTest::newRow("latitude beyond the pole") << false << "" << "95" << "100" << "";
+    // Impossible grid points (northing, easting). PROJ alone turns the first
+    // into 18.4N 99E; beyond the pole it converts both ways, but no UTM
+    // point lies there.
+    QTest::newRow("47N, ten million km") << true << "47N" << "9999999999" << "500000" << "9999999999.000";
+    QTest::newRow("47N, above the range") << true << "47N" << "9600000.01" << "500000" << "9600000.010";
+    QTest::newRow("47N, below the range") << true << "47N" << "-9100000.01" << "500000" << "-9100000.010";
+    QTest::newRow("1S, below the range") << true << "1S" << "899999.99" << "500000" << "899999.990";
+    QTest::newRow("60S, above the range") << true << "60S" << "19600000.01" << "500000" << "19600000.010";
 }
 
 void TestUtm2Geo::projFailureLeavesFields()
 {
     QFETCH(bool, fromGrid);
+    QFETCH(QString, zone);
     QFETCH(QString, a);
     QFETCH(QString, b);
+    QFETCH(QString, named);
     Tool t(catalogue());
     t.show();
     t.dialog->comboBoxAngFormat->setCurrentIndex(0);
     if (fromGrid) {
-        t.setGrid(QStringLiteral("x"), a, b, 46);
+        t.setGrid(QStringLiteral("x"), a, b, zoneIndex(zone));
         t.setGeo(QStringLiteral("old"), QStringLiteral("1.5"), QStringLiteral("2.5"));
     } else {
         t.setGrid(QStringLiteral("old"), QStringLiteral("1"), QStringLiteral("2"), 0);
@@ -393,6 +432,7 @@ void TestUtm2Geo::projFailureLeavesFields()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
     QVERIFY(!calls[0].message.text.isEmpty());
+    QVERIFY2(calls[0].message.text.contains(named), qPrintable(calls[0].message.text));
     QCOMPARE(t.gridTexts(), grid);
     QCOMPARE(t.geoTexts(), geo);
     QVERIFY(!t.dialog->direction());

@@ -82,6 +82,8 @@ private slots:
     void gridDrop();
     void geoDrop_data();
     void geoDrop();
+    void unreadableCoordinateDropped_data();
+    void unreadableCoordinateDropped();
     void realDropOnField();
     void restoreShowsBrowser();
     void mapPage_data();
@@ -359,6 +361,58 @@ void TestUtm2GeoExchange::geoDrop()
     QCOMPARE(t.geoTexts(), geo);
     QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), formatAfter);
     QCOMPARE(t.dialog->currentFormat(), formatAfter);
+}
+
+// A dropped record bypasses the field validators: a coordinate that is not a
+// finite number (or angle, in the record's format) is refused with the
+// reader's message, and both boxes keep what they held.
+void TestUtm2GeoExchange::unreadableCoordinateDropped_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString northing = QStringLiteral("Input Northing cannot be empty or not a number.");
+    const QString easting = QStringLiteral("Input Easting cannot be empty or not a number.");
+    const QString latitude = QStringLiteral("Input Latitude cannot be empty or not a number.");
+    const QString longitude = QStringLiteral("Input Longitude cannot be empty or not a number.");
+    QTest::newRow("grid nan northing") << true << record("A", "nan", "400000", 1, 32633, 6326, -1) << northing;
+    QTest::newRow("grid inf easting") << true << record("A", "5000000", "-inf", 1, 32633, 6326, -1) << easting;
+    QTest::newRow("grid overflowing easting") << true << record("A", "5000000", "1e999", 1, 32633, 6326, -1)
+                                              << easting;
+    QTest::newRow("grid empty northing") << true << record("A", "", "400000", 1, 32633, 6326, -1) << northing;
+    QTest::newRow("grid text northing") << true << record("A", "north", "400000", 1, 32633, 6326, -1) << northing;
+    QTest::newRow("geo nan latitude") << false << record("G", "NaN", "100", 0, 4326, 6326, 0) << latitude;
+    QTest::newRow("geo infinite longitude") << false << record("G", "13", "Infinity", 0, 4326, 6326, 0)
+                                            << longitude;
+    QTest::newRow("geo DMS without digits") << false << record("G", "13 45 30N", "E", 0, 4326, 6326, 1)
+                                            << longitude;
+    QTest::newRow("geo DM overflowing degrees")
+        << false << record("G", QString(400, QLatin1Char('9')), "100 30.5E", 0, 4326, 6326, 2) << latitude;
+}
+
+void TestUtm2GeoExchange::unreadableCoordinateDropped()
+{
+    QFETCH(bool, grid);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.setGrid(QStringLiteral("old"), QStringLiteral("1"), QStringLiteral("2"), 46);
+    t.setGeo(QStringLiteral("old"), QStringLiteral("10.5"), QStringLiteral("20.25"));
+    const QStringList gridBefore = t.gridTexts();
+    const QStringList geoBefore = t.geoTexts();
+    if (grid)
+        t.dialog->groupBoxUTM->onReceivedGridCoors(text);
+    else
+        t.dialog->groupBoxGeo->onReceivedGeoCoors(text);
+    const auto calls = utmtest::boxes(t.rec);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(calls[0].message.text, message);
+    QCOMPARE(t.gridTexts(), gridBefore);
+    QCOMPARE(t.geoTexts(), geoBefore);
+    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 0);
 }
 
 void TestUtm2GeoExchange::realDropOnField()

@@ -86,6 +86,9 @@ void TestInOut::readAngleFails_data()
     }
     QTest::newRow("degree with marks") << 0 << "12°30'";
     QTest::newRow("degree comma") << 0 << "12,5";
+    QTest::newRow("degree nan") << 0 << "nan";
+    QTest::newRow("degree inf") << 0 << "-inf";
+    QTest::newRow("degree overflow") << 0 << "1e400";
     QTest::newRow("unknown format") << 3 << "12.5";
     QTest::newRow("no current format") << -1 << "12.5";
 }
@@ -128,7 +131,6 @@ void TestInOut::readDecimal_data()
     QTest::newRow("negative height") << "-12.345" << -12.345;
     QTest::newRow("zero scale factor") << "0" << 0.0;
     QTest::newRow("plus sign") << "+500000" << 500000.0;
-    QTest::newRow("infinity") << "inf" << qInf();
 }
 
 void TestInOut::readDecimal()
@@ -139,9 +141,6 @@ void TestInOut::readDecimal()
     edit.setText(text);
     QCOMPARE(qm::readInputDecimal(&edit, QStringLiteral("Height")), expected);
     QCOMPARE(edit.text(), text);
-
-    edit.setText(QStringLiteral("nan"));
-    QVERIFY(std::isnan(qm::readInputDecimal(&edit, QStringLiteral("Height"))));
 }
 
 void TestInOut::readDecimalFails_data()
@@ -154,6 +153,12 @@ void TestInOut::readDecimalFails_data()
     QTest::newRow("two points") << "1.2.3" << "Height";
     QTest::newRow("dms text") << "12 30" << "Northing";
     QTest::newRow("name with percent") << "x" << "%1 odd";
+    // A value that is not finite never reaches a formula.
+    QTest::newRow("nan") << "nan" << "Height";
+    QTest::newRow("NaN with blanks") << " NaN " << "Northing";
+    QTest::newRow("inf") << "inf" << "Easting";
+    QTest::newRow("minus Infinity") << "-Infinity" << "Scale Factor";
+    QTest::newRow("overflow") << "1e999" << "Height";
 }
 
 void TestInOut::readDecimalFails()

@@ -121,9 +121,6 @@ private slots:
     void onReject();
 
 private:
-    template <class F>
-    void guarded(F&& body);
-
     readWriteSETTINGSXMLFile* m_settingsxml = nullptr;
     GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
     QStringList m_angformats;

@@ -18,6 +18,7 @@
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
+#include "widgets/inout.h"
 #include "widgets/interaction.h"
 
 #include <QComboBox>
@@ -304,7 +305,10 @@ std::pair<double, double> UTM2GeoDialog::computeU2G(double n, double e, int inde
 {
     const qint64 code = comboBoxZoneNo->itemData(index).toString().toLongLong();
     m_utmProj = ProjObject::fromEpsg(code);
-    const PlanePoint2D p = transformChecked(*m_utmProj, wgs84(), e, n);
+    // Only a grid point that lies within the zone's northings and that its
+    // result converts back to is accepted; any other throws, naming it.
+    const bool southern = code > UTM_SOUTH_BASE_CODE;
+    const PlanePoint2D p = gridToGeographicChecked(*m_utmProj, wgs84(), e, n, utmNorthingRange(southern));
     return {p.x, p.y};
 }
 
@@ -560,6 +564,11 @@ void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
         const auto zone = utmZoneOfCode(record->CRS);
         if (!zone)
             return refuse();
+        // The record's texts bypass the field validators: a northing or an
+        // easting that is not a finite number is refused with the reader's
+        // message before anything changes.
+        readInputDecimalText(record->Y, QStringLiteral("Northing"));
+        readInputDecimalText(record->X, QStringLiteral("Easting"));
         comboBoxZoneNo->setCurrentIndex(findUTMZoneNo(comboBoxZoneNo, zone->hemisphere, zone->zone));
         lineEditName1->setText(record->PointName);
         lineEditN->setText(record->Y);
@@ -583,6 +592,8 @@ void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
         if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
             || record->AngleFormat > AngleDM)
             return;
+        readInputAngleText(record->AngleFormat, record->Y, QStringLiteral("Latitude"));
+        readInputAngleText(record->AngleFormat, record->X, QStringLiteral("Longitude"));
         lineEditName2->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,
         // then the record's own texts, already in that format, go in.

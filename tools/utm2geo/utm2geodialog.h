@@ -120,7 +120,8 @@ private slots:
 private:
     const ProjObject& wgs84();
     // Grid to (longitude, latitude) in the zone of item `index`; sets
-    // utmProj. Throws ProjError when PROJ cannot convert the point.
+    // utmProj. Throws ProjError, naming the point, when its northing lies
+    // outside the zone's range or its result does not convert back to it.
     std::pair<double, double> computeU2G(double n, double e, int index);
     std::optional<std::pair<double, double>> convertAngToDeg(int fm_id, const QString& slat, const QString& slon) const;
     void computeG2U(const QString& name, double lat, double lon);

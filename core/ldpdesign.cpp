@@ -1,0 +1,70 @@
+#include "core/ldpdesign.h"
+
+#include "core/epsgcodes.h"
+#include "core/errors.h"
+#include "core/projdefs.h"
+#include "core/projtransform.h"
+#include "core/scaledispatch.h"
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+EllipsoidParameters datumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode)
+{
+    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumCode);
+    std::optional<EllipsoidParameters> ellipsoid;
+    if (ellcode != 0)
+        ellipsoid = queryEllipsoidParameters(dbCoorSysFile, ellcode);
+    if (!ellipsoid || !(ellipsoid->a > 0.0))
+        throw LookupError(QStringLiteral("The catalogue holds no ellipsoid for datum %1").arg(datumCode.toString()));
+    return *ellipsoid;
+}
+
+} // namespace
+
+double computeLDPAxisScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double h0)
+{
+    if (!std::isfinite(h0))
+        throw ComputationError(QStringLiteral("The project height is not a finite number"));
+    const double rg = computeMeanRadiusCurvature(ellipsoid, lat);
+    const double k0 = 1.0 + h0 / rg;
+    if (!std::isfinite(k0))
+        throw ComputationError(QStringLiteral("The axis scale factor has no finite value"));
+    return k0;
+}
+
+LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& input)
+{
+    if (!std::isfinite(input.lat) || !std::isfinite(input.lon))
+        throw ComputationError(QStringLiteral("The project centre is not a finite position"));
+    if (!std::isfinite(input.height))
+        throw ComputationError(QStringLiteral("The project height is not a finite number"));
+
+    // Throws LookupError for a datum without geographic system.
+    const ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, input.datumCode, QVariant());
+    const EllipsoidParameters ellipsoid = datumEllipsoid(dbCoorSysFile, input.datumCode);
+
+    LDPDesign d;
+    const PlanePoint2D p84 = transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC_CODE), input.lon, input.lat);
+    d.lon84 = p84.x;
+    d.lat84 = p84.y;
+
+    if (input.reference == LDPHeightReference::Orthometric) {
+        const double n0 = geoidUndulation(input.geoidModel, d.lat84, d.lon84, input.gridFolder);
+        d.geoidHeight = n0;
+        // N0 is above WGS 84; on another datum the height of the datum's
+        // ellipsoid above WGS 84 at the centre is not yet taken off here, so
+        // h0 is exact on WGS 84 and on the scaled datum only.
+        d.ellipsoidalHeight = input.height + n0;
+    } else {
+        d.ellipsoidalHeight = input.height;
+    }
+    d.meanRadius = computeMeanRadiusCurvature(ellipsoid, input.lat);
+    d.axisScaleFactor = computeLDPAxisScaleFactor(ellipsoid, input.lat, d.ellipsoidalHeight);
+    return d;
+}
+
+} // namespace qm

@@ -1,0 +1,581 @@
+#include "transcoors_fixture.h"
+
+#include "config/readwriteXMLFile.h"
+#include "core/numbers.h"
+#include "core/scaledispatch.h"
+#include "core/systemset.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <cmath>
+
+using namespace qm;
+using transtest::Tool;
+using Call = RecordingInteraction::Call;
+
+namespace {
+
+const QString DQ = QStringLiteral("\"");
+
+QByteArray crsXml(const QString& panel1, const QString& panel2)
+{
+    const auto crs = [](int no, const QString& triple) {
+        const QStringList v = triple.split(QLatin1Char(','));
+        return QStringLiteral("<CRS No=\"%1\"><Group>%2</Group><System>%3</System><Datum>%4</Datum></CRS>")
+            .arg(no)
+            .arg(v[0], v[1], v[2]);
+    };
+    QString body = QStringLiteral("<root><TransformCoordinates>") + crs(1, panel1);
+    if (!panel2.isEmpty())
+        body += crs(2, panel2);
+    body += QStringLiteral("</TransformCoordinates><FileTransformCoordinates>") + crs(1, QStringLiteral("1,0,374"))
+            + crs(2, QStringLiteral("0,0,374")) + QStringLiteral("</FileTransformCoordinates></root>");
+    return body.toUtf8();
+}
+
+// Numbers shown with plenty of decimals, in decimal degrees.
+void preciseSettings(Tool& t)
+{
+    t.settings().setValue(QStringLiteral("GridCoordinatesDecimal"), 6);
+    t.settings().setValue(QStringLiteral("ScaleFactorDecimal"), 10);
+    t.settings().setValue(QStringLiteral("GeoAngleDegreeDecimal"), 10);
+    t.settings().setValue(QStringLiteral("ConvergenceAngleDegreeDecimal"), 10);
+    for (int i = 0; i < 2; ++i)
+        t.panel(i).comboBoxAngFormat->setCurrentIndex(AngleDegree);
+}
+
+double number(const QLineEdit* edit)
+{
+    const auto v = parseNumber(edit->text());
+    return v ? *v : qQNaN();
+}
+
+QString record(int group, const QString& name, const QString& y, const QString& x, int crs, int datum, int format)
+{
+    return QStringList{QStringLiteral("Header:GeoProj"), QStringLiteral("PointName:") + name,
+                       QStringLiteral("Y:") + y, QStringLiteral("X:") + x, QStringLiteral("Height:"),
+                       QStringLiteral("VertRef:-1"), QStringLiteral("PointGroup:%1").arg(group),
+                       QStringLiteral("CRS:%1").arg(crs), QStringLiteral("DatumCode:%1").arg(datum),
+                       QStringLiteral("AngleFormat:%1").arg(format)}
+        .join(RECORD_SEPARATOR);
+}
+
+} // namespace
+
+class TestTransCoors : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void withoutCrsXml();
+    void defaultCrsXml();
+    void crsXmlNotRestored_data();
+    void crsXmlNotRestored();
+    void closeSavesEscapeDoesNot();
+    void groupAndDatumHandlers();
+
+    void pairsAgreeWithCs2cs_data();
+    void pairsAgreeWithCs2cs();
+    void factorsAgreeWithIndependentTools();
+    void unsupportedMethod();
+    void geographicToGeographicWritesOnlyTarget();
+    void unreadableSourceChangesNothing_data();
+    void unreadableSourceChangesNothing();
+    void failuresShowErrorAndChangeNothing_data();
+    void failuresShowErrorAndChangeNothing();
+    void decimalsFromSettingsAtWriting();
+
+    void convergenceSwitch_data();
+    void convergenceSwitch();
+    void unsupportedSurvivesSwitch();
+    void fillAngleTexts();
+};
+
+void TestTransCoors::initTestCase()
+{
+    initWidgetResources();
+}
+
+void TestTransCoors::withoutCrsXml()
+{
+    Tool t;
+    for (int i = 0; i < 2; ++i) {
+        const TransformPanel& p = t.panel(i);
+        QCOMPARE(p.comboBoxGroup->currentIndex(), 0);
+        QCOMPARE(p.comboBoxGroup->count(), 3);
+        QCOMPARE(p.comboBoxDatum->currentIndex(), 0);
+        QCOMPARE(p.comboBoxSystem->count(), 1);
+        QCOMPARE(p.comboBoxSystem->currentText(), QStringLiteral("Latitude/Longitude"));
+        QVERIFY(!p.lineEditLat->isReadOnly() && !p.lineEditLong->isReadOnly());
+        QVERIFY(p.lineEditN->isReadOnly() && p.lineEditE->isReadOnly());
+        QVERIFY(p.lineEditSF->isReadOnly() && p.lineEditConv->isReadOnly());
+        QCOMPARE(p.labelSystem->text(), QStringLiteral("System : "));
+        QCOMPARE(p.comboBoxAngFormat->currentIndex(), 0);
+        QCOMPARE(t.dialog->currentFormat(i), int(AngleDMS));
+    }
+    QCOMPARE(t.dialog->windowTitle(), QStringLiteral("Transform Cooridinates"));
+    // Each show selects DMS in both panels.
+    t.show();
+    QCOMPARE(t.panel(0).comboBoxAngFormat->currentIndex(), 1);
+    QCOMPARE(t.panel(1).comboBoxAngFormat->currentIndex(), 1);
+    QVERIFY(!t.dialog->buttonBox->isVisible());
+}
+
+void TestTransCoors::defaultCrsXml()
+{
+    Tool t(crsXml(QStringLiteral("1,0,374"), QStringLiteral("0,0,374")));
+    const TransformPanel& p1 = t.panel(0);
+    QCOMPARE(p1.comboBoxGroup->currentIndex(), 1);
+    QCOMPARE(p1.comboBoxDatum->currentIndex(), 374);
+    QCOMPARE(TransformCoorsDialog::currentData(p1.comboBoxDatum).toLongLong(), 6326);
+    QCOMPARE(p1.comboBoxSystem->currentIndex(), 0);
+    QVERIFY(p1.comboBoxSystem->count() > 100);
+    QCOMPARE(p1.labelSystem->text(), QStringLiteral("System : "));
+    QVERIFY(!p1.lineEditN->isReadOnly() && p1.lineEditLat->isReadOnly());
+    const TransformPanel& p2 = t.panel(1);
+    QCOMPARE(p2.comboBoxGroup->currentIndex(), 0);
+    QCOMPARE(p2.comboBoxDatum->currentIndex(), 374);
+    QCOMPARE(p2.comboBoxSystem->currentText(), QStringLiteral("Latitude/Longitude"));
+    QCOMPARE(t.dialog->crs(), (QList<CrsComboSelection>{{1, 0, 374}, {0, 0, 374}}));
+}
+
+void TestTransCoors::crsXmlNotRestored_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("one triple") << crsXml(QStringLiteral("1,0,374"), QString());
+    QTest::newRow("not a number") << crsXml(QStringLiteral("1,x,374"), QStringLiteral("0,0,374"));
+    QTest::newRow("not XML") << QByteArray("<root><TransformCoordinates>");
+}
+
+void TestTransCoors::crsXmlNotRestored()
+{
+    QFETCH(QByteArray, xml);
+    Tool t(xml);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(t.panel(i).comboBoxGroup->currentIndex(), 0);
+        QCOMPARE(t.panel(i).comboBoxDatum->currentIndex(), 0);
+    }
+}
+
+void TestTransCoors::closeSavesEscapeDoesNot()
+{
+    const QByteArray xml = crsXml(QStringLiteral("1,0,374"), QStringLiteral("0,0,374"));
+    {
+        Tool t(xml);
+        t.show();
+        t.choose(1, QStringLiteral("ldp"), 6301);
+        QTest::keyClick(t.dialog.get(), Qt::Key_Escape);
+        QVERIFY(!t.dialog->isVisible());
+        QCOMPARE(qmtest::readFile(t.xmlFile()), xml);
+    }
+    {
+        Tool t(xml);
+        t.show();
+        t.choose(1, QStringLiteral("ldp"), 6326);
+        const int tokyo = t.panel(1).comboBoxDatum->findData(6301);
+        t.panel(1).comboBoxDatum->setCurrentIndex(tokyo);
+        t.panel(1).comboBoxSystem->setCurrentIndex(2); // Tokyo OM
+        QVERIFY(t.dialog->close());
+        const auto saved = readWriteCRSXMLFile().loadFile(t.xmlFile(), QStringLiteral("TransformCoordinates"),
+                                                          QStringLiteral("CRS"));
+        QVERIFY(saved);
+        QCOMPARE(*saved, (QList<CrsComboSelection>{{1, 0, 374}, {2, 2, tokyo}}));
+        // A panel whose system list is empty saves -1.
+        t.dialog->show();
+        t.choose(0, QStringLiteral("ldp"), 6258);
+        QCOMPARE(t.panel(0).comboBoxSystem->count(), 0);
+        QVERIFY(t.dialog->close());
+        const auto again = readWriteCRSXMLFile().loadFile(t.xmlFile(), QStringLiteral("TransformCoordinates"),
+                                                          QStringLiteral("CRS"));
+        QCOMPARE(again->at(0).System, -1);
+    }
+    {
+        // Without crs.xml nothing is created.
+        Tool t;
+        t.show();
+        QVERIFY(t.dialog->close());
+        QVERIFY(!QFileInfo::exists(t.xmlFile()));
+    }
+}
+
+void TestTransCoors::groupAndDatumHandlers()
+{
+    Tool t;
+    const TransformPanel& p = t.panel(0);
+    p.lineEditName->setText(QStringLiteral("keep"));
+    p.lineEditLat->setText(QStringLiteral("13.5"));
+    t.choose(0, QStringLiteral("ldp"), 6301);
+    QCOMPARE(p.labelSystem->text(), QStringLiteral("Name : "));
+    QCOMPARE(p.comboBoxSystem->count(), 3);
+    QCOMPARE(p.comboBoxSystem->currentText(), QStringLiteral("Tokyo TM"));
+    QCOMPARE(t.texts(0), (QStringList{"keep", "", "", "", "", "", ""}));
+    QVERIFY(!p.lineEditN->isReadOnly() && p.lineEditLat->isReadOnly());
+    // A datum change refills the list and clears nothing.
+    p.lineEditN->setText(QStringLiteral("70000"));
+    p.comboBoxDatum->setCurrentIndex(p.comboBoxDatum->findData(6240));
+    QCOMPARE(p.comboBoxSystem->count(), 5);
+    QCOMPARE(p.lineEditN->text(), QStringLiteral("70000"));
+    // A datum without LDPs gives an empty list.
+    p.comboBoxDatum->setCurrentIndex(p.comboBoxDatum->findData(6258));
+    QCOMPARE(p.comboBoxSystem->count(), 0);
+    t.choose(0, QStringLiteral("pcs"), 6301);
+    QCOMPARE(p.labelSystem->text(), QStringLiteral("System : "));
+    QVERIFY(p.comboBoxSystem->findData(30169) >= 0);
+}
+
+void TestTransCoors::pairsAgreeWithCs2cs_data()
+{
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("transform/pairs.txt")))
+        QTest::newRow(qPrintable(row[0])) << row;
+}
+
+void TestTransCoors::pairsAgreeWithCs2cs()
+{
+    // The rows of the core table, typed into the left panel and transformed
+    // by the right-pointing arrow.
+    QFETCH(QStringList, row);
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    t.choose(0, row[1], row[2].toLongLong(), row[3]);
+    t.choose(1, row[5], row[6].toLongLong(), row[7]);
+    const TransformPanel& src = t.panel(0);
+    const TransformPanel& tgt = t.panel(1);
+    src.lineEditName->setText(QStringLiteral("  P 1 "));
+    if (row[4] == QStringLiteral("grid")) {
+        src.lineEditE->setText(row[9]);
+        src.lineEditN->setText(row[10]);
+    } else {
+        src.lineEditLong->setText(row[9]);
+        src.lineEditLat->setText(row[10]);
+    }
+    t.dialog->pushButtonProj1ToProj2->click();
+    QVERIFY2(transtest::boxes(t.rec).isEmpty(), qPrintable(transtest::boxes(t.rec).value(0).message.text));
+    QCOMPARE(tgt.lineEditName->text(), QStringLiteral("P 1"));
+
+    const double refX = row[11].toDouble();
+    const double refY = row[12].toDouble();
+    if (row[8] == QStringLiteral("grid")) {
+        QVERIFY2(std::hypot(number(tgt.lineEditE) - refX, number(tgt.lineEditN) - refY) < 0.001,
+                 qPrintable(tgt.lineEditE->text() + QLatin1Char(' ') + tgt.lineEditN->text()));
+    } else {
+        const double dx = (number(tgt.lineEditLong) - refX) * std::cos(refY * M_PI / 180.0);
+        QVERIFY2(std::hypot(dx, number(tgt.lineEditLat) - refY) * 111320.0 < 0.001,
+                 qPrintable(tgt.lineEditLat->text() + QLatin1Char(' ') + tgt.lineEditLong->text()));
+    }
+
+    // Every grid panel shows the factors of the dispatch at its own
+    // latitude and longitude.
+    const QString catalogue = t.dbDir() + QStringLiteral("/coorrefsys.db");
+    const QString ldps = t.dbDir() + QStringLiteral("/myldpdb.s3db");
+    for (int i = 0; i < 2; ++i) {
+        const TransformPanel& p = t.panel(i);
+        const QString group = TransformCoorsDialog::currentData(p.comboBoxGroup).toString();
+        if (group == QStringLiteral("gcs")) {
+            QCOMPARE(p.lineEditSF->text(), QString());
+            QCOMPARE(p.lineEditConv->text(), QString());
+            continue;
+        }
+        const QVariant code = TransformCoorsDialog::currentData(p.comboBoxSystem);
+        const QVariant datum = TransformCoorsDialog::currentData(p.comboBoxDatum);
+        const double lat = number(p.lineEditLat);
+        const double lon = number(p.lineEditLong);
+        std::optional<double> k;
+        std::optional<double> gamma;
+        if (group == QStringLiteral("ldp")) {
+            k = computeLDPGridPointScaleFactor(catalogue, ldps, code, datum, lat, lon);
+            gamma = computeLDPGridConvergence(catalogue, ldps, code, datum, lat, lon);
+        } else {
+            const ProjectionSet set =
+                buildProjectionSet(catalogue, ldps, SystemChoice{CrsGroup::Projected, datum, code});
+            k = computeGridPointScaleFactor(catalogue, code, *set.ellipsoid, lat, lon);
+            gamma = computeGridConvergence(catalogue, code, *set.ellipsoid, lat, lon);
+        }
+        QVERIFY(k && gamma);
+        QVERIFY2(std::abs(number(p.lineEditSF) - *k) < 1e-9, qPrintable(p.lineEditSF->text()));
+        QVERIFY2(std::abs(number(p.lineEditConv) - *gamma * 180.0 / M_PI) < 1e-8, qPrintable(p.lineEditConv->text()));
+    }
+}
+
+void TestTransCoors::factorsAgreeWithIndependentTools()
+{
+    // echo 13.75 100.5 | TransverseMercatorProj -k 0.9996 -l 99 -p 12
+    //   -> gamma 0.3566071829252662, k 0.9999253443611712
+    // echo 36.1802115810 139.6111761202 | TransverseMercatorProj -e 6377397.155 1/299.1528128 -k 1 -l 139.5 -p 12
+    //   -> gamma 0.0656303121029627, k 1.0000012318813960 (the Tokyo TM LDP at E 60000 N 70000)
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    t.choose(0, QStringLiteral("gcs"), 6326);
+    t.choose(1, QStringLiteral("pcs"), 6326, QStringLiteral("32647"));
+    t.panel(0).lineEditLat->setText(QStringLiteral("13.75"));
+    t.panel(0).lineEditLong->setText(QStringLiteral("100.5"));
+    t.dialog->pushButtonProj1ToProj2->click();
+    QVERIFY(std::abs(number(t.panel(1).lineEditSF) - 0.9999253443611712) < 2e-10);
+    // The convergence series of the dispatch holds to about 0.01".
+    QVERIFY(std::abs(number(t.panel(1).lineEditConv) - 0.3566071829252662) < 3e-6);
+
+    t.choose(0, QStringLiteral("ldp"), 6301, QStringLiteral("11"));
+    t.panel(0).lineEditN->setText(QStringLiteral("70000"));
+    t.panel(0).lineEditE->setText(QStringLiteral("60000"));
+    t.choose(1, QStringLiteral("gcs"), 6326);
+    t.dialog->pushButtonProj1ToProj2->click();
+    QVERIFY(std::abs(number(t.panel(0).lineEditSF) - 1.0000012318813960) < 2e-10);
+    QVERIFY(std::abs(number(t.panel(0).lineEditConv) - 0.0656303121029627) < 3e-6);
+    // The source panel shows its own datum's latitude and longitude.
+    QVERIFY(std::abs(number(t.panel(0).lineEditLat) - 36.1802115810) < 1e-9);
+}
+
+void TestTransCoors::unsupportedMethod()
+{
+    // echo 52 10 | cs2cs -f %.6f EPSG:4258 EPSG:3035 -> 3210000.000000 4321000.000000
+    // (Lambert azimuthal equal area: no factor formula).
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    t.choose(0, QStringLiteral("gcs"), 6258);
+    t.choose(1, QStringLiteral("pcs"), 6258, QStringLiteral("3035"));
+    t.panel(0).lineEditLat->setText(QStringLiteral("52"));
+    t.panel(0).lineEditLong->setText(QStringLiteral("10"));
+    t.dialog->pushButtonProj1ToProj2->click();
+    const TransformPanel& p = t.panel(1);
+    QVERIFY(std::abs(number(p.lineEditN) - 3210000.0) < 0.001);
+    QVERIFY(std::abs(number(p.lineEditE) - 4321000.0) < 0.001);
+    QCOMPARE(p.lineEditSF->text(), QStringLiteral("Unsupported"));
+    QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
+    QCOMPARE(p.lineEditLat->text(), QStringLiteral("52.0000000000"));
+}
+
+void TestTransCoors::geographicToGeographicWritesOnlyTarget()
+{
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    t.choose(0, QStringLiteral("gcs"), 6301);
+    t.choose(1, QStringLiteral("gcs"), 6326);
+    const TransformPanel& tgt = t.panel(1);
+    tgt.lineEditN->setText(QStringLiteral("n old"));
+    tgt.lineEditSF->setText(QStringLiteral("sf old"));
+    t.panel(0).lineEditLat->setText(QStringLiteral("36.1"));
+    t.panel(0).lineEditLong->setText(QStringLiteral("139.7"));
+    const QStringList source = t.texts(0);
+    t.dialog->pushButtonProj1ToProj2->click();
+    QCOMPARE(t.texts(0), source);
+    QCOMPARE(t.texts(1), (QStringList{"", "n old", "", "36.1031898658", "139.6967546730", "sf old", ""}));
+    // The same arrow again gives the same texts.
+    t.dialog->pushButtonProj1ToProj2->click();
+    QCOMPARE(tgt.lineEditLat->text(), QStringLiteral("36.1031898658"));
+}
+
+void TestTransCoors::unreadableSourceChangesNothing_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty latitude, DMS") << "gcs" << 1 << "" << "100.5" << "Input Lattitude cannot be empty or not a number.";
+    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Lattitude cannot be empty or not a number.";
+    QTest::newRow("bad longitude") << "gcs" << 0 << "13.5" << "x1" << "Input Longitude cannot be empty or not a number.";
+    QTest::newRow("empty easting") << "pcs" << 1 << "1500000" << "" << "Input Easting cannot be empty or not a number.";
+    QTest::newRow("empty northing") << "ldp" << 1 << "" << "" << "Input Northing cannot be empty or not a number.";
+}
+
+void TestTransCoors::unreadableSourceChangesNothing()
+{
+    QFETCH(QString, group);
+    QFETCH(int, format);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, message);
+    Tool t;
+    t.show();
+    t.choose(1, group, 6240, group == QStringLiteral("pcs") ? QStringLiteral("24047") : QStringLiteral("21"));
+    t.choose(0, QStringLiteral("pcs"), 6326, QStringLiteral("32647"));
+    const TransformPanel& p = t.panel(1);
+    p.comboBoxAngFormat->setCurrentIndex(format);
+    if (group == QStringLiteral("gcs")) {
+        p.lineEditLat->setText(first);
+        p.lineEditLong->setText(second);
+    } else {
+        p.lineEditN->setText(first);
+        p.lineEditE->setText(second);
+    }
+    t.panel(0).lineEditN->setText(QStringLiteral("old"));
+    const QStringList before0 = t.texts(0);
+    const QStringList before1 = t.texts(1);
+    t.dialog->pushButtonProj2ToProj1->click();
+    const auto shown = transtest::boxes(t.rec);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(shown[0].message.icon, MessageIcon::Information);
+    QCOMPARE(shown[0].message.text, message);
+    QCOMPARE(t.texts(0), before0);
+    QCOMPARE(t.texts(1), before1);
+}
+
+void TestTransCoors::failuresShowErrorAndChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<qint64>("datum");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("message");
+    const QByteArray none;
+    QTest::newRow("PROJ cannot transform") << none << "ldp" << qint64(6301) << "11" << "95" << "";
+    QTest::newRow("empty LDP list") << none << "ldp" << qint64(6258) << "" << "36"
+                                    << "Panel 2 (right): No LDP is chosen: the list of datum 6258 is empty";
+    QTest::newRow("LDP parameter no number") << none << "ldp" << qint64(6240) << "24" << "13"
+                                             << "Panel 2 (right): LDP 24 on datum 6240 cannot be built: ";
+    QTest::newRow("restored datum beyond the list") << crsXml(QStringLiteral("0,0,0"), QStringLiteral("1,0,9999")) << ""
+                                                    << qint64(0) << "" << "13"
+                                                    << "Panel 2 (right): No datum is chosen.";
+}
+
+void TestTransCoors::failuresShowErrorAndChangeNothing()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, group);
+    QFETCH(qint64, datum);
+    QFETCH(QString, system);
+    QFETCH(QString, lat);
+    QFETCH(QString, message);
+    Tool t(xml.isEmpty() ? std::nullopt : std::optional<QByteArray>(xml));
+    t.show();
+    preciseSettings(t);
+    if (!group.isEmpty())
+        t.choose(1, group, datum, system);
+    t.panel(0).lineEditLat->setText(lat);
+    t.panel(0).lineEditLong->setText(QStringLiteral("139.5"));
+    t.panel(1).lineEditN->setText(QStringLiteral("old N"));
+    const QStringList before0 = t.texts(0);
+    const QStringList before1 = t.texts(1);
+    t.dialog->pushButtonProj1ToProj2->click();
+    const auto shown = transtest::boxes(t.rec);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(shown[0].message.text.startsWith(message), qPrintable(shown[0].message.text));
+    QCOMPARE(t.texts(0), before0);
+    QCOMPARE(t.texts(1), before1);
+}
+
+void TestTransCoors::decimalsFromSettingsAtWriting()
+{
+    Tool t;
+    t.show();
+    t.choose(0, QStringLiteral("gcs"), 6326);
+    t.choose(1, QStringLiteral("pcs"), 6326, QStringLiteral("32647"));
+    t.panel(0).comboBoxAngFormat->setCurrentIndex(AngleDegree);
+    t.panel(0).lineEditLat->setText(QStringLiteral("13.75"));
+    t.panel(0).lineEditLong->setText(QStringLiteral("100.5"));
+    t.dialog->pushButtonProj1ToProj2->click();
+    const TransformPanel& p = t.panel(1);
+    QCOMPARE(p.lineEditN->text(), QStringLiteral("1520582.494"));
+    QCOMPARE(p.lineEditE->text(), QStringLiteral("662176.290"));
+    QCOMPARE(p.lineEditSF->text(), QStringLiteral("1.000"));
+    QCOMPARE(p.lineEditLat->text(), QStringLiteral("13°45'0.00000") + DQ + QStringLiteral("N"));
+    // Degrees, minutes and seconds with five decimals, no hemisphere letter.
+    QVERIFY(QRegularExpression(QStringLiteral("^0°21'23\\.78\\d{3}\"$")).match(p.lineEditConv->text()).hasMatch());
+    t.settings().setValue(QStringLiteral("GridCoordinatesDecimal"), 0);
+    t.options.accept();
+    QCOMPARE(p.lineEditN->text(), QStringLiteral("1520582.494"));
+    t.dialog->pushButtonProj1ToProj2->click();
+    QCOMPARE(p.lineEditN->text(), QStringLiteral("1520582"));
+    QCOMPARE(p.lineEditE->text(), QStringLiteral("662176"));
+    // Back the other way: the written texts are read as typed, so the
+    // whole metres give a latitude a little off the typed one.
+    t.panel(0).comboBoxAngFormat->setCurrentIndex(AngleDegree);
+    t.dialog->pushButtonProj2ToProj1->click();
+    const double lat = number(t.panel(0).lineEditLat);
+    QVERIFY(lat != 13.75 && std::abs(lat - 13.75) < 1e-5);
+    QCOMPARE(t.panel(0).lineEditName->text(), QString());
+}
+
+void TestTransCoors::convergenceSwitch_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    for (int panel = 0; panel < 2; ++panel) {
+        const QByteArray n = QByteArray::number(panel + 1);
+        QTest::newRow("degrees to DMS " + n) << panel << 0 << 1 << "-0.5123456789" << "-0°30'44.44444" + DQ;
+        QTest::newRow("degrees to DM " + n) << panel << 0 << 2 << "-0.5123456789" << "-0°30.74074'";
+        QTest::newRow("DM to DMS " + n) << panel << 2 << 1 << "-0°30.74074'" << "-0°30'44.44440" + DQ;
+        QTest::newRow("DMS to degrees " + n) << panel << 1 << 0 << "-0°30'44.44444" + DQ << "-0.5123456778";
+        QTest::newRow("DM to degrees " + n) << panel << 2 << 0 << "-0°30.74074'" << "-0.5123456667";
+        QTest::newRow("whole to DMS " + n) << panel << 0 << 1 << "1.25" << "1°15'0.00000" + DQ;
+        QTest::newRow("empty " + n) << panel << 0 << 2 << "" << "";
+    }
+}
+
+void TestTransCoors::convergenceSwitch()
+{
+    QFETCH(int, panel);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Tool t;
+    t.show();
+    const TransformPanel& p = t.panel(panel);
+    const TransformPanel& other = t.panel(1 - panel);
+    p.comboBoxAngFormat->setCurrentIndex(from);
+    other.lineEditConv->setText(QStringLiteral("0.25"));
+    p.lineEditConv->setText(before);
+    p.comboBoxAngFormat->setCurrentIndex(to);
+    QCOMPARE(p.lineEditConv->text(), after);
+    QCOMPARE(t.dialog->currentFormat(panel), to);
+    // The other panel keeps its texts and format.
+    QCOMPARE(other.lineEditConv->text(), QStringLiteral("0.25"));
+    QCOMPARE(t.dialog->currentFormat(1 - panel), int(AngleDMS));
+}
+
+void TestTransCoors::unsupportedSurvivesSwitch()
+{
+    Tool t;
+    t.show();
+    const TransformPanel& p = t.panel(0);
+    p.lineEditLat->setText(QStringLiteral("95"));
+    p.lineEditConv->setText(QStringLiteral("Unsupported"));
+    p.comboBoxAngFormat->setCurrentIndex(AngleDegree);
+    QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
+    QCOMPARE(t.dialog->currentFormat(0), int(AngleDegree));
+    // The switch completed: the latitude was converted and the decimal
+    // validator installed.
+    QCOMPARE(p.lineEditLat->text(), QStringLiteral("95.0000000000"));
+    QVERIFY(p.lineEditLat->validator());
+    p.comboBoxAngFormat->setCurrentIndex(AngleDM);
+    QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
+    QCOMPARE(t.dialog->currentFormat(0), int(AngleDM));
+}
+
+void TestTransCoors::fillAngleTexts()
+{
+    // Written in the target's format: -18.543235, 150.0232255.
+    const QStringList expected[3] = {
+        {"-18.5432350000", "150.0232255000"},
+        {"18°32'35.64600" + DQ + "S", "150°1'23.61180" + DQ + "E"},
+        {"18°32.59410000'S", "150°1.39353000'E"},
+    };
+    for (int format = 0; format < 3; ++format) {
+        Tool t;
+        t.show();
+        t.choose(0, QStringLiteral("gcs"), 6326);
+        t.choose(1, QStringLiteral("gcs"), 6326);
+        t.panel(0).comboBoxAngFormat->setCurrentIndex(AngleDegree);
+        t.panel(1).comboBoxAngFormat->setCurrentIndex(format);
+        t.panel(0).lineEditLat->setText(QStringLiteral("-18.543235"));
+        t.panel(0).lineEditLong->setText(QStringLiteral("150.0232255"));
+        t.dialog->pushButtonProj1ToProj2->click();
+        QCOMPARE((QStringList{t.panel(1).lineEditLat->text(), t.panel(1).lineEditLong->text()}), expected[format]);
+    }
+}
+
+QTEST_MAIN(TestTransCoors)
+#include "moc_utm2geo_fixture.cpp"
+#include "tst_transcoors.moc"

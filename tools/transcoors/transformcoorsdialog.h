@@ -1,0 +1,191 @@
+#pragma once
+// The point transformation tool: two panels side by side, each choosing a
+// coordinate reference system by group (geographic, projected, LDP), datum
+// and system and holding one point (name, northing and easting or latitude
+// and longitude, grid scale factor, convergence, angle format). The arrow
+// buttons transform the point of one panel into the system of the other
+// (core/pointtransform.h); each panel can store its point in the points
+// database, take a dropped stored point, and show its point on a map page or
+// save it as a KML file (both through WGS 84, core/systempath.h).
+//
+// The two choices are restored from crs.xml ("TransformCoordinates") when
+// the window is built and written back when the window itself is closed or
+// the dialog accepted, if the file exists; Escape writes nothing.
+//
+// Panel index 0 is the left panel (object names ending in 1), 1 the right
+// one (ending in 2).
+
+#include "core/constants.h"
+#include "core/pointtransform.h"
+#include "widgets/tooldialog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QDialogButtonBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QValidator;
+class QVBoxLayout;
+
+namespace qm {
+
+class ExtendedComboBox;
+class GeoProjCoordinatesDBDialog;
+class MyGroupBox;
+class MyLineEdit;
+class OptionSettingsDialog;
+
+// The widgets of one panel (object names: the member name with the digit of
+// the panel, e.g. "comboBoxGroup1").
+struct TransformPanel {
+    QVBoxLayout* verticalLayout = nullptr;
+    QGroupBox* groupBoxCoorSys = nullptr;
+    QGridLayout* gridLayoutCoorSys = nullptr;
+    QLabel* labelGroup = nullptr;
+    QComboBox* comboBoxGroup = nullptr;
+    QLabel* labelSystem = nullptr;
+    ExtendedComboBox* comboBoxSystem = nullptr;
+    QLabel* labelDatum = nullptr;
+    ExtendedComboBox* comboBoxDatum = nullptr;
+    QHBoxLayout* horizontalLayoutPointTool = nullptr;
+    MyGroupBox* groupBoxUTMGeo = nullptr;
+    QGridLayout* gridLayoutPoint = nullptr;
+    QLabel* labelName = nullptr;
+    MyLineEdit* lineEditName = nullptr;
+    QLabel* labelN = nullptr;
+    MyLineEdit* lineEditN = nullptr;
+    QLabel* labelE = nullptr;
+    MyLineEdit* lineEditE = nullptr;
+    QLabel* labelLat = nullptr;
+    MyLineEdit* lineEditLat = nullptr;
+    QLabel* labelLong = nullptr;
+    MyLineEdit* lineEditLong = nullptr;
+    QLabel* labelSF = nullptr;
+    QLineEdit* lineEditSF = nullptr;
+    QLabel* labelConv = nullptr;
+    QLineEdit* lineEditConv = nullptr;
+    QLabel* labelAngleFormat = nullptr;
+    QComboBox* comboBoxAngFormat = nullptr;
+    QVBoxLayout* verticalLayoutTool = nullptr;
+    QPushButton* pushButtonStorePoint = nullptr;
+    QPushButton* pushButtonRestorePoint = nullptr;
+    QPushButton* pushButtonGMap = nullptr;
+    QPushButton* pushButtonSaveKML = nullptr;
+};
+
+class TransformCoorsDialog : public ToolDialog {
+    Q_OBJECT
+
+public:
+    TransformCoorsDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
+                         const QString& title, const QString& respath);
+    explicit TransformCoorsDialog(const ToolContext& context);
+    ~TransformCoorsDialog() override;
+
+    void setupUi(QDialog* Dialog, double ratio);
+    void retranslateUi(QDialog* Dialog);
+
+    const TransformPanel& panel(int index) const { return m_panels.at(index); }
+    // The AngleFormat last applied to the angle texts of a panel.
+    int currentFormat(int index) const { return m_currentFormat.at(index); }
+    // The two choices as restored (or the fallback [[0,0,0],[1,1,1]]).
+    const QList<CrsComboSelection>& crs() const { return m_crs; }
+    GeoProjCoordinatesDBDialog* pointsBrowser() const { return geoprojcoorsdb; }
+    const QString& dbCoorSysFile() const { return m_dbCoorSysFile; }
+    const QString& dbCoorsFile() const { return m_dbCoorsFile; }
+    const QString& dbLDPUserFile() const { return m_dbLDPUserFile; }
+    const QString& xmlFile() const { return m_xmlFile; }
+
+    // The current item data of a combo (a datum code, a system code or an
+    // LDP ID); a null QVariant when it has no current item.
+    static QVariant currentData(const QComboBox* cmb);
+
+    QVBoxLayout* verticalLayoutBiggest = nullptr;
+    QHBoxLayout* horizontalLayoutBig = nullptr;
+    QVBoxLayout* verticalLayout2 = nullptr;
+    QPushButton* pushButtonProj1ToProj2 = nullptr;
+    QPushButton* pushButtonProj2ToProj1 = nullptr;
+    QDialogButtonBox* buttonBox = nullptr;
+
+public slots:
+    void storePoint1ToDatabase() { storePoint(0); }
+    void storePoint2ToDatabase() { storePoint(1); }
+    void restorePoint1FromDatabase();
+    void restorePoint2FromDatabase();
+    void showOnGoogleMap1() { showOnGoogleMap(0); }
+    void showOnGoogleMap2() { showOnGoogleMap(1); }
+    void saveToKML1() { saveToKML(0); }
+    void saveToKML2() { saveToKML(1); }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void group1IndexChanged(int index) { groupIndexChanged(0, index); }
+    void group2IndexChanged(int index) { groupIndexChanged(1, index); }
+    void datum1IndexChanged(int) { refillSystems(0); }
+    void datum2IndexChanged(int) { refillSystems(1); }
+    void angleFormat1IndexChanged(int index) { angleFormatIndexChanged(0, index); }
+    void angleFormat2IndexChanged(int index) { angleFormatIndexChanged(1, index); }
+    void transformCoordinateProj1ToProj2() { transformCoordinate(0); }
+    void transformCoordinateProj2ToProj1() { transformCoordinate(1); }
+    void updateGeoCoors1(const QStringList& fields) { updateGeoCoors(0, fields); }
+    void updateGeoCoors2(const QStringList& fields) { updateGeoCoors(1, fields); }
+    void accepted();
+    void rejected();
+
+private:
+
+    void buildPanel(int index, QDialog* Dialog, double ratio, QValidator* gridValidator);
+    void retranslatePanel(int index);
+    void restoreChoices();
+    void saveChoices();
+
+    void groupIndexChanged(int index, int group);
+    void setGroupState(int index, int group);
+    void clearLineEdit(int index);
+    void refillSystems(int index);
+    void angleFormatIndexChanged(int index, int format);
+
+    // The panel's chosen system and its set. Throws SystemSetError naming the
+    // panel.
+    PanelSystem readPanelSystem(int index) const;
+    // The typed point: (easting, northing) or (longitude, latitude), and the
+    // name. The readers' errors (LatitudeLongitudeError, InputDecimalError)
+    // go to the caller.
+    struct TypedPoint {
+        QString name;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    TypedPoint readInputCoordinates(int index) const;
+    void transformCoordinate(int source);
+    // The panel's point in WGS 84 (longitude, latitude) with its name.
+    TypedPoint transformsToWGS84Geo(int index) const;
+
+    void storePoint(int index);
+    void updateGeoCoors(int index, const QStringList& fields);
+    void showOnGoogleMap(int index);
+    void saveToKML(int index);
+
+    GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
+    std::array<TransformPanel, 2> m_panels;
+    std::array<int, 2> m_currentFormat{AngleDMS, AngleDMS};
+    QList<CrsComboSelection> m_crs;
+    QString m_dbCoorSysFile;
+    QString m_dbCoorsFile;
+    QString m_dbLDPUserFile;
+    QString m_xmlFile;
+};
+
+} // namespace qm
