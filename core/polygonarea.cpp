@@ -254,6 +254,17 @@ double AreaResult::area(const QString& key) const
     throw LookupError(QStringLiteral("No area under %1").arg(key));
 }
 
+QString areaUnitText(double sqm, const QString& unitKey, int decimals, const QString& label)
+{
+    if (unitKey == QStringLiteral("rai"))
+        return rai2Text(sqm / 1600.0);
+    const std::optional<double> value = convertArea(sqm, QStringLiteral("sqmeter"), unitKey);
+    if (!value || !std::isfinite(*value))
+        throw LookupError(QStringLiteral("No area unit %1").arg(unitKey));
+    const QString number = formatFixed(*value, std::clamp(decimals, 0, 17));
+    return label.isEmpty() ? number : number + QLatin1Char(' ') + label;
+}
+
 QString laeaDefinition(const QString& lon, const QString& lat)
 {
     return QStringLiteral("+proj=laea +lon_0=%1 +lat_0=%2 +x_0=0 +y_0=0 +ellps=WGS84 +datum=WGS84 +units=m +no_defs")

@@ -133,6 +133,11 @@ struct AreaResult {
 inline const QString SURFACE_AREA_KEY = QStringLiteral("surface area");
 inline const QString ELLIPSOIDAL_AREA_KEY = QStringLiteral("ellipsoidal area");
 
+// The text of an area (square metres) in an area unit (a key of areaD): the
+// rai text of area / 1600 for "rai", else the number in that unit with
+// `decimals` decimals and, when `label` is given, a blank and the label.
+QString areaUnitText(double sqm, const QString& unitKey, int decimals, const QString& label = QString());
+
 // The PROJ text of the equal-area projection centred at the texts given.
 QString laeaDefinition(const QString& lon, const QString& lat);
 
