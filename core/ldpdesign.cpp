@@ -1,5 +1,6 @@
 #include "core/ldpdesign.h"
 
+#include "core/ellipsoidheight.h"
 #include "core/errors.h"
 #include "core/projdefs.h"
 #include "core/projtransform.h"
@@ -56,10 +57,9 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
     if (input.reference == LDPHeightReference::Orthometric) {
         const double n0 = geoidUndulation(input.geoidModel, d.lat84, d.lon84, input.gridFolder);
         d.geoidHeight = n0;
-        // N0 is above WGS 84; on another datum the height of the datum's
-        // ellipsoid above WGS 84 at the centre is not yet taken off here, so
-        // h0 is exact on WGS 84 and on the scaled datum only.
-        d.ellipsoidalHeight = input.height + n0;
+        // N0 is above WGS 84: take off how far the datum's ellipsoid lies
+        // above WGS 84's at the centre (0 on WGS 84 and the scaled datum).
+        d.ellipsoidalHeight = DatumHeightOffset(set.geographic).ellipsoidalHeight(input.height, n0, input.lat, input.lon);
     } else {
         d.ellipsoidalHeight = input.height;
     }

@@ -4,18 +4,20 @@
 // project's representative height.
 //
 // h0  the project height above the datum's own ellipsoid (metres): the typed
-//     ellipsoidal height, or the typed average orthometric height H0 plus the
-//     geoid undulation N0 at the centre (core/geoid, the model's grid at the
-//     centre on WGS 84);
+//     ellipsoidal height, or h0 = H0 + N0 - s from the typed average
+//     orthometric height H0, the geoid undulation N0 above WGS 84 at the
+//     centre (core/geoid, the model's grid at the centre on WGS 84) and the
+//     height s of the datum's ellipsoid above WGS 84's there
+//     (core/ellipsoidheight.h; 0 on WGS 84 and on the scaled datum);
 // RG  the Gaussian mean radius of curvature sqrt(M N) of the datum's
 //     ellipsoid at the centre's latitude on that datum (never the WGS 84
 //     latitude).
 //
 // Every failure throws and leaves nothing half computed: GeoidError for a
 // missing grid or a centre outside it, ProjError when PROJ cannot build the
-// datum's geographic system or carry the centre to WGS 84, LookupError for a
-// datum without geographic system or ellipsoid in the catalogue,
-// ComputationError for a height or result that is not a finite number. K0 is
+// datum's geographic system, carry the centre to WGS 84 or find s,
+// LookupError for a datum without geographic system or ellipsoid in the
+// catalogue, ComputationError for a height or result that is not a finite number. K0 is
 // never infinite or NaN.
 //
 //   const LDPDesign d = computeLDPDesign(catalogue, {datum, lat, lon, LDPHeightReference::Orthometric, 1200.0, 0});

@@ -1,7 +1,7 @@
 // The LDP axis scale factor K0 = 1 + h0/RG on the real catalogue: RG and K0
 // against GeographicLib's ellipsoid radii on four datums, the geoid step
-// against cct on Debian's EGM96 grid, and every failure an exception rather
-// than an infinite or NaN K0.
+// against cct on Debian's EGM96 grid with h0 on the datum's own ellipsoid,
+// and every failure an exception rather than an infinite or NaN K0.
 
 #include "core/errors.h"
 #include "core/geoid.h"
@@ -109,30 +109,36 @@ void TestLDPDesign::ellipsoidalHeightAgreesWithGeographicLib()
 
 void TestLDPDesign::orthometricHeightAgreesWithCct_data()
 {
+    QTest::addColumn<int>("datum");
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("H");
     QTest::addColumn<double>("n");
+    QTest::addColumn<double>("s");
     QTest::addColumn<double>("rg");
     QTest::addColumn<double>("k0");
     for (const QString& row : dataRows(QStringLiteral("geoid_egm96.txt"))) {
         const QStringList f = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QTest::newRow(qPrintable(row)) << f[0].toDouble() << f[1].toDouble() << f[2].toDouble() << f[3].toDouble()
-                                       << f[4].toDouble() << f[5].toDouble();
+        QTest::newRow(qPrintable(row)) << f[0].toInt() << f[1].toDouble() << f[2].toDouble() << f[3].toDouble()
+                                       << f[4].toDouble() << f[5].toDouble() << f[6].toDouble() << f[7].toDouble();
     }
 }
 
+// On a datum other than WGS 84, h0 was once H0 + N0 alone: a height above
+// WGS 84's ellipsoid, 39.5 m off in Tokyo (6 ppm in K0).
 void TestLDPDesign::orthometricHeightAgreesWithCct()
 {
+    QFETCH(int, datum);
     QFETCH(double, lat);
     QFETCH(double, lon);
     QFETCH(double, H);
     QFETCH(double, n);
+    QFETCH(double, s);
     QFETCH(double, rg);
     QFETCH(double, k0);
 
     LDPDesignInput in;
-    in.datumCode = 6326;
+    in.datumCode = datum;
     in.lat = lat;
     in.lon = lon;
     in.reference = LDPHeightReference::Orthometric;
@@ -143,7 +149,7 @@ void TestLDPDesign::orthometricHeightAgreesWithCct()
 
     QVERIFY(d.geoidHeight);
     QVERIFY2(std::abs(*d.geoidHeight - n) < 1e-6, qPrintable(QString::number(*d.geoidHeight, 'f', 6)));
-    QVERIFY(std::abs(d.ellipsoidalHeight - (H + n)) < 1e-6);
+    QVERIFY2(std::abs(d.ellipsoidalHeight - (H + n - s)) < 1e-5, qPrintable(QString::number(d.ellipsoidalHeight, 'f', 6)));
     QVERIFY(std::abs(d.meanRadius - rg) < 1e-5);
     QVERIFY2(std::abs(d.axisScaleFactor - k0) < 1e-12, qPrintable(QString::number(d.axisScaleFactor, 'f', 15)));
 }
