@@ -38,10 +38,31 @@ double computeLDPAxisScaleFactor(const EllipsoidParameters& ellipsoid, double la
     return k0;
 }
 
+namespace {
+
+PlanePoint2D centreOnWGS84(const ProjectionSet& set, double lat, double lon)
+{
+    return transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC), lon, lat);
+}
+
+void requireFiniteCentre(double lat, double lon)
+{
+    if (!std::isfinite(lat) || !std::isfinite(lon))
+        throw ComputationError(QStringLiteral("The project centre is not a finite position"));
+}
+
+} // namespace
+
+GeoPosition ldpCentreOnWGS84(const QString& dbCoorSysFile, const QVariant& datumCode, double lat, double lon)
+{
+    requireFiniteCentre(lat, lon);
+    const PlanePoint2D p84 = centreOnWGS84(createCoordRefSysCode(dbCoorSysFile, datumCode, QVariant()), lat, lon);
+    return GeoPosition{p84.y, p84.x};
+}
+
 LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& input)
 {
-    if (!std::isfinite(input.lat) || !std::isfinite(input.lon))
-        throw ComputationError(QStringLiteral("The project centre is not a finite position"));
+    requireFiniteCentre(input.lat, input.lon);
     if (!std::isfinite(input.height))
         throw ComputationError(QStringLiteral("The project height is not a finite number"));
 
@@ -50,7 +71,7 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
     const EllipsoidParameters ellipsoid = datumEllipsoid(dbCoorSysFile, input.datumCode);
 
     LDPDesign d;
-    const PlanePoint2D p84 = transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC), input.lon, input.lat);
+    const PlanePoint2D p84 = centreOnWGS84(set, input.lat, input.lon);
     d.lon84 = p84.x;
     d.lat84 = p84.y;
 

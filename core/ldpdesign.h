@@ -25,6 +25,7 @@
 
 #include "core/catalogue.h"
 #include "core/geoid.h"
+#include "core/geoposition.h"
 
 #include <QString>
 #include <QVariant>
@@ -57,6 +58,13 @@ struct LDPDesign {
 // 1 + h0/RG on the ellipsoid at the latitude (degrees). Throws
 // ComputationError when h0 or the result is not finite.
 double computeLDPAxisScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double h0);
+
+// The centre (lat, lon on the datum, degrees) on WGS 84, through the datum's
+// catalogue geographic system and the operation PROJ chooses: the position
+// the map page and KML file show. Throws LookupError for a datum without
+// geographic system, ProjError when PROJ cannot build or apply the step,
+// ComputationError for a centre that is not finite.
+GeoPosition ldpCentreOnWGS84(const QString& dbCoorSysFile, const QVariant& datumCode, double lat, double lon);
 
 // The whole design computation of one centre; see above.
 LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& input);
