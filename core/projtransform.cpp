@@ -36,29 +36,6 @@ bool isGeographic(PJ* crs)
     }
 }
 
-// Metres per unit of the first axis of a system (1 when PROJ does not say).
-double metresPerUnit(const ProjObject& crs)
-{
-    PJ* base = crs.get();
-    PJ* source = nullptr;
-    if (proj_get_type(base) == PJ_TYPE_BOUND_CRS) {
-        source = proj_get_source_crs(PJ_DEFAULT_CTX, base);
-        if (source)
-            base = source;
-    }
-    double factor = 1.0;
-    if (PJ* cs = proj_crs_get_coordinate_system(PJ_DEFAULT_CTX, base)) {
-        double f = 0.0;
-        if (proj_cs_get_axis_info(PJ_DEFAULT_CTX, cs, 0, nullptr, nullptr, nullptr, &f, nullptr, nullptr, nullptr)
-            && std::isfinite(f) && f > 0.0)
-            factor = f;
-        proj_destroy(cs);
-    }
-    if (source)
-        proj_destroy(source);
-    return factor;
-}
-
 // The user must see which value failed: the point leads the message (built
 // only on failure, a batch run pays nothing for it).
 PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y, bool geographicInput)
@@ -86,6 +63,28 @@ QString gridPointText(double easting, double northing)
 }
 
 } // namespace
+
+double metresPerUnit(const ProjObject& crs)
+{
+    PJ* base = crs.get();
+    PJ* source = nullptr;
+    if (proj_get_type(base) == PJ_TYPE_BOUND_CRS) {
+        source = proj_get_source_crs(PJ_DEFAULT_CTX, base);
+        if (source)
+            base = source;
+    }
+    double factor = 1.0;
+    if (PJ* cs = proj_crs_get_coordinate_system(PJ_DEFAULT_CTX, base)) {
+        double f = 0.0;
+        if (proj_cs_get_axis_info(PJ_DEFAULT_CTX, cs, 0, nullptr, nullptr, nullptr, &f, nullptr, nullptr, nullptr)
+            && std::isfinite(f) && f > 0.0)
+            factor = f;
+        proj_destroy(cs);
+    }
+    if (source)
+        proj_destroy(source);
+    return factor;
+}
 
 CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObject& target)
 {
