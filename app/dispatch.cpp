@@ -5,6 +5,7 @@
 #include "tools/egm/egmdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
+#include "tools/ldpdesign/ldpdesigndialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -23,7 +24,8 @@ const ToolTable& builtinToolTable()
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
-        {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
+        {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"),
+         makeMapTool<LDPDesignDialog>},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
         {SubProgram::LDPDB, QString(), makeBrowser<LDPDBDialog>},

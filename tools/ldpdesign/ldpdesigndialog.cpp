@@ -1,0 +1,607 @@
+#include "tools/ldpdesign/ldpdesigndialog.h"
+
+#include "config/readwriteXMLFile.h"
+#include "config/settings.h"
+#include "core/angleformat.h"
+#include "core/catalogue.h"
+#include "core/constants.h"
+#include "core/diagnostics.h"
+#include "core/geoid.h"
+#include "core/geoposition.h"
+#include "core/geoprojrecord.h"
+#include "core/kmlwriter.h"
+#include "core/ldpdesign.h"
+#include "core/numbers.h"
+#include "core/pointsstore.h"
+#include "core/usersettings.h"
+#include "core/validators.h"
+#include "databases/geoprojcoorsdb.h"
+#include "mappage/plotter.h"
+#include "widgets/combofillers.h"
+#include "widgets/extended.h"
+#include "widgets/formbuilders.h"
+#include "widgets/inout.h"
+#include "widgets/interaction.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <proj.h>
+
+namespace qm {
+
+namespace {
+
+const QString CONTEXT_ENTRY = QStringLiteral("LDPInit");
+constexpr int MAP_ZOOM = 16;
+const QString KML_LABEL_COLOUR = QStringLiteral("ff00ffff");
+// The grids of the geoid models this tool offers (DefaultGeoidModel 0..2:
+// EGM96, EGM2008, TGM2017), the first models of core/geoid.
+constexpr int LDP_GEOID_MODEL_COUNT = 3;
+
+QString trLDP(const char* text)
+{
+    return QCoreApplication::translate("DialogLDPInitDesign", text);
+}
+
+QString trLDP(const QString& text)
+{
+    return trLDP(text.toUtf8().constData());
+}
+
+// Restores the application cursor when it goes out of scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void release()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+// The LDPInit entry of the built-in defaults ([0, 0, 374]).
+CrsComboSelection defaultChoice()
+{
+    for (const CoorRefSysEntry& entry : COORREFSYS)
+        if (entry.Name == CONTEXT_ENTRY && !entry.CRSDefaults.isEmpty())
+            return entry.CRSDefaults.first();
+    return CrsComboSelection{};
+}
+
+void setIndexOrFirst(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and form
+
+LDPDesignDialog::LDPDesignDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+                                 const QString& apikey, const QString& title, const QString& respath)
+    : LDPDesignDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
+{
+}
+
+LDPDesignDialog::LDPDesignDialog(const ToolContext& context) : ToolDialog(context)
+{
+    setErrorIcon(MessageIcon::Information);
+    // Joined as written: the data directory, then the relative path.
+    m_dbCoorSysFile = respath() + QStringLiteral("/database/coorrefsys.db");
+    m_dbCoorsFile = respath() + QStringLiteral("/database/mycoordinatesdb.s3db");
+    m_xmlFile = respath() + QStringLiteral("/crs.xml");
+    geoprojdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
+
+    setupUi(this, ratio());
+    restoreChoice();
+
+    // A record dropped on a centre or height field goes the way of one
+    // dropped on the box; the name field takes no drop.
+    for (MyLineEdit* edit : {lineEditCenLat, lineEditCenLong, lineEditOrthoHeight, lineEditGeoidHeight,
+                             lineEditEllHeight})
+        connect(edit, &MyLineEdit::receivedCoordinates, groupBoxGeoInit, &MyGroupBox::onReceivedGeoCoors);
+    connect(groupBoxGeoInit, &MyGroupBox::droppedGeoCoors, this, &LDPDesignDialog::updateDroppedCoors);
+}
+
+LDPDesignDialog::~LDPDesignDialog() = default;
+
+void LDPDesignDialog::setupUi(QDialog* DialogLDPInitDesign, double ratio)
+{
+    QDialog* const Dialog = DialogLDPInitDesign;
+    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Dialog->setFont(toolFont());
+    Dialog->setObjectName(QStringLiteral("DialogLDPInitDesign"));
+    const int step = ratioStep(ratio);
+
+    verticalLayoutBig = new QVBoxLayout();
+    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+
+    // The project data. The box's name carries "Geo": a dropped record
+    // leaves it as a geographic point.
+    groupBoxGeoInit = makeGroupBox<MyGroupBox>(Dialog, u"groupBoxGeoInit", u"gridLayoutLPDInit", gridLayoutLPDInit);
+    QGridLayout* g = gridLayoutLPDInit;
+    lineEditName = addEditRow(g, 0, labelName, u"labelName", u"lineEditName", nullptr);
+    comboBoxVertRef = addFieldRow<QComboBox>(g, 1, labelVertRef, u"labelVertRef", u"comboBoxVertRef");
+    comboBoxVertRef->addItems({QString(), QString()});
+    lineEditOrthoHeight = addEditRow(g, 2, labelOrthoHeight, u"labelOrthoHeight", u"lineEditOrthoHeight", nullptr);
+    lineEditGeoidHeight = addEditRow(g, 3, labelGeoidHeight, u"labelGeoidHeight", u"lineEditGeoidHeight", nullptr);
+    lineEditEllHeight = addEditRow(g, 4, labelEllHeight, u"labelEllHeight", u"lineEditEllHeight", nullptr);
+    comboBoxProjection = addFieldRow<QComboBox>(g, 5, labelProjection, u"labelProjection", u"comboBoxProjection");
+    comboBoxProjection->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    comboBoxProjection->addItems({QString(), QString(), QString()});
+    comboBoxDatum = addFieldRow<ExtendedComboBox>(g, 6, labelDatum, u"labelDatum", u"comboBoxDatum");
+    comboBoxDatum->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setItemComboBoxDatum(comboBoxDatum);
+    lineEditCenLat = addEditRow(g, 7, labelCenLat, u"labelCenLat", u"lineEditCenLat", nullptr);
+    lineEditCenLong = addEditRow(g, 8, labelCenLong, u"labelCenLong", u"lineEditCenLong", nullptr);
+    comboBoxAngleFormat = addFieldRow<QComboBox>(g, 9, labelAngleFormat, u"labelAngleFormat", u"comboBoxAngleFormat");
+    comboBoxAngleFormat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    comboBoxAngleFormat->addItems({QString(), QString(), QString()});
+
+    // The four tool buttons beside it.
+    verticalLayoutTool = new QVBoxLayout();
+    verticalLayoutTool->setObjectName(QStringLiteral("verticalLayoutTool"));
+    verticalLayoutTool->addStretch(1);
+    pushButtonStorePoint = makeIconButton(Dialog, u"pushButtonStorePoint", ratioImage(u"store", ratio), ratio,
+                                          QStringLiteral("Store LDP to database."));
+    pushButtonRestorePoint = makeIconButton(Dialog, u"pushButtonRestorePoint", ratioImage(u"restore", ratio), ratio,
+                                            QStringLiteral("Display LDP database."));
+    pushButtonGMap = makeIconButton(Dialog, u"pushButtonGMap", ratioImage(u"gmaps", ratio), ratio,
+                                    QStringLiteral("Pint to Google Maps."));
+    pushButtonSaveKML = makeIconButton(Dialog, u"pushButtonSaveKML", ratioImage(u"googleearth", ratio), ratio,
+                                       QStringLiteral("Save to KML."));
+    for (QPushButton* b : {pushButtonStorePoint, pushButtonRestorePoint, pushButtonGMap, pushButtonSaveKML})
+        verticalLayoutTool->addWidget(b);
+    verticalLayoutTool->addStretch(1);
+    hozBoxLayoutProjTool = new QHBoxLayout();
+    hozBoxLayoutProjTool->setObjectName(QStringLiteral("hozBoxLayoutProjTool"));
+    hozBoxLayoutProjTool->addWidget(groupBoxGeoInit);
+    hozBoxLayoutProjTool->addLayout(verticalLayoutTool);
+    verticalLayoutBig->addLayout(hozBoxLayoutProjTool);
+
+    // The compute button.
+    horizontalLayoutBox = new QHBoxLayout();
+    horizontalLayoutBox->setObjectName(QStringLiteral("horizontalLayoutBox"));
+    pushButtonCompute = makeWidget<QPushButton>(Dialog, u"pushButtonCompute");
+    pushButtonCompute->setIcon(QIcon(ratioImage(u"circled down", ratio)));
+    const int computeSide = std::array{24, 32, 48}[step];
+    pushButtonCompute->setIconSize(QSize(computeSide, computeSide));
+    pushButtonCompute->setMaximumWidth(int(std::lround(50 * ratio)));
+    pushButtonCompute->setMinimumHeight(int(std::lround(30 * ratio)));
+    pushButtonCompute->setStatusTip(QStringLiteral("Compute scale factor"));
+    horizontalLayoutBox->addWidget(pushButtonCompute);
+    verticalLayoutBig->addLayout(horizontalLayoutBox);
+
+    // The result.
+    groupBoxScaleFactor =
+        makeGroupBox<MyGroupBox>(Dialog, u"groupBoxScaleFactor", u"gridLayoutScaleFactor", gridLayoutScaleFactor);
+    lineEditAxisSF = addEditRow<QLineEdit>(gridLayoutScaleFactor, 0, labelAxisSF, u"labelAxisSF", u"lineEditAxisSF",
+                                           nullptr);
+    verticalLayoutBig->addWidget(groupBoxScaleFactor);
+
+    Dialog->setLayout(verticalLayoutBig);
+    Dialog->setWindowIcon(QIcon(QStringLiteral(":ldpdesign-%1.png").arg(std::array{48, 64, 96}[step])));
+    retranslateUi(Dialog);
+
+    // Every combo box holds its items already, so building the form runs
+    // none of these slots.
+    connect(comboBoxVertRef, &QComboBox::currentIndexChanged, this, &LDPDesignDialog::verticalRefChanged);
+    for (MyLineEdit* edit : {lineEditOrthoHeight, lineEditGeoidHeight, lineEditEllHeight, lineEditCenLat,
+                             lineEditCenLong})
+        connect(edit, &QLineEdit::textChanged, this, &LDPDesignDialog::inputTextChanged);
+    connect(comboBoxDatum, &QComboBox::currentIndexChanged, this, &LDPDesignDialog::datumIndexChanged);
+    connect(comboBoxAngleFormat, &QComboBox::currentIndexChanged, this, &LDPDesignDialog::angleFormatIndexChanged);
+    connect(pushButtonStorePoint, &QPushButton::clicked, this, &LDPDesignDialog::storePointToDatabase);
+    connect(pushButtonRestorePoint, &QPushButton::clicked, this, &LDPDesignDialog::restorePointFromDatabase);
+    connect(pushButtonGMap, &QPushButton::clicked, this, &LDPDesignDialog::showOnGoogleMap);
+    connect(pushButtonSaveKML, &QPushButton::clicked, this, &LDPDesignDialog::saveToKML);
+    connect(comboBoxProjection, &QComboBox::currentIndexChanged, this, &LDPDesignDialog::projectionIndexChanged);
+    connect(pushButtonCompute, &QPushButton::clicked, this, &LDPDesignDialog::computeAxisScaleFactorK0);
+}
+
+void LDPDesignDialog::retranslateUi(QDialog* DialogLDPInitDesign)
+{
+    DialogLDPInitDesign->setWindowTitle(trLDP("Initial Design Low Distortion Projection (LDP)"));
+    groupBoxGeoInit->setTitle(trLDP("Init Design LDP"));
+    labelName->setText(trLDP("Name : "));
+    labelVertRef->setText(trLDP("Vertical Reference : "));
+    comboBoxVertRef->setItemText(0, trLDP("Ellipsoidal height (h)"));
+    comboBoxVertRef->setItemText(1, trLDP("Orthometric height (H)"));
+    labelOrthoHeight->setText(trLDP("Average orthometric height (H0) : "));
+    labelGeoidHeight->setText(trLDP("Geoid height (N0) : "));
+    labelEllHeight->setText(trLDP("Representation ellipsoid height (h0) : "));
+    labelProjection->setText(trLDP("Selected Projection : "));
+    comboBoxProjection->setItemText(0, trLDP("Transverse Mercator"));
+    comboBoxProjection->setItemData(0, 9807, Qt::UserRole);
+    comboBoxProjection->setItemText(1, trLDP("Oblique Mercator"));
+    comboBoxProjection->setItemData(1, 9812, Qt::UserRole);
+    comboBoxProjection->setItemText(2, trLDP("Lambert Conformation Conic (1SP)"));
+    comboBoxProjection->setItemData(2, 9801, Qt::UserRole);
+    labelDatum->setText(trLDP("Selected Datum : "));
+    labelCenLat->setText(trLDP("Latitude of project center : "));
+    labelCenLong->setText(trLDP("Longitude of project center : "));
+    labelAngleFormat->setText(trLDP("Angle Format : "));
+    comboBoxAngleFormat->setItemText(0, trLDP("Degree"));
+    comboBoxAngleFormat->setItemText(1, trLDP("DD°MM'SS.SS\""));
+    comboBoxAngleFormat->setItemText(2, trLDP("DD°MM.MMMM'"));
+    labelAxisSF->setText(trLDP("Map projection axis scale factor (K0) : "));
+    pushButtonStorePoint->setToolTip(trLDP("Store point to Geo Database."));
+    pushButtonRestorePoint->setToolTip(trLDP("Restore point from Geo Database."));
+    pushButtonCompute->setToolTip(trLDP("Calculate map projection axis scale factor (K0)."));
+}
+
+void LDPDesignDialog::restoreChoice()
+{
+    // The choice is read once and never written back.
+    if (!QFileInfo::exists(m_xmlFile))
+        return;
+    const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CONTEXT_ENTRY, QString());
+    // A file that cannot be read gives the built-in choice; an index beyond
+    // a list the first item, never a box without a choice.
+    m_crs = loaded && loaded->size() == 1 ? loaded->first() : defaultChoice();
+    setIndexOrFirst(comboBoxDatum, m_crs.Datum);
+    setIndexOrFirst(comboBoxProjection, m_crs.System);
+}
+
+void LDPDesignDialog::setItemComboBoxDatum(QComboBox* cmb)
+{
+    qm::setItemComboBoxDatum(m_dbCoorSysFile, cmb);
+}
+
+QVariant LDPDesignDialog::getDatumCode(const QComboBox* cmbdatum) const
+{
+    if (cmbdatum->currentIndex() < 0)
+        return QVariant();
+    return cmbdatum->currentData(Qt::UserRole);
+}
+
+// ---------------------------------------------------------------------------
+// Choices and show
+
+void LDPDesignDialog::showEvent(QShowEvent*)
+{
+    pushButtonGMap->setEnabled(false);
+    pushButtonSaveKML->setEnabled(false);
+    comboBoxAngleFormat->setCurrentIndex(AngleDMS);
+    comboBoxVertRef->setCurrentIndex(int(LDPHeightReference::Orthometric));
+}
+
+void LDPDesignDialog::datumIndexChanged(int)
+{
+    guarded([&] {
+        const std::optional<QString> name = queryCRSNamefromDatumCode(m_dbCoorSysFile, getDatumCode(comboBoxDatum));
+        if (!name) {
+            // Never the name of the datum chosen before.
+            labelCenLat->setText(trLDP("Latitude of project center : "));
+            labelCenLong->setText(trLDP("Longitude of project center : "));
+            return;
+        }
+        // The name goes in before the translation, as the texts always did.
+        labelCenLat->setText(trLDP(QStringLiteral("Latitude of project center (on %1)").arg(*name)));
+        labelCenLong->setText(trLDP(QStringLiteral("Longitude of project center (on %1)").arg(*name)));
+    });
+}
+
+void LDPDesignDialog::projectionIndexChanged(int index)
+{
+    switch (index) {
+    case 0:
+        setStateTMItems();
+        break;
+    case 1:
+        setStateOMItems();
+        break;
+    case 2:
+        setStateLCCItems();
+        break;
+    default:
+        break;
+    }
+}
+
+void LDPDesignDialog::verticalRefChanged(int index)
+{
+    if (index == int(LDPHeightReference::Ellipsoidal)) {
+        for (QWidget* w : std::initializer_list<QWidget*>{labelOrthoHeight, lineEditOrthoHeight, labelGeoidHeight,
+                                                          lineEditGeoidHeight})
+            w->hide();
+        lineEditEllHeight->setReadOnly(false);
+    } else if (index == int(LDPHeightReference::Orthometric)) {
+        for (QWidget* w : std::initializer_list<QWidget*>{labelOrthoHeight, lineEditOrthoHeight, labelGeoidHeight,
+                                                          lineEditGeoidHeight, labelEllHeight, lineEditEllHeight})
+            w->show();
+        lineEditEllHeight->setReadOnly(true);
+    }
+}
+
+void LDPDesignDialog::inputTextChanged()
+{
+    pushButtonSaveKML->setEnabled(false);
+    pushButtonGMap->setEnabled(false);
+}
+
+void LDPDesignDialog::angleFormatIndexChanged(int index)
+{
+    guarded([&] {
+        const QString slat = lineEditCenLat->text().trimmed();
+        const QString slon = lineEditCenLong->text().trimmed();
+        const int from = m_currentFormat;
+        if (index == from || index < AngleDegree || index > AngleDM)
+            return;
+        lineEditCenLat->setMessageIndex(index);
+        lineEditCenLong->setMessageIndex(index);
+        setEditRegEx(lineEditCenLat, lineEditCenLong, index);
+        const AngleDecimals decimals = geoAngleDecimals(settings());
+        // A text that does not read in the old format is left as it is.
+        const QString newLat = convertAngleText(slat, from, index, AngleAxis::Latitude, decimals);
+        const QString newLon = convertAngleText(slon, from, index, AngleAxis::Longitude, decimals);
+        if (newLat != slat)
+            lineEditCenLat->setText(newLat);
+        if (newLon != slon)
+            lineEditCenLong->setText(newLon);
+        m_currentFormat = index;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Reading the form
+
+std::optional<double> LDPDesignDialog::readInputAngle(QComboBox* cmbangform, QLineEdit* ledit, const QString& angname)
+{
+    try {
+        return qm::readInputAngle(cmbangform, ledit, angname);
+    } catch (const LatitudeLongitudeError& e) {
+        showError(e.message());
+        ledit->setFocus();
+        return std::nullopt;
+    }
+}
+
+std::optional<double> LDPDesignDialog::readInputDecimal(QLineEdit* ledit, const QString& deciname)
+{
+    try {
+        return qm::readInputDecimal(ledit, deciname);
+    } catch (const InputDecimalError& e) {
+        showError(e.message());
+        ledit->setFocus();
+        return std::nullopt;
+    }
+}
+
+std::optional<LDPDesignCentre> LDPDesignDialog::readPointsCoors()
+{
+    // Both fields are read, so two bad ones give two boxes.
+    const std::optional<double> lat = readInputAngle(comboBoxAngleFormat, lineEditCenLat, QStringLiteral("Latitude"));
+    const std::optional<double> lon = readInputAngle(comboBoxAngleFormat, lineEditCenLong, QStringLiteral("Longitude"));
+    if (!lat || !lon)
+        return std::nullopt;
+    return LDPDesignCentre{lineEditName->text().trimmed(), *lat, *lon};
+}
+
+std::optional<GeoPosition> LDPDesignDialog::transformsToWGS84Geo(QString* name)
+{
+    const std::optional<LDPDesignCentre> centre = readPointsCoors();
+    if (!centre)
+        return std::nullopt;
+    if (name)
+        *name = centre->name;
+    // Throws (LookupError, ProjError) into the slot's guard.
+    return ldpCentreOnWGS84(m_dbCoorSysFile, getDatumCode(comboBoxDatum), centre->lat, centre->lon);
+}
+
+// ---------------------------------------------------------------------------
+// K0
+
+void LDPDesignDialog::computeAxisScaleFactorK0()
+{
+    guarded([&] {
+        const std::optional<LDPDesignCentre> centre = readPointsCoors();
+        const int vertref = comboBoxVertRef->currentIndex();
+        const int elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+        const int scaleDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
+        const int model = settings().intValue(QStringLiteral("DefaultGeoidModel"));
+        if (!centre)
+            return;
+        const bool orthometric = vertref == int(LDPHeightReference::Orthometric);
+        const std::optional<double> height =
+            orthometric ? readInputDecimal(lineEditOrthoHeight, QStringLiteral("Orthometric Height"))
+                        : readInputDecimal(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));
+        if (!height)
+            return;
+
+        LDPDesignInput input;
+        input.datumCode = getDatumCode(comboBoxDatum);
+        input.lat = centre->lat;
+        input.lon = centre->lon;
+        input.reference = orthometric ? LDPHeightReference::Orthometric : LDPHeightReference::Ellipsoidal;
+        input.height = *height;
+        input.geoidModel = model;
+
+        LDPDesign design;
+        if (orthometric) {
+            if (model < 0 || model >= LDP_GEOID_MODEL_COUNT)
+                return showError(QStringLiteral("The default geoid model %1 of the options is none of EGM96, "
+                                                "EGM2008 and TGM2017.")
+                                     .arg(model));
+            WaitCursor cursor;
+            printDiagnosticLine(QStringLiteral("Proj version =  ") + QString::fromUtf8(proj_info().release));
+            try {
+                design = computeLDPDesign(m_dbCoorSysFile, input);
+            } catch (const GeoidError& e) {
+                // The box with the normal cursor; no geoid height stays shown.
+                cursor.release();
+                showError(e.message());
+                lineEditGeoidHeight->clear();
+                lineEditGeoidHeight->repaint();
+                return;
+            }
+            lineEditGeoidHeight->setText(formatFixed(*design.geoidHeight, elevationDecimals));
+            lineEditEllHeight->setText(formatFixed(design.ellipsoidalHeight, elevationDecimals));
+            lineEditEllHeight->repaint();
+        } else {
+            design = computeLDPDesign(m_dbCoorSysFile, input);
+        }
+        lineEditAxisSF->setText(formatFixed(design.axisScaleFactor, scaleDecimals));
+        lineEditAxisSF->repaint();
+        // After the writes above, whose text changes withdrew both buttons.
+        pushButtonGMap->setEnabled(true);
+        pushButtonSaveKML->setEnabled(true);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Storing and receiving the centre
+
+void LDPDesignDialog::storePointToDatabase()
+{
+    guarded([&] {
+        const auto answer = interaction().question(
+            nullptr, QStringLiteral("Store point to Geo Database."),
+            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+        if (answer != QMessageBox::Yes)
+            return;
+        const int format = comboBoxAngleFormat->currentIndex();
+        const std::optional<double> height = readInputDecimal(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));
+        if (!height)
+            return;
+        const QVariant datum = getDatumCode(comboBoxDatum);
+        const int projection = comboBoxProjection->currentIndex();
+        const std::optional<LDPDesignCentre> centre = readPointsCoors();
+        if (!centre)
+            return;
+        bool datumOk = false;
+        const int datumCode = datum.toInt(&datumOk);
+        if (!datumOk)
+            return showError(QStringLiteral("Choose a datum before storing the point."));
+
+        GeoProjRecord point;
+        point.PointName = centre->name;
+        point.Y = lineEditCenLat->text().trimmed();
+        point.X = lineEditCenLong->text().trimmed();
+        point.Height = shortestFloatText(*height);
+        point.VertRef = int(LDPHeightReference::Ellipsoidal);
+        point.PointGroup = int(PointType::Geographic);
+        // This tool keeps its projection type (0, 1, 2) where the others keep
+        // a catalogue code; a drop reads it back.
+        point.CRS = projection;
+        point.DatumCode = datumCode;
+        point.AngleFormat = format;
+        const PointStoreResult stored = storePoint(m_dbCoorsFile, point);
+        if (!stored.stored)
+            showError(stored.message);
+    });
+}
+
+void LDPDesignDialog::restorePointFromDatabase()
+{
+    geoprojdb->show();
+    geoprojdb->raise();
+}
+
+void LDPDesignDialog::updateDroppedCoors(const QStringList& fields)
+{
+    guarded([&] {
+        // Dropped text comes from anywhere: a malformed record, one of
+        // another kind, or one whose height reference or angle format names
+        // no item is ignored before any field changes.
+        const std::optional<GeoProjRecord> record = parseGeoProjRecord(fields);
+        if (!record || record->VertRef >= comboBoxVertRef->count())
+            return;
+        const bool geographic = record->PointGroup == int(PointType::Geographic);
+        if (geographic && (record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM))
+            return;
+
+        if (record->VertRef >= 0)
+            comboBoxVertRef->setCurrentIndex(record->VertRef);
+        if (geographic) {
+            // The format first: the switch converts what the fields held so
+            // far, then the record's own texts go in as stored.
+            comboBoxAngleFormat->setCurrentIndex(record->AngleFormat);
+            lineEditCenLat->setText(record->Y);
+            lineEditCenLong->setText(record->X);
+            if (record->VertRef == int(LDPHeightReference::Ellipsoidal)) {
+                lineEditEllHeight->setText(record->Height);
+            } else if (record->VertRef == int(LDPHeightReference::Orthometric)) {
+                lineEditOrthoHeight->setText(record->Height);
+                lineEditGeoidHeight->clear();
+                lineEditEllHeight->clear();
+            }
+            for (int i = 0; i < comboBoxDatum->count(); ++i) {
+                bool ok = false;
+                if (comboBoxDatum->itemData(i, Qt::UserRole).toLongLong(&ok) == record->DatumCode && ok) {
+                    comboBoxDatum->setCurrentIndex(i);
+                    break;
+                }
+            }
+            if (record->CRS >= 0 && record->CRS < comboBoxProjection->count())
+                comboBoxProjection->setCurrentIndex(record->CRS);
+            lineEditName->setText(record->PointName);
+        } else if (record->PointGroup == int(PointType::Projected)) {
+            interaction().warning(this, QStringLiteral("Coordinate Reference System mismatched"),
+                                  QStringLiteral("Accepted only geographic coordinate system."));
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Map page and KML file
+
+void LDPDesignDialog::showOnGoogleMap()
+{
+    guarded([&] {
+        const QString colour = mapPinColour(settings(), QStringLiteral("GMDrawPin"), QStringLiteral("GMPin1Style"));
+        QString name;
+        const std::optional<GeoPosition> centre = transformsToWGS84Geo(&name);
+        if (!centre)
+            return;
+        pinora::PlotterOptions options;
+        options.apikey = apiKey();
+        pinora::GoogleMapPlotter plotter(centre->lat, centre->lng, MAP_ZOOM, options);
+        pinora::MarkerOptions marker;
+        marker.title = name;
+        plotter.marker(centre->lat, centre->lng, colour, marker);
+        showMapPage(this, ratio(), title(), respath(), plotter.get());
+    });
+}
+
+void LDPDesignDialog::saveToKML()
+{
+    guarded([&] {
+        const QString icon = kmlIconPath(settings(), QStringLiteral("GEDrawPin"), QStringLiteral("GEPin1Style"));
+        QString name;
+        const std::optional<GeoPosition> centre = transformsToWGS84Geo(&name);
+        if (!centre)
+            return;
+        KmlDocument kml;
+        KmlPoint placemark;
+        placemark.name = name;
+        placemark.coordinate = {centre->lng, centre->lat, 0.0};
+        placemark.style.label = KmlLabelStyle{KML_LABEL_COLOUR, 1.0};
+        placemark.style.icon = KmlIconStyle{icon, std::nullopt, std::nullopt};
+        kml.addPoint(placemark);
+        saveKmlDocument(this, kml);
+    });
+}
+
+} // namespace qm
