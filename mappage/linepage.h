@@ -2,7 +2,8 @@
 // The map page of a line between two points, as the distance tools show it:
 // centred on a point of the line, at a given zoom, the line as a polyline
 // and a pin at each end; the polygon area tool draws a filled polygon and
-// its pins on the same page.
+// its pins on the same page, and a page without line and with one pin shows
+// a single point (the LDP design centre).
 
 #include "core/geoposition.h"
 

@@ -17,6 +17,7 @@
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,22 +77,6 @@ W* named(W* widget, const QString& name)
     widget->setObjectName(name);
     return widget;
 }
-
-// Restores the application cursor when it goes out of scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 } // namespace
 

@@ -16,14 +16,14 @@
 #include "core/usersettings.h"
 #include "core/validators.h"
 #include "databases/geoprojcoorsdb.h"
-#include "mappage/plotter.h"
+#include "mappage/linepage.h"
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
+#include "widgets/waitcursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -33,7 +33,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <proj.h>
@@ -58,24 +57,6 @@ QString trLDP(const QString& text)
 {
     return trLDP(text.toUtf8().constData());
 }
-
-// Restores the application cursor when it goes out of scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 // The LDPInit entry of the built-in defaults ([0, 0, 374]).
 CrsComboSelection defaultChoice()
@@ -575,13 +556,12 @@ void LDPDesignDialog::showOnGoogleMap()
         const std::optional<GeoPosition> centre = transformsToWGS84Geo(&name);
         if (!centre)
             return;
-        pinora::PlotterOptions options;
-        options.apikey = apiKey();
-        pinora::GoogleMapPlotter plotter(centre->lat, centre->lng, MAP_ZOOM, options);
-        pinora::MarkerOptions marker;
-        marker.title = name;
-        plotter.marker(centre->lat, centre->lng, colour, marker);
-        showMapPage(this, ratio(), title(), respath(), plotter.get());
+        LinePage page;
+        page.centre = *centre;
+        page.zoom = MAP_ZOOM;
+        page.apikey = apiKey();
+        page.pins = {LinePagePin{centre->lat, centre->lng, colour, name}};
+        showMapPage(this, ratio(), title(), respath(), linePageHtml(page));
     });
 }
 
