@@ -8,7 +8,7 @@
 #include "tools/area/computeareadialog.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
-#include "../core/catalogue_fixtures.h"
+#include "catalogue_fixtures.h"
 #include "ldpdb_fixture.h"
 #include "testsupport.h"
 
@@ -56,7 +56,7 @@ struct Tool {
     }
     std::unique_ptr<ComputeAreaDialog> make()
     {
-        return std::make_unique<ComputeAreaDialog>(toolDialogContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"),
+        return std::make_unique<ComputeAreaDialog>(toolContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"),
                                                                      QStringLiteral("Compute Area"), dir.path()));
     }
     QString xmlFile() const { return dir.filePath(QStringLiteral("crs.xml")); }

@@ -4,13 +4,15 @@
 #include "config/settings.h"
 #include "core/area.h"
 #include "core/catalogue.h"
-#include "core/combofillers.h"
 #include "core/csvreader.h"
+#include "core/diagnostics.h"
 #include "core/numbers.h"
 #include "core/polygonexport.h"
 #include "core/usersettings.h"
 #include "mappage/linepage.h"
+#include "widgets/combofillers.h"
 #include "widgets/extended.h"
+#include "widgets/formbuilders.h"
 #include "widgets/interaction.h"
 
 #include <QApplication>
@@ -31,7 +33,6 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <proj.h>
 
 namespace qm {
@@ -73,13 +74,6 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-void printLine(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -87,11 +81,11 @@ void printLine(const QString& text)
 
 ComputeAreaDialog::ComputeAreaDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
                                      const QString& apikey, const QString& title, const QString& respath)
-    : ComputeAreaDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+    : ComputeAreaDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
 {
 }
 
-ComputeAreaDialog::ComputeAreaDialog(const ToolDialogContext& context) : ToolDialog(context)
+ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(context)
 {
     const QDir dir(respath());
     m_dbCoorSysFile = dir.filePath(QStringLiteral("database/coorrefsys.db"));
@@ -134,10 +128,10 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 
     // File row.
     horizontalLayout1 = named(new QHBoxLayout(), "horizontalLayout1");
-    labelFileName = named(new QLabel(DialogComputeArea), "labelFileName");
-    lineEditFileName = named(new QLineEdit(DialogComputeArea), "lineEditFileName");
+    labelFileName = makeWidget<QLabel>(DialogComputeArea, u"labelFileName");
+    lineEditFileName = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditFileName");
     lineEditFileName->setReadOnly(true);
-    pushButtonImport2 = named(new QPushButton(DialogComputeArea), "pushButtonImport2");
+    pushButtonImport2 = makeWidget<QPushButton>(DialogComputeArea, u"pushButtonImport2");
     pushButtonImport2->setIcon(QIcon(ratioImage(u"open_folder_yellow", ratio)));
     pushButtonImport2->setIconSize(QSize(int(18 * ratio), int(18 * ratio)));
     pushButtonImport2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -148,15 +142,15 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     verticalLayoutLeft->addLayout(horizontalLayout1);
 
     // Coordinate reference system.
-    groupBoxCoorSys = named(new QGroupBox(DialogComputeArea), "groupBoxCoorSys");
+    groupBoxCoorSys = makeWidget<QGroupBox>(DialogComputeArea, u"groupBoxCoorSys");
     gridLayoutCoorSys = named(new QGridLayout(groupBoxCoorSys), "gridLayoutCoorSys");
-    labelGroup = named(new QLabel(groupBoxCoorSys), "labelGroup");
-    comboBoxGroup = named(new QComboBox(groupBoxCoorSys), "comboBoxGroup");
+    labelGroup = makeWidget<QLabel>(groupBoxCoorSys, u"labelGroup");
+    comboBoxGroup = makeWidget<QComboBox>(groupBoxCoorSys, u"comboBoxGroup");
     comboBoxGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    labelSystem = named(new QLabel(groupBoxCoorSys), "labelSystem");
-    comboBoxSystem = named(new ExtendedComboBox(groupBoxCoorSys), "comboBoxSystem");
-    labelDatum = named(new QLabel(groupBoxCoorSys), "labelDatum");
-    comboBoxDatum = named(new ExtendedComboBox(groupBoxCoorSys), "comboBoxDatum");
+    labelSystem = makeWidget<QLabel>(groupBoxCoorSys, u"labelSystem");
+    comboBoxSystem = makeWidget<ExtendedComboBox>(groupBoxCoorSys, u"comboBoxSystem");
+    labelDatum = makeWidget<QLabel>(groupBoxCoorSys, u"labelDatum");
+    comboBoxDatum = makeWidget<ExtendedComboBox>(groupBoxCoorSys, u"comboBoxDatum");
     gridLayoutCoorSys->addWidget(labelGroup, 0, 0);
     gridLayoutCoorSys->addWidget(comboBoxGroup, 0, 1);
     gridLayoutCoorSys->addWidget(labelSystem, 1, 0);
@@ -168,14 +162,14 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     verticalLayoutLeft->addWidget(groupBoxCoorSys);
 
     // Columns.
-    groupBoxColumns = named(new QGroupBox(DialogComputeArea), "groupBoxColumns");
+    groupBoxColumns = makeWidget<QGroupBox>(DialogComputeArea, u"groupBoxColumns");
     gridLayout2 = named(new QGridLayout(groupBoxColumns), "gridLayout2");
-    labelName = named(new QLabel(groupBoxColumns), "labelName");
-    labelNorthing = named(new QLabel(groupBoxColumns), "labelNorthing");
-    labelEasting = named(new QLabel(groupBoxColumns), "labelEasting");
-    comboBoxName = named(new QComboBox(groupBoxColumns), "comboBoxName");
-    comboBoxNorthing = named(new QComboBox(groupBoxColumns), "comboBoxNorthing");
-    comboBoxEasting = named(new QComboBox(groupBoxColumns), "comboBoxEasting");
+    labelName = makeWidget<QLabel>(groupBoxColumns, u"labelName");
+    labelNorthing = makeWidget<QLabel>(groupBoxColumns, u"labelNorthing");
+    labelEasting = makeWidget<QLabel>(groupBoxColumns, u"labelEasting");
+    comboBoxName = makeWidget<QComboBox>(groupBoxColumns, u"comboBoxName");
+    comboBoxNorthing = makeWidget<QComboBox>(groupBoxColumns, u"comboBoxNorthing");
+    comboBoxEasting = makeWidget<QComboBox>(groupBoxColumns, u"comboBoxEasting");
     gridLayout2->addWidget(labelName, 1, 0);
     gridLayout2->addWidget(labelNorthing, 1, 1);
     gridLayout2->addWidget(labelEasting, 1, 2);
@@ -185,8 +179,8 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     verticalLayoutLeft->addWidget(groupBoxColumns);
 
     gridLayout3 = named(new QGridLayout(), "gridLayout3");
-    labelAngleFormat = named(new QLabel(DialogComputeArea), "labelAngleFormat");
-    comboBoxAngleFormat = named(new QComboBox(DialogComputeArea), "comboBoxAngleFormat");
+    labelAngleFormat = makeWidget<QLabel>(DialogComputeArea, u"labelAngleFormat");
+    comboBoxAngleFormat = makeWidget<QComboBox>(DialogComputeArea, u"comboBoxAngleFormat");
     for (int i = 0; i < 3; ++i)
         comboBoxAngleFormat->addItem(QString());
     comboBoxAngleFormat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -205,7 +199,9 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     verticalLayoutLeft->addLayout(gridLayout3);
 
     // Vertex table.
-    tableViewArea = named(new QTableWidget(20, 4, DialogComputeArea), "tableViewArea");
+    tableViewArea = makeWidget<QTableWidget>(DialogComputeArea, u"tableViewArea");
+    tableViewArea->setRowCount(20);
+    tableViewArea->setColumnCount(4);
     for (int c = 0; c < 4; ++c)
         tableViewArea->setHorizontalHeaderItem(c, new QTableWidgetItem());
     tableViewArea->setStyleSheet(ratio > 1.0 && ratio <= 2.0
@@ -228,19 +224,19 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 
     // Heights.
     gridLayoutVerticalDatum = named(new QGridLayout(), "gridLayoutVerticalDatum");
-    labelVertRef = named(new QLabel(DialogComputeArea), "labelVertRef");
-    labelOrthoHeight = named(new QLabel(DialogComputeArea), "labelOrthoHeight");
-    labelGeoidHeight = named(new QLabel(DialogComputeArea), "labelGeoidHeight");
-    labelEllHeight = named(new QLabel(DialogComputeArea), "labelEllHeight");
-    comboBoxVertRef = named(new QComboBox(DialogComputeArea), "comboBoxVertRef");
+    labelVertRef = makeWidget<QLabel>(DialogComputeArea, u"labelVertRef");
+    labelOrthoHeight = makeWidget<QLabel>(DialogComputeArea, u"labelOrthoHeight");
+    labelGeoidHeight = makeWidget<QLabel>(DialogComputeArea, u"labelGeoidHeight");
+    labelEllHeight = makeWidget<QLabel>(DialogComputeArea, u"labelEllHeight");
+    comboBoxVertRef = makeWidget<QComboBox>(DialogComputeArea, u"comboBoxVertRef");
     comboBoxVertRef->addItem(QString());
     comboBoxVertRef->addItem(QString());
     m_heightValidator = new QDoubleValidator(DialogComputeArea);
     m_heightValidator->setLocale(QLocale::c());
-    lineEditOrthoHeight = named(new QLineEdit(DialogComputeArea), "lineEditOrthoHeight");
+    lineEditOrthoHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditOrthoHeight");
     lineEditOrthoHeight->setValidator(m_heightValidator);
-    lineEditGeoidHeight = named(new QLineEdit(DialogComputeArea), "lineEditGeoidHeight");
-    lineEditEllHeight = named(new QLineEdit(DialogComputeArea), "lineEditEllHeight");
+    lineEditGeoidHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditGeoidHeight");
+    lineEditEllHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditEllHeight");
     lineEditEllHeight->setValidator(m_heightValidator);
     gridLayoutVerticalDatum->addWidget(labelVertRef, 0, 0);
     gridLayoutVerticalDatum->addWidget(labelOrthoHeight, 0, 1);
@@ -259,16 +255,16 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
                           const char* gridName, const char* exportName, QLabel*& label, const char* labelName,
                           QLineEdit*& area, const char* areaName, QComboBox*& unit, const char* unitName,
                           QHBoxLayout*& projRow, QHBoxLayout*& exportRow) {
-        box = named(new QGroupBox(DialogComputeArea), boxName);
+        box = makeWidget<QGroupBox>(DialogComputeArea, QString::fromLatin1(boxName));
         auto* layout = named(new QVBoxLayout(box), layoutName);
         projRow = named(new QHBoxLayout(), projName);
         auto* grid = named(new QGridLayout(), gridName);
         exportRow = named(new QHBoxLayout(), exportName);
-        label = named(new QLabel(box), labelName);
-        area = named(new QLineEdit(box), areaName);
+        label = makeWidget<QLabel>(box, QString::fromLatin1(labelName));
+        area = makeWidget<QLineEdit>(box, QString::fromLatin1(areaName));
         area->setReadOnly(true);
         area->setFont(font);
-        unit = named(new QComboBox(box), unitName);
+        unit = makeWidget<QComboBox>(box, QString::fromLatin1(unitName));
         grid->addWidget(label, 1, 0);
         grid->addWidget(area, 1, 1);
         grid->addWidget(unit, 1, 2);
@@ -287,7 +283,7 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
                comboBoxUnit0, "comboBoxUnit0", proj0, export0);
     addUnits(comboBoxUnit0);
     connect(comboBoxUnit0, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::unit0SelectionChanged);
-    pushButtonExport0 = named(new QPushButton(groupBoxSurfaceArea), "pushButtonExport0");
+    pushButtonExport0 = makeWidget<QPushButton>(groupBoxSurfaceArea, u"pushButtonExport0");
     pushButtonExport0->setFixedWidth(int(60 * ratio));
     connect(pushButtonExport0, &QPushButton::clicked, this, &ComputeAreaDialog::exportFile);
     export0->addWidget(pushButtonExport0);
@@ -295,8 +291,8 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     buildGroup(groupBoxEllipsoidArea, "groupBoxEllipsoidArea", "verticalLayoutResultEllipsoid",
                "horizontalLayoutMapProj1", "gridLayoutArea1", "horizontalLayoutExport1", labelArea1, "labelArea1",
                lineEditArea1, "lineEditArea1", comboBoxUnit1, "comboBoxUnit1", proj1, export1);
-    labelMapProj1 = named(new QLabel(groupBoxEllipsoidArea), "labelMapProj1");
-    lineEditMapProj1 = named(new QLineEdit(groupBoxEllipsoidArea), "lineEditMapProj1");
+    labelMapProj1 = makeWidget<QLabel>(groupBoxEllipsoidArea, u"labelMapProj1");
+    lineEditMapProj1 = makeWidget<QLineEdit>(groupBoxEllipsoidArea, u"lineEditMapProj1");
     lineEditMapProj1->setEnabled(false);
     proj1->addWidget(labelMapProj1);
     proj1->addWidget(lineEditMapProj1);
@@ -306,8 +302,8 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     buildGroup(groupBoxGridArea, "groupBoxGridArea", "verticalLayoutResultGrid", "horizontalLayoutMapProj2",
                "gridLayoutArea2", "horizontalLayoutExport2", labelArea2, "labelArea2", lineEditArea2, "lineEditArea2",
                comboBoxUnit2, "comboBoxUnit2", proj2, export2);
-    labelMapProj2 = named(new QLabel(groupBoxGridArea), "labelMapProj2");
-    comboBoxMapProj2 = named(new QComboBox(groupBoxGridArea), "comboBoxMapProj2");
+    labelMapProj2 = makeWidget<QLabel>(groupBoxGridArea, u"labelMapProj2");
+    comboBoxMapProj2 = makeWidget<QComboBox>(groupBoxGridArea, u"comboBoxMapProj2");
     comboBoxMapProj2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(comboBoxMapProj2, &QComboBox::activated, this, &ComputeAreaDialog::mapProjectionActivated);
     proj2->addWidget(labelMapProj2);
@@ -328,14 +324,14 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
         return w;
     };
     auto actionButton = [&](const char* name, const char16_t* image) {
-        auto* b = named(new QPushButton(DialogComputeArea), name);
+        auto* b = makeWidget<QPushButton>(DialogComputeArea, QString::fromLatin1(name));
         b->setIcon(QIcon(ratioImage(image, ratio)));
         b->setIconSize(QSize(int(16 * ratio), int(16 * ratio)));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return b;
     };
     verticalLayoutRight->addWidget(spacer());
-    pushButtonClearData = named(new QPushButton(DialogComputeArea), "pushButtonClearData");
+    pushButtonClearData = makeWidget<QPushButton>(DialogComputeArea, u"pushButtonClearData");
     pushButtonClearData->setEnabled(false);
     verticalLayoutRight->addWidget(pushButtonClearData);
     pushButtonCompute = actionButton("pushButtonCompute", u"Calculator");
@@ -347,7 +343,7 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     pushButtonPinGoogleEarth = actionButton("pushButtonPinGoogleEarth", u"googleearth");
     connect(pushButtonPinGoogleEarth, &QPushButton::clicked, this, &ComputeAreaDialog::saveToKML);
     verticalLayoutRight->addWidget(pushButtonPinGoogleEarth);
-    pushButtonClose = named(new QPushButton(DialogComputeArea), "pushButtonClose");
+    pushButtonClose = makeWidget<QPushButton>(DialogComputeArea, u"pushButtonClose");
     connect(pushButtonClose, &QPushButton::clicked, this, &ComputeAreaDialog::onAccept);
     connect(pushButtonClose, &QPushButton::clicked, this, &ComputeAreaDialog::onReject);
     verticalLayoutRight->addWidget(pushButtonClose);
@@ -518,7 +514,7 @@ void ComputeAreaDialog::openCSVFile()
         content = parseCSV(*file);
     } catch (const Error& e) {
         // The polygon and the name of the file it came from stay as they were.
-        interaction().information(this, tr("Error"), e.message());
+        showError(e.message(), tr("Error"), MessageIcon::Information);
         return;
     }
     lineEditFileName->setText(*file);
@@ -600,94 +596,80 @@ QStringList ComputeAreaDialog::getHeaders() const
 
 std::optional<AreaResult> ComputeAreaDialog::computeArea()
 {
-    const QString group = comboBoxGroup->currentData().toString();
-    const std::optional<CrsGroup> crsGroup = crsGroupFromText(group);
-    const QVariant datum = comboBoxDatum->currentData();
+    const std::optional<CrsGroup> crsGroup = crsGroupFromText(comboBoxGroup->currentData().toString());
     if (!crsGroup)
         return std::nullopt;
-    if (datum.isNull() || (*crsGroup != CrsGroup::Geographic && comboBoxSystem->currentData().isNull())) {
-        interaction().information(this, tr("Error"),
-                                  *crsGroup == CrsGroup::LDP
-                                      ? tr("No Low Distortion Projection is stored for this datum.")
-                                      : tr("Please choose a datum and a coordinate system."));
-        return std::nullopt;
-    }
+    std::optional<AreaResult> result;
+    guarded([&] {
+        try {
+            result = computeAreaOf(*crsGroup);
+        } catch (const PolygonConversionError& e) {
+            // The geographic group has no system code to choose the text
+            // by; its cells are angles.
+            const QString text = *crsGroup == CrsGroup::Geographic
+                                     ? tr("Cannot convert coordinates. The angle format may not correct.")
+                                     : tr("Cannot convert coordinates. Non-numeric data found in the file.");
+            showError(text + QLatin1Char('\n') + e.message());
+        }
+    });
+    return result;
+}
+
+std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
+{
+    const QVariant datum = comboBoxDatum->currentData();
+    if (datum.isNull() || (group != CrsGroup::Geographic && comboBoxSystem->currentData().isNull()))
+        throw SystemSetError(group == CrsGroup::LDP ? tr("No Low Distortion Projection is stored for this datum.")
+                                                    : tr("Please choose a datum and a coordinate system."));
     const bool orthometric = comboBoxVertRef->currentIndex() == 1;
-    auto conversionFailure = [&](const QString& detail) {
-        const QString text = *crsGroup == CrsGroup::Geographic
-                                 ? tr("Cannot convert coordinates. The angle format may not correct.")
-                                 : tr("Cannot convert coordinates. Non-numeric data found in the file.");
-        interaction().warning(this, tr("Error"), detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
-    };
-    try {
-        // The height first: an empty height is reported even before a file.
-        const QString heightText = (orthometric ? lineEditOrthoHeight : lineEditEllHeight)->text().trimmed();
-        if (heightText.isEmpty())
-            throw HeightValueError(orthometric ? tr("The Orthometric Height cannot be empty.")
-                                               : tr("The Ellipsoid Height cannot be empty."));
-        const std::optional<double> height = parseNumber(heightText);
-        if (!height || !std::isfinite(*height)) {
-            conversionFailure(tr("The height \"%1\" is not a number.").arg(heightText));
-            return std::nullopt;
-        }
-        const QString fileName = lineEditFileName->text().trimmed();
-        if (fileName.isEmpty())
-            throw FileError(tr("Please open the CSV file."));
-        if (!QFileInfo(fileName).isFile())
-            throw FileError(tr("The CSV file may not be valid."));
+    // The height first: an empty height is reported even before a file.
+    const QString heightText = (orthometric ? lineEditOrthoHeight : lineEditEllHeight)->text().trimmed();
+    if (heightText.isEmpty())
+        throw HeightValueError(orthometric ? tr("The Orthometric Height cannot be empty.")
+                                           : tr("The Ellipsoid Height cannot be empty."));
+    const std::optional<double> height = parseNumber(heightText);
+    if (!height || !std::isfinite(*height))
+        throw PolygonConversionError(tr("The height \"%1\" is not a number.").arg(heightText));
+    const QString fileName = lineEditFileName->text().trimmed();
+    if (fileName.isEmpty())
+        throw FileError(tr("Please open the CSV file."));
+    if (!QFileInfo(fileName).isFile())
+        throw FileError(tr("The CSV file may not be valid."));
 
-        PolygonAreaInput in;
-        in.choice = SystemChoice{*crsGroup, datum, comboBoxSystem->currentData()};
-        in.nameColumn = comboBoxName->currentIndex();
-        in.northColumn = comboBoxNorthing->currentIndex();
-        in.eastColumn = comboBoxEasting->currentIndex();
-        in.angleFormat = comboBoxAngleFormat->currentIndex();
-        in.rows = m_coordinates;
-        in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
-        in.height = *height;
-        in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
-        in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
-        if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2))
-            return std::nullopt; // the three models of this tool only
+    PolygonAreaInput in;
+    in.choice = SystemChoice{group, datum, comboBoxSystem->currentData()};
+    in.nameColumn = comboBoxName->currentIndex();
+    in.northColumn = comboBoxNorthing->currentIndex();
+    in.eastColumn = comboBoxEasting->currentIndex();
+    in.angleFormat = comboBoxAngleFormat->currentIndex();
+    in.rows = m_coordinates;
+    in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
+    in.height = *height;
+    in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
+    in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
+    if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2))
+        return std::nullopt; // the three models of this tool only
 
-        std::optional<AreaResult> result;
-        {
-            const WaitCursor wait;
-            if (orthometric)
-                printLine(QStringLiteral("Proj version =  ") + QString::fromLatin1(proj_info().release));
-            try {
-                result = computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
-            } catch (const GeoidError&) {
-                // The coordinates were made; only the height step failed.
-                setGoogleState(true);
-                throw;
-            }
+    std::optional<AreaResult> result;
+    {
+        const WaitCursor wait;
+        if (orthometric)
+            printDiagnosticLine(QStringLiteral("Proj version =  ") + QString::fromLatin1(proj_info().release));
+        try {
+            result = computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
+        } catch (const GeoidError&) {
+            // The coordinates were made; only the height step failed.
+            setGoogleState(true);
+            throw;
         }
-        setGoogleState(true);
-        if (orthometric) {
-            const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
-            lineEditGeoidHeight->setText(formatFixed(result->heights[2], decimals));
-            lineEditEllHeight->setText(formatFixed(result->heights[3], decimals));
-        }
-        return result;
-    } catch (const PolygonConversionError& e) {
-        conversionFailure(e.message());
-    } catch (const PolygonError& e) {
-        interaction().information(this, tr("Error"), e.message());
-    } catch (const LatitudeLongitudeError& e) {
-        interaction().information(this, tr("Error"), e.message());
-    } catch (const CoordinatesColumnError& e) {
-        interaction().information(this, tr("Error"), e.message());
-    } catch (const HeightValueError& e) {
-        interaction().information(this, tr("Error"), e.message());
-    } catch (const FileError& e) {
-        interaction().information(this, tr("Error"), e.message());
-    } catch (const Error& e) {
-        interaction().warning(this, tr("Error"), e.message());
-    } catch (const std::exception& e) {
-        interaction().warning(this, tr("Error"), QString::fromUtf8(e.what()));
     }
-    return std::nullopt;
+    setGoogleState(true);
+    if (orthometric) {
+        const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+        lineEditGeoidHeight->setText(formatFixed(result->heights[2], decimals));
+        lineEditEllHeight->setText(formatFixed(result->heights[3], decimals));
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -707,7 +689,7 @@ void ComputeAreaDialog::fillResultArea()
     const std::optional<AreaResult> result = computeArea();
     if (!result)
         return;
-    try {
+    guarded([&] {
         // Every text first, then the fields: a failure changes nothing.
         const int decimals = settings().intValue(QStringLiteral("AreaDecimal"));
         const QString ground =
@@ -734,9 +716,7 @@ void ComputeAreaDialog::fillResultArea()
         setEnabledGridBasedArea(true);
         lineEditArea2->setText(gridText);
         comboBoxMapProj2->setCurrentIndex(comboBoxMapProj2->count() - 1);
-    } catch (const Error& e) {
-        interaction().warning(this, tr("Error"), e.message());
-    }
+    });
 }
 
 void ComputeAreaDialog::unit0SelectionChanged(int)
@@ -787,7 +767,7 @@ void ComputeAreaDialog::showOnGoogleMaps()
     const std::optional<AreaResult> result = computeArea();
     if (!result)
         return;
-    try {
+    guarded([&] {
         const QString areaText =
             areaUnitText(result->area(SURFACE_AREA_KEY), comboBoxUnit1->currentData().toString(),
                          s.intValue(QStringLiteral("AreaDecimal")),
@@ -810,9 +790,7 @@ void ComputeAreaDialog::showOnGoogleMaps()
                 page.area.push_back({v.y, v.x});
         }
         showMapPage(this, ratio(), title(), respath(), linePageHtml(page));
-    } catch (const Error& e) {
-        interaction().warning(this, tr("Error"), e.message());
-    }
+    });
 }
 
 void ComputeAreaDialog::saveToKML()
@@ -828,16 +806,14 @@ void ComputeAreaDialog::saveToKML()
     const std::optional<AreaResult> result = computeArea();
     if (!result)
         return;
-    try {
+    guarded([&] {
         const QString key = comboBoxUnit1->currentData().toString();
         const QString areaText = areaUnitText(result->area(SURFACE_AREA_KEY), key,
                                               s.intValue(QStringLiteral("AreaDecimal")),
                                               key == QStringLiteral("rai") ? QString() : comboBoxUnit1->currentText());
         const KmlDocument kml = polygonKml(options, result->wgs84, result->centroidWgs84, areaText);
         saveKmlDocument(this, kml);
-    } catch (const Error& e) {
-        interaction().warning(this, tr("Error"), e.message());
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -888,7 +864,8 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
                                   tr("%1 already exists.\nDo you want to replace it?").arg(existing.join(QStringLiteral(", "))))
                != QMessageBox::Yes)
         return;
-    try {
+    bool written = false;
+    guarded([&] {
         switch (format) {
         case PolygonExportFormat::Csv:
             writeFileAtomically(files.first(), polygonCsvText(result.laea));
@@ -904,10 +881,10 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
         case PolygonExportFormat::Excel:
             throw ExportError(tr("The workbook export is not available yet."));
         }
-    } catch (const Error& e) {
-        interaction().warning(this, tr("Error"), e.message());
+        written = true;
+    });
+    if (!written)
         return;
-    }
     const QString shown = format == PolygonExportFormat::Shapefile ? chosen.path : files.first();
     interaction().information(this, title, tr("\"%1\" has been saved to disk.").arg(shown));
 }

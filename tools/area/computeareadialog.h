@@ -45,7 +45,7 @@ class ComputeAreaDialog : public ToolDialog {
 public:
     ComputeAreaDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
                       const QString& title, const QString& respath);
-    explicit ComputeAreaDialog(const ToolDialogContext& context);
+    explicit ComputeAreaDialog(const ToolContext& context);
     ~ComputeAreaDialog() override;
 
     void setupUi(QDialog* DialogComputeArea, double ratio);
@@ -160,6 +160,7 @@ private slots:
     void onReject();
 
 private:
+    std::optional<AreaResult> computeAreaOf(CrsGroup group);
     void setItemComboBoxGroup(QComboBox* cmb);
     void refillSystems();
     void setAngleFormatState();
