@@ -150,17 +150,6 @@ void drop(LDPDesignDialog* d, const QString& text)
     Q_EMIT d->groupBoxGeoInit->droppedGeoCoors(text.split(RECORD_SEPARATOR));
 }
 
-QStringList dataRows(const QString& file)
-{
-    QStringList rows;
-    for (const QString& line :
-         QString::fromUtf8(qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/ldpdesign/") + file))
-             .split(QLatin1Char('\n')))
-        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty())
-            rows << line;
-    return rows;
-}
-
 } // namespace
 
 class TestLDPDesignDialog : public QObject {
