@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace qm {
