@@ -15,27 +15,15 @@ namespace qm {
 
 // Each type stands on its own below qm::Error (none derives from another),
 // so a handler names every type that it catches. message() gives the text
-// unchanged; what() gives it in UTF-8.
-
-// An angle that is empty or no number; in CSV input a coordinate column that
-// cannot be read, or a latitude or longitude in a wrong format or beyond its
-// limits.
-class LatitudeLongitudeError : public Error {
-public:
-    explicit LatitudeLongitudeError(QString message) : Error(std::move(message)) {}
-};
+// unchanged; what() gives it in UTF-8. LatitudeLongitudeError and
+// CoordinatesColumnError, which the batch readers in core/ throw too, are in
+// core/errors.h.
 
 // A plain number field (coordinate, height, scale factor, false origin) that
 // is empty or no number.
 class InputDecimalError : public Error {
 public:
     explicit InputDecimalError(QString message) : Error(std::move(message)) {}
-};
-
-// One CSV column chosen for two roles.
-class CoordinatesColumnError : public Error {
-public:
-    explicit CoordinatesColumnError(QString message) : Error(std::move(message)) {}
 };
 
 // No CSV file chosen, or the chosen name is no file.
