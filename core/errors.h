@@ -33,20 +33,4 @@ public:
     using Error::Error;
 };
 
-// Bad input the user is told about in an "Error" box; each stands on its own
-// below Error, as the other such types in widgets/inout.h.
-// An angle that is empty or no number; in CSV input a coordinate column that
-// cannot be read, or a latitude or longitude in a wrong format or beyond its
-// limits.
-class LatitudeLongitudeError : public Error {
-public:
-    explicit LatitudeLongitudeError(QString message) : Error(std::move(message)) {}
-};
-
-// One CSV column chosen for two roles.
-class CoordinatesColumnError : public Error {
-public:
-    explicit CoordinatesColumnError(QString message) : Error(std::move(message)) {}
-};
-
 } // namespace qm

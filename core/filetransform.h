@@ -37,6 +37,7 @@
 
 #include "core/angles.h"
 #include "core/errors.h"
+#include "core/inputerrors.h"
 #include "core/scaledispatch.h"
 #include "core/systempath.h"
 #include "core/systemset.h"
