@@ -2,6 +2,7 @@
 // merged ranges, sizes, the refusals of libxlsxwriter as errors, and the
 // replacement of the target only after a complete write.
 
+#include "core/transformworkbook.h"
 #include "core/workbookwriter.h"
 #include "xlsxread.h"
 
@@ -26,6 +27,7 @@ private slots:
     void refusedWrites();
     void replacesTargetOnlyWhenComplete();
     void missingFolder();
+    void transformBlocks();
 
 private:
     // Temporary files left in the test folder.
@@ -233,6 +235,39 @@ void TestWorkbookWriter::missingFolder()
     QCOMPARE(columnLetters(26), QStringLiteral("Z"));
     QCOMPARE(columnLetters(27), QStringLiteral("AA"));
     QCOMPARE(columnLetters(16384), QStringLiteral("XFD"));
+}
+
+// The file transformation's layout: a row with more values than the file has
+// columns keeps its surplus out of the transformed block; a block of one
+// column gets its titles without a merge.
+void TestWorkbookWriter::transformBlocks()
+{
+    const QString path = m_dir.filePath(QStringLiteral("transform.xlsx"));
+    TransformWorkbookContent c;
+    c.groups = {QStringLiteral("Projected Coordinate System"), QStringLiteral("Geographic Coordinate System")};
+    c.systems = {QStringLiteral("WGS 84 / UTM zone 47N"), QStringLiteral("Latitude/Longitude")};
+    c.datums = {QStringLiteral("World Geodetic System 1984"), QStringLiteral("World Geodetic System 1984")};
+    c.inputHeaders = {QStringLiteral("E")};
+    c.inputRows = {{QStringLiteral("1"), QStringLiteral("surplus")}, {QStringLiteral("2")}};
+    c.outputHeaders = {QStringLiteral("Latitude")};
+    c.outputRowCount = 2;
+    c.outputText = [](int row, int) { return QStringLiteral("lat%1").arg(row); };
+    writeTransformWorkbook(path, c);
+    const auto sheet = readXlsxSheet(path);
+    QVERIFY(sheet);
+    QVERIFY(sheet->merges.isEmpty());
+    QCOMPARE(sheet->cell(QStringLiteral("A1")).text, c.groups[0]);
+    QCOMPARE(sheet->cell(QStringLiteral("B2")).text, QStringLiteral("Coordinates Reference System : Latitude/Longitude"));
+    QCOMPARE(sheet->cell(QStringLiteral("B3")).style.right, QStringLiteral("thin"));
+    QCOMPARE(sheet->cell(QStringLiteral("A5")).text, QStringLiteral("1"));
+    QCOMPARE(sheet->cell(QStringLiteral("B5")).text, QStringLiteral("lat0"));
+    QCOMPARE(sheet->cell(QStringLiteral("B6")).text, QStringLiteral("lat1"));
+    QVERIFY(!sheet->contains(QStringLiteral("C5")));
+    QCOMPARE(sheet->maxRow, 6);
+    // Nothing to export without input columns.
+    c.inputHeaders.clear();
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, writeTransformWorkbook(m_dir.filePath(QStringLiteral("none.xlsx")), c));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.xlsx"))));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookWriter)

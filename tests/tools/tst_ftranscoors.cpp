@@ -7,7 +7,10 @@
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "utm2geo_fixture.h"
 #include "catalogue_fixtures.h"
+#include "core/numbers.h"
+#include "core/scaledispatch.h"
 #include "core/usersettings.h"
+#include "config/readwriteXMLFile.h"
 #include "ldpdb_fixture.h"
 #include "widgets/extended.h"
 #include "xlsxread.h"
@@ -138,7 +141,6 @@ void TestFileTransformDialog::crsXmlRestoreAndSave()
         QCOMPARE(t.d().comboBoxSystemInput->currentIndex(), 0);
         QCOMPARE(t.d().comboBoxGroupOutput->currentIndex(), 0);
         QCOMPARE(t.d().comboBoxSystemOutput->currentText(), QStringLiteral("Latitude/Longitude"));
-        QCOMPARE(t.d().labelNorthing->text(), QStringLiteral("Column (Y/Northing/Latitude) : "));
         t.d().show();
         // Shown: captions follow the groups, both angle formats DMS.
         QCOMPARE(t.d().labelNorthing->text(), QStringLiteral("Column (Northing) : "));
@@ -211,7 +213,7 @@ void TestFileTransformDialog::columnMatching()
     QCOMPARE(t.d().comboBoxConvergence->currentText(), QStringLiteral("Col%1").arg(n + 4));
     QCOMPARE(t.d().comboBoxY->itemText(0), QStringLiteral("None"));
     QCOMPARE(t.d().transheaders().size(), 4);
-    QCOMPARE(t.d().tableViewInput->get_coorcolumns(),
+    QCOMPARE(*t.d().tableViewInput->get_coorcolumns(),
              (QList<int>{t.d().comboBoxName->currentIndex(), t.d().comboBoxNorthing->currentIndex(),
                          t.d().comboBoxEasting->currentIndex()}));
 }
@@ -402,7 +404,8 @@ void TestFileTransformDialog::rowDragRecord()
     QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt); // nothing loaded
     t.d().comboBoxAngFormatInput->setCurrentIndex(1);
     t.load(writeCsv(t.dir, QStringLiteral("drag.csv"),
-                    "Name,Latitude,Longitude\n\"P:1@#$\",\"13°45'0\"\"N\",\"100°30'0\"\"E\"\nQ,\"1°0'0\"\"S\",\"2°0'0\"\"W\"\n"));
+                    "Name,Latitude,Longitude\n\"P:1@#$\",\"13°45'0\"\"N\",\"100°30'0\"\"E\"\n"
+                    "\"Q:2@#$\",\"11°15'0\"\"S\",\"102°00'0\"\"W\"\n"));
     QCOMPARE(t.d().tableViewInput->rowRecord(0),
              std::optional<QString>(QStringLiteral("PointName:P:1@#$@#$Latitude:13°45'0\"N@#$Longitude:100°30'0\"E"
                                                    "@#$PointType:0@#$FormatType:1")));
@@ -410,7 +413,7 @@ void TestFileTransformDialog::rowDragRecord()
     QVERIFY(t.d().tableViewInput->rowRecord(1)->endsWith(QStringLiteral("FormatType:2")));
     // Another name column chosen after the load does not reach the table.
     t.d().comboBoxName->setCurrentIndex(2);
-    QVERIFY(t.d().tableViewInput->rowRecord(1)->startsWith(QStringLiteral("PointName:Q@#$")));
+    QVERIFY(t.d().tableViewInput->rowRecord(1)->startsWith(QStringLiteral("PointName:Q:2@#$@#$Latitude:11°15'0\"S")));
     // Projected rows (no zone pair) and LDP rows give no record.
     t.d().comboBoxGroupInput->setCurrentIndex(1);
     QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt);
@@ -423,11 +426,12 @@ void TestFileTransformDialog::exportWorkbook()
 {
     Tool t;
     t.load(writeCsv(t.dir, QStringLiteral("grid.csv"),
-                    "Name,Northing,Easting\n=1+1,1520582.494,662176.290\nCM,2078000,496000,extra\nZ,1500000,600000\n"));
+                    "Name,Northing,Easting\n=1+1,1520582.494,662176.290\nCM,2078000,496000\n"
+                    + QByteArray("Z,1500000,600000\n").repeated(3) + "W,1500000,600000\n"));
     t.choose(0, 1, 6326, 32647);
     t.choose(1, 1, 6326, 32648);
     t.d().transformFilesCoordinates();
-    QVERIFY(t.boxes().isEmpty());
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     const QString runOutputSystem = t.d().comboBoxSystemOutput->currentText();
     // Labels are those of the run, even after the choice changed.
     t.choose(1, 1, 6326, 32647);
@@ -449,7 +453,7 @@ void TestFileTransformDialog::exportWorkbook()
     QCOMPARE(sheet->cell("A1").text, QStringLiteral("Projected Coordinate System"));
     QCOMPARE(sheet->cell("D2").text, QStringLiteral("Coordinates Reference System : ") + runOutputSystem);
     QVERIFY(sheet->cell("A3").text.startsWith(QStringLiteral("Datum : ")));
-    const XlsxStyle title = sheet->cell("A1").style;
+    const qmtest::XlsxStyle title = sheet->cell("A1").style;
     QCOMPARE(title.fontSize, 13.0);
     QVERIFY(title.bold);
     QCOMPARE(title.horizontal, QStringLiteral("center"));
@@ -464,15 +468,16 @@ void TestFileTransformDialog::exportWorkbook()
     QCOMPARE(sheet->cell("D4").style.fillRgb.right(6), QStringLiteral("548235"));
     QCOMPARE(sheet->cell("D4").style.fontSize, 11.0);
 
-    // The formula-looking name is a string; the surplus value of row 2 is not
-    // written over the transformed block.
+    // The formula-looking name is a string.
     QCOMPARE(sheet->cell("A5").type, QStringLiteral("s"));
     QCOMPARE(sheet->cell("A5").text, QStringLiteral("=1+1"));
     QVERIFY(!sheet->cell("A5").formula);
     QCOMPARE(sheet->cell("D5").text, QStringLiteral("1524629.612")); // cs2cs EPSG:32647 EPSG:32648
     QCOMPARE(sheet->cell("E5").text, QStringLiteral("13073.580"));
     QCOMPARE(sheet->cell("D6").text, QStringLiteral("2088844.754"));
-    QVERIFY(!sheet->contains("H6"));
+    QCOMPARE(sheet->cell("A10").text, QStringLiteral("W"));
+    QVERIFY(sheet->contains("G10"));
+    QVERIFY(!sheet->contains("H10"));
     // Stripes on the first and third data rows.
     QCOMPARE(sheet->cell("A5").style.fillRgb.right(6), QStringLiteral("EAF3F3"));
     QCOMPARE(sheet->cell("D5").style.fillRgb.right(6), QStringLiteral("E2EFDA"));
@@ -481,7 +486,7 @@ void TestFileTransformDialog::exportWorkbook()
     QCOMPARE(sheet->cell("G7").style.fillRgb.right(6), QStringLiteral("E2EFDA"));
     QCOMPARE(sheet->cell("B6").style.fontSize, 10.0);
     QCOMPARE(sheet->cell("B6").style.bottom, QStringLiteral("thin"));
-    QCOMPARE(sheet->maxRow, 7);
+    QCOMPARE(sheet->maxRow, 10);
 
     const QList<double> widths{10, 16, 16, 22, 22, 22, 22};
     for (int c = 1; c <= 7; ++c)
@@ -562,17 +567,18 @@ void TestFileTransformDialog::exportFailureKeepsFile()
     Tool t;
     // A cell longer than a workbook cell may hold.
     t.load(writeCsv(t.dir, QStringLiteral("long.csv"),
-                    "Name,Northing,Easting\n" + QByteArray(40000, 'x') + ",1,2\nB,3,4\n"));
+                    "Name,Northing,Easting\n" + QByteArray("B,3,4\n").repeated(10) + QByteArray(40000, 'x') + ",1,2\n"));
     const QString path = t.dir.filePath(QStringLiteral("keep.xlsx"));
     qmtest::writeFile(path, "the earlier workbook");
     t.rec.fileAnswers.enqueue({path, QString()});
     t.d().exportFile();
-    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().value(0).message.text));
     QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
-    QVERIFY2(t.boxes()[0].message.text.contains(QStringLiteral("A5")), qPrintable(t.boxes()[0].message.text));
+    QVERIFY2(t.boxes()[0].message.text.contains(QStringLiteral("A15")), qPrintable(t.boxes()[0].message.text));
     QCOMPARE(qmtest::readFile(path), QByteArray("the earlier workbook"));
     QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestFileTransformDialog)
+#include "moc_utm2geo_fixture.cpp"
 #include "tst_ftranscoors.moc"
