@@ -16,6 +16,7 @@
 #include "core/filetransform.h"
 #include "core/numbers.h"
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
+#include "widgets/extended.h"
 #include "widgets/interaction.h"
 
 #include <QApplication>
