@@ -1,8 +1,9 @@
 #include "core/pointsstore.h"
 
+#include "core/diagnostics.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <cstdio>
 #include <sqlite3.h>
 
 namespace qm {
@@ -39,8 +40,7 @@ bool bindText(sqlite3_stmt* stmt, int pos, const QString& text)
 PointStoreResult failure(sqlite3* db, const QString& fallback)
 {
     const QString error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : fallback;
-    std::printf("Error %s:\n", error.toLocal8Bit().constData());
-    std::fflush(stdout);
+    printDiagnosticLine(QStringLiteral("Error %1:").arg(error));
     return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1").arg(error)};
 }
 
