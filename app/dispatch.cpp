@@ -4,6 +4,7 @@
 #include "databases/ldpdb.h"
 #include "tools/area/computeareadialog.h"
 #include "tools/egm/egmdialog.h"
+#include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
@@ -17,7 +18,7 @@ const ToolTable& builtinToolTable()
     static const ToolTable table{
         {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), makeMapTool<UTM2GeoDialog>},
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), makeMapTool<TransformCoorsDialog>},
-        {SubProgram::FUTM2UTM, QString(), {}},
+        {SubProgram::FUTM2UTM, QString(), makeFileTool<FileTransformCoorsDialog>},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
