@@ -7,6 +7,7 @@
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
+#include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -22,7 +23,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
-        {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
+        {SubProgram::PSF, QStringLiteral("Point Scale Factor"), makeMapTool<PointScaleFactorDialog>},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), makeMapTool<ComputeAreaDialog>},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
