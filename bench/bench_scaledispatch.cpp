@@ -4,6 +4,7 @@
 //
 // Reported, all on the same points in the same run:
 //   dispatch   computeGridPointScaleFactor + computeGridConvergence per point
+//   prepared   PreparedScaleDispatch: one lookup, then both factors per point
 //   formulas   the same two formulas after a single lookup (the cost of the
 //              arithmetic alone)
 //   proj -S    PROJ's command-line tool computing its factors for the points
@@ -124,7 +125,17 @@ int main(int argc, char** argv)
     }
     const qint64 formulaNs = t.nsecsElapsed();
 
-    // 3. proj -S on the same points.
+    // 3. The prepared dispatch, as a run over a file uses it.
+    t.restart();
+    const auto prepared = PreparedScaleDispatch::forSystem(catalogue, code, *ellipsoid);
+    double checksum3 = 0;
+    for (const Point& p : points) {
+        checksum3 += prepared.scaleFactor(p.lat, p.lon).value_or(0);
+        checksum3 += prepared.convergence(p.lat, p.lon).value_or(0);
+    }
+    const qint64 preparedNs = t.nsecsElapsed();
+
+    // 4. proj -S on the same points.
     qint64 projNs = -1;
     const QString proj = QStandardPaths::findExecutable(QStringLiteral("proj"));
     if (!proj.isEmpty()) {
@@ -152,16 +163,19 @@ int main(int argc, char** argv)
     print(QStringLiteral("dispatch (GSF + convergence): ") + perPoint(dispatchNs, n)
           + QStringLiteral(", total ") + formatFixed(dispatchNs / 1e9, 2) + QStringLiteral(" s"));
     print(QStringLiteral("formulas only:                ") + perPoint(formulaNs, n));
+    print(QStringLiteral("prepared dispatch:            ") + perPoint(preparedNs, n));
     if (projNs > 0) {
         print(QStringLiteral("proj -S (reference):          ") + perPoint(projNs, n));
         print(QStringLiteral("ratio dispatch / proj -S:     ") + formatFixed(double(dispatchNs) / projNs, 1));
         print(QStringLiteral("ratio formulas / proj -S:     ") + formatFixed(double(formulaNs) / projNs, 3));
+        print(QStringLiteral("ratio prepared / proj -S:     ") + formatFixed(double(preparedNs) / projNs, 3));
     } else {
         print(QStringLiteral("proj -S: not available, no reference ratio"));
     }
     print(QStringLiteral("ratio dispatch / formulas:    ") + formatFixed(double(dispatchNs) / formulaNs, 0));
     print(QStringLiteral("peak RSS after dispatch: %1 KiB, at end: %2 KiB").arg(rssAfterDispatch).arg(peakRssKiB()));
     // Keeps the loops from being optimised away, and shows both paths agree.
-    print(QStringLiteral("checksums: ") + formatFixed(checksum, 6) + QLatin1Char(' ') + formatFixed(checksum2, 6));
+    print(QStringLiteral("checksums: ") + formatFixed(checksum, 6) + QLatin1Char(' ') + formatFixed(checksum2, 6)
+          + QLatin1Char(' ') + formatFixed(checksum3, 6));
     return 0;
 }

@@ -63,53 +63,6 @@ std::optional<double> byMethod(const std::optional<qint64>& method, const std::o
     return std::nullopt;
 }
 
-struct SystemLookup {
-    std::optional<qint64> method;
-    std::optional<EllipsoidParameters> ellipsoid;
-    std::optional<ProjectionParameters> params; // empty: no parameters, no value
-};
-
-// Method, ellipsoid (from the datum when one is given), parameters and the
-// prime meridian of a catalogued projected system, in the order the lookups
-// are made; the parameters in Greenwich degrees. A database error in the
-// prime meridian lookup leaves no parameters, and so no value.
-SystemLookup lookUpSystem(const QString& dbCoorSysFile, const QVariant& crscode,
-                          const std::optional<QVariant>& datumcode)
-{
-    SystemLookup s;
-    s.method = queryCoordOptMethod(dbCoorSysFile, QVariant(integerCode(crscode)));
-    if (datumcode)
-        s.ellipsoid = ellipsoidOfDatum(dbCoorSysFile, *datumcode);
-    const auto raw = queryProjectedParams(dbCoorSysFile, crscode, methodKey(s.method));
-    if (!raw)
-        return s;
-    // Angles in grads and longitudes from Paris or Ferro become Greenwich
-    // degrees, the terms in which the callers give the point.
-    const auto primeMeridian = queryPrimeMeridianFromPCS(dbCoorSysFile, QVariant(integerCode(crscode)));
-    if (primeMeridian)
-        s.params = toGreenwichDegrees(*raw, s.method.value_or(0), *primeMeridian);
-    return s;
-}
-
-SystemLookup lookUpLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile, const QVariant& id,
-                       const QVariant& datumcode)
-{
-    SystemLookup s;
-    s.method = queryLDPCoordOptMethod(dbLDPCoorSysFile, QVariant(integerCode(id)));
-    s.ellipsoid = ellipsoidOfDatum(dbCoorSysFile, datumcode);
-    const auto raw = queryLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
-    if (raw)
-        s.params = toGreenwichDegrees(*raw, s.method.value_or(0), 0.0);
-    return s;
-}
-
-std::optional<double> finish(const SystemLookup& s, double lat, double lon, Column column)
-{
-    if (!s.params)
-        return std::nullopt;
-    return byMethod(s.method, s.ellipsoid, *s.params, lat, lon, column);
-}
-
 } // namespace
 
 double computeMeanRadiusCurvature(const EllipsoidParameters& ellipsoid, double lat)
@@ -138,39 +91,104 @@ double computeElevationScaleFactor(const QString& /*dbCoorSysFile*/, const Ellip
     return esf;
 }
 
+// Method, ellipsoid, parameters and the prime meridian of a catalogued
+// projected system, in the order the lookups are made; the parameters in
+// Greenwich degrees. A database error in the prime meridian lookup leaves no
+// parameters, and so no value.
+PreparedScaleDispatch PreparedScaleDispatch::forSystem(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                       const EllipsoidParameters& ellipsoid)
+{
+    PreparedScaleDispatch s;
+    s.m_method = queryCoordOptMethod(dbCoorSysFile, QVariant(integerCode(crscode)));
+    s.m_ellipsoid = ellipsoid;
+    const auto raw = queryProjectedParams(dbCoorSysFile, crscode, methodKey(s.m_method));
+    if (!raw)
+        return s;
+    // Angles in grads and longitudes from Paris or Ferro become Greenwich
+    // degrees, the terms in which the callers give the point.
+    const auto primeMeridian = queryPrimeMeridianFromPCS(dbCoorSysFile, QVariant(integerCode(crscode)));
+    if (primeMeridian)
+        s.m_params = toGreenwichDegrees(*raw, s.m_method.value_or(0), *primeMeridian);
+    return s;
+}
+
+PreparedScaleDispatch PreparedScaleDispatch::forSystemOnDatum(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                              const QVariant& datumcode)
+{
+    PreparedScaleDispatch s = forSystem(dbCoorSysFile, crscode, EllipsoidParameters{});
+    s.m_ellipsoid = ellipsoidOfDatum(dbCoorSysFile, datumcode);
+    return s;
+}
+
+PreparedScaleDispatch PreparedScaleDispatch::forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                    const QVariant& id, const QVariant& datumcode)
+{
+    PreparedScaleDispatch s;
+    s.m_method = queryLDPCoordOptMethod(dbLDPCoorSysFile, QVariant(integerCode(id)));
+    s.m_ellipsoid = ellipsoidOfDatum(dbCoorSysFile, datumcode);
+    const auto raw = queryLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
+    if (raw)
+        s.m_params = toGreenwichDegrees(*raw, s.m_method.value_or(0), 0.0);
+    return s;
+}
+
+bool PreparedScaleDispatch::hasFormula() const
+{
+    if (!m_params || !m_method)
+        return false;
+    const qint64 m = *m_method;
+    return m == 9807 || m == 9801 || m == 9802 || m == 9803 || m == 9812 || m == 9815;
+}
+
+std::optional<double> PreparedScaleDispatch::scaleFactor(double lat, double lon) const
+{
+    if (!m_params)
+        return std::nullopt;
+    return byMethod(m_method, m_ellipsoid, *m_params, lat, lon, Column::ScaleFactor);
+}
+
+std::optional<double> PreparedScaleDispatch::convergence(double lat, double lon) const
+{
+    if (!m_params)
+        return std::nullopt;
+    return byMethod(m_method, m_ellipsoid, *m_params, lat, lon, Column::Convergence);
+}
+
+std::optional<CombinedScaleFactors> PreparedScaleDispatch::combined(double lat, double lon, double ellheight) const
+{
+    if (!m_params)
+        return std::nullopt;
+    const auto gsf = byMethod(m_method, m_ellipsoid, *m_params, lat, lon, Column::ScaleFactor, true);
+    if (!gsf)
+        return std::nullopt;
+    const double esf = computeElevationScaleFactor(QString(), required(m_ellipsoid), lat, ellheight);
+    return CombinedScaleFactors{esf, *gsf, esf * *gsf};
+}
+
 std::optional<CombinedScaleFactors> computeCombinedScaleFactor(const QString& dbCoorSysFile, const QVariant& crscode,
                                                                const QVariant& datumcode, double lat, double lon,
                                                                double ellheight)
 {
-    const SystemLookup s = lookUpSystem(dbCoorSysFile, crscode, datumcode);
-    if (!s.params)
-        return std::nullopt;
-    const auto gsf = byMethod(s.method, s.ellipsoid, *s.params, lat, lon, Column::ScaleFactor, true);
-    if (!gsf)
-        return std::nullopt;
-    const double esf = computeElevationScaleFactor(dbCoorSysFile, required(s.ellipsoid), lat, ellheight);
-    return CombinedScaleFactors{esf, *gsf, esf * *gsf};
+    return PreparedScaleDispatch::forSystemOnDatum(dbCoorSysFile, crscode, datumcode).combined(lat, lon, ellheight);
 }
 
 std::optional<double> computeGridPointScaleFactor(const QString& dbCoorSysFile, const QVariant& crscode,
                                                   const EllipsoidParameters& ellipsoid, double lat, double lon)
 {
-    SystemLookup s = lookUpSystem(dbCoorSysFile, crscode, std::nullopt);
-    s.ellipsoid = ellipsoid;
-    return finish(s, lat, lon, Column::ScaleFactor);
+    return PreparedScaleDispatch::forSystem(dbCoorSysFile, crscode, ellipsoid).scaleFactor(lat, lon);
 }
 
 std::optional<double> computeGridPointScaleFactorX(const QString& dbCoorSysFile, const QVariant& crscode,
                                                    const QVariant& datumcode, double lat, double lon)
 {
-    return finish(lookUpSystem(dbCoorSysFile, crscode, datumcode), lat, lon, Column::ScaleFactor);
+    return PreparedScaleDispatch::forSystemOnDatum(dbCoorSysFile, crscode, datumcode).scaleFactor(lat, lon);
 }
 
 std::optional<double> computeLDPGridPointScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
                                                      const QVariant& id, const QVariant& datumcode, double lat,
                                                      double lon)
 {
-    return finish(lookUpLDP(dbCoorSysFile, dbLDPCoorSysFile, id, datumcode), lat, lon, Column::ScaleFactor);
+    return PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPCoorSysFile, id, datumcode).scaleFactor(lat, lon);
 }
 
 std::optional<double> computeLDPGridScaleFactor(qint64 optmethod, const EllipsoidParameters& ellipsoid,
@@ -182,16 +200,14 @@ std::optional<double> computeLDPGridScaleFactor(qint64 optmethod, const Ellipsoi
 std::optional<double> computeGridConvergence(const QString& dbCoorSysFile, const QVariant& crscode,
                                              const EllipsoidParameters& ellipsoid, double lat, double lon)
 {
-    SystemLookup s = lookUpSystem(dbCoorSysFile, crscode, std::nullopt);
-    s.ellipsoid = ellipsoid;
-    return finish(s, lat, lon, Column::Convergence);
+    return PreparedScaleDispatch::forSystem(dbCoorSysFile, crscode, ellipsoid).convergence(lat, lon);
 }
 
 std::optional<double> computeLDPGridConvergence(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
                                                 const QVariant& crscode, const QVariant& datumcode, double lat,
                                                 double lon)
 {
-    return finish(lookUpLDP(dbCoorSysFile, dbLDPCoorSysFile, crscode, datumcode), lat, lon, Column::Convergence);
+    return PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPCoorSysFile, crscode, datumcode).convergence(lat, lon);
 }
 
 } // namespace qm

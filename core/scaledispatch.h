@@ -15,8 +15,13 @@
 //   9812, 9815  Hotine oblique Mercator
 // Any other method, a parameter lookup that gives nothing, or an oblique
 // Mercator point without an image gives no value (std::nullopt): the caller
-// shows the system as unsupported. Nothing is cached: every call repeats its
-// lookups, each on its own connection.
+// shows the system as unsupported.
+//
+// PreparedScaleDispatch makes the lookups once (method, ellipsoid,
+// parameters) and then gives the factors of any number of points from
+// memory; a run over many rows (a file, a table of polygons) prepares one per
+// system. The single-point functions below are that same dispatch prepared
+// for one point: every call repeats its lookups, each on its own connection.
 //
 // Failures reach the caller as qm::Error: a code that is no integer
 // (LookupError), a lookup failure of the catalogue readers, and the formula
@@ -40,6 +45,40 @@ struct CombinedScaleFactors {
     double esf = 0.0; // elevation scale factor
     double gsf = 0.0; // grid (point) scale factor
     double csf = 0.0; // esf * gsf
+};
+
+// One system's dispatch, looked up once. The factory functions make the
+// catalogue lookups and throw as the single-point functions do (a code that
+// is no integer, a system or LDP that is not found); an ellipsoid that the
+// datum lookup cannot give only fails the points whose formula needs it.
+// After preparation nothing touches a database or PROJ: the const members
+// may be called from any thread.
+class PreparedScaleDispatch {
+public:
+    // A catalogued projected system on the given ellipsoid.
+    static PreparedScaleDispatch forSystem(const QString& dbCoorSysFile, const QVariant& crscode,
+                                           const EllipsoidParameters& ellipsoid);
+    // A catalogued projected system on its datum's ellipsoid.
+    static PreparedScaleDispatch forSystemOnDatum(const QString& dbCoorSysFile, const QVariant& crscode,
+                                                  const QVariant& datumcode);
+    // A stored LDP on its datum's ellipsoid.
+    static PreparedScaleDispatch forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                        const QVariant& id, const QVariant& datumcode);
+
+    // Whether the method has formulas here (else every point gives no value).
+    bool hasFormula() const;
+    // Grid scale factor and convergence (radians) at (lat, lon); see above.
+    std::optional<double> scaleFactor(double lat, double lon) const;
+    std::optional<double> convergence(double lat, double lon) const;
+    // ESF, GSF and CSF; Transverse Mercator and the Lambert methods only.
+    std::optional<CombinedScaleFactors> combined(double lat, double lon, double ellheight) const;
+
+private:
+    PreparedScaleDispatch() = default;
+
+    std::optional<qint64> m_method;
+    std::optional<EllipsoidParameters> m_ellipsoid;
+    std::optional<ProjectionParameters> m_params; // empty: no parameters, no value
 };
 
 // ESF, GSF and CSF of a catalogued system, the ellipsoid taken from the

@@ -133,6 +133,9 @@ private slots:
     void ldpDirectFromValues();
     void formulaFailuresReachCaller();
     void missingCatalogue();
+    void preparedGivesSingleCallNumbers_data();
+    void preparedGivesSingleCallNumbers();
+    void preparedFailures();
 
 private:
     QString m_catalogue;
@@ -440,6 +443,74 @@ void TestScaleDispatch::missingCatalogue()
     }
     QVERIFY(!numberReturned);
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestScaleDispatch::preparedGivesSingleCallNumbers_data()
+{
+    QTest::addColumn<QString>("system");
+    for (const char* s : {"32647", "24200", "2154", "3375", "29873", "ldp-9807", "ldp-9812", "ldp-9801"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+// One lookup per run must give, point for point, the very numbers of the
+// single-point calls (bit for bit: same formulas on the same parameters).
+void TestScaleDispatch::preparedGivesSingleCallNumbers()
+{
+    QFETCH(QString, system);
+    const bool ldp = system.startsWith(QLatin1String("ldp-"));
+    const int datum = ldp ? WGS84_DATUM : DATUMS.at(system);
+    const auto ellipsoid = queryEllipsoidParameters(m_catalogue, queryEllipsoidFromDatumCode(m_catalogue, datum));
+    QVERIFY(ellipsoid);
+    const int id = ldp ? LDP_IDS.at(system) : 0;
+    const PreparedScaleDispatch prepared =
+        ldp ? PreparedScaleDispatch::forLDP(m_catalogue, m_ldp, id, datum)
+            : PreparedScaleDispatch::forSystem(m_catalogue, system.toInt(), *ellipsoid);
+    const PreparedScaleDispatch onDatum =
+        ldp ? prepared : PreparedScaleDispatch::forSystemOnDatum(m_catalogue, system, datum);
+    QVERIFY(prepared.hasFormula());
+    int compared = 0;
+    for (const RefPoint& p : m_reference) {
+        if (p.system != system || (compared++ % 5) != 0)
+            continue;
+        std::optional<double> k, gamma;
+        if (ldp) {
+            k = computeLDPGridPointScaleFactor(m_catalogue, m_ldp, id, datum, p.lat, p.lon);
+            gamma = computeLDPGridConvergence(m_catalogue, m_ldp, id, datum, p.lat, p.lon);
+        } else {
+            k = computeGridPointScaleFactor(m_catalogue, system.toInt(), *ellipsoid, p.lat, p.lon);
+            gamma = computeGridConvergence(m_catalogue, system.toInt(), *ellipsoid, p.lat, p.lon);
+            QCOMPARE(onDatum.scaleFactor(p.lat, p.lon), computeGridPointScaleFactorX(m_catalogue, system, datum, p.lat, p.lon));
+            const auto csf = computeCombinedScaleFactor(m_catalogue, system, datum, p.lat, p.lon, 120.0);
+            const auto pcsf = onDatum.combined(p.lat, p.lon, 120.0);
+            QCOMPARE(pcsf.has_value(), csf.has_value());
+            if (csf)
+                QCOMPARE(pcsf->csf, csf->csf);
+        }
+        QVERIFY(k && gamma);
+        QCOMPARE(prepared.scaleFactor(p.lat, p.lon), k);
+        QCOMPARE(prepared.convergence(p.lat, p.lon), gamma);
+    }
+    QVERIFY(compared >= 30);
+}
+
+void TestScaleDispatch::preparedFailures()
+{
+    const auto wgs = queryEllipsoidParameters(m_catalogue, 7030);
+    // A method without formula: prepared, but no value anywhere.
+    const auto mercator = PreparedScaleDispatch::forSystem(m_catalogue, 3395, *wgs);
+    QVERIFY(!mercator.hasFormula());
+    QCOMPARE(mercator.scaleFactor(10, 10), std::nullopt);
+    QCOMPARE(mercator.convergence(10, 10), std::nullopt);
+    QVERIFY(!PreparedScaleDispatch::forLDP(m_catalogue, m_ldp, 4, 6326).hasFormula());
+    // Bad codes fail at preparation, before any point.
+    QVERIFY_THROWS_EXCEPTION(Error, PreparedScaleDispatch::forSystem(m_catalogue, QStringLiteral("UTM47"), *wgs));
+    QVERIFY_THROWS_EXCEPTION(Error, PreparedScaleDispatch::forSystem(m_catalogue, 4326, *wgs));
+    QVERIFY_THROWS_EXCEPTION(Error, PreparedScaleDispatch::forLDP(m_catalogue, m_ldp, QStringLiteral("two"), 6326));
+    // A formula failure stays a failure of the point.
+    const auto lambert = PreparedScaleDispatch::forSystemOnDatum(m_catalogue, 2154, 6171);
+    QVERIFY_THROWS_EXCEPTION(ComputationError, lambert.scaleFactor(90, 3));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, lambert.combined(-90, 3, 0));
+    QVERIFY(lambert.scaleFactor(47, 3));
 }
 
 QTEST_GUILESS_MAIN(TestScaleDispatch)
