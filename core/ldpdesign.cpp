@@ -1,5 +1,6 @@
 #include "core/ldpdesign.h"
 
+#include "core/ellipsoidheight.h"
 #include "core/errors.h"
 #include "core/projdefs.h"
 #include "core/projtransform.h"
@@ -37,10 +38,31 @@ double computeLDPAxisScaleFactor(const EllipsoidParameters& ellipsoid, double la
     return k0;
 }
 
+namespace {
+
+PlanePoint2D centreOnWGS84(const ProjectionSet& set, double lat, double lon)
+{
+    return transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC), lon, lat);
+}
+
+void requireFiniteCentre(double lat, double lon)
+{
+    if (!std::isfinite(lat) || !std::isfinite(lon))
+        throw ComputationError(QStringLiteral("The project centre is not a finite position"));
+}
+
+} // namespace
+
+GeoPosition ldpCentreOnWGS84(const QString& dbCoorSysFile, const QVariant& datumCode, double lat, double lon)
+{
+    requireFiniteCentre(lat, lon);
+    const PlanePoint2D p84 = centreOnWGS84(createCoordRefSysCode(dbCoorSysFile, datumCode, QVariant()), lat, lon);
+    return GeoPosition{p84.y, p84.x};
+}
+
 LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& input)
 {
-    if (!std::isfinite(input.lat) || !std::isfinite(input.lon))
-        throw ComputationError(QStringLiteral("The project centre is not a finite position"));
+    requireFiniteCentre(input.lat, input.lon);
     if (!std::isfinite(input.height))
         throw ComputationError(QStringLiteral("The project height is not a finite number"));
 
@@ -49,17 +71,16 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
     const EllipsoidParameters ellipsoid = datumEllipsoid(dbCoorSysFile, input.datumCode);
 
     LDPDesign d;
-    const PlanePoint2D p84 = transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC), input.lon, input.lat);
+    const PlanePoint2D p84 = centreOnWGS84(set, input.lat, input.lon);
     d.lon84 = p84.x;
     d.lat84 = p84.y;
 
     if (input.reference == LDPHeightReference::Orthometric) {
         const double n0 = geoidUndulation(input.geoidModel, d.lat84, d.lon84, input.gridFolder);
         d.geoidHeight = n0;
-        // N0 is above WGS 84; on another datum the height of the datum's
-        // ellipsoid above WGS 84 at the centre is not yet taken off here, so
-        // h0 is exact on WGS 84 and on the scaled datum only.
-        d.ellipsoidalHeight = input.height + n0;
+        // N0 is above WGS 84: take off how far the datum's ellipsoid lies
+        // above WGS 84's at the centre (0 on WGS 84 and the scaled datum).
+        d.ellipsoidalHeight = DatumHeightOffset(set.geographic).ellipsoidalHeight(input.height, n0, input.lat, input.lon);
     } else {
         d.ellipsoidalHeight = input.height;
     }

@@ -4,18 +4,20 @@
 // project's representative height.
 //
 // h0  the project height above the datum's own ellipsoid (metres): the typed
-//     ellipsoidal height, or the typed average orthometric height H0 plus the
-//     geoid undulation N0 at the centre (core/geoid, the model's grid at the
-//     centre on WGS 84);
+//     ellipsoidal height, or h0 = H0 + N0 - s from the typed average
+//     orthometric height H0, the geoid undulation N0 above WGS 84 at the
+//     centre (core/geoid, the model's grid at the centre on WGS 84) and the
+//     height s of the datum's ellipsoid above WGS 84's there
+//     (core/ellipsoidheight.h; 0 on WGS 84 and on the scaled datum);
 // RG  the Gaussian mean radius of curvature sqrt(M N) of the datum's
 //     ellipsoid at the centre's latitude on that datum (never the WGS 84
 //     latitude).
 //
 // Every failure throws and leaves nothing half computed: GeoidError for a
 // missing grid or a centre outside it, ProjError when PROJ cannot build the
-// datum's geographic system or carry the centre to WGS 84, LookupError for a
-// datum without geographic system or ellipsoid in the catalogue,
-// ComputationError for a height or result that is not a finite number. K0 is
+// datum's geographic system, carry the centre to WGS 84 or find s,
+// LookupError for a datum without geographic system or ellipsoid in the
+// catalogue, ComputationError for a height or result that is not a finite number. K0 is
 // never infinite or NaN.
 //
 //   const LDPDesign d = computeLDPDesign(catalogue, {datum, lat, lon, LDPHeightReference::Orthometric, 1200.0, 0});
@@ -23,6 +25,7 @@
 
 #include "core/catalogue.h"
 #include "core/geoid.h"
+#include "core/geoposition.h"
 
 #include <QString>
 #include <QVariant>
@@ -55,6 +58,13 @@ struct LDPDesign {
 // 1 + h0/RG on the ellipsoid at the latitude (degrees). Throws
 // ComputationError when h0 or the result is not finite.
 double computeLDPAxisScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double h0);
+
+// The centre (lat, lon on the datum, degrees) on WGS 84, through the datum's
+// catalogue geographic system and the operation PROJ chooses: the position
+// the map page and KML file show. Throws LookupError for a datum without
+// geographic system, ProjError when PROJ cannot build or apply the step,
+// ComputationError for a centre that is not finite.
+GeoPosition ldpCentreOnWGS84(const QString& dbCoorSysFile, const QVariant& datumCode, double lat, double lon);
 
 // The whole design computation of one centre; see above.
 LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& input);

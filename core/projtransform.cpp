@@ -18,7 +18,26 @@ QString projErrorText(PJ* op, const QString& fallback)
     return text && *text ? QString::fromUtf8(text) : fallback;
 }
 
-// Metres per unit of the first axis of a system (1 when PROJ does not say).
+PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw ProjError(QStringLiteral("The coordinates are not finite numbers."));
+    proj_errno_reset(op);
+    const PJ_COORD out = proj_trans(op, direction, proj_coord(x, y, 0.0, HUGE_VAL));
+    const int err = proj_errno(op);
+    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
+        || out.xy.y == HUGE_VAL)
+        throw ProjError(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+    return {out.xy.x, out.xy.y};
+}
+
+QString gridPointText(double easting, double northing)
+{
+    return QStringLiteral("E %1, N %2").arg(formatFixed(easting, 3), formatFixed(northing, 3));
+}
+
+} // namespace
+
 double metresPerUnit(const ProjObject& crs)
 {
     PJ* base = crs.get();
@@ -40,26 +59,6 @@ double metresPerUnit(const ProjObject& crs)
         proj_destroy(source);
     return factor;
 }
-
-PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y)
-{
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw ProjError(QStringLiteral("The coordinates are not finite numbers."));
-    proj_errno_reset(op);
-    const PJ_COORD out = proj_trans(op, direction, proj_coord(x, y, 0.0, HUGE_VAL));
-    const int err = proj_errno(op);
-    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
-        || out.xy.y == HUGE_VAL)
-        throw ProjError(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
-    return {out.xy.x, out.xy.y};
-}
-
-QString gridPointText(double easting, double northing)
-{
-    return QStringLiteral("E %1, N %2").arg(formatFixed(easting, 3), formatFixed(northing, 3));
-}
-
-} // namespace
 
 CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObject& target)
 {

@@ -44,6 +44,10 @@ private:
     std::shared_ptr<PJ> m_op;
 };
 
+// Metres in one unit of the first axis of a system (0.3048006096012192 for
+// a system in US survey feet); 1 when PROJ does not say.
+double metresPerUnit(const ProjObject& crs);
+
 // One point from `source` to `target`; see CheckedTransformer.
 PlanePoint2D transformChecked(const ProjObject& source, const ProjObject& target, double x, double y);
 

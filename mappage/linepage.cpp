@@ -4,6 +4,18 @@
 
 namespace qm {
 
+namespace {
+
+void splitPositions(const std::vector<GeoPosition>& positions, QList<double>& lats, QList<double>& lngs)
+{
+    for (const GeoPosition& p : positions) {
+        lats << p.lat;
+        lngs << p.lng;
+    }
+}
+
+} // namespace
+
 QString linePageHtml(const LinePage& page)
 {
     pinora::PlotterOptions options;
@@ -12,10 +24,7 @@ QString linePageHtml(const LinePage& page)
     if (page.lineColour) {
         QList<double> lats;
         QList<double> lngs;
-        for (const GeoPosition& p : page.line) {
-            lats << p.lat;
-            lngs << p.lng;
-        }
+        splitPositions(page.line, lats, lngs);
         pinora::PathOptions line;
         line.edgeWidth = page.lineWidth;
         plotter.plot(lats, lngs, *page.lineColour, line);
@@ -24,6 +33,12 @@ QString linePageHtml(const LinePage& page)
         pinora::MarkerOptions marker;
         marker.title = pin.title;
         plotter.marker(pin.lat, pin.lng, pin.colour, marker);
+    }
+    if (page.areaColour) {
+        QList<double> lats;
+        QList<double> lngs;
+        splitPositions(page.area, lats, lngs);
+        plotter.polygon(lats, lngs, *page.areaColour);
     }
     return plotter.get();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The map page of a line between two points, as the distance tools show it:
 // centred on a point of the line, at a given zoom, the line as a polyline
-// and a pin at each end.
+// and a pin at each end; the polygon area tool draws a filled polygon and
+// its pins on the same page.
 
 #include "core/geoposition.h"
 
@@ -28,6 +29,10 @@ struct LinePage {
     std::vector<GeoPosition> line;
     double lineWidth = 5;
     std::vector<LinePagePin> pins; // in drawing order
+    // A polygon drawn after the pins, edge and fill in this colour
+    // ("#rrggbb") with the page writer's own opacities; no value: none.
+    std::optional<QString> areaColour;
+    std::vector<GeoPosition> area;
 };
 
 // The page's HTML text. Throws what the page writer throws.

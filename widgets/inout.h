@@ -1,9 +1,8 @@
 #pragma once
-// The error types that carry a message for the user from the place that finds
-// bad input to the dialog that reports it ("Error" box), and the two readers
-// that turn the text of a line edit into a number.
+// The two readers that turn the text of a line edit into a number, and the
+// error types of bad input (core/inputerrors.h).
 
-#include "core/errors.h"
+#include "core/inputerrors.h"
 
 #include <QString>
 #include <QStringView>
@@ -12,49 +11,6 @@ class QComboBox;
 class QLineEdit;
 
 namespace qm {
-
-// Each type stands on its own below qm::Error (none derives from another),
-// so a handler names every type that it catches. message() gives the text
-// unchanged; what() gives it in UTF-8.
-
-// An angle that is empty or no number; in CSV input a coordinate column that
-// cannot be read, or a latitude or longitude in a wrong format or beyond its
-// limits.
-class LatitudeLongitudeError : public Error {
-public:
-    explicit LatitudeLongitudeError(QString message) : Error(std::move(message)) {}
-};
-
-// A plain number field (coordinate, height, scale factor, false origin) that
-// is empty or no number.
-class InputDecimalError : public Error {
-public:
-    explicit InputDecimalError(QString message) : Error(std::move(message)) {}
-};
-
-// One CSV column chosen for two roles.
-class CoordinatesColumnError : public Error {
-public:
-    explicit CoordinatesColumnError(QString message) : Error(std::move(message)) {}
-};
-
-// No CSV file chosen, or the chosen name is no file.
-class FileError : public Error {
-public:
-    explicit FileError(QString message) : Error(std::move(message)) {}
-};
-
-// A polygon with too few points.
-class PolygonError : public Error {
-public:
-    explicit PolygonError(QString message) : Error(std::move(message)) {}
-};
-
-// An empty height.
-class HeightValueError : public Error {
-public:
-    explicit HeightValueError(QString message) : Error(std::move(message)) {}
-};
 
 // "Input <name> cannot be empty or not a number.": the readers' message.
 QString inputMessage(const QString& name);

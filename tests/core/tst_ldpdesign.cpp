@@ -1,7 +1,7 @@
 // The LDP axis scale factor K0 = 1 + h0/RG on the real catalogue: RG and K0
 // against GeographicLib's ellipsoid radii on four datums, the geoid step
-// against cct on Debian's EGM96 grid, and every failure an exception rather
-// than an infinite or NaN K0.
+// against cct on Debian's EGM96 grid with h0 on the datum's own ellipsoid,
+// and every failure an exception rather than an infinite or NaN K0.
 
 #include "core/errors.h"
 #include "core/geoid.h"
@@ -45,6 +45,8 @@ private slots:
     void ellipsoidalHeightAgreesWithGeographicLib();
     void orthometricHeightAgreesWithCct_data();
     void orthometricHeightAgreesWithCct();
+    void centreOnWGS84AgreesWithCs2cs_data();
+    void centreOnWGS84AgreesWithCs2cs();
     void failuresThrowAndNeverGiveInfiniteK0_data();
     void failuresThrowAndNeverGiveInfiniteK0();
     void ellipsoidalHeightNeedsNoGrid();
@@ -109,30 +111,36 @@ void TestLDPDesign::ellipsoidalHeightAgreesWithGeographicLib()
 
 void TestLDPDesign::orthometricHeightAgreesWithCct_data()
 {
+    QTest::addColumn<int>("datum");
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("H");
     QTest::addColumn<double>("n");
+    QTest::addColumn<double>("s");
     QTest::addColumn<double>("rg");
     QTest::addColumn<double>("k0");
     for (const QString& row : dataRows(QStringLiteral("geoid_egm96.txt"))) {
         const QStringList f = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QTest::newRow(qPrintable(row)) << f[0].toDouble() << f[1].toDouble() << f[2].toDouble() << f[3].toDouble()
-                                       << f[4].toDouble() << f[5].toDouble();
+        QTest::newRow(qPrintable(row)) << f[0].toInt() << f[1].toDouble() << f[2].toDouble() << f[3].toDouble()
+                                       << f[4].toDouble() << f[5].toDouble() << f[6].toDouble() << f[7].toDouble();
     }
 }
 
+// On a datum other than WGS 84, h0 was once H0 + N0 alone: a height above
+// WGS 84's ellipsoid, 39.5 m off in Tokyo (6 ppm in K0).
 void TestLDPDesign::orthometricHeightAgreesWithCct()
 {
+    QFETCH(int, datum);
     QFETCH(double, lat);
     QFETCH(double, lon);
     QFETCH(double, H);
     QFETCH(double, n);
+    QFETCH(double, s);
     QFETCH(double, rg);
     QFETCH(double, k0);
 
     LDPDesignInput in;
-    in.datumCode = 6326;
+    in.datumCode = datum;
     in.lat = lat;
     in.lon = lon;
     in.reference = LDPHeightReference::Orthometric;
@@ -143,9 +151,44 @@ void TestLDPDesign::orthometricHeightAgreesWithCct()
 
     QVERIFY(d.geoidHeight);
     QVERIFY2(std::abs(*d.geoidHeight - n) < 1e-6, qPrintable(QString::number(*d.geoidHeight, 'f', 6)));
-    QVERIFY(std::abs(d.ellipsoidalHeight - (H + n)) < 1e-6);
+    QVERIFY2(std::abs(d.ellipsoidalHeight - (H + n - s)) < 1e-5, qPrintable(QString::number(d.ellipsoidalHeight, 'f', 6)));
     QVERIFY(std::abs(d.meanRadius - rg) < 1e-5);
     QVERIFY2(std::abs(d.axisScaleFactor - k0) < 1e-12, qPrintable(QString::number(d.axisScaleFactor, 'f', 15)));
+}
+
+void TestLDPDesign::centreOnWGS84AgreesWithCs2cs_data()
+{
+    QTest::addColumn<int>("datum");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat84");
+    QTest::addColumn<double>("lon84");
+    for (const QString& row : dataRows(QStringLiteral("centre_wgs84.txt"))) {
+        const QStringList f = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QTest::newRow(qPrintable(row)) << f[0].toInt() << f[1].toDouble() << f[2].toDouble() << f[3].toDouble()
+                                       << f[4].toDouble();
+    }
+}
+
+void TestLDPDesign::centreOnWGS84AgreesWithCs2cs()
+{
+    QFETCH(int, datum);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, lat84);
+    QFETCH(double, lon84);
+    // 1e-9 degrees is about 0.1 mm.
+    const GeoPosition p = ldpCentreOnWGS84(m_catalogue, datum, lat, lon);
+    QVERIFY2(std::abs(p.lat - lat84) < 1e-9 && std::abs(p.lng - lon84) < 1e-9,
+             qPrintable(QStringLiteral("%1 %2").arg(p.lat, 0, 'f', 10).arg(p.lng, 0, 'f', 10)));
+    // The design carries the same centre.
+    LDPDesignInput in;
+    in.datumCode = datum;
+    in.lat = lat;
+    in.lon = lon;
+    const LDPDesign d = computeLDPDesign(m_catalogue, in);
+    QCOMPARE(d.lat84, p.lat);
+    QCOMPARE(d.lon84, p.lng);
 }
 
 void TestLDPDesign::failuresThrowAndNeverGiveInfiniteK0_data()
