@@ -69,14 +69,6 @@ int ldpParameterCount(LDPProjectionType type)
     return type == LDPProjectionType::ObliqueMercator ? 7 : 5;
 }
 
-PlanePoint2D ldpCheckPointToWgs84(const QString& dbCoorSysFile, const QVariant& datumCode, double lat, double lon)
-{
-    requireFinitePoint(lat, lon);
-    const PlanePoint2D p = transformToWgs84(datumGeographicSet(dbCoorSysFile, datumCode), SetCoordinates::Geographic,
-                                            lon, lat);
-    return PlanePoint2D{p.y, p.x};
-}
-
 LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCheckPointInput& input)
 {
     requireFinitePoint(input.lat, input.lon);

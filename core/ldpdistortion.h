@@ -4,7 +4,8 @@
 //
 // 1. The check point's heights (computeLDPCheckHeights): the point (lat, lon
 //    in decimal degrees on the datum's catalogue geographic system) goes to
-//    WGS 84 through that system (core/systempath.h); for an orthometric
+//    WGS 84 through that system (core/systempath.h; the map page and KML file
+//    take the same position from ldpCentreOnWGS84); for an orthometric
 //    height H the geoid undulation N of the chosen model (core/geoid.h) is
 //    taken there, and the height above the datum's own ellipsoid is
 //        h = H + N - s   (core/ellipsoidheight.h; s = 0 on WGS 84 and 100001).
@@ -78,10 +79,6 @@ struct LDPCheckHeights {
 };
 
 LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCheckPointInput& input);
-
-// The WGS 84 (latitude, longitude) of a point of the datum; the same move as
-// step 1. Throws LookupError or ProjError.
-PlanePoint2D ldpCheckPointToWgs84(const QString& dbCoorSysFile, const QVariant& datumCode, double lat, double lon);
 
 // The set of an LDP that is not stored: the definition on the datum's
 // ellipsoid, its latitude and longitude those of the datum's catalogue

@@ -151,9 +151,9 @@ void TestLDPDistortion::heightsAgreeWithCct()
     // h = H + N - s: without s the height is 24 m off on Indian 1975.
     QVERIFY2(std::abs(h.ellipsoidalHeight - e[4].toDouble()) < 0.001, qPrintable(fixed(h.ellipsoidalHeight, 6)));
 
-    const PlanePoint2D p84 = ldpCheckPointToWgs84(m_catalogue, in.datumCode, in.lat, in.lon);
-    QCOMPARE(p84.x, h.lat84);
-    QCOMPARE(p84.y, h.lon84);
+    // The map page and KML file show the same position.
+    const GeoPosition p84 = ldpCentreOnWGS84(m_catalogue, in.datumCode, in.lat, in.lon);
+    QVERIFY(std::abs(p84.lat - h.lat84) < 1e-12 && std::abs(p84.lng - h.lon84) < 1e-12);
 }
 
 void TestLDPDistortion::ellipsoidalHeightNeedsNoGrid()
