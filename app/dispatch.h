@@ -7,10 +7,12 @@
 // A tool is wired by putting its maker into its row of builtinToolTable()
 // (dispatch.cpp), e.g. for the geodesic tool
 //     {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
-// The makers pass the context by position in the order each kind of dialog
-// takes it.
+// The makers pass the context (widgets/toolcontext.h) by position in the
+// order each kind of dialog takes it.
 
 #include "app/startup.h"
+#include "config/settings.h"
+#include "widgets/toolcontext.h"
 
 #include <QList>
 #include <QString>
@@ -20,20 +22,6 @@ class QDialog;
 class QWidget;
 
 namespace qm {
-
-class OptionSettingsDialog;
-class readWriteSETTINGSXMLFile;
-
-// What the main window hands to a tool or database dialog.
-struct ToolContext {
-    QWidget* parent = nullptr;                        // the main window
-    OptionSettingsDialog* settingsdialog = nullptr;   // the one options dialog
-    readWriteSETTINGSXMLFile* settingsxml = nullptr;  // the settings-file object
-    double ratio = 1.0;                               // the screen ratio
-    QString apikey;                                   // the map key: never print it
-    QString title;                                    // title of the tool's map window
-    QString respath;                                  // the data directory
-};
 
 using ToolFactory = std::function<QDialog*(const ToolContext&)>;
 
@@ -51,25 +39,31 @@ const ToolTable& builtinToolTable();
 // The row of a member; nullptr when the table has none.
 const ToolEntry* findTool(const ToolTable& table, SubProgram member);
 
+// The options dialog of the context, as the tools' constructors take it.
+inline OptionSettingsDialog* optionsDialogOf(const ToolContext& c)
+{
+    return qobject_cast<OptionSettingsDialog*>(c.settingsdialog);
+}
+
 // Tools that show map pages: (parent, settingsdialog, ratio, apikey, title, respath).
 template <class Dialog>
 QDialog* makeMapTool(const ToolContext& c)
 {
-    return new Dialog(c.parent, c.settingsdialog, c.ratio, c.apikey, c.title, c.respath);
+    return new Dialog(c.parent, optionsDialogOf(c), c.ratio, c.apikey, c.title, c.respath);
 }
 
 // The file transformation tool: (parent, settingsdialog, ratio, respath).
 template <class Dialog>
 QDialog* makeFileTool(const ToolContext& c)
 {
-    return new Dialog(c.parent, c.settingsdialog, c.ratio, c.respath);
+    return new Dialog(c.parent, optionsDialogOf(c), c.ratio, c.respath);
 }
 
 // The geoid tool: (parent, settingsdialog, settingsxml, ratio, apikey, title, respath).
 template <class Dialog>
 QDialog* makeGeoidTool(const ToolContext& c)
 {
-    return new Dialog(c.parent, c.settingsdialog, c.settingsxml, c.ratio, c.apikey, c.title,
+    return new Dialog(c.parent, optionsDialogOf(c), c.settingsxml, c.ratio, c.apikey, c.title,
                       c.respath);
 }
 

@@ -5,6 +5,7 @@
 #include "app/tilewidget.h"
 #include "config/settings.h"
 #include "core/constants.h"
+#include "core/diagnostics.h"
 #include "widgets/interaction.h"
 
 #include <QCloseEvent>
@@ -26,13 +27,6 @@ QString withSuffix(const char* icon, int set)
 {
     static const char* const suffixes[3] = {"-48.png", "-64.png", "-96.png"};
     return QLatin1Char(':') + QString::fromLatin1(icon) + QString::fromLatin1(suffixes[set]);
-}
-
-void printLine(const QString& line)
-{
-    std::fputs(qUtf8Printable(line), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -164,7 +158,7 @@ void MyApp::InitGUI(double ratio)
     const QString crsPath = joinPath(respath, QStringLiteral("crs.xml"), platform);
     const QString settingsPath = joinPath(respath, QStringLiteral("settings.xml"), platform);
     if (platform == Platform::MacOS || platform == Platform::Linux)
-        printLine(QStringLiteral("xml file =  ") + crsPath);
+        printDiagnosticLine(QStringLiteral("xml file =  ") + crsPath);
 
     // A file that cannot be parsed is set aside as "<name>.bad" and written
     // anew from the defaults by the repair, so the user's old text is kept
@@ -233,7 +227,7 @@ void MyApp::closeEvent(QCloseEvent* event)
 void MyApp::listener(const QString& theme)
 {
     const std::optional<QString> now = themeProvider().query();
-    printLine(now.value_or(theme));
+    printDiagnosticLine(now.value_or(theme));
     if (platform != Platform::Windows)
         return;
     for (int row = 0; row < programListWidget->count(); ++row) {
@@ -285,15 +279,7 @@ void MyApp::openTool(SubProgram member)
     const ToolEntry* entry = findTool(tools, member);
     if (!entry || !entry->create)
         return; // the tool is not part of the program yet
-    ToolContext context;
-    context.parent = this;
-    context.settingsdialog = settingsdialog;
-    context.settingsxml = &settingsxml;
-    context.ratio = ratio;
-    context.apikey = apikey;
-    context.title = entry->title;
-    context.respath = respath;
-    QDialog* dialog = entry->create(context);
+    QDialog* dialog = entry->create(toolContext(this, settingsdialog, ratio, apikey, entry->title, respath, &settingsxml));
     if (!dialog)
         return;
     // A closed tool is only hidden: it stays a child of the main window with

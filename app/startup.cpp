@@ -3,6 +3,7 @@
 #include "app/myapp.h"
 #include "app/theme.h"
 #include "core/constants.h"
+#include "core/diagnostics.h"
 #include "core/datadir.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
@@ -150,13 +151,6 @@ QString projDataDirectory(const QString& respath, Platform platform)
 }
 
 namespace {
-
-void printLine(const QString& line)
-{
-    std::fputs(qUtf8Printable(line), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // The folder that holds the program, found before any Qt object exists.
 QString programFolder(const char* argv0)
@@ -312,14 +306,14 @@ int runApplication(int argc, char* argv[])
     qputenv("QT_MAC_WANTS_LAYER", "1");
 
     const QString basedir = programFolder(argc > 0 ? argv[0] : nullptr);
-    printLine(QStringLiteral("base dir =  ") + basedir);
+    printDiagnosticLine(QStringLiteral("base dir =  ") + basedir);
 
     // Qt's own plug-in folder; a folder that does not exist is no error, Qt
     // then looks in its usual places.
     const QString pluginPath = joinPath(
         QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::PluginsPath)), QString(), platform);
     setEnv("QT_QPA_PLATFORM_PLUGIN_PATH", pluginPath);
-    printLine(QStringLiteral("plugin path =  ") + pluginPath);
+    printDiagnosticLine(QStringLiteral("plugin path =  ") + pluginPath);
 
     const std::optional<QString> dataDir =
         dataDirectoryFor(platform, basedir, qEnvironmentVariable(qUtf8Printable(APPDATAPATH)));
@@ -327,11 +321,11 @@ int runApplication(int argc, char* argv[])
         throw std::runtime_error("this system has no data directory for the program");
     const QString respath = *dataDir;
     if (platform == Platform::MacOS)
-        printLine(QStringLiteral("Resources path =  ") + respath);
+        printDiagnosticLine(QStringLiteral("Resources path =  ") + respath);
 
     const QString projDir = projDataDirectory(respath, platform);
-    printLine(QStringLiteral("resouces dir= ") + respath);
-    printLine(QStringLiteral("proj dir= ") + projDir);
+    printDiagnosticLine(QStringLiteral("resouces dir= ") + respath);
+    printDiagnosticLine(QStringLiteral("proj dir= ") + projDir);
 
     // PROJ looks for proj.db and the grids only here. PROJ_DATA is the name
     // newer PROJ versions read first, so it is set as well, or a value left
@@ -379,12 +373,12 @@ int runApplication(int argc, char* argv[])
         throw std::runtime_error("the application has no screen");
     const double dpi = screen->physicalDotsPerInch();
     const double ratio = screenRatio(dpi);
-    printLine(QStringLiteral("ratio =  ") + shortestFloatText(ratio));
-    printLine(QStringLiteral("Screen: ") + screen->name());
-    printLine(QStringLiteral("Size: %1 x %2").arg(screen->size().width()).arg(screen->size().height()));
+    printDiagnosticLine(QStringLiteral("ratio =  ") + shortestFloatText(ratio));
+    printDiagnosticLine(QStringLiteral("Screen: ") + screen->name());
+    printDiagnosticLine(QStringLiteral("Size: %1 x %2").arg(screen->size().width()).arg(screen->size().height()));
     const QRect available = screen->availableGeometry();
-    printLine(QStringLiteral("Available: %1 x %2").arg(available.width()).arg(available.height()));
-    printLine(QStringLiteral("PhysicalDotsPerInch =  ") + shortestFloatText(dpi));
+    printDiagnosticLine(QStringLiteral("Available: %1 x %2").arg(available.width()).arg(available.height()));
+    printDiagnosticLine(QStringLiteral("PhysicalDotsPerInch =  ") + shortestFloatText(dpi));
 
     const QPixmap splashImage(splashImageName(ratio));
     QFont splashFont;

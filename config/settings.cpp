@@ -6,6 +6,7 @@
 
 #include "core/constants.h"
 #include "widgets/colorbutton.h"
+#include "widgets/formbuilders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,15 +37,6 @@ namespace {
 QString tr_(const char* text)
 {
     return QCoreApplication::translate("DialogSettings", text);
-}
-
-template <typename W>
-W* makeWidget(QWidget* parent, const QString& objectName, const QFont& font)
-{
-    auto* w = new W(parent);
-    w->setObjectName(objectName);
-    w->setFont(font);
-    return w;
 }
 
 } // namespace
@@ -204,9 +196,9 @@ void OptionSettingsDialog::initUIPage0(QWidget* tabparent, const QFont& font)
     verticalLayoutBig1->setObjectName(QStringLiteral("verticalLayoutBig1"));
     auto* hbox1 = new QHBoxLayout();
     hbox1->setObjectName(QStringLiteral("hbox1"));
-    labelDefaultGeoidModel = makeWidget<QLabel>(tabparent, QStringLiteral("labelDefaultGeoidModel"), font);
+    labelDefaultGeoidModel = makeWidgetWithFont<QLabel>(tabparent, QStringLiteral("labelDefaultGeoidModel"), font);
     hbox1->addWidget(labelDefaultGeoidModel);
-    comboBoxDefaultGeoidModel = makeWidget<QComboBox>(tabparent, QStringLiteral("comboBoxDefaultGeoidModel"), font);
+    comboBoxDefaultGeoidModel = makeWidgetWithFont<QComboBox>(tabparent, QStringLiteral("comboBoxDefaultGeoidModel"), font);
     for (int i = 0; i < 3; ++i)
         comboBoxDefaultGeoidModel->addItem(QString());
     hbox1->addWidget(comboBoxDefaultGeoidModel);
@@ -219,9 +211,9 @@ void OptionSettingsDialog::initUIPage1(QWidget* tabparent, const QFont& font)
     verticalLayoutBig1->setObjectName(QStringLiteral("verticalLayoutBig1"));
     auto* hbox1 = new QHBoxLayout();
     hbox1->setObjectName(QStringLiteral("hbox1"));
-    labelLinearUnit = makeWidget<QLabel>(tabparent, QStringLiteral("labelLinearUnit"), font);
+    labelLinearUnit = makeWidgetWithFont<QLabel>(tabparent, QStringLiteral("labelLinearUnit"), font);
     hbox1->addWidget(labelLinearUnit);
-    comboBoxLinearUnit = makeWidget<QComboBox>(tabparent, QStringLiteral("comboBoxLinearUnit"), font);
+    comboBoxLinearUnit = makeWidgetWithFont<QComboBox>(tabparent, QStringLiteral("comboBoxLinearUnit"), font);
     comboBoxLinearUnit->addItem(QString());
     hbox1->addWidget(comboBoxLinearUnit);
     verticalLayoutBig1->addLayout(hbox1);
@@ -229,25 +221,13 @@ void OptionSettingsDialog::initUIPage1(QWidget* tabparent, const QFont& font)
 
 namespace {
 
-// A group box with a grid layout; the label and control pairs go into rows.
-QGroupBox* makeGroupBox(QWidget* tabparent, const QString& name, const QString& gridName, const QFont& font,
-                        QGridLayout*& grid)
-{
-    auto* box = makeWidget<QGroupBox>(tabparent, name, font);
-    grid = new QGridLayout(box);
-    grid->setObjectName(gridName);
-    return box;
-}
-
 // One row of a precision page: the label in column 0, its spin box in
 // column 1, both made on the page and moved into the group box by the grid.
 void addSpinBoxRow(QWidget* tabparent, const QFont& font, QGridLayout* grid, int r, QLabel*& label,
                    const char* labelName, QSpinBox*& spin, const char* spinName)
 {
-    label = makeWidget<QLabel>(tabparent, QString::fromLatin1(labelName), font);
-    grid->addWidget(label, r, 0, 1, 1);
-    spin = makeWidget<QSpinBox>(tabparent, QString::fromLatin1(spinName), font);
-    grid->addWidget(spin, r, 1, 1, 1);
+    label = makeWidgetWithFont<QLabel>(tabparent, QString::fromLatin1(labelName), font);
+    spin = addRow(grid, r, label, makeWidgetWithFont<QSpinBox>(tabparent, QString::fromLatin1(spinName), font));
 }
 
 } // namespace
@@ -302,7 +282,7 @@ void OptionSettingsDialog::initUIPage3(QWidget* tabparent, const QFont& font)
 
 QComboBox* OptionSettingsDialog::makePinComboBox(QWidget* parent, const QString& objectName, const QFont& font)
 {
-    auto* combo = makeWidget<QComboBox>(parent, objectName, font);
+    auto* combo = makeWidgetWithFont<QComboBox>(parent, objectName, font);
     // Parented to the combo box, so that it goes with it.
     auto* model = new QStandardItemModel(combo);
     for (int i = 0; i < fmarkers.size(); ++i) {
@@ -356,13 +336,13 @@ static void buildDrawColorGroup(QWidget* tabparent, const QFont& font, const QSt
 {
     auto n = [&](const char* pattern) { return QString::fromLatin1(pattern).arg(what) + sfx; };
     group = makeGroupBox(tabparent, n("groupBox%1"), n("gridLayout%1"), font, grid);
-    labelDraw = makeWidget<QLabel>(group, n("label%1DrawPin"), font);
+    labelDraw = makeWidgetWithFont<QLabel>(group, n("label%1DrawPin"), font);
     grid->addWidget(labelDraw, 0, 0, 1, 1);
-    chkDraw = makeWidget<QCheckBox>(group, n("chk%1DrawPin"), font);
+    chkDraw = makeWidgetWithFont<QCheckBox>(group, n("chk%1DrawPin"), font);
     grid->addWidget(chkDraw, 0, 1, 1, 1);
-    labelColor = makeWidget<QLabel>(group, n("label%1PinColor"), font);
+    labelColor = makeWidgetWithFont<QLabel>(group, n("label%1PinColor"), font);
     grid->addWidget(labelColor, 1, 0, 1, 1);
-    color = makeWidget<ColorButton>(group, n("comboBox%1PinColor"), font);
+    color = makeWidgetWithFont<ColorButton>(group, n("comboBox%1PinColor"), font);
     grid->addWidget(color, 1, 1, 1, 1);
 }
 
@@ -375,19 +355,19 @@ static void buildMapPage(QWidget* tabparent, const QFont& font, const QString& s
     p.layout->setObjectName(layoutName);
 
     p.groupPoint = makeGroupBox(tabparent, n("groupBoxPoint"), n("gridLayoutPoint"), font, p.gridPoint);
-    p.labelDrawPin = makeWidget<QLabel>(p.groupPoint, n("labelPointDrawPin"), font);
+    p.labelDrawPin = makeWidgetWithFont<QLabel>(p.groupPoint, n("labelPointDrawPin"), font);
     p.gridPoint->addWidget(p.labelDrawPin, 0, 0, 1, 1);
-    p.chkDrawPin = makeWidget<QCheckBox>(p.groupPoint, n("chkPointDrawPin"), font);
+    p.chkDrawPin = makeWidgetWithFont<QCheckBox>(p.groupPoint, n("chkPointDrawPin"), font);
     p.gridPoint->addWidget(p.chkDrawPin, 0, 1, 1, 1);
-    p.labelPin1 = makeWidget<QLabel>(p.groupPoint, n("labelPointPin1Style"), font);
+    p.labelPin1 = makeWidgetWithFont<QLabel>(p.groupPoint, n("labelPointPin1Style"), font);
     p.gridPoint->addWidget(p.labelPin1, 1, 0, 1, 1);
     p.pin1 = pinCombo(p.groupPoint, n("comboBoxPointPin1Style"));
     p.gridPoint->addWidget(p.pin1, 1, 1, 1, 1);
-    p.labelPin2 = makeWidget<QLabel>(p.groupPoint, n("labelPointPin2Style"), font);
+    p.labelPin2 = makeWidgetWithFont<QLabel>(p.groupPoint, n("labelPointPin2Style"), font);
     p.gridPoint->addWidget(p.labelPin2, 2, 0, 1, 1);
     p.pin2 = pinCombo(p.groupPoint, n("comboBoxPointPin2Style"));
     p.gridPoint->addWidget(p.pin2, 2, 1, 1, 1);
-    p.labelPin3 = makeWidget<QLabel>(p.groupPoint, n("labelPointPin3Style"), font);
+    p.labelPin3 = makeWidgetWithFont<QLabel>(p.groupPoint, n("labelPointPin3Style"), font);
     p.gridPoint->addWidget(p.labelPin3, 3, 0, 1, 1);
     p.pin3 = pinCombo(p.groupPoint, n("comboBoxPointPin3Style"));
     p.gridPoint->addWidget(p.pin3, 3, 1, 1, 1);

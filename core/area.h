@@ -1,6 +1,12 @@
 #pragma once
 // Area units, the Thai land-measure text and the area and centroid of a
 // plane polygon.
+//
+// The area is Gauss's trapezoid ("shoelace") formula, A = 1/2 sum(x_i y_i+1 -
+// x_i+1 y_i); the centroid the first moments of the same triangles divided by
+// 6A (see e.g. J. O'Rourke, Computational Geometry in C, 2nd ed., Cambridge
+// University Press 1998, sections 1.3 and 1.6). The Thai units follow the
+// land code: 1 rai = 4 ngan = 400 square wa = 1600 m^2.
 
 #include "core/planegeometry.h"
 

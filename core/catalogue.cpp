@@ -1,12 +1,12 @@
 #include "core/catalogue.h"
 
+#include "core/diagnostics.h"
 #include "core/numbers.h"
 #include "core/units.h"
 
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <sqlite3.h>
 
 namespace qm {
@@ -108,10 +108,7 @@ namespace detail {
 
 void reportDatabaseError(const QString& message)
 {
-    const QByteArray line = QStringLiteral("Error %1:").arg(message).toUtf8();
-    std::fputs(line.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    printDiagnosticLine(QStringLiteral("Error %1:").arg(message));
 }
 
 Connection::Connection(const QString& path, bool withRegexp)

@@ -1,10 +1,11 @@
 #include "core/csvreader.h"
 
+#include "core/diagnostics.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
@@ -657,8 +658,7 @@ CsvContent parseCSV(const QString& filename)
     CsvContent content;
     content.header = detail::sniffHasHeader(sample);
     if (!content.header) {
-        std::fputs("The CSV file doesn't appear to contain headers\n", stdout);
-        std::fflush(stdout);
+        printDiagnosticLine(QStringLiteral("The CSV file doesn't appear to contain headers"));
     }
     const CsvDialect dialect = detail::sniffDialect(sample);
 

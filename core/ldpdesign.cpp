@@ -1,6 +1,7 @@
 #include "core/ldpdesign.h"
 
 #include "core/ellipsoidheight.h"
+#include "core/epsgcodes.h"
 #include "core/errors.h"
 #include "core/projdefs.h"
 #include "core/projtransform.h"
@@ -11,8 +12,6 @@
 namespace qm {
 
 namespace {
-
-constexpr qint64 WGS84_GEOGRAPHIC = 4326;
 
 EllipsoidParameters datumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode)
 {
@@ -42,7 +41,7 @@ namespace {
 
 PlanePoint2D centreOnWGS84(const ProjectionSet& set, double lat, double lon)
 {
-    return transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC), lon, lat);
+    return transformChecked(set.geographic, *createProj4(WGS84_GEOGRAPHIC_CODE), lon, lat);
 }
 
 void requireFiniteCentre(double lat, double lon)

@@ -2,6 +2,13 @@
 // Map rectangles and zoom levels for the tools' map pages, the UTM zone of a
 // longitude and the colour name of a pin image.
 //
+// Zoom levels are those of the web-map tile pyramid (spherical "Web
+// Mercator", EPSG 3857): the world is 256 x 2^zoom pixels wide, and a
+// latitude lies at y = ln(tan(pi/4 + lat/2)) of the spherical Mercator
+// (J. P. Snyder, Map Projections - A Working Manual, USGS Professional Paper
+// 1395, chapter 7), held within +-pi: the edge of the square world, at about
+// +-85.0511 degrees.
+//
 // The one rule for a map page of two points (geodesic, great circle, line
 // scale factor):
 //

@@ -13,14 +13,26 @@
 
 namespace qm {
 
-QString formatFixed(double value, int decimals)
+namespace {
+
+// "nan", "inf" or "-inf"; no text for a finite value.
+std::optional<QString> nonFiniteText(double value)
 {
-    if (decimals < 0)
-        decimals = 0;
     if (std::isnan(value))
         return QStringLiteral("nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    return std::nullopt;
+}
+
+} // namespace
+
+QString formatFixed(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (const auto special = nonFiniteText(value))
+        return *special;
     // 309 integer digits at most, a sign, a point and the decimals.
     std::string buffer(static_cast<size_t>(decimals) + 330, '\0');
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -28,12 +40,19 @@ QString formatFixed(double value, int decimals)
     return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
 }
 
+QString shortestText(double value)
+{
+    if (const auto special = nonFiniteText(value))
+        return *special;
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
+}
+
 QString shortestFloatText(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    if (const auto special = nonFiniteText(value))
+        return *special;
 
     // The shortest digits that read back as the same double, then laid out
     // the way the start-up lines always showed them.

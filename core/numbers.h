@@ -35,6 +35,10 @@ QString shortestFloatText(double value);
 // the value check that it is finite.
 std::optional<double> parseNumber(QStringView text);
 
+// The shortest text that reads back as the same double, for messages that
+// name a value: "1000", "0.1", "1e+10", "-2.5e-07"; "inf", "-inf", "nan".
+QString shortestText(double value);
+
 // The text as a sequence of code points: a surrogate pair becomes one
 // character, so that a decimal digit outside the basic plane counts as one
 // digit; an unpaired surrogate stays as it is (it is never a digit).

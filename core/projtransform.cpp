@@ -18,16 +18,42 @@ QString projErrorText(PJ* op, const QString& fallback)
     return text && *text ? QString::fromUtf8(text) : fallback;
 }
 
-PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y)
+bool isGeographic(PJ* crs)
 {
+    switch (proj_get_type(crs)) {
+    case PJ_TYPE_GEOGRAPHIC_CRS:
+    case PJ_TYPE_GEOGRAPHIC_2D_CRS:
+    case PJ_TYPE_GEOGRAPHIC_3D_CRS:
+        return true;
+    case PJ_TYPE_BOUND_CRS: {
+        PJ* base = proj_get_source_crs(PJ_DEFAULT_CTX, crs);
+        const bool geographic = base && isGeographic(base);
+        proj_destroy(base);
+        return geographic;
+    }
+    default:
+        return false;
+    }
+}
+
+// The user must see which value failed: the point leads the message (built
+// only on failure, a batch run pays nothing for it).
+PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y, bool geographicInput)
+{
+    const auto failure = [&](const QString& reason) {
+        const QString point = geographicInput
+            ? QStringLiteral("longitude %1, latitude %2").arg(shortestText(x), shortestText(y))
+            : QStringLiteral("E %1, N %2").arg(shortestText(x), shortestText(y));
+        return ProjError(QStringLiteral("Cannot transform %1: %2").arg(point, reason));
+    };
     if (!std::isfinite(x) || !std::isfinite(y))
-        throw ProjError(QStringLiteral("The coordinates are not finite numbers."));
+        throw failure(QStringLiteral("The coordinates are not finite numbers."));
     proj_errno_reset(op);
     const PJ_COORD out = proj_trans(op, direction, proj_coord(x, y, 0.0, HUGE_VAL));
     const int err = proj_errno(op);
     if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
         || out.xy.y == HUGE_VAL)
-        throw ProjError(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+        throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
     return {out.xy.x, out.xy.y};
 }
 
@@ -76,16 +102,18 @@ CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObjec
         throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
                             .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
     m_op = std::shared_ptr<PJ>(norm, [](PJ* p) { proj_destroy(p); });
+    m_sourceGeographic = isGeographic(source.get());
+    m_targetGeographic = isGeographic(target.get());
 }
 
 PlanePoint2D CheckedTransformer::forward(double x, double y) const
 {
-    return transformPoint(m_op.get(), PJ_FWD, x, y);
+    return transformPoint(m_op.get(), PJ_FWD, x, y, m_sourceGeographic);
 }
 
 PlanePoint2D CheckedTransformer::inverse(double x, double y) const
 {
-    return transformPoint(m_op.get(), PJ_INV, x, y);
+    return transformPoint(m_op.get(), PJ_INV, x, y, m_targetGeographic);
 }
 
 PlanePoint2D transformChecked(const ProjObject& source, const ProjObject& target, double x, double y)

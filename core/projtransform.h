@@ -34,14 +34,19 @@ public:
     // Throws ProjError when PROJ finds no operation between the systems.
     CheckedTransformer(const ProjObject& source, const ProjObject& target);
 
-    // Throws ProjError (PROJ's own error text where it gives one) when the
-    // point cannot be transformed or a result is not finite.
+    // Throws ProjError when the point cannot be transformed or a result is
+    // not finite. The text names the point as given, then PROJ's own reason
+    // where it gives one: "Cannot transform E 1e+10, N 1000: Point outside
+    // of projection domain" (from a projected system), "Cannot transform
+    // longitude 200, latitude 10: ..." (from a geographic one).
     PlanePoint2D forward(double x, double y) const;
     // The same operation backwards: from `target` coordinates to `source`.
     PlanePoint2D inverse(double x, double y) const;
 
 private:
     std::shared_ptr<PJ> m_op;
+    bool m_sourceGeographic = false;
+    bool m_targetGeographic = false;
 };
 
 // Metres in one unit of the first axis of a system (0.3048006096012192 for

@@ -1,7 +1,8 @@
 #include "core/rowinsert.h"
 
+#include "core/diagnostics.h"
+
 #include <QFile>
-#include <cstdio>
 #include <sqlite3.h>
 
 namespace qm {
@@ -47,8 +48,7 @@ bool bind(sqlite3_stmt* stmt, int pos, const QVariant& value)
 
 QString report(const QString& error)
 {
-    std::printf("Error %s:\n", error.toLocal8Bit().constData());
-    std::fflush(stdout);
+    printDiagnosticLine(QStringLiteral("Error %1:").arg(error));
     return error;
 }
 

@@ -30,6 +30,11 @@
 // lat, lon in decimal degrees, the longitude counted from Greenwich whatever
 // the system's prime meridian (the callers pass Greenwich degrees); heights
 // in metres; convergence in radians.
+//
+// The elevation factor R / (R + h) on the Gaussian mean radius R = sqrt(M N)
+// and the combined factor (grid times elevation factor) are those of
+// J. E. Stem, State Plane Coordinate System of 1983, NOAA Manual NOS NGS 5
+// (1989); the grid factors are those of core/scalefactors.h.
 
 #include "core/catalogue.h"
 #include "core/units.h"

@@ -17,6 +17,14 @@
 //   point steps report a domain error as "no value" (std::nullopt).
 //
 // The functions are pure: no state, no file, callable from any thread.
+//
+// Sources: Transverse Mercator from J. P. Snyder, Map Projections - A Working
+// Manual, USGS Professional Paper 1395 (1987), chapter 8; Lambert conformal
+// conic from the same, chapter 15, in the notation of IOGP Publication
+// 373-7-2 (Geomatics Guidance Note 7, part 2), "Lambert Conic Conformal"
+// (1SP and 2SP); Hotine oblique Mercator from IOGP 373-7-2, "Hotine Oblique
+// Mercator" (variants A and B), whose names (B, A, t0, D, F, H, gamma0, u, v)
+// the code keeps.
 
 #include "core/catalogue.h"
 #include "core/units.h"

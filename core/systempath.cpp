@@ -1,5 +1,7 @@
 #include "core/systempath.h"
 
+#include "core/epsgcodes.h"
+
 #include <proj.h>
 
 namespace qm {
@@ -103,7 +105,7 @@ PlanePoint2D transformBetweenSets(const ProjectionSet& source, SetCoordinates fr
 ProjectionSet wgs84GeographicSet()
 {
     ProjectionSet set;
-    set.geographic = *createProj4(QVariant(qlonglong(4326)));
+    set.geographic = *createProj4(QVariant(qlonglong(WGS84_GEOGRAPHIC_CODE)));
     return set;
 }
 

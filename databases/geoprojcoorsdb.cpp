@@ -1,6 +1,7 @@
 #include "databases/geoprojcoorsdb.h"
 
 #include "core/constants.h"
+#include "core/diagnostics.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <cstdio>
 #include <limits>
 
 namespace qm {
@@ -290,8 +290,7 @@ QPoint GeoProjCoorsTableView::dragHotSpot(const QPixmap& image) const
 GeoProjCoordinatesDBDialog::GeoProjCoordinatesDBDialog(QWidget* parent, double ratio_, const QString& respath)
     : DatabaseBrowserDialog(parent, ratio_, respath, QStringLiteral("database/mycoordinatesdb.s3db"), POINTS_FORM)
 {
-    std::printf("mycoordinatesdb.s2qb dir= %s\n", QFile::encodeName(QDir::toNativeSeparators(dbFile)).constData());
-    std::fflush(stdout);
+    printDiagnosticLine(QStringLiteral("mycoordinatesdb.s2qb dir= ") + QDir::toNativeSeparators(dbFile));
 
     setupUi(this, ratio);
     if (!openConnection())

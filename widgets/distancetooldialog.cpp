@@ -11,7 +11,7 @@
 
 namespace qm {
 
-DistanceToolDialog::DistanceToolDialog(const ToolDialogContext& context) : ToolDialog(context)
+DistanceToolDialog::DistanceToolDialog(const ToolContext& context) : ToolDialog(context)
 {
     m_dbCoorsUserFile = QDir(respath()).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
     m_angformats = GeoPointPanel::angleExamples();

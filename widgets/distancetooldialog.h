@@ -38,7 +38,7 @@ public:
     DistanceForm form;
 
 protected:
-    explicit DistanceToolDialog(const ToolDialogContext& context);
+    explicit DistanceToolDialog(const ToolContext& context);
 
     // Builds `form` (see DistanceForm) and connects the panels' store,
     // restore and angle-format widgets, and the drops on their fields.

@@ -2,6 +2,7 @@
 
 #include "core/angleformat.h"
 #include "core/constants.h"
+#include "core/epsgcodes.h"
 #include "core/numbers.h"
 #include "core/pointsstore.h"
 #include "core/validators.h"
@@ -23,9 +24,6 @@
 namespace qm {
 
 namespace {
-
-constexpr int WGS84_GEOGRAPHIC = 4326;
-constexpr int WGS84_DATUM = 6326;
 
 QString trDialog(const char* text)
 {
@@ -169,8 +167,8 @@ bool GeoPointPanel::storePoint(QWidget* dialog, const QString& dbFile) const
     point.Height = QString(QLatin1String(""));
     point.VertRef = -1;
     point.PointGroup = int(PointType::Geographic);
-    point.CRS = WGS84_GEOGRAPHIC;
-    point.DatumCode = WGS84_DATUM;
+    point.CRS = WGS84_GEOGRAPHIC_CODE;
+    point.DatumCode = WGS84_DATUM_CODE;
     point.AngleFormat = comboBoxAngFormat->currentIndex();
     const PointStoreResult result = qm::storePoint(dbFile, point);
     if (!result.stored)
@@ -185,7 +183,7 @@ bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
     const auto record = parseGeoProjRecord(fields);
     if (!record)
         return false;
-    if (record->CRS != WGS84_GEOGRAPHIC) {
+    if (record->CRS != WGS84_GEOGRAPHIC_CODE) {
         interaction().warning(dialog, QStringLiteral("Information"),
                               QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
         return false;

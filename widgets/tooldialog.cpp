@@ -5,6 +5,7 @@
 #include "core/mapbounds.h"
 #include "core/numbers.h"
 #include "core/usersettings.h"
+#include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 
@@ -18,7 +19,7 @@
 
 namespace qm {
 
-ToolDialog::ToolDialog(const ToolDialogContext& context)
+ToolDialog::ToolDialog(const ToolContext& context)
     : QDialog(context.parent), m_ratio(context.ratio), m_apikey(context.apikey), m_title(context.title),
       m_respath(context.respath)
 {
@@ -99,23 +100,43 @@ void ToolDialog::setVisible(bool visible)
     }
 }
 
-void ToolDialog::showError(const QString& text, const QString& title, MessageIcon icon)
+QPushButton* ToolDialog::makeArrowButton(QWidget* parent, QStringView objectName, QStringView base, double ratio,
+                                         const QString& statusTip)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName.toString());
+    button->setIcon(QIcon(ratioImage(base, ratio)));
+    button->setIconSize(arrowIconSize(ratio));
+    button->setStatusTip(statusTip);
+    return button;
+}
+
+void ToolDialog::showError(const QString& text, const QString& title, std::optional<MessageIcon> icon)
 {
     MessageBoxRequest request;
     request.parent = this;
-    request.icon = icon;
+    request.icon = icon.value_or(m_errorIcon);
     request.title = title;
     request.text = text;
     interaction().messageBox(request);
 }
 
+void ToolDialog::reportFailure(const Error& e)
+{
+    // The readers' types stand on their own below Error, so each is named.
+    const bool readerError = dynamic_cast<const LatitudeLongitudeError*>(&e)
+        || dynamic_cast<const InputDecimalError*>(&e) || dynamic_cast<const CoordinatesColumnError*>(&e)
+        || dynamic_cast<const FileError*>(&e) || dynamic_cast<const PolygonError*>(&e)
+        || dynamic_cast<const HeightValueError*>(&e);
+    if (readerError)
+        showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
+    else
+        showError(e.message());
+}
+
 void ToolDialog::onSettingsChanged()
 {
-    try {
-        settingsChanged();
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
+    guarded([this] { settingsChanged(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -5,27 +5,49 @@
 // of the settings, reading angle texts in a format, the marker pin of the
 // settings, handing a page to a map window and saving a KML file.
 //
-// A tool derives from ToolDialog, builds its form in setupUi (putting
-// statusBar() at the bottom of its layout), and overrides settingsChanged()
-// if it must react to new options at once. Results read the live settings
-// when they are written, so an accepted change shows in the next result.
+// A tool derives from ToolDialog, builds its form in setupUi from the
+// builders of widgets/formbuilders.h (putting statusBar() at the bottom of
+// its layout; the connections in one block after the form), and overrides
+// settingsChanged() if it must react to new options at once. Results read the
+// live settings when they are written, so an accepted change shows in the
+// next result.
 //
 //   class MyToolDialog : public qm::ToolDialog {
 //   public:
 //       // What the main window calls (the order of its dispatch table).
 //       MyToolDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
 //                    const QString& apikey, const QString& title, const QString& respath)
-//           : MyToolDialog(qm::toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath)) {}
+//           : MyToolDialog(qm::toolContext(parent, settingsdialog, ratio, apikey, title, respath)) {}
 //       // The same with a context of the tests' own (settings without an
 //       // options dialog).
-//       explicit MyToolDialog(const qm::ToolDialogContext& context) : ToolDialog(context) { setupUi(this, ratio()); }
+//       explicit MyToolDialog(const qm::ToolContext& context) : ToolDialog(context) { setupUi(this, ratio()); }
 //   };
 //
-// Slots catch every exception (design: none leaves a slot) and show it in
-// the "Error" box; see UTM2GeoDialog for the whole pattern.
+// Every slot has one shape: it runs inside guarded(), reads and trims the
+// fields, refuses an empty field with the tool's own message, computes
+// everything (a GUI-free function of core/), and only then writes the
+// fields, so that a failure never leaves a panel half updated:
+//
+//   void MyToolDialog::computeScaleFactor()
+//   {
+//       guarded([&] {
+//           const QString sn = lineEditN->text().trimmed();
+//           const QString se = lineEditE->text().trimmed();
+//           if (sn.isEmpty() || se.isEmpty())
+//               return showError(QStringLiteral("Input Northing or Easting cannot be empty."));
+//           const double n = readInputDecimal(lineEditN, QStringLiteral("Northing")); // throws InputDecimalError
+//           const double e = readInputDecimal(lineEditE, QStringLiteral("Easting"));
+//           const PointFactors f = pointScaleFactors(system, e, n); // throws ProjError, ComputationError
+//           lineEditK->setText(formatFixed(f.k, settings().intValue(QStringLiteral("ScaleFactorDecimal"))));
+//       });
+//   }
+//
+// See UTM2GeoDialog for the whole pattern.
 
 #include "core/angles.h"
+#include "core/errors.h"
 #include "widgets/interaction.h"
+#include "widgets/toolcontext.h"
 
 #include <QDialog>
 #include <QFont>
@@ -38,6 +60,7 @@
 #include <optional>
 #include <utility>
 
+class QPushButton;
 class QStatusBar;
 
 namespace qm {
@@ -45,36 +68,11 @@ namespace qm {
 class KmlDocument;
 class UserSettings;
 
-// The context a tool window is built with.
-struct ToolDialogContext {
-    QWidget* parent = nullptr;
-    // The live settings of the run, owned by the options dialog; never
-    // copied. Without it the tool uses the built-in defaults.
-    UserSettings* settings = nullptr;
-    // The options dialog: its signal settingsChanged (whatever it carries)
-    // reaches every open tool. May be null (then nothing is announced).
-    QObject* settingsdialog = nullptr;
-    double ratio = 1.0;
-    QString apikey; // the map key of the installation: never print or log it
-    QString title;
-    QString respath; // the data directory
-};
-
-// The context from the options dialog itself (anything with getSettings()
-// returning the live UserSettings by reference and a settingsChanged signal).
-template <class OptionsDialog>
-ToolDialogContext toolDialogContext(QWidget* parent, OptionsDialog* settingsdialog, double ratio, const QString& apikey,
-                        const QString& title, const QString& respath)
-{
-    return ToolDialogContext{parent, settingsdialog ? &settingsdialog->getSettings() : nullptr, settingsdialog,
-                       ratio, apikey, title, respath};
-}
-
 class ToolDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ToolDialog(const ToolDialogContext& context);
+    explicit ToolDialog(const ToolContext& context);
     ~ToolDialog() override;
 
     // No button of a tool window is default or auto-default: Enter in a
@@ -101,6 +99,10 @@ public:
     static QSize arrowIconSize(double ratio);
     // The font of the tool windows on this system (Arial 11 on Linux).
     static QFont toolFont();
+    // A conversion arrow named `objectName`: the image ":<base>-NN.png" of
+    // the ratio step at arrowIconSize, with `statusTip` for the status bar.
+    static QPushButton* makeArrowButton(QWidget* parent, QStringView objectName, QStringView base, double ratio,
+                                        const QString& statusTip);
 
 protected:
     // The tool's own status bar, fixed at 15 x ratio pixels; created by the
@@ -114,10 +116,35 @@ protected:
     // A status tip goes to the tool's status bar (an empty one clears it).
     bool event(QEvent* e) override;
 
-    // A box on this window with one OK button (a warning unless the tool's
-    // messages are information boxes); the focus stays where it is.
+    // A box on this window with one OK button, with the icon of the tool's
+    // "Error" boxes unless `icon` is given; the focus stays where it is.
     void showError(const QString& text, const QString& title = QStringLiteral("Error"),
-                   MessageIcon icon = MessageIcon::Warning);
+                   std::optional<MessageIcon> icon = std::nullopt);
+
+    // The icon of the tool's "Error" boxes: a warning unless the tool sets
+    // another (most Parts of the program ask for information boxes).
+    MessageIcon errorIcon() const { return m_errorIcon; }
+    void setErrorIcon(MessageIcon icon) { m_errorIcon = icon; }
+
+    // The slot guard: every slot runs its body through it, so that no
+    // exception leaves a slot. The input readers' own errors (the types of
+    // widgets/inout.h: an unreadable angle or number, a CSV column chosen
+    // twice, no file, ...) are shown in an information box titled "Error";
+    // any other failure (PROJ, a database, a file, a computation) in the
+    // tool's "Error" box. Either way with the error's own text.
+    template <class F>
+    void guarded(F&& body)
+    {
+        try {
+            body();
+        } catch (const Error& e) {
+            reportFailure(e);
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    }
+    // What guarded() shows for an error of the program's own hierarchy.
+    void reportFailure(const Error& e);
 
 private slots:
     void onSettingsChanged();
@@ -129,6 +156,7 @@ private:
     QString m_apikey;
     QString m_title;
     QString m_respath;
+    MessageIcon m_errorIcon = MessageIcon::Warning;
 };
 
 // [GeoAngleDegreeDecimal, GeoAngleDMSDecimal, GeoAngleDMDecimal].

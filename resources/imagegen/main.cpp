@@ -7,7 +7,7 @@
 //
 //   qm_imagegen <source tree root>
 
-#include "core/pinimage.h"
+#include "widgets/pinimage.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -199,6 +200,31 @@ void TestStartup::subProgramNames()
         QVERIFY2(!qm::subProgramFromName(QString::fromLatin1(other)), other);
 }
 
+namespace {
+
+// Copies the files and folders below `from` into `to` (made where missing);
+// a file that `to` holds already is kept. False when a copy fails.
+bool copyFolder(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(it.filePath()));
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFileInfo::exists(target) && !QFile::copy(it.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 TestStartup::Run TestStartup::runProgram(const QString& program, const QString& workingDir,
                                         const RunOptions& options)
 {
@@ -259,11 +285,17 @@ bool TestStartup::makeInstallation(QTemporaryDir& dir, QString& program)
 
 void TestStartup::realProgramPrintsStartupLines()
 {
+    // On a copy of the build's data directory: the program rewrites its
+    // configuration files, which the other tests read from the build's.
+    QTemporaryDir dir(QStringLiteral(QM_BIN_DIR "/../apptest-XXXXXX"));
+    QString program;
+    QVERIFY(makeInstallation(dir, program));
+    QVERIFY(copyFolder(qmtest::resourcesDir(), dir.filePath(QStringLiteral("Resources"))));
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
-    const QString bin = QStringLiteral(QM_BIN_DIR);
+    const QString bin = dir.path();
     const QString res = bin + QStringLiteral("/Resources");
-    const Run run = runProgram(bin + QStringLiteral("/quillmere"), elsewhere.path());
+    const Run run = runProgram(program, elsewhere.path());
     QVERIFY2(run.finished, qPrintable(run.err));
     QCOMPARE(run.exitCode, 0);
 

@@ -55,18 +55,11 @@ private Q_SLOTS:
     void regexpInStatement();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_catalogue;
-    QString m_ldp;
+    qmtest::MiniCatalogue m_mini;
 };
 
 void TestCatalogue::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_catalogue = m_dir.filePath(QStringLiteral("mini.db"));
-    m_ldp = m_dir.filePath(QStringLiteral("ldp.db"));
-    qmtest::buildFixture(m_catalogue, QStringLiteral("mini_catalogue.sql"));
-    qmtest::buildFixture(m_ldp, QStringLiteral("mini_ldp.sql"));
     QVERIFY(QFileInfo::exists(qmtest::builtCatalogue()));
 }
 
@@ -421,7 +414,7 @@ void TestCatalogue::ellipsoidParameters()
     QFETCH(int, code);
     QFETCH(bool, fails);
     if (fails) {
-        QVERIFY_THROWS_EXCEPTION(Error, queryEllipsoidParameters(m_catalogue, code));
+        QVERIFY_THROWS_EXCEPTION(Error, queryEllipsoidParameters(m_mini.catalogue, code));
         return;
     }
     QFETCH(double, a);
@@ -429,7 +422,7 @@ void TestCatalogue::ellipsoidParameters()
     QFETCH(double, f);
     QFETCH(double, e);
     QFETCH(double, ethat);
-    const auto p = queryEllipsoidParameters(m_catalogue, code);
+    const auto p = queryEllipsoidParameters(m_mini.catalogue, code);
     QVERIFY(p);
     QCOMPARE(p->a, a);
     QCOMPARE(p->b, b);
@@ -460,9 +453,9 @@ void TestCatalogue::ellipsoidFromDatumCode()
     QFETCH(int, errorLines);
     qmtest::StdoutCapture capture;
     if (expected < 0) {
-        QVERIFY_THROWS_EXCEPTION(LookupError, queryEllipsoidFromDatumCode(m_catalogue, key));
+        QVERIFY_THROWS_EXCEPTION(LookupError, queryEllipsoidFromDatumCode(m_mini.catalogue, key));
     } else {
-        QCOMPARE(queryEllipsoidFromDatumCode(m_catalogue, key), expected);
+        QCOMPARE(queryEllipsoidFromDatumCode(m_mini.catalogue, key), expected);
     }
     QCOMPARE(qmtest::errorLines(capture.lines()), errorLines);
 }
@@ -474,7 +467,7 @@ void TestCatalogue::projectedParams()
         // no unit record.
         for (int code : {32647, 32747}) {
             qmtest::StdoutCapture capture;
-            const auto p = queryProjectedParams(m_catalogue, code, 9807);
+            const auto p = queryProjectedParams(m_mini.catalogue, code, 9807);
             QCOMPARE(qmtest::errorLines(capture.lines()), 2);
             QVERIFY(p);
             QCOMPARE(p->size(), 5);
@@ -484,7 +477,7 @@ void TestCatalogue::projectedParams()
     }
     {
         qmtest::StdoutCapture capture;
-        const auto p = queryProjectedParams(m_catalogue, 32040, 9802);
+        const auto p = queryProjectedParams(m_mini.catalogue, 32040, 9802);
         QCOMPARE(qmtest::errorLines(capture.lines()), 1);
         QVERIFY(p);
         QCOMPARE(p->size(), 6);
@@ -492,7 +485,7 @@ void TestCatalogue::projectedParams()
     }
     {
         qmtest::StdoutCapture capture;
-        const auto p = queryProjectedParams(m_catalogue, 3078, 9812);
+        const auto p = queryProjectedParams(m_mini.catalogue, 3078, 9812);
         QCOMPARE(qmtest::errorLines(capture.lines()), 0);
         QVERIFY(p);
         QCOMPARE(p->size(), 7);
@@ -502,7 +495,7 @@ void TestCatalogue::projectedParams()
     {
         // A method without slot layout: no value, after all seven lookups.
         qmtest::StdoutCapture capture;
-        QVERIFY(!queryProjectedParams(m_catalogue, 3395, 9804));
+        QVERIFY(!queryProjectedParams(m_mini.catalogue, 3395, 9804));
         QCOMPARE(qmtest::errorLines(capture.lines()), 2);
     }
 }
@@ -511,47 +504,47 @@ void TestCatalogue::projectedParamsFailures()
 {
     qmtest::StdoutCapture capture;
     // The row is selected by code and method together.
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_catalogue, 32647, 9801));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_mini.catalogue, 32647, 9801));
     // A unit code without a unit row fails the whole call, even in a slot
     // the method does not use.
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_catalogue, 3997, 9807));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_mini.catalogue, 3997, 9807));
     // The method is an integer key: a text fails without a message.
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_catalogue, 32647, QStringLiteral("9807")));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryProjectedParams(m_mini.catalogue, 32647, QStringLiteral("9807")));
 }
 
 void TestCatalogue::coordOptMethod()
 {
-    QCOMPARE(queryCoordOptMethod(m_catalogue, 32647), std::optional<qint64>(9807));
+    QCOMPARE(queryCoordOptMethod(m_mini.catalogue, 32647), std::optional<qint64>(9807));
     // A real key is truncated toward zero.
-    QCOMPARE(queryCoordOptMethod(m_catalogue, 32647.9), std::optional<qint64>(9807));
+    QCOMPARE(queryCoordOptMethod(m_mini.catalogue, 32647.9), std::optional<qint64>(9807));
     // A stored NULL comes back as no value.
-    QCOMPARE(queryCoordOptMethod(m_catalogue, 3998), std::optional<qint64>());
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_catalogue, 4326));
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_catalogue, QStringLiteral("32647")));
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_catalogue, QVariant()));
-    QCOMPARE(queryPCSfromCRSCode(m_catalogue, 32040), std::optional<QString>(QStringLiteral("NAD27 / Texas South Central")));
+    QCOMPARE(queryCoordOptMethod(m_mini.catalogue, 3998), std::optional<qint64>());
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_mini.catalogue, 4326));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_mini.catalogue, QStringLiteral("32647")));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(m_mini.catalogue, QVariant()));
+    QCOMPARE(queryPCSfromCRSCode(m_mini.catalogue, 32040), std::optional<QString>(QStringLiteral("NAD27 / Texas South Central")));
 }
 
 void TestCatalogue::gcsFromDatumSkipsDeprecated()
 {
-    QCOMPARE(queryGCSfromDatumCode(m_catalogue, 6267), std::optional<qint64>(4267));
-    QCOMPARE(queryCRSNamefromDatumCode(m_catalogue, 6267), std::optional<QString>(QStringLiteral("NAD27")));
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryGCSfromDatumCode(m_catalogue, 6007));
+    QCOMPARE(queryGCSfromDatumCode(m_mini.catalogue, 6267), std::optional<qint64>(4267));
+    QCOMPARE(queryCRSNamefromDatumCode(m_mini.catalogue, 6267), std::optional<QString>(QStringLiteral("NAD27")));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryGCSfromDatumCode(m_mini.catalogue, 6007));
 }
 
 void TestCatalogue::datumShift()
 {
-    const auto three = queryDatumShiftFromGCS(m_catalogue, 6267);
+    const auto three = queryDatumShiftFromGCS(m_mini.catalogue, 6267);
     QVERIFY(three);
     QCOMPARE(three->crsName.toString(), QStringLiteral("NAD27"));
     QCOMPARE(three->methodCode.toLongLong(), 9603);
     QCOMPARE(three->shift, std::optional<QString>(QStringLiteral("+towgs84=-8,160,176,0.0,0.0,0.0,0.0")));
-    const auto seven = queryDatumShiftFromGCS(m_catalogue, 6277);
+    const auto seven = queryDatumShiftFromGCS(m_mini.catalogue, 6277);
     QVERIFY(seven);
     QCOMPARE(seven->shift,
              std::optional<QString>(QStringLiteral("+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489")));
     // The fixture's WGS 84 row stores the empty text: no shift, no text.
-    const auto none = queryDatumShiftFromGCS(m_catalogue, 6326);
+    const auto none = queryDatumShiftFromGCS(m_mini.catalogue, 6326);
     QVERIFY(none);
     QCOMPARE(none->shift, std::nullopt);
 }
@@ -560,7 +553,7 @@ void TestCatalogue::ldpParams()
 {
     {
         qmtest::StdoutCapture capture;
-        const auto tm = queryLDPParams(m_catalogue, m_ldp, 1);
+        const auto tm = queryLDPParams(m_mini.catalogue, m_mini.ldp, 1);
         QCOMPARE(qmtest::errorLines(capture.lines()), 2);
         QVERIFY(tm);
         QCOMPARE(tm->size(), 5);
@@ -568,18 +561,18 @@ void TestCatalogue::ldpParams()
         QCOMPARE(tm->at(0).unit->name.toString(), QStringLiteral("decimal degree"));
     }
     {
-        const auto om = queryLDPParams(m_catalogue, m_ldp, QStringLiteral("2"));
+        const auto om = queryLDPParams(m_mini.catalogue, m_mini.ldp, QStringLiteral("2"));
         QVERIFY(om);
         QCOMPARE(om->size(), 7);
         QCOMPARE(om->at(2).value.toString(), QStringLiteral("14°00'00.00000\"N"));
         QCOMPARE(om->at(2).unit->uomCode.toLongLong(), 10001);
     }
     qmtest::StdoutCapture capture;
-    QCOMPARE(queryLDPCoordOptMethod(m_ldp, 2), std::optional<qint64>(9812));
+    QCOMPARE(queryLDPCoordOptMethod(m_mini.ldp, 2), std::optional<qint64>(9812));
     // A method stored as text matches no slot layout.
-    QVERIFY(!queryLDPParams(m_catalogue, m_ldp, 4));
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryLDPParams(m_catalogue, m_ldp, 99));
-    QVERIFY_THROWS_EXCEPTION(LookupError, queryLDPCoordOptMethod(m_ldp, 99));
+    QVERIFY(!queryLDPParams(m_mini.catalogue, m_mini.ldp, 4));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryLDPParams(m_mini.catalogue, m_mini.ldp, 99));
+    QVERIFY_THROWS_EXCEPTION(LookupError, queryLDPCoordOptMethod(m_mini.ldp, 99));
 }
 
 void TestCatalogue::calcEllipsoidParametersRefusesBadAxes()
@@ -596,12 +589,12 @@ void TestCatalogue::calcEllipsoidParametersRefusesBadAxes()
 
 void TestCatalogue::missingFileLeavesNoFile()
 {
-    const QString missing = m_dir.filePath(QStringLiteral("nothing-here.db"));
+    const QString missing = m_mini.dir.filePath(QStringLiteral("nothing-here.db"));
     qmtest::StdoutCapture capture;
     QCOMPARE(queryEllipsoidFromDatumCode(missing, 6326), 0);
     QVERIFY(!queryUOMCode(missing, 9001));
     QVERIFY(!queryProjectedParams(missing, 32647, 9807));
-    QVERIFY(!queryLDPParams(m_catalogue, missing, 1));
+    QVERIFY(!queryLDPParams(m_mini.catalogue, missing, 1));
     QVERIFY(!queryEllipsoidParameters(missing, 7030));
     QVERIFY(!queryCoordOptMethod(missing, 32647));
     QVERIFY(!queryLDPCoordOptMethod(missing, 1));
@@ -616,12 +609,12 @@ void TestCatalogue::missingFileLeavesNoFile()
     QCOMPARE(qmtest::errorLines(lines), 13);
     QVERIFY(!QFileInfo::exists(missing));
     // A missing directory is a database error like any other.
-    QCOMPARE(queryEllipsoidFromDatumCode(m_dir.filePath(QStringLiteral("no/such/dir.db")), 6326), 0);
+    QCOMPARE(queryEllipsoidFromDatumCode(m_mini.dir.filePath(QStringLiteral("no/such/dir.db")), 6326), 0);
 }
 
 void TestCatalogue::missingTable()
 {
-    const QString empty = m_dir.filePath(QStringLiteral("empty.db"));
+    const QString empty = m_mini.dir.filePath(QStringLiteral("empty.db"));
     {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(empty.toUtf8().constData(), &db), SQLITE_OK);
@@ -638,7 +631,7 @@ void TestCatalogue::missingTable()
 
 void TestCatalogue::notADatabase()
 {
-    const QString path = m_dir.filePath(QStringLiteral("text.db"));
+    const QString path = m_mini.dir.filePath(QStringLiteral("text.db"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(2048, 'x'));
@@ -659,11 +652,11 @@ void TestCatalogue::regexpFunction()
 
 void TestCatalogue::regexpInStatement()
 {
-    detail::Connection c(m_catalogue, true);
+    detail::Connection c(m_mini.catalogue, true);
     const auto rows = detail::select(c, "SELECT * FROM datum WHERE datum_name NOT REGEXP 'Not specified'", {});
     QCOMPARE(rows.size(), 9);
     // A NULL value that the filter reaches fails the whole statement.
-    const QString withNull = m_dir.filePath(QStringLiteral("null-name.db"));
+    const QString withNull = m_mini.dir.filePath(QStringLiteral("null-name.db"));
     qmtest::buildFixture(withNull, QStringLiteral("mini_catalogue.sql"),
                          QStringLiteral("INSERT INTO datum VALUES (6999, NULL, 'geodetic', 7030, 0);"));
     detail::Connection n(withNull, true);

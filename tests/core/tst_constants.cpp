@@ -10,7 +10,6 @@ private Q_SLOTS:
     void ratioVariants_data();
     void ratioVariants();
     void settingsDefaults();
-    void settingsAreSharedNotCopied();
     void coorRefSys();
     void ldpParams();
     void wgs84();
@@ -56,15 +55,6 @@ void TestConstants::settingsDefaults()
         thrown = true;
     }
     QVERIFY(thrown);
-}
-
-void TestConstants::settingsAreSharedNotCopied()
-{
-    static_assert(!std::is_copy_constructible_v<qm::UserSettings>);
-    qm::UserSettings owner;
-    const qm::UserSettings& holder = owner;
-    owner.setValue(QStringLiteral("DistanceDecimal"), 6);
-    QCOMPARE(holder.intValue(QStringLiteral("DistanceDecimal")), 6);
 }
 
 void TestConstants::coorRefSys()

@@ -1,6 +1,7 @@
 // The dragged point record: exact text, reading it back, and refusing what
 // is not a point record (any program can drop text on the tools).
 
+#include "pointrecord.h"
 #include "core/geoprojrecord.h"
 #include "widgets/extended.h"
 
@@ -16,17 +17,8 @@ const QString EXAMPLE = QStringLiteral(
 
 GeoProjRecord examplePoint()
 {
-    GeoProjRecord r;
-    r.PointName = QStringLiteral("P1");
-    r.Y = QStringLiteral("13.7563");
-    r.X = QStringLiteral("100.5018");
-    r.Height = QString();
-    r.VertRef = -1;
-    r.PointGroup = 0;
-    r.CRS = 4326;
-    r.DatumCode = 6326;
-    r.AngleFormat = 0;
-    return r;
+    return qmtest::pointRecord(QStringLiteral("P1"), QStringLiteral("13.7563"), QStringLiteral("100.5018"), 0, 4326,
+                               6326, 0);
 }
 
 } // namespace
@@ -42,14 +34,8 @@ private slots:
     void readsBack_data()
     {
         QTest::addColumn<GeoProjRecord>("point");
-        GeoProjRecord utm;
-        utm.PointName = QStringLiteral("U1");
-        utm.Y = QStringLiteral("1521000.000");
-        utm.X = QStringLiteral("665000.000");
-        utm.PointGroup = 1;
-        utm.CRS = 32647;
-        utm.DatumCode = 6326;
-        utm.AngleFormat = -1;
+        const GeoProjRecord utm = qmtest::pointRecord(QStringLiteral("U1"), QStringLiteral("1521000.000"),
+                                                      QStringLiteral("665000.000"), 1, 32647, 6326, -1);
         QTest::newRow("geographic") << examplePoint();
         QTest::newRow("utm grid") << utm;
 
@@ -111,6 +97,9 @@ private slots:
         QTest::newRow("eleven fields (extra field)") << EXAMPLE + QStringLiteral("@#$Extra:1");
         QTest::newRow("field without colon") << replaced("Height:", "Height");
         QTest::newRow("ldp header") << replaced("Header:GeoProj", "Header:LDP");
+        // All ten keys must be there, so a key given twice always leaves
+        // another missing.
+        QTest::newRow("Y twice, X missing") << replaced("X:100.5018", "Y:99");
         QTest::newRow("header in other case") << replaced("Header:GeoProj", "Header:geoproj");
         QTest::newRow("missing key, duplicate instead") << replaced("DatumCode:6326", "CRS:4326");
         QTest::newRow("misspelt key") << replaced("VertRef:", "Vertref:");
@@ -129,16 +118,6 @@ private slots:
     {
         QFETCH(QString, text);
         QVERIFY(!qm::parseGeoProjRecord(text));
-    }
-
-    void laterDuplicateWins()
-    {
-        // Ten fields with Y twice and X missing is malformed; with all ten
-        // keys present there is no room for a duplicate, so the rule only
-        // matters together with the field count.
-        QStringList fields = qm::splitRecord(EXAMPLE);
-        fields[3] = QStringLiteral("Y:99");
-        QVERIFY(!qm::parseGeoProjRecord(fields));
     }
 
     void writerRefusesTheSeparator_data()

@@ -1,6 +1,7 @@
 // Storing a point: the row as written, the time text, and every failure
 // reported (a point the user asked to store is never lost silently).
 
+#include "pointrecord.h"
 #include "core/pointsstore.h"
 #include "../databases/pointsdb_fixture.h"
 
@@ -40,17 +41,8 @@ private:
 
 qm::GeoProjRecord geographicPoint()
 {
-    qm::GeoProjRecord p;
-    p.PointName = QStringLiteral("BM 12");
-    p.Y = QStringLiteral("13°45'12.50000\"N");
-    p.X = QStringLiteral("100°30'06.48000\"E");
-    p.Height = QString();
-    p.VertRef = -1;
-    p.PointGroup = 0;
-    p.CRS = 4326;
-    p.DatumCode = 6326;
-    p.AngleFormat = 1;
-    return p;
+    return qmtest::pointRecord(QStringLiteral("BM 12"), QStringLiteral("13°45'12.50000\"N"),
+                               QStringLiteral("100°30'06.48000\"E"), 0, 4326, 6326, 1);
 }
 
 system_clock::time_point localTime(int y, int mo, int d, int h, int mi, int s, int micros)

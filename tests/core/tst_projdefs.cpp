@@ -58,7 +58,6 @@ EllipsoidParameters wgs84Ellipsoid()
 class TestProjDefs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
 
     void createProj4Absent_data();
     void createProj4Absent();
@@ -78,19 +77,8 @@ private Q_SLOTS:
     void ldpSetsFromDatabase();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_catalogue;
-    QString m_ldp;
+    qmtest::MiniCatalogue m_mini;
 };
-
-void TestProjDefs::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_catalogue = m_dir.filePath(QStringLiteral("mini.db"));
-    m_ldp = m_dir.filePath(QStringLiteral("ldp.db"));
-    qmtest::buildFixture(m_catalogue, QStringLiteral("mini_catalogue.sql"));
-    qmtest::buildFixture(m_ldp, QStringLiteral("mini_ldp.sql"));
-}
 
 void TestProjDefs::createProj4Absent_data()
 {
@@ -216,22 +204,22 @@ void TestProjDefs::codePairs()
     QVERIFY(!geo.ellipsoid);
 
     // The first gcs row of the datum, deprecated or not.
-    CrsCodePair pair = createPCSAndGCSFromCodes(m_catalogue, 6267, QString());
+    CrsCodePair pair = createPCSAndGCSFromCodes(m_mini.catalogue, 6267, QString());
     QCOMPARE(pair.geographic, qint64(4999));
     QVERIFY(!pair.projected);
-    pair = createPCSAndGCSFromCodes(m_catalogue, 6267, 24047);
+    pair = createPCSAndGCSFromCodes(m_mini.catalogue, 6267, 24047);
     QCOMPARE(pair.projected, std::optional<qint64>(24047));
-    pair = createPCSAndGCSFromCodes(m_catalogue, QStringLiteral("6267"), QStringLiteral("24047"));
+    pair = createPCSAndGCSFromCodes(m_mini.catalogue, QStringLiteral("6267"), QStringLiteral("24047"));
     QCOMPARE(pair.projected, std::optional<qint64>(24047));
     QCOMPARE(createPCSAndGCSFromCodes(qmtest::builtCatalogue(), 6326, QVariant()).geographic, qint64(4326));
 
-    QVERIFY_THROWS_EXCEPTION(LookupError, createPCSAndGCSFromCodes(m_catalogue, 6007, QVariant()));
-    QVERIFY_THROWS_EXCEPTION(LookupError, createPCSAndGCSFromCodes(m_catalogue, 6267, QStringLiteral("abc")));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createPCSAndGCSFromCodes(m_mini.catalogue, 6007, QVariant()));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createPCSAndGCSFromCodes(m_mini.catalogue, 6267, QStringLiteral("abc")));
     qmtest::StdoutCapture capture;
     QVERIFY_THROWS_EXCEPTION(LookupError,
-                             createPCSAndGCSFromCodes(m_dir.filePath(QStringLiteral("missing.db")), 6267, QVariant()));
+                             createPCSAndGCSFromCodes(m_mini.dir.filePath(QStringLiteral("missing.db")), 6267, QVariant()));
     QCOMPARE(qmtest::errorLines(capture.lines()), 1);
-    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing.db"))));
+    QVERIFY(!QFileInfo::exists(m_mini.dir.filePath(QStringLiteral("missing.db"))));
 }
 
 void TestProjDefs::coordRefSysCodeKeepsScaledEllipsoid()
@@ -306,27 +294,27 @@ void TestProjDefs::ldpFailures()
 void TestProjDefs::ldpSetsFromDatabase()
 {
     qmtest::StdoutCapture capture;
-    const LDPProjectionSet tm = createProj4sLDPs(m_catalogue, m_ldp, 6326, 1);
+    const LDPProjectionSet tm = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 1);
     QCOMPARE(tm.geographic.definition(), QStringLiteral("epsg:4326"));
     QCOMPARE(tm.ldp.definition(),
              QStringLiteral("+proj=tmerc +lat_0=0.000000000000000 +lon_0=100.500000000000000 +k_0=1.000012000 "
                             "+x_0=500000.00000 +y_0=0.00000 +a=6378137.000000 +b=6356752.314245 +units=m +no_defs "
                             "+type=crs"));
     // Angles stored as DMS and DM texts are parsed before they are written.
-    const LDPProjectionSet om = createProj4sLDPs(m_catalogue, m_ldp, 6326, 2);
+    const LDPProjectionSet om = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 2);
     QCOMPARE(om.ldp.definition(),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
                             "+gamma=44.000000000000000 +k=1.00001000 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs +type=crs"));
-    const LDPProjectionSet lcc = createProj4sLDPs(m_catalogue, m_ldp, 6326, 3);
+    const LDPProjectionSet lcc = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 3);
     QVERIFY(lcc.ldp.definition().startsWith(
         QStringLiteral("+proj=lcc +lat_0=15.000000000000000 +lat_1=15.000000000000000 +lon_0=102.250000000000000 ")));
     // The datum is the caller's: NAD27 gives the Clarke 1866 axes.
-    const LDPProjectionSet nad = createProj4sLDPs(m_catalogue, m_ldp, 6267, 1);
+    const LDPProjectionSet nad = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6267, 1);
     QVERIFY(nad.ldp.definition().contains(QStringLiteral("+a=6378206.400000 +b=6356583.800000 ")));
     // A text stored where a length belongs never reaches the definition.
-    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_catalogue, m_ldp, 6326, 5));
-    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_catalogue, m_ldp, 6326, 99));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 5));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 99));
 }
 
 QTEST_GUILESS_MAIN(TestProjDefs)

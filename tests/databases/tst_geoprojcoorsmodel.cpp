@@ -4,6 +4,7 @@
 // another connection while a browser is open, and the drag record.
 
 #include "browser_fixture.h"
+#include "pointrecord.h"
 #include "databases/geoprojcoorsdb.h"
 #include "core/pointsstore.h"
 #include "pointsdb_fixture.h"
@@ -282,14 +283,8 @@ private slots:
         QCOMPARE(m_model->rowCount(), 10006);
         QVERIFY(!m_model->canFetchMore());
 
-        qm::GeoProjRecord p;
-        p.PointName = QStringLiteral("NEW");
-        p.Y = QStringLiteral("1.0");
-        p.X = QStringLiteral("2.0");
-        p.PointGroup = 0;
-        p.CRS = 4326;
-        p.DatumCode = 6326;
-        p.AngleFormat = 0;
+        qm::GeoProjRecord p =
+            qmtest::pointRecord(QStringLiteral("NEW"), QStringLiteral("1.0"), QStringLiteral("2.0"), 0, 4326, 6326, 0);
         const qm::PointStoreResult r = qm::storePoint(m_db, p);
         QVERIFY2(r.stored, qPrintable(r.message));
         m_model->refresh();

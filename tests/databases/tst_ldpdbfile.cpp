@@ -3,9 +3,9 @@
 // column types store what the tools bind, and that the readers of the other
 // tools list and read the stored LDPs.
 
-#include "../core/catalogue_fixtures.h"
+#include "catalogue_fixtures.h"
 #include "core/catalogue.h"
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 #include "core/projdefs.h"
 #include "core/units.h"
 #include "ldpdb_fixture.h"

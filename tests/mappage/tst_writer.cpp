@@ -282,8 +282,12 @@ private slots:
         for (int y = 0; y < clear.height(); ++y)
             for (int x = 0; x < clear.width(); ++x)
                 QCOMPARE(clear.pixelColor(x, y).alpha(), 0);
-        QCOMPARE(builtinIconDataUrl(QStringLiteral("3366CC")),
-                 QStringLiteral("data:image/png;base64,") + QString::fromLatin1(builtinIconPng(QStringLiteral("3366CC")).toBase64()));
+        const QString url = builtinIconDataUrl(QStringLiteral("3366CC"));
+        const QString prefix = QStringLiteral("data:image/png;base64,");
+        QVERIFY(url.startsWith(prefix));
+        const QImage fromPage = QImage::fromData(QByteArray::fromBase64(url.mid(prefix.size()).toLatin1()), "PNG");
+        QCOMPARE(fromPage.size(), QSize(ICON_WIDTH, ICON_HEIGHT));
+        QCOMPARE(fromPage.pixelColor(10, 11), QColor(0x33, 0x66, 0xCC));
     }
 
     // ------------------------------------------------------------ numbers

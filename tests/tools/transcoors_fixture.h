@@ -8,7 +8,7 @@
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "utm2geo_fixture.h"
-#include "../core/catalogue_fixtures.h"
+#include "catalogue_fixtures.h"
 #include "ldpdb_fixture.h"
 
 #include <QComboBox>
@@ -39,7 +39,7 @@ struct Tool {
         options.getSettings().setValue(QStringLiteral("PinMarkerFiles"),
                                        QStringList{dir.filePath(QStringLiteral("markers/0000FF.png")),
                                                    dir.filePath(QStringLiteral("markers/FF0000.png"))});
-        const qm::ToolDialogContext context = qm::toolDialogContext(
+        const qm::ToolContext context = qm::toolContext(
             nullptr, &options, 1.0, QStringLiteral("TESTKEY"), QStringLiteral("Transformation Coordinates"), dir.path());
         dialog = std::make_unique<qm::TransformCoorsDialog>(context);
     }

@@ -84,7 +84,7 @@ struct Tool {
     std::unique_ptr<EGMDialog> make()
     {
         return std::make_unique<EGMDialog>(
-            toolDialogContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"), QStringLiteral("Geoid Height"),
+            toolContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"), QStringLiteral("Geoid Height"),
                               dir.path()),
             &xml);
     }

@@ -555,7 +555,7 @@ void TestUtm2Geo::settingsChangeAffectsNextResultOnly()
     Tool t(catalogue());
     // A second window of the same run follows the same options.
     auto second = std::make_unique<UTM2GeoDialog>(
-        toolDialogContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
+        toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("UTM - Geo Converter"), t.dir.path()));
     t.show();
     second->show();
     QVERIFY(QTest::qWaitForWindowExposed(second.get()));
@@ -694,6 +694,24 @@ void TestUtm2Geo::iconsFollowRatio()
     QCOMPARE(ToolDialog::arrowIconSize(1.0), QSize(64, 32));
     QCOMPARE(ToolDialog::arrowIconSize(2.5), QSize(128, 64));
     QVERIFY(!QIcon(QStringLiteral(":circled right-48.png")).isNull());
+    // Each button shows its own image: the ratio step's (48 px at ratio 2),
+    // the grid box's store and restore buttons the 64 px ones.
+    const QList<QPair<QPushButton*, QString>> images{
+        {d->pushButtonUTM2Geo, QStringLiteral(":circled right-48.png")},
+        {d->pushButtonGeo2UTM, QStringLiteral(":circled left-48.png")},
+        {d->pushButtonStorePoint1, QStringLiteral(":store-64.png")},
+        {d->pushButtonRestorePoint1, QStringLiteral(":restore-64.png")},
+        {d->pushButtonStorePoint2, QStringLiteral(":store-48.png")},
+        {d->pushButtonRestorePoint2, QStringLiteral(":restore-48.png")},
+        {d->pushButtonGMap, QStringLiteral(":gmaps-48.png")},
+        {d->pushButtonSaveKML, QStringLiteral(":googleearth-48.png")},
+    };
+    for (const auto& [button, file] : images) {
+        const QImage want = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!want.isNull(), qPrintable(file));
+        const QImage shown = button->icon().pixmap(want.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(shown == want, qPrintable(button->objectName() + QStringLiteral(" does not show ") + file));
+    }
 }
 
 void TestUtm2Geo::okAndCancelOnlyHide()

@@ -495,9 +495,8 @@ void TestUtm2GeoExchange::mapPage()
     // The title reaches the page escaped, never as markup.
     QVERIFY(!m.html.contains(title));
     QVERIFY(m.html.contains(QStringLiteral("title: \"") + escaped + QStringLiteral("\",")));
-    // The pin colour handed to the page: the chosen marker's, or none.
-    QCOMPARE(mapPinColour(t.settings(), QStringLiteral("GMDrawPin"), QStringLiteral("GMPin1Style")),
-             drawPin ? QStringLiteral("#FF0000") : QString());
+    // The pin of the page: the chosen marker's colour, or the page's own.
+    QCOMPARE(m.html.contains(QStringLiteral("icon: marker_icon_FF0000")), drawPin);
 }
 
 void TestUtm2GeoExchange::mapPageStops_data()

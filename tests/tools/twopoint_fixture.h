@@ -37,7 +37,7 @@ struct Tool {
                                                                                  : QStringLiteral("00000%1").arg(i)));
         settings().setValue(QStringLiteral("PinMarkerFiles"), markers);
         dialog = std::make_unique<Dialog>(
-            qm::toolDialogContext(nullptr, &options, ratio, QStringLiteral("TESTKEY"), title, dir.path()));
+            qm::toolContext(nullptr, &options, ratio, QStringLiteral("TESTKEY"), title, dir.path()));
     }
 
     qm::UserSettings& settings() { return options.getSettings(); }

@@ -73,7 +73,7 @@ struct Tool {
         options.getSettings().setValue(QStringLiteral("PinMarkerFiles"),
                                        QStringList{dir.filePath(QStringLiteral("markers/0000FF.png")),
                                                    dir.filePath(QStringLiteral("markers/FF0000.png"))});
-        qm::ToolDialogContext context = qm::toolDialogContext(nullptr, &options, ratio, QStringLiteral("TESTKEY"),
+        qm::ToolContext context = qm::toolContext(nullptr, &options, ratio, QStringLiteral("TESTKEY"),
                                                   QStringLiteral("UTM - Geo Converter"), dir.path());
         dialog = std::make_unique<qm::UTM2GeoDialog>(context);
     }

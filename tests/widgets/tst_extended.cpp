@@ -2,7 +2,7 @@
 // status-bar hints, and the LDP table's cell editor.
 
 #include "widgets/extended.h"
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>

@@ -4,6 +4,8 @@
 #include "config/settings.h"
 #include "core/angleformat.h"
 #include "core/constants.h"
+#include "core/diagnostics.h"
+#include "core/epsgcodes.h"
 #include "core/geoidcsv.h"
 #include "core/geoprojrecord.h"
 #include "core/kmlwriter.h"
@@ -56,13 +58,6 @@ QString trDialog(const char* text)
     return QCoreApplication::translate("Dialog", text);
 }
 
-void printLine(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 QPushButton* iconButton(QWidget* parent, const QString& name, const QString& image, const QString& tip, double ratio)
 {
     auto* button = new QPushButton(parent);
@@ -100,28 +95,16 @@ private:
 
 } // namespace
 
-template <class F>
-void EGMDialog::guarded(F&& body)
-{
-    try {
-        body();
-    } catch (const Error& e) {
-        showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()), QStringLiteral("Error"), MessageIcon::Information);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Construction and form
 
 EGMDialog::EGMDialog(QWidget* parent, OptionSettingsDialog* settingdialog, readWriteSETTINGSXMLFile* settingsxml,
                      double ratio, const QString& apikey, const QString& title, const QString& respath)
-    : EGMDialog(toolDialogContext(parent, settingdialog, ratio, apikey, title, respath), settingsxml)
+    : EGMDialog(toolContext(parent, settingdialog, ratio, apikey, title, respath), settingsxml)
 {
 }
 
-EGMDialog::EGMDialog(const ToolDialogContext& context, readWriteSETTINGSXMLFile* settingsxml)
+EGMDialog::EGMDialog(const ToolContext& context, readWriteSETTINGSXMLFile* settingsxml)
     : ToolDialog(context), m_settingsxml(settingsxml)
 {
     setAcceptDrops(true);
@@ -369,7 +352,7 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         }
         const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
         WaitCursor cursor;
-        printLine(QStringLiteral("Proj4 version =  ") + QString::fromUtf8(proj_info().release));
+        printDiagnosticLine(QStringLiteral("Proj4 version =  ") + QString::fromUtf8(proj_info().release));
         double n = 0.0;
         try {
             const GeoidUndulation geoid(comboBoxEGM->currentIndex());
@@ -454,7 +437,7 @@ void EGMDialog::dropEvent(QDropEvent* e)
     const QList<QUrl> urls = e->mimeData()->urls();
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        printLine(QStringLiteral("Dropped file: ") + path);
+        printDiagnosticLine(QStringLiteral("Dropped file: ") + path);
         calculateGeoidHeightFromFile(path);
     }
 }
@@ -486,8 +469,8 @@ void EGMDialog::storePointGeoToDatabase()
         point.Height = QString(QLatin1String(""));
         point.VertRef = -1;
         point.PointGroup = int(PointType::Geographic);
-        point.CRS = 4326;
-        point.DatumCode = 6326;
+        point.CRS = WGS84_GEOGRAPHIC_CODE;
+        point.DatumCode = WGS84_DATUM_CODE;
         point.AngleFormat = format;
         const PointStoreResult stored = storePoint(m_dbFile, point);
         if (!stored.stored) {
@@ -512,7 +495,7 @@ void EGMDialog::updateGeoCoors(const QStringList& fields)
         const auto record = parseGeoProjRecord(fields);
         if (!record)
             return;
-        if (record->CRS != 4326) {
+        if (record->CRS != WGS84_GEOGRAPHIC_CODE) {
             interaction().warning(this, QStringLiteral("Information"),
                                   QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
             return;

@@ -46,7 +46,7 @@ public:
               double ratio, const QString& apikey, const QString& title, const QString& respath);
     // The same with a context of the tests' own; `settingsxml` may be null
     // (then OK writes nothing).
-    EGMDialog(const ToolDialogContext& context, readWriteSETTINGSXMLFile* settingsxml);
+    EGMDialog(const ToolContext& context, readWriteSETTINGSXMLFile* settingsxml);
     ~EGMDialog() override;
 
     void setupUi(QDialog* Dialog, double ratio);
@@ -121,9 +121,6 @@ private slots:
     void onReject();
 
 private:
-    template <class F>
-    void guarded(F&& body);
-
     readWriteSETTINGSXMLFile* m_settingsxml = nullptr;
     GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
     QStringList m_angformats;

@@ -43,11 +43,11 @@ constexpr double LINE_WIDTH = 5;
 
 GeodesicDistDialog::GeodesicDistDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
                                        const QString& apikey, const QString& title, const QString& respath)
-    : GeodesicDistDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+    : GeodesicDistDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
 {
 }
 
-GeodesicDistDialog::GeodesicDistDialog(const ToolDialogContext& context) : DistanceToolDialog(context)
+GeodesicDistDialog::GeodesicDistDialog(const ToolContext& context) : DistanceToolDialog(context)
 {
     // The tool's own points browser, hidden until a restore button shows it.
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());

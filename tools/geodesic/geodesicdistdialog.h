@@ -32,7 +32,7 @@ public:
 
     GeodesicDistDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
                        const QString& title, const QString& respath);
-    explicit GeodesicDistDialog(const ToolDialogContext& context);
+    explicit GeodesicDistDialog(const ToolContext& context);
     ~GeodesicDistDialog() override;
 
     void setupUi(QDialog* Dialog, double ratio);

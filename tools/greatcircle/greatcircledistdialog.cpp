@@ -48,11 +48,11 @@ const QString KML_LABEL_2 = QStringLiteral("ffd4ff7f");
 
 GreatCircleDistDialog::GreatCircleDistDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
                                              const QString& apikey, const QString& title, const QString& respath)
-    : GreatCircleDistDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+    : GreatCircleDistDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
 {
 }
 
-GreatCircleDistDialog::GreatCircleDistDialog(const ToolDialogContext& context) : DistanceToolDialog(context)
+GreatCircleDistDialog::GreatCircleDistDialog(const ToolContext& context) : DistanceToolDialog(context)
 {
     m_currentUnit = 0;
     // The tool's own points browser, hidden until a restore button shows it.

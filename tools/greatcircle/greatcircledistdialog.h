@@ -37,7 +37,7 @@ public:
 
     GreatCircleDistDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
                           const QString& title, const QString& respath);
-    explicit GreatCircleDistDialog(const ToolDialogContext& context);
+    explicit GreatCircleDistDialog(const ToolContext& context);
     ~GreatCircleDistDialog() override;
 
     void setupUi(QDialog* Dialog, double ratio);

@@ -4,7 +4,7 @@
 #include "config/settings.h"
 #include "core/angleformat.h"
 #include "core/catalogue.h"
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 #include "core/geoprojrecord.h"
 #include "core/kmlwriter.h"
 #include "core/numbers.h"
@@ -107,32 +107,16 @@ void setTextNow(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-template <class F>
-void TransformCoorsDialog::guarded(F&& body)
-{
-    try {
-        body();
-    } catch (const LatitudeLongitudeError& e) {
-        showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
-    } catch (const InputDecimalError& e) {
-        showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
-    } catch (const Error& e) {
-        showError(e.message());
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Construction and form
 
 TransformCoorsDialog::TransformCoorsDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
                                            const QString& apikey, const QString& title, const QString& respath)
-    : TransformCoorsDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+    : TransformCoorsDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
 {
 }
 
-TransformCoorsDialog::TransformCoorsDialog(const ToolDialogContext& context) : ToolDialog(context)
+TransformCoorsDialog::TransformCoorsDialog(const ToolContext& context) : ToolDialog(context)
 {
     m_crs = {CrsComboSelection{0, 0, 0}, CrsComboSelection{1, 1, 1}};
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());

@@ -88,7 +88,7 @@ class TransformCoorsDialog : public ToolDialog {
 public:
     TransformCoorsDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
                          const QString& title, const QString& respath);
-    explicit TransformCoorsDialog(const ToolDialogContext& context);
+    explicit TransformCoorsDialog(const ToolContext& context);
     ~TransformCoorsDialog() override;
 
     void setupUi(QDialog* Dialog, double ratio);
@@ -145,8 +145,6 @@ private slots:
     void rejected();
 
 private:
-    template <class F>
-    void guarded(F&& body);
 
     void buildPanel(int index, QDialog* Dialog, double ratio, QValidator* gridValidator);
     void retranslatePanel(int index);

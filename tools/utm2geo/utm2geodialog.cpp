@@ -2,6 +2,8 @@
 
 #include "core/angles.h"
 #include "core/catalogue.h"
+#include "core/diagnostics.h"
+#include "core/epsgcodes.h"
 #include "core/geoprojrecord.h"
 #include "core/pointsstore.h"
 #include "core/constants.h"
@@ -15,6 +17,7 @@
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
+#include "widgets/formbuilders.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 
@@ -33,7 +36,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdio>
 
 namespace qm {
 
@@ -55,50 +57,19 @@ const QString ZERO_DMS_LONG = QStringLiteral("0d0'0") + DQ + QStringLiteral("E")
 constexpr int ZONE_INDEX_47N = 46;
 constexpr int MAP_ZOOM = 16;
 const QString KML_LABEL_COLOUR = QStringLiteral("ff00ffff");
-constexpr int WGS84_DATUM = 6326;
-constexpr int WGS84_GEOGRAPHIC = 4326;
-
-void printLine(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-QPushButton* iconButton(QWidget* parent, const QString& image, double ratio)
-{
-    auto* button = new QPushButton(parent);
-    button->setIcon(QIcon(image));
-    const int side = int(std::lround(16 * ratio));
-    button->setIconSize(QSize(side, side));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
 
 } // namespace
-
-template <class F>
-void UTM2GeoDialog::guarded(F&& body)
-{
-    try {
-        body();
-    } catch (const Error& e) {
-        showError(e.message());
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Construction and form
 
 UTM2GeoDialog::UTM2GeoDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
                              const QString& apikey, const QString& title, const QString& respath)
-    : UTM2GeoDialog(toolDialogContext(parent, settingsdialog, ratio, apikey, title, respath))
+    : UTM2GeoDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
 {
 }
 
-UTM2GeoDialog::UTM2GeoDialog(const ToolDialogContext& context) : ToolDialog(context)
+UTM2GeoDialog::UTM2GeoDialog(const ToolContext& context) : ToolDialog(context)
 {
     // The tool's own points browser, hidden until a restore button shows it.
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
@@ -144,140 +115,75 @@ void UTM2GeoDialog::setupUi(QDialog* Dialog, double ratio)
     horizontalLayoutUTMGeo->setObjectName(QStringLiteral("horizontalLayoutUTMGeo"));
 
     // The grid box. Its object name carries "UTM": dropped records leave it
-    // as grid points.
-    groupBoxUTM = new MyGroupBox(Dialog);
-    groupBoxUTM->setObjectName(QStringLiteral("groupBoxUTM"));
-    gridLayoutUTM = new QGridLayout(groupBoxUTM);
-    gridLayoutUTM->setObjectName(QStringLiteral("gridLayoutUTM"));
-    labelName1 = new QLabel(groupBoxUTM);
-    labelName1->setObjectName(QStringLiteral("labelName1"));
-    gridLayoutUTM->addWidget(labelName1, 0, 0);
-    lineEditName1 = new MyLineEdit(groupBoxUTM);
-    lineEditName1->setObjectName(QStringLiteral("lineEditName1"));
-    gridLayoutUTM->addWidget(lineEditName1, 0, 1);
-    pushButtonStorePoint1 = iconButton(groupBoxUTM, QStringLiteral(":store-64.png"), ratio);
-    pushButtonStorePoint1->setObjectName(QStringLiteral("pushButtonStorePoint1"));
-    pushButtonStorePoint1->setStatusTip(QStringLiteral("Store point to database."));
+    // as grid points. Northing and easting read in the C locale, like every
+    // number field.
+    const QString storeTip = QStringLiteral("Store point to database.");
+    const QString restoreTip = QStringLiteral("Restore point from database.");
+    auto* gridValidator = makeNumberValidator(Dialog);
+    groupBoxUTM = makeGroupBox<MyGroupBox>(Dialog, u"groupBoxUTM", u"gridLayoutUTM", gridLayoutUTM);
+    lineEditName1 = addEditRow(gridLayoutUTM, 0, labelName1, u"labelName1", u"lineEditName1", nullptr);
+    pushButtonStorePoint1 =
+        makeIconButton(groupBoxUTM, u"pushButtonStorePoint1", QStringLiteral(":store-64.png"), ratio, storeTip);
     gridLayoutUTM->addWidget(pushButtonStorePoint1, 0, 2);
-    pushButtonRestorePoint1 = iconButton(groupBoxUTM, QStringLiteral(":restore-64.png"), ratio);
-    pushButtonRestorePoint1->setObjectName(QStringLiteral("pushButtonRestorePoint1"));
-    pushButtonRestorePoint1->setStatusTip(QStringLiteral("Restore point from database."));
+    pushButtonRestorePoint1 =
+        makeIconButton(groupBoxUTM, u"pushButtonRestorePoint1", QStringLiteral(":restore-64.png"), ratio, restoreTip);
     gridLayoutUTM->addWidget(pushButtonRestorePoint1, 0, 3);
-
-    // Northing and easting read in the C locale, like every number field.
-    auto* gridValidator = new QDoubleValidator(Dialog);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    gridValidator->setLocale(c);
-    labelN = new QLabel(groupBoxUTM);
-    labelN->setObjectName(QStringLiteral("labelN"));
-    gridLayoutUTM->addWidget(labelN, 1, 0);
-    lineEditN = new MyLineEdit(groupBoxUTM);
-    lineEditN->setObjectName(QStringLiteral("lineEditN"));
-    lineEditN->setValidator(gridValidator);
-    gridLayoutUTM->addWidget(lineEditN, 1, 1);
-    labelE = new QLabel(groupBoxUTM);
-    labelE->setObjectName(QStringLiteral("labelE"));
-    gridLayoutUTM->addWidget(labelE, 2, 0);
-    lineEditE = new MyLineEdit(groupBoxUTM);
-    lineEditE->setObjectName(QStringLiteral("lineEditE"));
-    lineEditE->setValidator(gridValidator);
-    gridLayoutUTM->addWidget(lineEditE, 2, 1);
-    labelZoneNo = new QLabel(groupBoxUTM);
-    labelZoneNo->setObjectName(QStringLiteral("labelZoneNo"));
-    gridLayoutUTM->addWidget(labelZoneNo, 3, 0);
-    comboBoxZoneNo = new QComboBox(groupBoxUTM);
-    comboBoxZoneNo->setObjectName(QStringLiteral("comboBoxZoneNo"));
+    lineEditN = addEditRow(gridLayoutUTM, 1, labelN, u"labelN", u"lineEditN", gridValidator);
+    lineEditE = addEditRow(gridLayoutUTM, 2, labelE, u"labelE", u"lineEditE", gridValidator);
+    comboBoxZoneNo = addFieldRow<QComboBox>(gridLayoutUTM, 3, labelZoneNo, u"labelZoneNo", u"comboBoxZoneNo");
     setItemUTMZoneNo(comboBoxZoneNo);
     comboBoxZoneNo->setCurrentIndex(ZONE_INDEX_47N);
-    gridLayoutUTM->addWidget(comboBoxZoneNo, 3, 1);
     horizontalLayoutUTMGeo->addWidget(groupBoxUTM);
 
     // The two arrows between the boxes.
     gridLayoutAction = new QGridLayout();
     gridLayoutAction->setObjectName(QStringLiteral("gridLayoutAction"));
     gridLayoutAction->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
-    pushButtonGeo2UTM = new QPushButton(Dialog);
-    pushButtonGeo2UTM->setObjectName(QStringLiteral("pushButtonGeo2UTM"));
-    pushButtonGeo2UTM->setIcon(QIcon(ratioImage(u"circled left", ratio)));
-    pushButtonGeo2UTM->setIconSize(arrowIconSize(ratio));
-    pushButtonGeo2UTM->setStatusTip(QStringLiteral("Convert coordinates from geographic to grid."));
-    pushButtonUTM2Geo = new QPushButton(Dialog);
-    pushButtonUTM2Geo->setObjectName(QStringLiteral("pushButtonUTM2Geo"));
-    pushButtonUTM2Geo->setIcon(QIcon(ratioImage(u"circled right", ratio)));
-    pushButtonUTM2Geo->setIconSize(arrowIconSize(ratio));
-    pushButtonUTM2Geo->setStatusTip(QStringLiteral("Convert coordinates from grid to geographic."));
+    pushButtonGeo2UTM = makeArrowButton(Dialog, u"pushButtonGeo2UTM", u"circled left", ratio,
+                                        QStringLiteral("Convert coordinates from geographic to grid."));
+    pushButtonUTM2Geo = makeArrowButton(Dialog, u"pushButtonUTM2Geo", u"circled right", ratio,
+                                        QStringLiteral("Convert coordinates from grid to geographic."));
     gridLayoutAction->addWidget(pushButtonUTM2Geo, 1, 1);
     gridLayoutAction->addWidget(pushButtonGeo2UTM, 2, 1);
     gridLayoutAction->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
     horizontalLayoutUTMGeo->addLayout(gridLayoutAction);
 
     // The geographic box ("Geo" in its name).
-    groupBoxGeo = new MyGroupBox(Dialog);
-    groupBoxGeo->setObjectName(QStringLiteral("groupBoxGeo"));
-    gridLayoutGeo = new QGridLayout(groupBoxGeo);
-    gridLayoutGeo->setObjectName(QStringLiteral("gridLayoutGeo"));
-    labelName2 = new QLabel(groupBoxGeo);
-    labelName2->setObjectName(QStringLiteral("labelName2"));
-    gridLayoutGeo->addWidget(labelName2, 0, 0);
-    lineEditName2 = new MyLineEdit(groupBoxGeo);
-    lineEditName2->setObjectName(QStringLiteral("lineEditName2"));
-    gridLayoutGeo->addWidget(lineEditName2, 0, 1);
-    pushButtonStorePoint2 = iconButton(groupBoxGeo, ratioImage(u"store", ratio), ratio);
-    pushButtonStorePoint2->setObjectName(QStringLiteral("pushButtonStorePoint2"));
-    pushButtonStorePoint2->setStatusTip(QStringLiteral("Store point to database."));
+    groupBoxGeo = makeGroupBox<MyGroupBox>(Dialog, u"groupBoxGeo", u"gridLayoutGeo", gridLayoutGeo);
+    lineEditName2 = addEditRow(gridLayoutGeo, 0, labelName2, u"labelName2", u"lineEditName2", nullptr);
+    pushButtonStorePoint2 =
+        makeIconButton(groupBoxGeo, u"pushButtonStorePoint2", ratioImage(u"store", ratio), ratio, storeTip);
     gridLayoutGeo->addWidget(pushButtonStorePoint2, 0, 2);
-    pushButtonRestorePoint2 = iconButton(groupBoxGeo, ratioImage(u"restore", ratio), ratio);
-    pushButtonRestorePoint2->setObjectName(QStringLiteral("pushButtonRestorePoint2"));
-    pushButtonRestorePoint2->setStatusTip(QStringLiteral("Restore point from database."));
+    pushButtonRestorePoint2 =
+        makeIconButton(groupBoxGeo, u"pushButtonRestorePoint2", ratioImage(u"restore", ratio), ratio, restoreTip);
     gridLayoutGeo->addWidget(pushButtonRestorePoint2, 0, 3);
-    labelLat = new QLabel(groupBoxGeo);
-    labelLat->setObjectName(QStringLiteral("labelLat"));
-    gridLayoutGeo->addWidget(labelLat, 1, 0);
-    lineEditLat = new MyLineEdit(groupBoxGeo, statusbar, m_angformats);
-    lineEditLat->setObjectName(QStringLiteral("lineEditLat"));
+    lineEditLat = addEditRow(gridLayoutGeo, 1, labelLat, u"labelLat", u"lineEditLat", nullptr, statusbar, m_angformats);
+    lineEditLong =
+        addEditRow(gridLayoutGeo, 2, labelLong, u"labelLong", u"lineEditLong", nullptr, statusbar, m_angformats);
     setRegEx(lineEditLat, RXLATLIMIT90NS_DDMMSS);
-    lineEditLat->setMessageIndex(AngleDMS);
-    gridLayoutGeo->addWidget(lineEditLat, 1, 1);
-    labelLong = new QLabel(groupBoxGeo);
-    labelLong->setObjectName(QStringLiteral("labelLong"));
-    gridLayoutGeo->addWidget(labelLong, 2, 0);
-    lineEditLong = new MyLineEdit(groupBoxGeo, statusbar, m_angformats);
-    lineEditLong->setObjectName(QStringLiteral("lineEditLong"));
     setRegEx(lineEditLong, RXLONLIMIT180EW_DDMMSS);
+    lineEditLat->setMessageIndex(AngleDMS);
     lineEditLong->setMessageIndex(AngleDMS);
-    gridLayoutGeo->addWidget(lineEditLong, 2, 1);
-    labelAngUnit = new QLabel(groupBoxGeo);
-    labelAngUnit->setObjectName(QStringLiteral("labelAngUnit"));
+    comboBoxAngFormat =
+        addFieldRow<QComboBox>(gridLayoutGeo, 3, labelAngUnit, u"labelAngUnit", u"comboBoxAngFormat");
     labelAngUnit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    gridLayoutGeo->addWidget(labelAngUnit, 3, 0);
-    comboBoxAngFormat = new QComboBox(groupBoxGeo);
-    comboBoxAngFormat->setObjectName(QStringLiteral("comboBoxAngFormat"));
-    comboBoxAngFormat->addItem(QString());
-    comboBoxAngFormat->addItem(QString());
-    comboBoxAngFormat->addItem(QString());
-    gridLayoutGeo->addWidget(comboBoxAngFormat, 3, 1);
-    // Connected after the items exist, so that building the form runs no
-    // format switch.
-    connect(comboBoxAngFormat, &QComboBox::currentIndexChanged, this, &UTM2GeoDialog::angleFormatIndexChanged);
+    for (int i = 0; i < 3; ++i)
+        comboBoxAngFormat->addItem(QString());
     horizontalLayoutUTMGeo->addWidget(groupBoxGeo);
     verticalLayoutBiggest->addLayout(horizontalLayoutUTMGeo);
 
     // Map and KML buttons, centred.
     horizontalLayoutBottom = new QHBoxLayout();
     horizontalLayoutBottom->setObjectName(QStringLiteral("horizontalLayoutBottom"));
-    groupBoxGoogle = new QGroupBox(Dialog);
-    groupBoxGoogle->setObjectName(QStringLiteral("groupBoxGoogle"));
+    groupBoxGoogle = makeWidget<QGroupBox>(Dialog, u"groupBoxGoogle");
     horizontalLayoutGoogle = new QHBoxLayout(groupBoxGoogle);
     horizontalLayoutGoogle->setObjectName(QStringLiteral("horizontalLayoutGoogle"));
     horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButtonGMap = iconButton(groupBoxGoogle, ratioImage(u"gmaps", ratio), ratio);
-    pushButtonGMap->setObjectName(QStringLiteral("pushButtonGMap"));
-    pushButtonGMap->setStatusTip(QStringLiteral("Pin on Google Map."));
+    pushButtonGMap = makeIconButton(groupBoxGoogle, u"pushButtonGMap", ratioImage(u"gmaps", ratio), ratio,
+                                    QStringLiteral("Pin on Google Map."));
     horizontalLayoutGoogle->addWidget(pushButtonGMap);
-    pushButtonSaveKML = iconButton(groupBoxGoogle, ratioImage(u"googleearth", ratio), ratio);
-    pushButtonSaveKML->setObjectName(QStringLiteral("pushButtonSaveKML"));
-    pushButtonSaveKML->setStatusTip(QStringLiteral("Save to KML."));
+    pushButtonSaveKML = makeIconButton(groupBoxGoogle, u"pushButtonSaveKML", ratioImage(u"googleearth", ratio),
+                                       ratio, QStringLiteral("Save to KML."));
     horizontalLayoutGoogle->addWidget(pushButtonSaveKML);
     horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     horizontalLayoutBottom->addWidget(groupBoxGoogle);
@@ -292,6 +198,9 @@ void UTM2GeoDialog::setupUi(QDialog* Dialog, double ratio)
     Dialog->setLayout(verticalLayoutBiggest);
     Dialog->setWindowIcon(QIcon(QStringLiteral(":utmgeo-64.png")));
 
+    // Connections, after the whole form exists (the format combo's items
+    // too, so that building the form runs no format switch).
+    connect(comboBoxAngFormat, &QComboBox::currentIndexChanged, this, &UTM2GeoDialog::angleFormatIndexChanged);
     connect(pushButtonStorePoint1, &QPushButton::clicked, this, &UTM2GeoDialog::storePointUTMToDatabase);
     connect(pushButtonStorePoint2, &QPushButton::clicked, this, &UTM2GeoDialog::storePointGeoToDatabase);
     connect(pushButtonRestorePoint1, &QPushButton::clicked, this, &UTM2GeoDialog::restoreGeoProjPointFromDatabase);
@@ -335,7 +244,7 @@ void UTM2GeoDialog::showEvent(QShowEvent*)
     // Built at every show; a failure leaves them unset and the conversions
     // try again (and report) when they run.
     try {
-        m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC);
+        m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC_CODE);
         const int index = comboBoxZoneNo->currentIndex();
         if (index >= 0)
             m_utmProj = ProjObject::fromEpsg(comboBoxZoneNo->itemData(index).toString().toLongLong());
@@ -352,9 +261,9 @@ void UTM2GeoDialog::setItemUTMZoneNo(QComboBox* cmb)
 {
     cmb->clear();
     for (int z = 1; z <= 60; ++z)
-        cmb->addItem(QStringLiteral("UTM Zone %1N").arg(z), QString::number(32600 + z));
+        cmb->addItem(QStringLiteral("UTM Zone %1N").arg(z), QString::number(utmZoneCode(z, 1)));
     for (int z = 1; z <= 60; ++z)
-        cmb->addItem(QStringLiteral("UTM Zone %1S").arg(z), QString::number(32700 + z));
+        cmb->addItem(QStringLiteral("UTM Zone %1S").arg(z), QString::number(utmZoneCode(z, -1)));
 }
 
 std::optional<std::pair<int, int>> UTM2GeoDialog::splitZoneNo(const QString& szn)
@@ -371,7 +280,7 @@ std::optional<std::pair<int, int>> UTM2GeoDialog::splitZoneNo(const QString& szn
     QStringList quoted;
     for (const QString& w : words)
         quoted << QStringLiteral("'%1'").arg(w);
-    printLine(QStringLiteral("+++++ s1, s2, s3 =  [%1] %2 %3").arg(quoted.join(QStringLiteral(", ")), number, letter));
+    printDiagnosticLine(QStringLiteral("+++++ s1, s2, s3 =  [%1] %2 %3").arg(quoted.join(QStringLiteral(", ")), number, letter));
     bool ok = false;
     const int zone = number.toInt(&ok);
     if (!ok || (letter != QLatin1String("N") && letter != QLatin1String("S")))
@@ -388,7 +297,7 @@ int UTM2GeoDialog::findUTMZoneNo(const QComboBox* cmb, int hemis, int zoneno)
 const ProjObject& UTM2GeoDialog::wgs84()
 {
     if (!m_wgs84geo)
-        m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC);
+        m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC_CODE);
     return *m_wgs84geo;
 }
 
@@ -398,7 +307,7 @@ std::pair<double, double> UTM2GeoDialog::computeU2G(double n, double e, int inde
     m_utmProj = ProjObject::fromEpsg(code);
     // Only a grid point that lies within the zone's northings and that its
     // result converts back to is accepted; any other throws, naming it.
-    const bool southern = code > 32700;
+    const bool southern = code > UTM_SOUTH_BASE_CODE;
     const PlanePoint2D p = gridToGeographicChecked(*m_utmProj, wgs84(), e, n, utmNorthingRange(southern));
     return {p.x, p.y};
 }
@@ -558,7 +467,7 @@ bool UTM2GeoDialog::insertPoint(const QString& name, const QString& y, const QSt
     point.VertRef = -1;
     point.PointGroup = pointGroup;
     point.CRS = crs;
-    point.DatumCode = WGS84_DATUM;
+    point.DatumCode = WGS84_DATUM_CODE;
     point.AngleFormat = angleFormat;
     const PointStoreResult result = storePoint(m_dbFile, point);
     if (!result.stored)
@@ -589,7 +498,7 @@ void UTM2GeoDialog::storePointGeoToDatabase()
             showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
             return;
         }
-        if (!insertPoint(name, slat, slon, int(PointType::Geographic), WGS84_GEOGRAPHIC, format))
+        if (!insertPoint(name, slat, slon, int(PointType::Geographic), WGS84_GEOGRAPHIC_CODE, format))
             return;
         refreshPointsBrowser();
         geoprojcoorsdb->show();
@@ -615,7 +524,7 @@ void UTM2GeoDialog::storePointUTMToDatabase()
             showError(QStringLiteral("No UTM zone is selected."), QStringLiteral("Input Error"));
             return;
         }
-        const int crs = (zone->second == 1 ? 32600 : 32700) + zone->first;
+        const int crs = utmZoneCode(zone->first, zone->second);
         if (sn.isEmpty() || se.isEmpty()) {
             showError(QStringLiteral("Northing and Easting cannot be empty."), QStringLiteral("Input Error"));
             return;
@@ -642,7 +551,7 @@ void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
         const auto refuse = [&] {
             interaction().warning(this, QStringLiteral("Information"), QStringLiteral("Accept only WGS84 / UTM."));
         };
-        if (record->PointGroup != int(PointType::Projected) || record->DatumCode != WGS84_DATUM)
+        if (record->PointGroup != int(PointType::Projected) || record->DatumCode != WGS84_DATUM_CODE)
             return refuse();
         std::optional<qint64> method;
         try {
@@ -652,24 +561,15 @@ void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
         }
         if (method != std::optional<qint64>(9807))
             return refuse();
-        const QString code = QString::number(record->CRS);
-        int hemisphere = 0;
-        int zone = 0;
-        if (code.startsWith(QLatin1String("327"))) {
-            hemisphere = -1;
-            zone = record->CRS - 32700;
-        } else if (code.startsWith(QLatin1String("326"))) {
-            hemisphere = 1;
-            zone = record->CRS - 32600;
-        } else {
+        const auto zone = utmZoneOfCode(record->CRS);
+        if (!zone)
             return refuse();
-        }
         // The record's texts bypass the field validators: a northing or an
         // easting that is not a finite number is refused with the reader's
         // message before anything changes.
         readInputDecimalText(record->Y, QStringLiteral("Northing"));
         readInputDecimalText(record->X, QStringLiteral("Easting"));
-        comboBoxZoneNo->setCurrentIndex(findUTMZoneNo(comboBoxZoneNo, hemisphere, zone));
+        comboBoxZoneNo->setCurrentIndex(findUTMZoneNo(comboBoxZoneNo, zone->hemisphere, zone->zone));
         lineEditName1->setText(record->PointName);
         lineEditN->setText(record->Y);
         lineEditE->setText(record->X);
@@ -682,7 +582,7 @@ void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
         const auto record = parseGeoProjRecord(fields);
         if (!record)
             return;
-        if (record->CRS != WGS84_GEOGRAPHIC) {
+        if (record->CRS != WGS84_GEOGRAPHIC_CODE) {
             interaction().warning(this, QStringLiteral("Information"),
                                   QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
             return;

@@ -36,7 +36,7 @@ public:
     // settings and announces accepted changes.
     UTM2GeoDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
                   const QString& title, const QString& respath);
-    explicit UTM2GeoDialog(const ToolDialogContext& context);
+    explicit UTM2GeoDialog(const ToolContext& context);
     ~UTM2GeoDialog() override;
 
     void setupUi(QDialog* Dialog, double ratio);
@@ -118,11 +118,6 @@ private slots:
     void saveToKML();
 
 private:
-    // Each slot runs its body through this, so that no exception leaves it:
-    // an unexpected failure becomes an "Error" box.
-    template <class F>
-    void guarded(F&& body);
-
     const ProjObject& wgs84();
     // Grid to (longitude, latitude) in the zone of item `index`; sets
     // utmProj. Throws ProjError, naming the point, when its northing lies

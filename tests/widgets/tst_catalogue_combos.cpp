@@ -1,6 +1,6 @@
 #include "catalogue_fixtures.h"
 #include "core/catalogue.h"
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -51,7 +51,6 @@ QList<QVariant> dataOf(const QComboBox& cmb)
 class TestCatalogueCombos : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void builtDatumListDefaultIsWgs84();
     void builtWgs84Systems();
     void searchableComboFollowsModel();
@@ -64,19 +63,8 @@ private Q_SLOTS:
     void refillReplacesModel();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_catalogue;
-    QString m_ldp;
+    qmtest::MiniCatalogue m_mini;
 };
-
-void TestCatalogueCombos::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_catalogue = m_dir.filePath(QStringLiteral("mini.db"));
-    m_ldp = m_dir.filePath(QStringLiteral("ldp.db"));
-    qmtest::buildFixture(m_catalogue, QStringLiteral("mini_catalogue.sql"));
-    qmtest::buildFixture(m_ldp, QStringLiteral("mini_ldp.sql"));
-}
 
 void TestCatalogueCombos::builtDatumListDefaultIsWgs84()
 {
@@ -101,7 +89,7 @@ void TestCatalogueCombos::builtWgs84Systems()
     QComboBox system;
     const auto groupBox = groupCombo(QStringLiteral("pcs"));
     QComboBox* group = groupBox.get();
-    setItemComboBoxSystemFromDatumGroupEx(db, m_ldp, &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(db, m_mini.ldp, &datum, &system, group);
     QVERIFY(system.count() > 100);
     QCOMPARE(system.currentIndex(), 0);
     const QList<QVariant> codes = dataOf(system);
@@ -120,18 +108,18 @@ void TestCatalogueCombos::builtWgs84Systems()
 void TestCatalogueCombos::searchableComboFollowsModel()
 {
     SearchableCombo datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     QCOMPARE(datum.count(), 7);
     QVERIFY(datum.completer());
     QCOMPARE(datum.completer()->model(), datum.model());
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     QCOMPARE(datum.completer()->model(), datum.model());
 }
 
 void TestCatalogueCombos::datumFilter()
 {
     QComboBox datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     // Current geodetic datums without "Not specified" (case-sensitive), in
     // stored order.
     QCOMPARE(dataOf(datum), (QList<QVariant>{qlonglong(6326), qlonglong(6267), qlonglong(6002), qlonglong(6004),
@@ -141,21 +129,21 @@ void TestCatalogueCombos::datumFilter()
 void TestCatalogueCombos::datumListKeptOnDatabaseError()
 {
     QComboBox datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     const QList<QVariant> before = dataOf(datum);
     datum.setCurrentIndex(1);
 
     qmtest::StdoutCapture capture;
-    setItemComboBoxDatum(m_dir.filePath(QStringLiteral("missing.db")), &datum);
+    setItemComboBoxDatum(m_mini.dir.filePath(QStringLiteral("missing.db")), &datum);
     // A NULL name that the REGEXP filter reaches fails the whole statement.
-    const QString withNull = m_dir.filePath(QStringLiteral("null-name.db"));
+    const QString withNull = m_mini.dir.filePath(QStringLiteral("null-name.db"));
     qmtest::buildFixture(withNull, QStringLiteral("mini_catalogue.sql"),
                          QStringLiteral("INSERT INTO datum VALUES (6999, NULL, 'geodetic', 7030, 0);"));
     setItemComboBoxDatum(withNull, &datum);
     QCOMPARE(qmtest::errorLines(capture.lines()), 2);
     QCOMPARE(dataOf(datum), before);
     QCOMPARE(datum.currentIndex(), 1);
-    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing.db"))));
+    QVERIFY(!QFileInfo::exists(m_mini.dir.filePath(QStringLiteral("missing.db"))));
 }
 
 void TestCatalogueCombos::geographicGroup()
@@ -166,8 +154,8 @@ void TestCatalogueCombos::geographicGroup()
     const auto groupBox = groupCombo(QStringLiteral("gcs"));
     QComboBox* group = groupBox.get();
     qmtest::StdoutCapture capture;
-    setItemComboBoxSystemFromDatumGroupEx(m_dir.filePath(QStringLiteral("none.db")),
-                                          m_dir.filePath(QStringLiteral("none-ldp.db")), &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.dir.filePath(QStringLiteral("none.db")),
+                                          m_mini.dir.filePath(QStringLiteral("none-ldp.db")), &datum, &system, group);
     QCOMPARE(capture.lines().size(), 0);
     QCOMPARE(system.count(), 1);
     QCOMPARE(system.itemText(0), QStringLiteral("Latitude/Longitude"));
@@ -177,34 +165,34 @@ void TestCatalogueCombos::geographicGroup()
 void TestCatalogueCombos::projectedGroupEdges()
 {
     QComboBox datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     QComboBox system;
     const auto groupBox = groupCombo(QStringLiteral("pcs"));
     QComboBox* group = groupBox.get();
 
     // WGS 84 in the fixture: shown, current systems only.
     datum.setCurrentIndex(datum.findData(qlonglong(6326)));
-    setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &datum, &system, group);
     QCOMPARE(dataOf(system),
              (QList<QVariant>{qlonglong(32647), qlonglong(32747), qlonglong(3078), qlonglong(3395), qlonglong(3998)}));
 
     // A datum without a geographic system, and one without shown systems.
     datum.setCurrentIndex(datum.findData(qlonglong(6007)));
-    setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &datum, &system, group);
     QCOMPARE(system.count(), 0);
     datum.setCurrentIndex(datum.findData(qlonglong(6002)));
-    setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &datum, &system, group);
     QCOMPARE(system.count(), 0);
 
     // An empty datum combo, and a missing catalogue: an empty list.
     QComboBox none;
     system.addItem(QStringLiteral("old"));
     qmtest::StdoutCapture capture;
-    setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &none, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &none, &system, group);
     QCOMPARE(system.count(), 0);
     datum.setCurrentIndex(datum.findData(qlonglong(6326)));
     system.addItem(QStringLiteral("old"));
-    setItemComboBoxSystemFromDatumGroupEx(m_dir.filePath(QStringLiteral("missing.db")), m_ldp, &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.dir.filePath(QStringLiteral("missing.db")), m_mini.ldp, &datum, &system, group);
     QCOMPARE(system.count(), 0);
     QCOMPARE(qmtest::errorLines(capture.lines()), 2);
 }
@@ -212,14 +200,14 @@ void TestCatalogueCombos::projectedGroupEdges()
 void TestCatalogueCombos::ldpGroup()
 {
     QComboBox datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     datum.setCurrentIndex(datum.findData(qlonglong(6326)));
     QComboBox system;
     const auto groupBox = groupCombo(QStringLiteral("ldp"));
     QComboBox* group = groupBox.get();
     {
         qmtest::StdoutCapture capture;
-        setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &datum, &system, group);
+        setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &datum, &system, group);
         QCOMPARE(capture.lines(), (QStringList{QStringLiteral("ID =  1"), QStringLiteral("ID =  2"),
                                                QStringLiteral("ID =  3"), QStringLiteral("ID =  4")}));
     }
@@ -230,24 +218,24 @@ void TestCatalogueCombos::ldpGroup()
         // A datum without LDPs: empty list, no lines.
         datum.setCurrentIndex(datum.findData(qlonglong(6007)));
         qmtest::StdoutCapture capture;
-        setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &datum, &system, group);
+        setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &datum, &system, group);
         QCOMPARE(capture.lines().size(), 0);
         QCOMPARE(system.count(), 0);
     }
     // The one-database variant has no LDP group: nothing changes.
     system.addItem(QStringLiteral("kept"));
-    setItemComboBoxSystemFromDatumGroup(m_catalogue, &datum, &system, group);
+    setItemComboBoxSystemFromDatumGroup(m_mini.catalogue, &datum, &system, group);
     QCOMPARE(system.count(), 1);
 }
 
 void TestCatalogueCombos::emptyGroupLeavesList()
 {
     QComboBox datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     QComboBox system;
     system.addItem(QStringLiteral("kept"), 7);
     QComboBox group; // no current item data
-    setItemComboBoxSystemFromDatumGroupEx(m_catalogue, m_ldp, &datum, &system, &group);
+    setItemComboBoxSystemFromDatumGroupEx(m_mini.catalogue, m_mini.ldp, &datum, &system, &group);
     QCOMPARE(system.count(), 1);
     QCOMPARE(system.itemText(0), QStringLiteral("kept"));
 }
@@ -255,11 +243,11 @@ void TestCatalogueCombos::emptyGroupLeavesList()
 void TestCatalogueCombos::refillReplacesModel()
 {
     QComboBox datum;
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     datum.setCurrentIndex(3);
     QPointer<QAbstractItemModel> first = datum.model();
     QSignalSpy changed(&datum, &QComboBox::currentIndexChanged);
-    setItemComboBoxDatum(m_catalogue, &datum);
+    setItemComboBoxDatum(m_mini.catalogue, &datum);
     // The old model is gone (no leak), the new list is complete and its
     // first item current.
     QVERIFY(first.isNull());

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the catalogue tests: SQLite fixture files built from the SQL in
-// tests/data/catalogue, and a capture of the "Error ...:" lines that the
-// readers write to standard output.
+// tests/data/catalogue (one mini catalogue and LDP database set up in one
+// line), and a capture of the "Error ...:" lines that the readers write to
+// standard output.
 
 #include "testsupport.h"
 
@@ -41,6 +42,23 @@ inline void buildFixture(const QString& path, const QString& name, const QString
     if (rc != SQLITE_OK)
         throw std::runtime_error("fixture SQL failed: " + message);
 }
+
+// The mini catalogue and mini LDP database of tests/data/catalogue, built in
+// a temporary folder of their own, where a test may put further files.
+struct MiniCatalogue {
+    MiniCatalogue()
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder for the mini catalogue");
+        catalogue = dir.filePath(QStringLiteral("mini.db"));
+        ldp = dir.filePath(QStringLiteral("ldp.db"));
+        buildFixture(catalogue, QStringLiteral("mini_catalogue.sql"));
+        buildFixture(ldp, QStringLiteral("mini_ldp.sql"));
+    }
+    QTemporaryDir dir;
+    QString catalogue;
+    QString ldp;
+};
 
 // Collects what is written to standard output while it lives.
 class StdoutCapture {

@@ -1,10 +1,10 @@
-#include "core/combofillers.h"
+#include "widgets/combofillers.h"
 
 #include "core/catalogue.h"
+#include "core/diagnostics.h"
 
 #include <QComboBox>
 #include <QStandardItemModel>
-#include <cstdio>
 #include <optional>
 
 namespace qm {
@@ -102,12 +102,8 @@ void fillLdp(const QString& dbLDPCoorSysFile, QComboBox* cmbdatum, QComboBox* cm
                       const QList<detail::Row> rows =
                           detail::select(c, "SELECT * FROM lowdistortionprojection WHERE DATUM_CODE = ?", {key});
                       const QList<Entry> entries = entriesFrom(rows, QStringLiteral("Name"), QStringLiteral("ID"));
-                      for (const Entry& entry : entries) {
-                          const QByteArray line = QStringLiteral("ID =  %1").arg(storedText(entry.data)).toUtf8();
-                          std::fputs(line.constData(), stdout);
-                          std::fputc('\n', stdout);
-                      }
-                      std::fflush(stdout);
+                      for (const Entry& entry : entries)
+                          printDiagnosticLine(QStringLiteral("ID =  %1").arg(storedText(entry.data)));
                       return entries;
                   });
 }

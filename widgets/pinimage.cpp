@@ -1,4 +1,4 @@
-#include "core/pinimage.h"
+#include "widgets/pinimage.h"
 
 #include <QPainter>
 #include <QPainterPath>

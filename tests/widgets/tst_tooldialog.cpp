@@ -1,0 +1,161 @@
+#include "core/catalogue.h"
+#include "core/errors.h"
+#include "core/projdefs.h"
+#include "core/usersettings.h"
+#include "widgets/inout.h"
+#include "widgets/interaction.h"
+#include "widgets/tooldialog.h"
+
+#include <QtTest>
+#include <functional>
+#include <stdexcept>
+#include <type_traits>
+
+using namespace qm;
+
+namespace {
+
+// A tool with one slot that runs a given body through the base's guard, and
+// a reaction to new options that does the same.
+class GuardedTool : public ToolDialog {
+public:
+    explicit GuardedTool(const ToolContext& context) : ToolDialog(context) {}
+    void runSlot(const std::function<void()>& body)
+    {
+        guarded(body);
+    }
+    using ToolDialog::setErrorIcon;
+    std::function<void()> onNewOptions;
+
+protected:
+    void settingsChanged() override
+    {
+        if (onNewOptions)
+            onNewOptions();
+    }
+};
+
+class FakeOptions : public QObject {
+    Q_OBJECT
+public:
+    UserSettings& getSettings() { return m_settings; }
+    void accept() { emit settingsChanged(m_settings); }
+signals:
+    void settingsChanged(const qm::UserSettings& settings);
+
+private:
+    UserSettings m_settings;
+};
+
+using Thrower = std::function<void()>;
+
+template <class E>
+Thrower throwing(const char* text)
+{
+    return [text] { throw E(QString::fromUtf8(text)); };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Thrower)
+
+class TestToolDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void guardShowsFailure_data();
+    void guardShowsFailure();
+    void guardQuietWithoutFailure();
+    void newOptionsRunGuarded();
+    void contextCarriesLiveSettings();
+};
+
+void TestToolDialog::guardShowsFailure_data()
+{
+    QTest::addColumn<Thrower>("body");
+    QTest::addColumn<bool>("readerError"); // information box whatever the tool's own icon
+    QTest::addColumn<QString>("text");
+    const char* input = "Input Northing cannot be empty or not a number.";
+    QTest::newRow("angle reader") << throwing<LatitudeLongitudeError>("Input Latitude cannot be empty or not a number.")
+                                  << true << "Input Latitude cannot be empty or not a number.";
+    QTest::newRow("number reader") << throwing<InputDecimalError>(input) << true << input;
+    QTest::newRow("CSV columns") << throwing<CoordinatesColumnError>("same column") << true << "same column";
+    QTest::newRow("no file") << throwing<FileError>("Please choose a CSV file.") << true
+                             << "Please choose a CSV file.";
+    QTest::newRow("polygon") << throwing<PolygonError>("too few points") << true << "too few points";
+    QTest::newRow("height") << throwing<HeightValueError>("no height") << true << "no height";
+    QTest::newRow("PROJ") << throwing<ProjError>("Cannot transform E 1e+10, N 1000: outside") << false
+                          << "Cannot transform E 1e+10, N 1000: outside";
+    QTest::newRow("database") << throwing<detail::DatabaseError>("no such table: pcs") << false << "no such table: pcs";
+    QTest::newRow("computation") << throwing<ComputationError>("pole") << false << "pole";
+    QTest::newRow("other library") << Thrower([] { throw std::runtime_error("bad_alloc ün"); }) << false
+                                   << "bad_alloc ün";
+}
+
+void TestToolDialog::guardShowsFailure()
+{
+    QFETCH(Thrower, body);
+    QFETCH(bool, readerError);
+    QFETCH(QString, text);
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    GuardedTool tool(ToolContext{});
+    // The tools' default "Error" box is a warning; a tool may show its
+    // failures as information boxes instead.
+    for (const MessageIcon own : {MessageIcon::Warning, MessageIcon::Information}) {
+        rec.clear();
+        if (own != MessageIcon::Warning)
+            tool.setErrorIcon(own);
+        tool.runSlot(body);
+        const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].parent.data(), &tool);
+        QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].message.text, text);
+        QCOMPARE(boxes[0].message.icon, readerError ? MessageIcon::Information : own);
+        QCOMPARE(boxes[0].message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+}
+
+void TestToolDialog::guardQuietWithoutFailure()
+{
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    GuardedTool tool(ToolContext{});
+    bool ran = false;
+    tool.runSlot([&] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(rec.calls().isEmpty());
+}
+
+void TestToolDialog::newOptionsRunGuarded()
+{
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    FakeOptions options;
+    GuardedTool tool(toolContext(nullptr, &options, 1.0, QString(), QString(), QString()));
+    tool.onNewOptions = [] { throw InputDecimalError(QStringLiteral("Input Height cannot be empty or not a number.")); };
+    options.accept();
+    const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].message.text, QStringLiteral("Input Height cannot be empty or not a number."));
+    QCOMPARE(boxes[0].message.icon, MessageIcon::Information);
+}
+
+void TestToolDialog::contextCarriesLiveSettings()
+{
+    // An option accepted after the window opened shows in its next result:
+    // the tool holds the options dialog's own settings, which cannot be
+    // copied.
+    static_assert(!std::is_copy_constructible_v<UserSettings>);
+    FakeOptions options;
+    GuardedTool tool(toolContext(nullptr, &options, 1.0, QString(), QString(), QString()));
+    options.getSettings().setValue(QStringLiteral("GridCoordinatesDecimal"), 7);
+    QCOMPARE(tool.settings().intValue(QStringLiteral("GridCoordinatesDecimal")), 7);
+    // Without an options dialog the tool reads the built-in defaults.
+    GuardedTool alone(ToolContext{});
+    QCOMPARE(alone.settings().intValue(QStringLiteral("GridCoordinatesDecimal")),
+             UserSettings().intValue(QStringLiteral("GridCoordinatesDecimal")));
+}
+
+QTEST_MAIN(TestToolDialog)
+#include "tst_tooldialog.moc"
