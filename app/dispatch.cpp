@@ -5,6 +5,7 @@
 #include "tools/egm/egmdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
+#include "tools/ldpcheck/ldpcheckeddialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -24,7 +25,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
-        {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
+        {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), makeMapTool<LDPCheckedDialog>},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
         {SubProgram::LDPDB, QString(), makeBrowser<LDPDBDialog>},
     };
