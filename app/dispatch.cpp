@@ -2,6 +2,7 @@
 
 #include "databases/geoprojcoorsdb.h"
 #include "databases/ldpdb.h"
+#include "tools/area/computeareadialog.h"
 #include "tools/egm/egmdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
@@ -23,7 +24,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
-        {SubProgram::AREA, QStringLiteral("Compute Area"), {}},
+        {SubProgram::AREA, QStringLiteral("Compute Area"), makeMapTool<ComputeAreaDialog>},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), makeMapTool<LDPCheckedDialog>},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},

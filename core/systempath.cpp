@@ -61,12 +61,11 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
     ProjObject start = source.geographic;
     if (from == SetCoordinates::Grid) {
         const ProjObject& grid = projectedOf(source);
-        if (source.bareProjection) {
-            const BareProjection bare = bareProjection(grid);
-            m_inverse.emplace(bare.grid, bare.lonlat);
-        } else {
+        const BareProjection bare = bareProjection(grid);
+        m_inverse.emplace(bare.grid, bare.lonlat);
+        m_inverseIsStep = source.bareProjection;
+        if (!m_inverseIsStep)
             start = grid;
-        }
     }
     ProjObject end = target.geographic;
     if (to == SetCoordinates::Grid) {
@@ -87,8 +86,11 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
 PlanePoint2D SystemTransformer::forward(double x, double y) const
 {
     PlanePoint2D p{x, y};
-    if (m_inverse)
-        p = m_inverse->forward(p.x, p.y);
+    if (m_inverse) {
+        const PlanePoint2D lonlat = m_inverse->toGeographic(p.x, p.y);
+        if (m_inverseIsStep)
+            p = lonlat;
+    }
     if (m_datum)
         p = m_datum->forward(p.x, p.y);
     if (m_forward)

@@ -42,12 +42,19 @@ public:
     SystemTransformer(const ProjectionSet& source, SetCoordinates from, const ProjectionSet& target,
                       SetCoordinates to);
 
-    // Throws ProjError when the point cannot be transformed.
+    // Throws ProjError when the point cannot be transformed. From grid
+    // coordinates a point is taken only when its inverse projection converts
+    // back to it within 1 mm (see CheckedGridToGeographic): far outside its
+    // projection's domain an inverse projection still gives numbers, and
+    // they are not a position.
     PlanePoint2D forward(double x, double y) const;
     PlanePoint2D forward(PlanePoint2D p) const { return forward(p.x, p.y); }
 
 private:
-    std::optional<CheckedTransformer> m_inverse; // bare source grid -> its ellipsoid's lon/lat
+    // The source grid to its own ellipsoid's lon/lat, the projection alone:
+    // the first step of a bare source, the round-trip check of any grid.
+    std::optional<CheckedGridToGeographic> m_inverse;
+    bool m_inverseIsStep = false;
     std::optional<CheckedTransformer> m_datum;   // the PROJ step between the two sides
     std::optional<CheckedTransformer> m_forward; // lon/lat on a bare target's ellipsoid -> its grid
 };

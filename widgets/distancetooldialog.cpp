@@ -4,10 +4,15 @@
 #include "core/mapbounds.h"
 #include "core/usersettings.h"
 #include "widgets/extended.h"
+#include "widgets/formbuilders.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QIcon>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace qm {
 
@@ -40,6 +45,19 @@ void DistanceToolDialog::buildForm(QDialog* Dialog, double ratio, const QString&
     }
     connect(form.panel1.groupBox, &MyGroupBox::droppedGeoCoors, this, &DistanceToolDialog::updateGeoCoors1);
     connect(form.panel2.groupBox, &MyGroupBox::droppedGeoCoors, this, &DistanceToolDialog::updateGeoCoors2);
+}
+
+QDialogButtonBox* DistanceToolDialog::finishForm(QDialog* Dialog, QVBoxLayout* layout, const QString& icon)
+{
+    layout->addLayout(form.horizontalLayoutMid);
+    layout->addLayout(form.horizontalLayoutBottom);
+    QDialogButtonBox* box = makeButtonBox(Dialog);
+    layout->addWidget(box);
+    layout->addWidget(statusBar());
+    Dialog->setWindowIcon(QIcon(icon));
+    connect(box, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+    return box;
 }
 
 void DistanceToolDialog::setPointsBrowser(QDialog* browser, std::function<void()> refresh)

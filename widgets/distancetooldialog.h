@@ -10,7 +10,6 @@
 // its constructor, and adds its computation, unit change, map page and KML
 // file.
 
-#include "core/errors.h"
 #include "widgets/geopointpanel.h"
 #include "widgets/tooldialog.h"
 
@@ -19,6 +18,8 @@
 #include <optional>
 
 class QDialog;
+class QDialogButtonBox;
+class QVBoxLayout;
 
 namespace qm {
 
@@ -44,14 +45,13 @@ protected:
     // restore and angle-format widgets, and the drops on their fields.
     void buildForm(QDialog* Dialog, double ratio, const QString& key, const QString& distanceName,
                    const QString& computeTip);
+    // Puts the form's two rows into `layout`, then the OK and Cancel row
+    // (accept and reject the window) and the status bar, and gives the window
+    // `icon`. Returns the button row.
+    QDialogButtonBox* finishForm(QDialog* Dialog, QVBoxLayout* layout, const QString& icon);
     // The browser that both restore buttons show, and how to re-read its
     // list after a store.
     void setPointsBrowser(QDialog* browser, std::function<void()> refresh);
-
-    // Runs a slot body so that no exception leaves the slot: a failure
-    // becomes an "Error" box.
-    template <class F>
-    void guarded(F&& body);
 
     // What a map page draws, read from the options at the request. A pin
     // choice that names no marker image throws LookupError, naming the
@@ -95,17 +95,5 @@ private:
     QDialog* m_browser = nullptr;
     std::function<void()> m_refreshBrowser;
 };
-
-template <class F>
-void DistanceToolDialog::guarded(F&& body)
-{
-    try {
-        body();
-    } catch (const Error& e) {
-        showError(e.message());
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-}
 
 } // namespace qm

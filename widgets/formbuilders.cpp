@@ -29,4 +29,12 @@ QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QStri
     return button;
 }
 
+QDialogButtonBox* makeButtonBox(QWidget* parent, QDialogButtonBox::StandardButtons buttons)
+{
+    auto* box = makeWidget<QDialogButtonBox>(parent, u"buttonBox");
+    box->setOrientation(Qt::Horizontal);
+    box->setStandardButtons(buttons);
+    return box;
+}
+
 } // namespace qm

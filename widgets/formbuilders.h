@@ -12,6 +12,7 @@
 
 #include "widgets/extended.h"
 
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,5 +108,11 @@ QDoubleValidator* makeNumberValidator(QObject* parent);
 // `objectName`, with `statusTip` for the window's status bar.
 QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QString& image, double ratio,
                             const QString& statusTip);
+
+// The tool window's button row "buttonBox", horizontal, with `buttons`.
+// Owned by `parent`; the caller connects it.
+QDialogButtonBox* makeButtonBox(QWidget* parent,
+                                QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok
+                                    | QDialogButtonBox::Cancel);
 
 } // namespace qm

@@ -147,18 +147,22 @@ std::optional<PanelPoint> GeoPointPanel::readPoint(QWidget* dialog, DegreeFailur
     return std::nullopt;
 }
 
-bool GeoPointPanel::storePoint(QWidget* dialog, const QString& dbFile) const
+bool confirmGeographicStore()
 {
     const auto answer = interaction().question(
         nullptr, QStringLiteral("Store point to Geo Database."),
         QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-    if (answer != QMessageBox::Yes)
-        return false;
+    return answer == QMessageBox::Yes;
+}
+
+bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
+                               const QString& lon, int format)
+{
     GeoProjRecord point;
-    point.PointName = lineEditName->text().trimmed();
-    point.Y = lineEditLat->text().trimmed();
-    point.X = lineEditLong->text().trimmed();
+    point.PointName = name.trimmed();
+    point.Y = lat.trimmed();
+    point.X = lon.trimmed();
     if (point.Y.isEmpty() || point.X.isEmpty()) {
         interaction().warning(dialog, QStringLiteral("Input Error"),
                               QStringLiteral("Latitude or Longitude cannot be empty."));
@@ -169,27 +173,44 @@ bool GeoPointPanel::storePoint(QWidget* dialog, const QString& dbFile) const
     point.PointGroup = int(PointType::Geographic);
     point.CRS = WGS84_GEOGRAPHIC_CODE;
     point.DatumCode = WGS84_DATUM_CODE;
-    point.AngleFormat = comboBoxAngFormat->currentIndex();
+    point.AngleFormat = format;
     const PointStoreResult result = qm::storePoint(dbFile, point);
     if (!result.stored)
         interaction().warning(dialog, QStringLiteral("Error"), result.message);
     return result.stored;
 }
 
-bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
+std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWidget* dialog)
 {
     // Dropped text comes from anywhere: what is not a point record is
     // ignored without a word.
-    const auto record = parseGeoProjRecord(fields);
+    auto record = parseGeoProjRecord(fields);
     if (!record)
-        return false;
+        return std::nullopt;
     if (record->CRS != WGS84_GEOGRAPHIC_CODE) {
         interaction().warning(dialog, QStringLiteral("Information"),
                               QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
-        return false;
+        return std::nullopt;
     }
+    // A geographic point names one of the three angle formats; any other
+    // number would leave the format box without a choice.
     if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
         || record->AngleFormat > AngleDM)
+        return std::nullopt;
+    return record;
+}
+
+bool GeoPointPanel::storePoint(QWidget* dialog, const QString& dbFile) const
+{
+    return confirmGeographicStore()
+        && storeWgs84GeographicPoint(dialog, dbFile, lineEditName->text(), lineEditLat->text(), lineEditLong->text(),
+                                     comboBoxAngFormat->currentIndex());
+}
+
+bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
+{
+    const auto record = wgs84GeographicDrop(fields, dialog);
+    if (!record)
         return false;
     // Texts that give no angle in the record's own format (edited outside
     // the program) would only come back as an error at the next computation.

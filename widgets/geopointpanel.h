@@ -47,6 +47,26 @@ struct PanelPoint {
     double lng = 0.0;
 };
 
+// What every tool does alike with a WGS 84 geographic point of its form.
+//
+// The question "Store point to Geo Database." asked before a geographic
+// point is stored (No is the default); true on Yes.
+bool confirmGeographicStore();
+
+// Stores the latitude and longitude texts (trimmed) as a WGS 84 geographic
+// point in AngleFormat `format`. An empty latitude or longitude gets the
+// "Input Error" warning on `dialog`, a failed insert the "Error" box; true
+// when a row was stored (the caller then refreshes its points browser).
+bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
+                               const QString& lon, int format);
+
+// A dropped record (fields as a box emits them) that is a WGS 84 geographic
+// point in one of the three angle formats. A malformed record, one of
+// another kind or another format gives nothing without a word; a point of
+// another system than WGS 84 (CRS 4326) gets the "Information" warning on
+// `dialog`. The texts are not read: each tool checks them its own way.
+std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWidget* dialog);
+
 class GeoPointPanel {
 public:
     // The status-bar examples of the coordinate fields, by AngleFormat.

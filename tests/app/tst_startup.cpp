@@ -496,9 +496,10 @@ void TestStartup::displayCheckFollowsTheServer()
         server.waitForFinished(10000);
     });
     // The server picks a free display itself and writes its number once it
-    // takes connections.
+    // takes connections. Without -noreset it resets whenever its last client
+    // leaves and refuses the next connection for a moment.
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("320x200x24")});
     QVERIFY(server.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() == QProcess::NotRunning, 60000);

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void areasAgreeWithPlanimeter_data();
     void areasAgreeWithPlanimeter();
     void footSystemGivesItsMetreTwinsAreas();
+    void otherDatumReachesWgs84ThroughItsShift();
     void groundAreaFollowsTheHeight();
     void orthometricHeightTakesTheGeoid();
     void scaledDatumTakesOffItsHeightPlane();
@@ -145,6 +146,22 @@ void TestPolygonArea::footSystemGivesItsMetreTwinsAreas()
     QVERIFY(relative(rf.area(SURFACE_AREA_KEY), rm.area(SURFACE_AREA_KEY)) < 1e-9);
     QVERIFY(relative(rf.area(QStringLiteral("2227")), rm.area(QStringLiteral("26943"))) < 1e-9);
     QCOMPARE(rf.gridMetresPerUnit.first(), 1200.0 / 3937.0);
+}
+
+void TestPolygonArea::otherDatumReachesWgs84ThroughItsShift()
+{
+    // Latitude and longitude on Indian 1975 go to the map page and the KML
+    // file on WGS 84; handed over as they are they would lie about 400 m
+    // off. The program's own definition of Indian 1975 through
+    //   cs2cs +proj=longlat +a=6377276.345 +b=6356075.41314024
+    //     +towgs84=204.4789,837.8940,294.7765,0,0,0,0 +to +proj=longlat +datum=WGS84
+    // takes 100.6 E 13.9 N to 100.596714259 E 13.901652019 N.
+    const AreaResult r = compute(inputOf(QStringLiteral("gcs"), 6240, QStringLiteral("-"), 0,
+                                         rowsOf(QStringLiteral("100.6,13.9;100.61,13.902;100.612,13.91;100.601,13.909"))));
+    QCOMPARE(r.geographic.first().x, 100.6); // the input itself
+    QVERIFY(std::abs(r.wgs84.first().x - 100.596714259) < 1e-8);
+    QVERIFY(std::abs(r.wgs84.first().y - 13.901652019) < 1e-8);
+    QVERIFY(std::abs(r.centroidWgs84.x - r.centroid.x) > 0.003);
 }
 
 void TestPolygonArea::groundAreaFollowsTheHeight()

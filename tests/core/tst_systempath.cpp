@@ -54,6 +54,8 @@ private Q_SLOTS:
     void setFailuresNameTheCause_data();
     void setFailuresNameTheCause();
     void pointOutsideTheProjection();
+    void gridPointWithoutAPositionIsRefused_data();
+    void gridPointWithoutAPositionIsRefused();
 
 private:
     ProjectionSet set(const QString& group, const QString& datum, const QString& system) const
@@ -262,6 +264,47 @@ void TestSystemPath::pointOutsideTheProjection()
     QVERIFY_THROWS_EXCEPTION(ProjError, toGrid.forward(139.5, 95.0));
     // A geographic set has no grid to start from.
     QVERIFY_THROWS_EXCEPTION(ProjError, SystemTransformer(wgs84, SetCoordinates::Grid, ldp, SetCoordinates::Grid));
+}
+
+void TestSystemPath::gridPointWithoutAPositionIsRefused_data()
+{
+    // Far outside its projection's domain an inverse projection still gives
+    // numbers; they convert back to another grid point (cs2cs both ways:
+    // UTM 47N E 500000, N 9999999999 gives 18.4N 99E, which is N 2035056).
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("datum");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    QTest::newRow("UTM to WGS 84") << "pcs" << "6326" << "32647" << "wgs84" << 500000.0 << 9999999999.0;
+    QTest::newRow("UTM to an LDP grid") << "pcs" << "6326" << "32647" << "ldp" << 500000.0 << 9999999999.0;
+    QTest::newRow("LDP to WGS 84") << "ldp" << "6301" << "11" << "wgs84" << 60000.0 << 9999999999.0;
+}
+
+void TestSystemPath::gridPointWithoutAPositionIsRefused()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, datum);
+    QFETCH(QString, system);
+    QFETCH(QString, to);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    const ProjectionSet source = set(group, datum, system);
+    const bool toLdp = to == QLatin1String("ldp");
+    const ProjectionSet target = toLdp ? set(QStringLiteral("ldp"), QStringLiteral("6240"), QStringLiteral("21"))
+                                       : set(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"));
+    const SystemTransformer path(source, SetCoordinates::Grid, target,
+                                 toLdp ? SetCoordinates::Grid : SetCoordinates::Geographic);
+    try {
+        const PlanePoint2D p = path.forward(easting, northing);
+        QFAIL(qPrintable(QStringLiteral("converted to %1, %2").arg(p.x, 0, 'f', 6).arg(p.y, 0, 'f', 6)));
+    } catch (const ProjError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("E %1, N %2").arg(easting, 0, 'f', 3).arg(northing, 0, 'f', 3)),
+                 qPrintable(e.message()));
+    }
+    // A point of the grid goes through the same transformer.
+    QVERIFY(std::isfinite(path.forward(easting, 1500000.0).x));
 }
 
 QTEST_GUILESS_MAIN(TestSystemPath)

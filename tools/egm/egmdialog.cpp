@@ -16,6 +16,8 @@
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
+#include "widgets/formbuilders.h"
+#include "widgets/geopointpanel.h"
 #include "widgets/interaction.h"
 
 #include <QApplication>
@@ -232,9 +234,7 @@ void EGMDialog::setupUi(QDialog* Dialog, double ratio)
     horizontalLayoutBottom->addWidget(groupBoxGoogle);
     verticalLayoutBig->addLayout(horizontalLayoutBottom);
 
-    buttonBox = named(new QDialogButtonBox(Dialog), QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox = makeButtonBox(Dialog);
     verticalLayoutBig->addWidget(buttonBox);
     verticalLayoutBig->addWidget(statusbar);
     Dialog->setWindowIcon(QIcon(QStringLiteral(":geoid-64.png")));
@@ -448,35 +448,10 @@ void EGMDialog::dropEvent(QDropEvent* e)
 void EGMDialog::storePointGeoToDatabase()
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
+        if (!confirmGeographicStore()
+            || !storeWgs84GeographicPoint(this, m_dbFile, lineEditName->text(), lineEditLat->text(),
+                                          lineEditLong->text(), comboBoxAngFormat->currentIndex()))
             return;
-        const QString name = lineEditName->text().trimmed();
-        const QString slat = lineEditLat->text().trimmed();
-        const QString slon = lineEditLong->text().trimmed();
-        const int format = comboBoxAngFormat->currentIndex();
-        if (slat.isEmpty() || slon.isEmpty()) {
-            showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
-            return;
-        }
-        GeoProjRecord point;
-        point.PointName = name;
-        point.Y = slat;
-        point.X = slon;
-        point.Height = QString(QLatin1String(""));
-        point.VertRef = -1;
-        point.PointGroup = int(PointType::Geographic);
-        point.CRS = WGS84_GEOGRAPHIC_CODE;
-        point.DatumCode = WGS84_DATUM_CODE;
-        point.AngleFormat = format;
-        const PointStoreResult stored = storePoint(m_dbFile, point);
-        if (!stored.stored) {
-            showError(stored.message);
-            return;
-        }
         // A browser on screen lists the new row; a hidden one stays hidden.
         geoprojcoorsdb->refreshTableView();
     });
@@ -490,18 +465,8 @@ void EGMDialog::restorePointGeoFromDatabase()
 void EGMDialog::updateGeoCoors(const QStringList& fields)
 {
     guarded([&] {
-        // Dropped text comes from anywhere: a malformed record or one of
-        // another kind is ignored without a word.
-        const auto record = parseGeoProjRecord(fields);
+        const auto record = wgs84GeographicDrop(fields, this);
         if (!record)
-            return;
-        if (record->CRS != WGS84_GEOGRAPHIC_CODE) {
-            interaction().warning(this, QStringLiteral("Information"),
-                                  QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
-            return;
-        }
-        if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
-            || record->AngleFormat > AngleDM)
             return;
         lineEditName->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,

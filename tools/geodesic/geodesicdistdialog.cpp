@@ -72,15 +72,7 @@ void GeodesicDistDialog::setupUi(QDialog* Dialog, double ratio)
     verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
     buildForm(Dialog, ratio, QStringLiteral("GSD"), QStringLiteral("lineEditGeodesicDist"),
               QStringLiteral("Compute geodesic distance."));
-    verticalLayoutBig->addLayout(form.horizontalLayoutMid);
-    verticalLayoutBig->addLayout(form.horizontalLayoutBottom);
-    buttonBox = new QDialogButtonBox(Dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    verticalLayoutBig->addWidget(buttonBox);
-    verticalLayoutBig->addWidget(statusBar());
-    Dialog->setWindowIcon(QIcon(QStringLiteral(":GeodesicDist-64.png")));
+    buttonBox = finishForm(Dialog, verticalLayoutBig, QStringLiteral(":GeodesicDist-64.png"));
 
     connect(form.pushButtonCompute, &QPushButton::clicked, this, &GeodesicDistDialog::computeGeodesicDist);
     connect(form.comboBoxKmUnit2, &QComboBox::currentIndexChanged, this, &GeodesicDistDialog::distanceUnitChanged);
@@ -88,8 +80,6 @@ void GeodesicDistDialog::setupUi(QDialog* Dialog, double ratio)
     connect(form.pushButtonSaveKML, &QPushButton::clicked, this, &GeodesicDistDialog::saveToKML);
 
     retranslateUi(Dialog);
-    connect(buttonBox, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
     QMetaObject::connectSlotsByName(Dialog);
 }
 

@@ -9,6 +9,7 @@
 #include "core/usersettings.h"
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/linepage.h"
+#include "widgets/formbuilders.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 
@@ -84,11 +85,7 @@ void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
     lineEditEarthRadius = new QLineEdit(Dialog);
     lineEditEarthRadius->setObjectName(QStringLiteral("lineEditEarthRadius"));
     // Numbers are typed in the C locale, like every number field.
-    auto* radiusValidator = new QDoubleValidator(lineEditEarthRadius);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    radiusValidator->setLocale(c);
-    lineEditEarthRadius->setValidator(radiusValidator);
+    lineEditEarthRadius->setValidator(makeNumberValidator(lineEditEarthRadius));
     horizontalLayoutTop->addWidget(lineEditEarthRadius);
     labelKmUnit1 = new QLabel(Dialog);
     labelKmUnit1->setObjectName(QStringLiteral("labelKmUnit1"));
@@ -98,15 +95,7 @@ void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
 
     buildForm(Dialog, ratio, QStringLiteral("GCD"), QStringLiteral("lineEditGreatCircleDist"),
               QStringLiteral("Compute great circle distance."));
-    verticalLayoutBig->addLayout(form.horizontalLayoutMid);
-    verticalLayoutBig->addLayout(form.horizontalLayoutBottom);
-    buttonBox = new QDialogButtonBox(Dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    verticalLayoutBig->addWidget(buttonBox);
-    verticalLayoutBig->addWidget(statusBar());
-    Dialog->setWindowIcon(QIcon(QStringLiteral(":GreatCircleDist-64.png")));
+    buttonBox = finishForm(Dialog, verticalLayoutBig, QStringLiteral(":GreatCircleDist-64.png"));
 
     connect(form.pushButtonCompute, &QPushButton::clicked, this, &GreatCircleDistDialog::computeGreatCircleDistance);
     connect(form.comboBoxKmUnit2, &QComboBox::currentIndexChanged, this, &GreatCircleDistDialog::distanceUnitChanged);
@@ -114,8 +103,6 @@ void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
     connect(form.pushButtonSaveKML, &QPushButton::clicked, this, &GreatCircleDistDialog::saveToKML);
 
     retranslateUi(Dialog);
-    connect(buttonBox, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
 }
 
 void GreatCircleDistDialog::retranslateUi(QDialog* Dialog)

@@ -14,7 +14,9 @@
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
+#include "widgets/formbuilders.h"
 #include "widgets/inout.h"
+#include "widgets/geopointpanel.h"
 #include "widgets/interaction.h"
 
 #include <QCloseEvent>
@@ -257,10 +259,7 @@ void TransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
 
     // The window closes through its frame; the button box is kept for the
     // accept path but never shown.
-    buttonBox = new QDialogButtonBox(Dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Close);
+    buttonBox = makeButtonBox(Dialog, QDialogButtonBox::Close);
     buttonBox->hide();
 
     verticalLayoutBiggest->addLayout(horizontalLayoutBig);
@@ -543,11 +542,7 @@ void TransformCoorsDialog::transformCoordinate(int source)
 void TransformCoorsDialog::storePoint(int index)
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
+        if (!confirmGeographicStore())
             return;
         const TransformPanel& p = m_panels[index];
         const int group = p.comboBoxGroup->currentIndex();

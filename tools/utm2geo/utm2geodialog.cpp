@@ -17,6 +17,7 @@
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
+#include "widgets/geopointpanel.h"
 #include "widgets/formbuilders.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
@@ -189,10 +190,7 @@ void UTM2GeoDialog::setupUi(QDialog* Dialog, double ratio)
     horizontalLayoutBottom->addWidget(groupBoxGoogle);
     verticalLayoutBiggest->addLayout(horizontalLayoutBottom);
 
-    buttonBox = new QDialogButtonBox(Dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox = makeButtonBox(Dialog);
     verticalLayoutBiggest->addWidget(buttonBox);
     verticalLayoutBiggest->addWidget(statusbar);
     Dialog->setLayout(verticalLayoutBiggest);
@@ -484,21 +482,9 @@ void UTM2GeoDialog::refreshPointsBrowser()
 void UTM2GeoDialog::storePointGeoToDatabase()
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
-            return;
-        const QString name = lineEditName2->text().trimmed();
-        const QString slat = lineEditLat->text().trimmed();
-        const QString slon = lineEditLong->text().trimmed();
-        const int format = comboBoxAngFormat->currentIndex();
-        if (slat.isEmpty() || slon.isEmpty()) {
-            showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
-            return;
-        }
-        if (!insertPoint(name, slat, slon, int(PointType::Geographic), WGS84_GEOGRAPHIC_CODE, format))
+        if (!confirmGeographicStore()
+            || !storeWgs84GeographicPoint(this, m_dbFile, lineEditName2->text(), lineEditLat->text(),
+                                          lineEditLong->text(), comboBoxAngFormat->currentIndex()))
             return;
         refreshPointsBrowser();
         geoprojcoorsdb->show();
@@ -579,18 +565,8 @@ void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
 void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
 {
     guarded([&] {
-        const auto record = parseGeoProjRecord(fields);
+        const auto record = wgs84GeographicDrop(fields, this);
         if (!record)
-            return;
-        if (record->CRS != WGS84_GEOGRAPHIC_CODE) {
-            interaction().warning(this, QStringLiteral("Information"),
-                                  QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
-            return;
-        }
-        // A geographic point names one of the three angle formats; any other
-        // number would leave the format box without a choice.
-        if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
-            || record->AngleFormat > AngleDM)
             return;
         readInputAngleText(record->AngleFormat, record->Y, QStringLiteral("Latitude"));
         readInputAngleText(record->AngleFormat, record->X, QStringLiteral("Longitude"));

@@ -1,0 +1,462 @@
+// The polygon area tool: the form, the CSV input and its column choice, the
+// restored and saved choice of system, Compute with its units and grid
+// systems, its messages, the map page, the KML file and the exports.
+
+#include "config/readwriteXMLFile.h"
+#include "core/constants.h"
+#include "core/usersettings.h"
+#include "tools/area/computeareadialog.h"
+#include "widgets/extended.h"
+#include "widgets/interaction.h"
+#include "catalogue_fixtures.h"
+#include "ldpdb_fixture.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace qm;
+using Call = RecordingInteraction::Call;
+
+namespace {
+
+class FakeOptions : public QObject {
+    Q_OBJECT
+public:
+    UserSettings& getSettings() { return m_settings; }
+signals:
+    void settingsChanged(const qm::UserSettings& settings);
+
+private:
+    UserSettings m_settings;
+};
+
+struct Tool {
+    explicit Tool(bool withCrsXml = false)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("database")));
+        QFile::link(qmtest::builtCatalogue(), dir.filePath(QStringLiteral("database/coorrefsys.db")));
+        if (qmtest::makeLdpDatabase(dir.path()).isEmpty())
+            qFatal("cannot build the LDP database");
+        if (withCrsXml)
+            readWriteCRSXMLFile().createNewXMLFile(xmlFile(), COORREFSYS);
+        settings().setValue(QStringLiteral("PinMarkerFiles"),
+                            QStringList{dir.filePath(QStringLiteral("markers/0000FF.png")),
+                                        dir.filePath(QStringLiteral("markers/FF0000.png"))});
+        settings().setValue(QStringLiteral("GMPin1Style"), 0);
+        settings().setValue(QStringLiteral("GMPin2Style"), 1);
+        settings().setValue(QStringLiteral("GEPin1Style"), 0);
+        settings().setValue(QStringLiteral("GEPin2Style"), 1);
+        dialog = make();
+    }
+    std::unique_ptr<ComputeAreaDialog> make()
+    {
+        return std::make_unique<ComputeAreaDialog>(toolContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"),
+                                                                     QStringLiteral("Compute Area"), dir.path()));
+    }
+    QString xmlFile() const { return dir.filePath(QStringLiteral("crs.xml")); }
+    UserSettings& settings() { return options.getSettings(); }
+    QList<Call> boxes() const { return rec.calls(Call::MessageBox); }
+    QString lastBoxText() const { return boxes().isEmpty() ? QString() : boxes().last().message.text; }
+
+    // Writes a CSV file and loads it through the chooser.
+    void load(const QString& name, const QByteArray& csv)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(csv) == csv.size());
+        f.close();
+        rec.csvAnswers.enqueue(path);
+        dialog->openCSVFile();
+    }
+    // Group by item data, datum and system by code.
+    void choose(const QString& group, qlonglong datum, const QVariant& system = QVariant())
+    {
+        dialog->comboBoxGroup->setCurrentIndex(dialog->comboBoxGroup->findData(group));
+        dialog->comboBoxDatum->setCurrentIndex(dialog->comboBoxDatum->findData(datum));
+        if (system.isValid())
+            dialog->comboBoxSystem->setCurrentIndex(dialog->comboBoxSystem->findData(system));
+    }
+    void ellipsoidal(const QString& h)
+    {
+        dialog->comboBoxVertRef->setCurrentIndex(0);
+        dialog->lineEditEllHeight->setText(h);
+    }
+
+    QTemporaryDir dir;
+    FakeOptions options;
+    RecordingInteraction rec;
+    ScopedInteraction use{rec};
+    std::unique_ptr<ComputeAreaDialog> dialog;
+};
+
+const QByteArray UTM_SQUARE = "Name,Northing,Easting\nA,1500000,600000\nB,1500000,600100\nC,1500100,600100\n"
+                              "D,1500100,600000\n";
+// 101.96 E to 102.06 E: UTM zones 47 and 48.
+const QByteArray TWO_ZONES = "Name,Latitude,Longitude\nA,14.0,101.96\nB,14.01,102.05\nC,14.09,102.06\nD,14.1,101.97\n";
+
+} // namespace
+
+class TestArea : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void form();
+    void choiceIsRestoredAndSaved();
+    void columnPreselection_data();
+    void columnPreselection();
+    void csvLoad();
+    void failedLoadKeepsThePolygonAndItsName();
+    void computeProjectedSquare();
+    void unitsReExpressTheStoredAreas();
+    void twoZonesGiveTwoGridSystems();
+    void inputErrors_data();
+    void inputErrors();
+    void orthometricHeightFillsTheFields();
+    void mapPageAndKml();
+    void exports();
+    void existingFileIsReplacedOnlyWhenAsked();
+};
+
+void TestArea::initTestCase()
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+}
+
+void TestArea::form()
+{
+    Tool t;
+    ComputeAreaDialog& d = *t.dialog;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Compue Area"));
+    QCOMPARE(d.crs(), (CrsComboSelection{0, 0, 0}));
+    QCOMPARE(d.tableViewArea->rowCount(), 20);
+    QCOMPARE(d.tableViewArea->columnCount(), 4);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 4; ++c) {
+            QVERIFY(d.tableViewArea->item(r, c));
+            QCOMPARE(d.tableViewArea->item(r, c)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        }
+    QCOMPARE(d.tableViewArea->horizontalHeaderItem(3)->text(), QStringLiteral("Col 4"));
+    const QStringList keys{"sqmeter", "rai", "sqmillimeter", "sqcentimeter", "sqkilometer", "hectare",
+                           "sqinch", "sqfoot", "sqyard", "acre", "sqmile"};
+    for (QComboBox* cmb : {d.comboBoxUnit0, d.comboBoxUnit1, d.comboBoxUnit2}) {
+        QCOMPARE(cmb->count(), 11);
+        for (int i = 0; i < 11; ++i)
+            QCOMPARE(cmb->itemData(i).toString(), keys[i]);
+    }
+    QCOMPARE(d.comboBoxUnit0->itemText(1), QString::fromUtf8(" ไร่ "));
+    QCOMPARE(d.comboBoxAngleFormat->itemText(1), QStringLiteral("DD°MM'SS.SS\""));
+    QVERIFY(!d.comboBoxAngleFormat->isEnabled());
+    QVERIFY(!d.pushButtonPinGoogleMaps->isEnabled());
+    QVERIFY(!d.pushButtonClearData->isEnabled());
+    QCOMPARE(d.comboBoxSystem->currentText(), QStringLiteral("Latitude/Longitude"));
+    // The first show: orthometric layout, angle format on for "gcs".
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.comboBoxVertRef->currentIndex(), 1);
+    QVERIFY(d.comboBoxAngleFormat->isEnabled());
+    QVERIFY(d.lineEditEllHeight->isReadOnly() && !d.lineEditOrthoHeight->isReadOnly());
+    QCOMPARE(d.labelOrthoHeight->text(), QStringLiteral("Orthometric Height (H) : "));
+    d.comboBoxVertRef->setCurrentIndex(0);
+    QVERIFY(d.lineEditOrthoHeight->isHidden() && d.lineEditGeoidHeight->isHidden());
+    QVERIFY(!d.lineEditEllHeight->isReadOnly());
+    QCOMPARE(d.labelEllHeight->text(), QStringLiteral("Ellipsoidal Height (h) : "));
+}
+
+void TestArea::choiceIsRestoredAndSaved()
+{
+    {
+        Tool t(true);
+        QVERIFY(readWriteCRSXMLFile().saveFile(t.xmlFile(), QStringLiteral("ComputeArea"), QString(), {{1, 5, 374}}));
+        t.dialog = t.make();
+        QCOMPARE(t.dialog->crs(), (CrsComboSelection{1, 5, 374}));
+        QCOMPARE(t.dialog->comboBoxGroup->currentIndex(), 1);
+        QCOMPARE(t.dialog->comboBoxDatum->currentIndex(), 374);
+        QCOMPARE(t.dialog->comboBoxSystem->currentIndex(), 5);
+        t.dialog->comboBoxSystem->setCurrentIndex(3);
+        t.dialog->pushButtonClose->click();
+        const auto saved = readWriteCRSXMLFile().loadFile(t.xmlFile(), QStringLiteral("ComputeArea"), QString());
+        QVERIFY(saved);
+        QCOMPARE(saved->first(), (CrsComboSelection{1, 3, 374}));
+    }
+    {
+        // Without crs.xml nothing is restored and closing creates none.
+        Tool t;
+        t.dialog->close();
+        QVERIFY(!QFile::exists(t.xmlFile()));
+    }
+}
+
+void TestArea::columnPreselection_data()
+{
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QList<int>>("expected"); // name, northing, easting
+    QTest::newRow("Name Northing Easting") << QStringList{"Name", "Northing", "Easting"} << QList<int>{0, 1, 2};
+    QTest::newRow("ID Y X") << QStringList{"ID", "Y", "X"} << QList<int>{0, 1, 2};
+    QTest::newRow("Name North East") << QStringList{"Name", "North", "East"} << QList<int>{0, 1, 2};
+    QTest::newRow("lower case") << QStringList{"name", "northing", "easting"} << QList<int>{0, 1, 2};
+    QTest::newRow("Northing (m)") << QStringList{"Name", "Northing (m)", "Easting"} << QList<int>{0, 0, 2};
+    QTest::newRow("Accuracy North East") << QStringList{"Accuracy", "North", "East"} << QList<int>{0, 0, 2};
+    QTest::newRow("Point N E") << QStringList{"Point", "N", "E"} << QList<int>{0, 0, 0};
+}
+
+void TestArea::columnPreselection()
+{
+    QFETCH(QStringList, headers);
+    QFETCH(QList<int>, expected);
+    QComboBox na, no, ea;
+    ComputeAreaDialog::updateComboboxMatchedColumn(&na, &no, &ea, headers);
+    QCOMPARE((QList<int>{na.currentIndex(), no.currentIndex(), ea.currentIndex()}), expected);
+    QCOMPARE(no.count(), headers.size());
+}
+
+void TestArea::csvLoad()
+{
+    Tool t;
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    ComputeAreaDialog& d = *t.dialog;
+    QCOMPARE(t.rec.calls(Call::CsvChooser).first().csv.caption, QStringLiteral("Open CSV file..."));
+    QCOMPARE(d.lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
+    QCOMPARE(d.tableViewArea->columnCount(), 3);
+    QCOMPARE(d.tableViewArea->rowCount(), 4);
+    QCOMPARE(d.tableViewArea->horizontalHeaderItem(1)->text(), QStringLiteral("Northing"));
+    QCOMPARE(d.tableViewArea->item(1, 2)->text(), QStringLiteral("600100"));
+    QCOMPARE(d.coordinates().size(), 4);
+    QCOMPARE(d.comboBoxNorthing->currentIndex(), 1);
+    QCOMPARE(d.comboBoxEasting->currentIndex(), 2);
+}
+
+void TestArea::failedLoadKeepsThePolygonAndItsName()
+{
+    // Before, the name field showed the new file while the rows were still
+    // those of the old one, so Compute gave the old polygon's area under the
+    // new file's name.
+    Tool t;
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.load(QStringLiteral("empty.csv"), "Name,Northing,Easting\n");
+    QCOMPARE(t.lastBoxText(), QStringLiteral("No records found"));
+    QCOMPARE(t.dialog->lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
+    QCOMPARE(t.dialog->coordinates().size(), 4);
+    // A cancelled chooser changes nothing.
+    t.rec.csvAnswers.enqueue(std::nullopt);
+    t.dialog->openCSVFile();
+    QCOMPARE(t.dialog->lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
+}
+
+void TestArea::computeProjectedSquare()
+{
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.000"));
+    QCOMPARE(d.comboBoxMapProj2->count(), 1);
+    QCOMPARE(d.comboBoxMapProj2->currentText(), d.comboBoxSystem->currentText());
+    QCOMPARE(d.comboBoxMapProj2->currentData().toString(), QStringLiteral("32647"));
+    QCOMPARE(d.areaSqm().size(), 3);
+    // h = 0: the ground is the ellipsoid.
+    QCOMPARE(d.lineEditArea0->text(), d.lineEditArea1->text());
+    QVERIFY(d.pushButtonPinGoogleMaps->isEnabled() && d.pushButtonPinGoogleEarth->isEnabled());
+    QCOMPARE(d.lineEditMapProj1->text(), QStringLiteral("LAEA"));
+    // A second Compute replaces the grid items.
+    d.pushButtonCompute->click();
+    QCOMPARE(d.comboBoxMapProj2->count(), 1);
+}
+
+void TestArea::unitsReExpressTheStoredAreas()
+{
+    Tool t;
+    t.settings().setValue(QStringLiteral("AreaDecimal"), 5);
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    ComputeAreaDialog& d = *t.dialog;
+    // Before Compute a unit change writes nothing.
+    d.comboBoxUnit2->setCurrentIndex(5);
+    QVERIFY(d.lineEditArea2->text().isEmpty());
+    d.comboBoxUnit2->setCurrentIndex(0);
+    d.pushButtonCompute->click();
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.00000"));
+    d.comboBoxUnit2->setCurrentIndex(5); // hectare, three decimals
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("1.000"));
+    d.comboBoxUnit2->setCurrentIndex(1); // 10000 m2 = 6.25 rai
+    QCOMPARE(d.lineEditArea2->text(), QString::fromUtf8("6 ไร่ 1 งาน 0.00 ตารางวา"));
+    d.comboBoxUnit2->setCurrentIndex(0);
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.000"));
+    // Each field follows its own unit combo.
+    const QString ellipsoidal = d.lineEditArea1->text();
+    d.comboBoxUnit0->setCurrentIndex(4);
+    QCOMPARE(d.lineEditArea1->text(), ellipsoidal);
+    QVERIFY(d.lineEditArea0->text().startsWith(QStringLiteral("0.01")));
+}
+
+void TestArea::twoZonesGiveTwoGridSystems()
+{
+    Tool t;
+    t.choose(QStringLiteral("gcs"), 6326);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("zones.csv"), TWO_ZONES);
+    ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.comboBoxMapProj2->count(), 2);
+    QCOMPARE(d.comboBoxMapProj2->itemData(0).toString(), QStringLiteral("32648"));
+    QCOMPARE(d.comboBoxMapProj2->itemText(0), QStringLiteral("WGS 84 / UTM zone 48N"));
+    QCOMPARE(d.comboBoxMapProj2->currentIndex(), 1);
+    // cs2cs EPSG:4326 EPSG:32647 and EPSG:32648, then the shoelace area
+    // (tests/data/polygonarea/areas.txt, two_zones).
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("96973214.565"));
+    d.comboBoxMapProj2->setCurrentIndex(0);
+    emit d.comboBoxMapProj2->activated(0);
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("96969803.745"));
+}
+
+void TestArea::inputErrors_data()
+{
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<int>("east");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty height before the file") << QString() << false << 2
+                                                  << QStringLiteral("The Ellipsoid Height cannot be empty.");
+    QTest::newRow("no file") << QStringLiteral("0") << false << 2 << QStringLiteral("Please open the CSV file.");
+    QTest::newRow("same columns") << QStringLiteral("0") << true << 1
+                                  << QStringLiteral("The column of \"Northing/Latitude\" cannot be the same as column "
+                                                    "of \"Easting/Longitude\"");
+}
+
+void TestArea::inputErrors()
+{
+    QFETCH(QString, height);
+    QFETCH(bool, load);
+    QFETCH(int, east);
+    QFETCH(QString, message);
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(height);
+    if (load)
+        t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.dialog->comboBoxEasting->setCurrentIndex(east);
+    t.dialog->pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes().first().message.title, QStringLiteral("Error"));
+    QCOMPARE(t.lastBoxText(), message);
+    QVERIFY(t.dialog->lineEditArea0->text().isEmpty());
+    QVERIFY(t.dialog->areaSqm().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestArea::orthometricHeightFillsTheFields()
+{
+    // EGM96 at the square's centroid (99.9247 E, 13.5672 N):
+    //   echo "99.9247 13.5672 0 0" | cct -d 3 +proj=pipeline +step +proj=unitconvert +xy_in=deg
+    //     +xy_out=rad +step +proj=longlat +ellps=WGS84 +step +proj=vgridshift +grids=egm96_15.gtx +inv
+    // gives N = -32.755.
+    Tool t;
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.dialog->comboBoxVertRef->setCurrentIndex(1);
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("100"));
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    const double n = t.dialog->lineEditGeoidHeight->text().toDouble();
+    QCOMPARE(t.dialog->lineEditGeoidHeight->text().section(QLatin1Char('.'), 1).size(), 3);
+    QCOMPARE(t.dialog->lineEditEllHeight->text().toDouble(), 100.0 + n);
+    QVERIFY(std::abs(n - -32.755) < 0.0015);
+    // The default model's grid is not shipped: the box names the file.
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.lastBoxText().contains(QStringLiteral("tgm2017.gtx")), qPrintable(t.lastBoxText()));
+}
+
+void TestArea::mapPageAndKml()
+{
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    ComputeAreaDialog& d = *t.dialog;
+    d.comboBoxUnit1->setCurrentIndex(9); // acre
+    d.showOnGoogleMaps();
+    QCOMPARE(t.rec.calls(Call::ShowMap).size(), 1);
+    const QString html = t.rec.calls(Call::ShowMap).first().map.html;
+    // The square on WGS 84 (cs2cs EPSG:32647 EPSG:4326) through
+    // Planimeter -p 9: 10005.5259 m2, 2.472 acres.
+    QVERIFY(html.contains(QStringLiteral("Ground-based area = 2.472 acre")));
+    QVERIFY(html.contains(QStringLiteral("TESTKEY")));
+    const QString kmlPath = t.dir.filePath(QStringLiteral("parcel.kml"));
+    t.rec.fileAnswers.enqueue({kmlPath, QString()});
+    d.saveToKML();
+    const QString kml = QString::fromUtf8(qmtest::readFile(kmlPath));
+    QVERIFY(kml.contains(QStringLiteral("Ground-based Area = 2.472 acre")));
+    QCOMPARE(kml.count(QStringLiteral("<Placemark")), 5 + 1 + 1);
+    QVERIFY(kml.contains(QStringLiteral("ff7fffff")) && kml.contains(QStringLiteral("77ff55aa")));
+}
+
+void TestArea::exports()
+{
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    ComputeAreaDialog& d = *t.dialog;
+    // CSV: the closed equal-area ring, ".csv" appended.
+    t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("ring")), QStringLiteral("CSV (*.csv)")});
+    d.pushButtonExport0->click();
+    const Call save = t.rec.calls(Call::SaveFile).first();
+    QCOMPARE(save.file.caption, QStringLiteral("Save as..."));
+    QCOMPARE(save.file.filter, QStringLiteral("Excel (*.xlsx);;CSV (*.csv);;ESRI Shape file (*.shp)"));
+    const QList<QByteArray> lines = qmtest::readFile(t.dir.filePath(QStringLiteral("ring.csv"))).split('\n');
+    QCOMPARE(lines.size(), 6); // five lines and the empty rest
+    QVERIFY(lines[0].endsWith(",A\r") && lines[4].endsWith(",A\r"));
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to CSV file successful"));
+    QCOMPARE(t.lastBoxText(), QStringLiteral("\"%1\" has been saved to disk.").arg(t.dir.filePath(QStringLiteral("ring.csv"))));
+
+    // Shapefile: four files; the projection file names the rounded centre
+    // with 13 decimals.
+    t.settings().setValue(QStringLiteral("GeoAngleDegreeDecimal"), 2);
+    t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("my.parcel")), QStringLiteral("ESRI Shape file (*.shp)")});
+    d.pushButtonExport0->click();
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+        QVERIFY(QFile::exists(t.dir.filePath(QStringLiteral("my") + QLatin1String(ext))));
+    const QString prj = QString::fromUtf8(qmtest::readFile(t.dir.filePath(QStringLiteral("my.prj"))));
+    QVERIFY2(prj.contains(QStringLiteral("PARAMETER[\"central_meridian\",99.9200000000000],"
+                                         "PARAMETER[\"latitude_of_origin\",13.5700000000000]")),
+             qPrintable(prj));
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to ESRI shape file successful"));
+    // Cancelled: nothing more.
+    const qsizetype before = t.boxes().size();
+    t.rec.fileAnswers.enqueue({QString(), QString()});
+    d.pushButtonExport0->click();
+    QCOMPARE(t.boxes().size(), before);
+}
+
+void TestArea::existingFileIsReplacedOnlyWhenAsked()
+{
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    // Only the .dbf of the shapefile exists: the question still comes.
+    QFile dbf(t.dir.filePath(QStringLiteral("parcel.dbf")));
+    QVERIFY(dbf.open(QIODevice::WriteOnly) && dbf.write("keep") == 4);
+    dbf.close();
+    t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("parcel")), QStringLiteral("ESRI Shape file (*.shp)")});
+    t.rec.messageAnswers.enqueue(QMessageBox::No);
+    t.dialog->pushButtonExport0->click();
+    QVERIFY(t.lastBoxText().contains(QStringLiteral("parcel.dbf")));
+    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("parcel.dbf"))), QByteArray("keep"));
+    QVERIFY(!QFile::exists(t.dir.filePath(QStringLiteral("parcel.shp"))));
+}
+
+QTEST_MAIN(TestArea)
+#include "tst_area.moc"

@@ -1,0 +1,892 @@
+#include "tools/area/computeareadialog.h"
+
+#include "config/readwriteXMLFile.h"
+#include "config/settings.h"
+#include "core/area.h"
+#include "core/catalogue.h"
+#include "core/csvreader.h"
+#include "core/diagnostics.h"
+#include "core/numbers.h"
+#include "core/polygonexport.h"
+#include "core/usersettings.h"
+#include "mappage/linepage.h"
+#include "widgets/combofillers.h"
+#include "widgets/extended.h"
+#include "widgets/formbuilders.h"
+#include "widgets/interaction.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <proj.h>
+
+namespace qm {
+
+namespace {
+
+const QString CRS_TAG = QStringLiteral("ComputeArea");
+constexpr int MAP_ZOOM = 16;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DialogComputeArea", text);
+}
+
+QString trDialog(const char* text)
+{
+    return QCoreApplication::translate("Dialog", text);
+}
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The eleven area units: item text and key of areaD.
+const QList<QPair<const char*, const char*>> UNIT_ITEMS{
+    {"m²", "sqmeter"},   {" ไร่ ", "rai"},       {"mm²", "sqmillimeter"}, {"cm²", "sqcentimeter"},
+    {"km²", "sqkilometer"}, {"hectare", "hectare"}, {"inch²", "sqinch"},    {"foot²", "sqfoot"},
+    {"yard²", "sqyard"}, {"acre", "acre"},        {"mile²", "sqmile"}};
+
+// Restores the normal cursor on every way out of a computation.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and form
+
+ComputeAreaDialog::ComputeAreaDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+                                     const QString& apikey, const QString& title, const QString& respath)
+    : ComputeAreaDialog(toolContext(parent, settingsdialog, ratio, apikey, title, respath))
+{
+}
+
+ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(context)
+{
+    const QDir dir(respath());
+    m_dbCoorSysFile = dir.filePath(QStringLiteral("database/coorrefsys.db"));
+    m_dbLDPUserFile = dir.filePath(QStringLiteral("database/myldpdb.s3db"));
+    m_xmlFile = dir.filePath(QStringLiteral("crs.xml"));
+    setupUi(this, ratio());
+
+    if (QFileInfo::exists(m_xmlFile)) {
+        const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CRS_TAG, QString());
+        if (loaded && !loaded->isEmpty()) {
+            m_crs = loaded->first();
+            // Group first (refills the systems), then datum (refills them for
+            // the datum), then the system of that final list. An index beyond
+            // a list (a catalogue that has changed) takes the first item.
+            auto apply = [](QComboBox* cmb, int index) {
+                cmb->setCurrentIndex(index >= 0 && index < cmb->count() ? index : 0);
+            };
+            apply(comboBoxGroup, m_crs.Group);
+            apply(comboBoxDatum, m_crs.Datum);
+            apply(comboBoxSystem, m_crs.System);
+        }
+    }
+    setGoogleState(false);
+    // The angle format follows the group from the first show on.
+    comboBoxAngleFormat->setEnabled(false);
+    formatRows(tableViewArea);
+}
+
+ComputeAreaDialog::~ComputeAreaDialog() = default;
+
+void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
+{
+    DialogComputeArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    DialogComputeArea->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    const QFont font = toolFont();
+    DialogComputeArea->setFont(font);
+
+    horizontalLayoutBig = named(new QHBoxLayout(), "horizontalLayoutBig");
+    verticalLayoutLeft = named(new QVBoxLayout(), "verticalLayoutLeft");
+
+    // File row.
+    horizontalLayout1 = named(new QHBoxLayout(), "horizontalLayout1");
+    labelFileName = makeWidget<QLabel>(DialogComputeArea, u"labelFileName");
+    lineEditFileName = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditFileName");
+    lineEditFileName->setReadOnly(true);
+    pushButtonImport2 = makeWidget<QPushButton>(DialogComputeArea, u"pushButtonImport2");
+    pushButtonImport2->setIcon(QIcon(ratioImage(u"open_folder_yellow", ratio)));
+    pushButtonImport2->setIconSize(QSize(int(18 * ratio), int(18 * ratio)));
+    pushButtonImport2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(pushButtonImport2, &QPushButton::clicked, this, &ComputeAreaDialog::openCSVFile);
+    horizontalLayout1->addWidget(labelFileName);
+    horizontalLayout1->addWidget(lineEditFileName);
+    horizontalLayout1->addWidget(pushButtonImport2);
+    verticalLayoutLeft->addLayout(horizontalLayout1);
+
+    // Coordinate reference system.
+    groupBoxCoorSys = makeWidget<QGroupBox>(DialogComputeArea, u"groupBoxCoorSys");
+    gridLayoutCoorSys = named(new QGridLayout(groupBoxCoorSys), "gridLayoutCoorSys");
+    labelGroup = makeWidget<QLabel>(groupBoxCoorSys, u"labelGroup");
+    comboBoxGroup = makeWidget<QComboBox>(groupBoxCoorSys, u"comboBoxGroup");
+    comboBoxGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    labelSystem = makeWidget<QLabel>(groupBoxCoorSys, u"labelSystem");
+    comboBoxSystem = makeWidget<ExtendedComboBox>(groupBoxCoorSys, u"comboBoxSystem");
+    labelDatum = makeWidget<QLabel>(groupBoxCoorSys, u"labelDatum");
+    comboBoxDatum = makeWidget<ExtendedComboBox>(groupBoxCoorSys, u"comboBoxDatum");
+    gridLayoutCoorSys->addWidget(labelGroup, 0, 0);
+    gridLayoutCoorSys->addWidget(comboBoxGroup, 0, 1);
+    gridLayoutCoorSys->addWidget(labelSystem, 1, 0);
+    gridLayoutCoorSys->addWidget(comboBoxSystem, 1, 1);
+    gridLayoutCoorSys->addWidget(labelDatum, 2, 0);
+    gridLayoutCoorSys->addWidget(comboBoxDatum, 2, 1);
+    setItemComboBoxGroup(comboBoxGroup);
+    connect(comboBoxDatum, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::datumIndexChanged);
+    verticalLayoutLeft->addWidget(groupBoxCoorSys);
+
+    // Columns.
+    groupBoxColumns = makeWidget<QGroupBox>(DialogComputeArea, u"groupBoxColumns");
+    gridLayout2 = named(new QGridLayout(groupBoxColumns), "gridLayout2");
+    labelName = makeWidget<QLabel>(groupBoxColumns, u"labelName");
+    labelNorthing = makeWidget<QLabel>(groupBoxColumns, u"labelNorthing");
+    labelEasting = makeWidget<QLabel>(groupBoxColumns, u"labelEasting");
+    comboBoxName = makeWidget<QComboBox>(groupBoxColumns, u"comboBoxName");
+    comboBoxNorthing = makeWidget<QComboBox>(groupBoxColumns, u"comboBoxNorthing");
+    comboBoxEasting = makeWidget<QComboBox>(groupBoxColumns, u"comboBoxEasting");
+    gridLayout2->addWidget(labelName, 1, 0);
+    gridLayout2->addWidget(labelNorthing, 1, 1);
+    gridLayout2->addWidget(labelEasting, 1, 2);
+    gridLayout2->addWidget(comboBoxName, 2, 0);
+    gridLayout2->addWidget(comboBoxNorthing, 2, 1);
+    gridLayout2->addWidget(comboBoxEasting, 2, 2);
+    verticalLayoutLeft->addWidget(groupBoxColumns);
+
+    gridLayout3 = named(new QGridLayout(), "gridLayout3");
+    labelAngleFormat = makeWidget<QLabel>(DialogComputeArea, u"labelAngleFormat");
+    comboBoxAngleFormat = makeWidget<QComboBox>(DialogComputeArea, u"comboBoxAngleFormat");
+    for (int i = 0; i < 3; ++i)
+        comboBoxAngleFormat->addItem(QString());
+    comboBoxAngleFormat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    comboBoxAngleFormat->setEnabled(false);
+    gridLayout3->addWidget(labelAngleFormat, 0, 0);
+    gridLayout3->addWidget(comboBoxAngleFormat, 0, 1);
+
+    // The saved choice is applied by the constructor; here the lists are
+    // filled for [0, 0, 0].
+    connect(comboBoxGroup, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::groupIndexChanged);
+    comboBoxGroup->setCurrentIndex(m_crs.Group);
+    setItemComboBoxDatum(m_dbCoorSysFile, comboBoxDatum);
+    comboBoxDatum->setCurrentIndex(m_crs.Datum);
+    refillSystems();
+    comboBoxSystem->setCurrentIndex(m_crs.System);
+    verticalLayoutLeft->addLayout(gridLayout3);
+
+    // Vertex table.
+    tableViewArea = makeWidget<QTableWidget>(DialogComputeArea, u"tableViewArea");
+    tableViewArea->setRowCount(20);
+    tableViewArea->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        tableViewArea->setHorizontalHeaderItem(c, new QTableWidgetItem());
+    tableViewArea->setStyleSheet(ratio > 1.0 && ratio <= 2.0
+                                     ? QStringLiteral("QHeaderView::section{text-align:center;color:white;"
+                                                      "Background-color:#167F92;border-radius:1px;}")
+                                     : QStringLiteral("QHeaderView::section{color:white;Background-color:#167F92;"
+                                                      "border-radius:1px;}"));
+    QFont headerFont = font;
+    headerFont.setPointSize(font.pointSize() + 1);
+    tableViewArea->verticalHeader()->setDefaultAlignment(Qt::AlignVCenter | Qt::AlignHCenter);
+    tableViewArea->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    tableViewArea->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < 4; ++c)
+        tableViewArea->setColumnWidth(c, int(120 * ratio));
+    tableViewArea->horizontalHeader()->setFont(headerFont);
+    tableViewArea->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableViewArea->verticalHeader()->setDefaultSectionSize(int(28 * ratio));
+    tableViewArea->verticalHeader()->setFont(headerFont);
+    verticalLayoutLeft->addWidget(tableViewArea);
+
+    // Heights.
+    gridLayoutVerticalDatum = named(new QGridLayout(), "gridLayoutVerticalDatum");
+    labelVertRef = makeWidget<QLabel>(DialogComputeArea, u"labelVertRef");
+    labelOrthoHeight = makeWidget<QLabel>(DialogComputeArea, u"labelOrthoHeight");
+    labelGeoidHeight = makeWidget<QLabel>(DialogComputeArea, u"labelGeoidHeight");
+    labelEllHeight = makeWidget<QLabel>(DialogComputeArea, u"labelEllHeight");
+    comboBoxVertRef = makeWidget<QComboBox>(DialogComputeArea, u"comboBoxVertRef");
+    comboBoxVertRef->addItem(QString());
+    comboBoxVertRef->addItem(QString());
+    m_heightValidator = new QDoubleValidator(DialogComputeArea);
+    m_heightValidator->setLocale(QLocale::c());
+    lineEditOrthoHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditOrthoHeight");
+    lineEditOrthoHeight->setValidator(m_heightValidator);
+    lineEditGeoidHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditGeoidHeight");
+    lineEditEllHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditEllHeight");
+    lineEditEllHeight->setValidator(m_heightValidator);
+    gridLayoutVerticalDatum->addWidget(labelVertRef, 0, 0);
+    gridLayoutVerticalDatum->addWidget(labelOrthoHeight, 0, 1);
+    gridLayoutVerticalDatum->addWidget(labelGeoidHeight, 0, 2);
+    gridLayoutVerticalDatum->addWidget(labelEllHeight, 0, 3);
+    gridLayoutVerticalDatum->addWidget(comboBoxVertRef, 1, 0);
+    gridLayoutVerticalDatum->addWidget(lineEditOrthoHeight, 1, 1);
+    gridLayoutVerticalDatum->addWidget(lineEditGeoidHeight, 1, 2);
+    gridLayoutVerticalDatum->addWidget(lineEditEllHeight, 1, 3);
+    verticalLayoutLeft->addLayout(gridLayoutVerticalDatum);
+    connect(comboBoxVertRef, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::verticalRefChanged);
+
+    // Results.
+    gridLayoutResultSmall = named(new QGridLayout(), "gridLayoutResultSmall");
+    auto buildGroup = [&](QGroupBox*& box, const char* boxName, const char* layoutName, const char* projName,
+                          const char* gridName, const char* exportName, QLabel*& label, const char* labelName,
+                          QLineEdit*& area, const char* areaName, QComboBox*& unit, const char* unitName,
+                          QHBoxLayout*& projRow, QHBoxLayout*& exportRow) {
+        box = makeWidget<QGroupBox>(DialogComputeArea, QString::fromLatin1(boxName));
+        auto* layout = named(new QVBoxLayout(box), layoutName);
+        projRow = named(new QHBoxLayout(), projName);
+        auto* grid = named(new QGridLayout(), gridName);
+        exportRow = named(new QHBoxLayout(), exportName);
+        label = makeWidget<QLabel>(box, QString::fromLatin1(labelName));
+        area = makeWidget<QLineEdit>(box, QString::fromLatin1(areaName));
+        area->setReadOnly(true);
+        area->setFont(font);
+        unit = makeWidget<QComboBox>(box, QString::fromLatin1(unitName));
+        grid->addWidget(label, 1, 0);
+        grid->addWidget(area, 1, 1);
+        grid->addWidget(unit, 1, 2);
+        layout->addLayout(projRow);
+        layout->addLayout(grid);
+        layout->addLayout(exportRow);
+    };
+    auto addUnits = [](QComboBox* cmb) {
+        for (int i = 0; i < UNIT_ITEMS.size(); ++i)
+            cmb->addItem(QString());
+    };
+    QHBoxLayout *proj0 = nullptr, *proj1 = nullptr, *proj2 = nullptr, *export0 = nullptr, *export1 = nullptr,
+                *export2 = nullptr;
+    buildGroup(groupBoxSurfaceArea, "groupBoxSurfaceArea", "verticalLayoutResultSurface", "horizontalLayoutMapProj0",
+               "gridLayoutArea0", "horizontalLayoutExport0", labelArea0, "labelArea0", lineEditArea0, "lineEditArea0",
+               comboBoxUnit0, "comboBoxUnit0", proj0, export0);
+    addUnits(comboBoxUnit0);
+    connect(comboBoxUnit0, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::unit0SelectionChanged);
+    pushButtonExport0 = makeWidget<QPushButton>(groupBoxSurfaceArea, u"pushButtonExport0");
+    pushButtonExport0->setFixedWidth(int(60 * ratio));
+    connect(pushButtonExport0, &QPushButton::clicked, this, &ComputeAreaDialog::exportFile);
+    export0->addWidget(pushButtonExport0);
+
+    buildGroup(groupBoxEllipsoidArea, "groupBoxEllipsoidArea", "verticalLayoutResultEllipsoid",
+               "horizontalLayoutMapProj1", "gridLayoutArea1", "horizontalLayoutExport1", labelArea1, "labelArea1",
+               lineEditArea1, "lineEditArea1", comboBoxUnit1, "comboBoxUnit1", proj1, export1);
+    labelMapProj1 = makeWidget<QLabel>(groupBoxEllipsoidArea, u"labelMapProj1");
+    lineEditMapProj1 = makeWidget<QLineEdit>(groupBoxEllipsoidArea, u"lineEditMapProj1");
+    lineEditMapProj1->setEnabled(false);
+    proj1->addWidget(labelMapProj1);
+    proj1->addWidget(lineEditMapProj1);
+    addUnits(comboBoxUnit1);
+    connect(comboBoxUnit1, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::unit1SelectionChanged);
+
+    buildGroup(groupBoxGridArea, "groupBoxGridArea", "verticalLayoutResultGrid", "horizontalLayoutMapProj2",
+               "gridLayoutArea2", "horizontalLayoutExport2", labelArea2, "labelArea2", lineEditArea2, "lineEditArea2",
+               comboBoxUnit2, "comboBoxUnit2", proj2, export2);
+    labelMapProj2 = makeWidget<QLabel>(groupBoxGridArea, u"labelMapProj2");
+    comboBoxMapProj2 = makeWidget<QComboBox>(groupBoxGridArea, u"comboBoxMapProj2");
+    comboBoxMapProj2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(comboBoxMapProj2, &QComboBox::activated, this, &ComputeAreaDialog::mapProjectionActivated);
+    proj2->addWidget(labelMapProj2);
+    proj2->addWidget(comboBoxMapProj2);
+    connect(comboBoxUnit2, &QComboBox::currentIndexChanged, this, &ComputeAreaDialog::unit2SelectionChanged);
+    addUnits(comboBoxUnit2);
+
+    gridLayoutResultSmall->addWidget(groupBoxSurfaceArea, 0, 0);
+    gridLayoutResultSmall->addWidget(groupBoxEllipsoidArea, 0, 1);
+    gridLayoutResultSmall->addWidget(groupBoxGridArea, 0, 2);
+    verticalLayoutLeft->addLayout(gridLayoutResultSmall);
+
+    // Buttons.
+    verticalLayoutRight = named(new QVBoxLayout(), "verticalLayoutRight");
+    auto spacer = [&] {
+        auto* w = new QWidget(DialogComputeArea);
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        return w;
+    };
+    auto actionButton = [&](const char* name, const char16_t* image) {
+        auto* b = makeWidget<QPushButton>(DialogComputeArea, QString::fromLatin1(name));
+        b->setIcon(QIcon(ratioImage(image, ratio)));
+        b->setIconSize(QSize(int(16 * ratio), int(16 * ratio)));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return b;
+    };
+    verticalLayoutRight->addWidget(spacer());
+    pushButtonClearData = makeWidget<QPushButton>(DialogComputeArea, u"pushButtonClearData");
+    pushButtonClearData->setEnabled(false);
+    verticalLayoutRight->addWidget(pushButtonClearData);
+    pushButtonCompute = actionButton("pushButtonCompute", u"Calculator");
+    connect(pushButtonCompute, &QPushButton::clicked, this, &ComputeAreaDialog::fillResultArea);
+    verticalLayoutRight->addWidget(pushButtonCompute);
+    pushButtonPinGoogleMaps = actionButton("pushButtonPinGoogleMaps", u"gmaps");
+    connect(pushButtonPinGoogleMaps, &QPushButton::clicked, this, &ComputeAreaDialog::showOnGoogleMaps);
+    verticalLayoutRight->addWidget(pushButtonPinGoogleMaps);
+    pushButtonPinGoogleEarth = actionButton("pushButtonPinGoogleEarth", u"googleearth");
+    connect(pushButtonPinGoogleEarth, &QPushButton::clicked, this, &ComputeAreaDialog::saveToKML);
+    verticalLayoutRight->addWidget(pushButtonPinGoogleEarth);
+    pushButtonClose = makeWidget<QPushButton>(DialogComputeArea, u"pushButtonClose");
+    connect(pushButtonClose, &QPushButton::clicked, this, &ComputeAreaDialog::onAccept);
+    connect(pushButtonClose, &QPushButton::clicked, this, &ComputeAreaDialog::onReject);
+    verticalLayoutRight->addWidget(pushButtonClose);
+    verticalLayoutRight->addWidget(spacer());
+
+    horizontalLayoutBig->addLayout(verticalLayoutLeft);
+    horizontalLayoutBig->addLayout(verticalLayoutRight);
+    DialogComputeArea->setLayout(horizontalLayoutBig);
+    DialogComputeArea->setWindowIcon(QIcon(QStringLiteral(":Radar Plot-64.png")));
+    retranslateUi(DialogComputeArea);
+}
+
+void ComputeAreaDialog::retranslateUi(QDialog* DialogComputeArea)
+{
+    DialogComputeArea->setWindowTitle(tr("Compue Area"));
+    labelFileName->setText(tr("Imported File Name : "));
+    labelVertRef->setText(tr("Vertical Reference :"));
+    labelOrthoHeight->setText(tr("Orthometric Height (H) :"));
+    labelGeoidHeight->setText(tr("Geoid Height (N) :"));
+    labelEllHeight->setText(tr("Ellipsoidal Height (h) :"));
+    comboBoxVertRef->setItemText(0, tr("Ellipsoidal Height (h)"));
+    comboBoxVertRef->setItemText(1, tr("Orthometric Height (H)"));
+    for (int c = 0; c < 4; ++c)
+        tableViewArea->horizontalHeaderItem(c)->setText(tr("Col %1").arg(c + 1));
+    pushButtonClearData->setText(tr("Clear Data"));
+    labelName->setText(tr("Point Name : "));
+    labelNorthing->setText(tr("Y/Northing/Latitude : "));
+    labelEasting->setText(tr("X/Easting/Longitude : "));
+    pushButtonPinGoogleMaps->setText(QString());
+    pushButtonPinGoogleEarth->setText(QString());
+    pushButtonClose->setText(tr("Close"));
+    for (QLabel* l : {labelArea0, labelArea1, labelArea2})
+        l->setText(tr("Area : "));
+    for (QComboBox* cmb : {comboBoxUnit0, comboBoxUnit1, comboBoxUnit2}) {
+        for (int i = 0; i < UNIT_ITEMS.size(); ++i) {
+            cmb->setItemText(i, trDialog(UNIT_ITEMS[i].first));
+            cmb->setItemData(i, QString::fromLatin1(UNIT_ITEMS[i].second));
+        }
+    }
+    labelAngleFormat->setText(tr("Angle Format : "));
+    comboBoxAngleFormat->setItemText(0, trDialog("Degree"));
+    comboBoxAngleFormat->setItemText(1, trDialog("DD°MM'SS.SS\""));
+    comboBoxAngleFormat->setItemText(2, trDialog("DD°MM.MMMM'"));
+    groupBoxSurfaceArea->setTitle(tr("Ground-based Area"));
+    groupBoxEllipsoidArea->setTitle(tr("Ellipsoidal Area"));
+    labelMapProj1->setText(tr("Map Projection : "));
+    lineEditMapProj1->setText(tr("LAEA"));
+    groupBoxGridArea->setTitle(tr("Grid-based Area"));
+    labelMapProj2->setText(tr("Map Projection : "));
+    pushButtonExport0->setText(tr("Export..."));
+    labelGroup->setText(tr("Group : "));
+    labelSystem->setText(tr("System : "));
+    labelDatum->setText(tr("Datum : "));
+    groupBoxCoorSys->setTitle(tr("Coordinate Reference System"));
+    groupBoxColumns->setTitle(tr("Column settings"));
+}
+
+void ComputeAreaDialog::setItemComboBoxGroup(QComboBox* cmb)
+{
+    cmb->clear();
+    cmb->addItem(tr("Geographic Coordinate System"), QStringLiteral("gcs"));
+    cmb->addItem(tr("Projected Coordinate System"), QStringLiteral("pcs"));
+    cmb->addItem(tr("Low Distortion Projection"), QStringLiteral("ldp"));
+}
+
+void ComputeAreaDialog::refillSystems()
+{
+    setItemComboBoxSystemFromDatumGroupEx(m_dbCoorSysFile, m_dbLDPUserFile, comboBoxDatum, comboBoxSystem,
+                                          comboBoxGroup);
+}
+
+// ---------------------------------------------------------------------------
+// Choice, heights, show and close
+
+void ComputeAreaDialog::setAngleFormatState()
+{
+    comboBoxAngleFormat->setEnabled(comboBoxGroup->currentData().toString() == QStringLiteral("gcs"));
+}
+
+void ComputeAreaDialog::groupIndexChanged(int)
+{
+    setAngleFormatState();
+    refillSystems();
+}
+
+void ComputeAreaDialog::datumIndexChanged(int)
+{
+    refillSystems();
+}
+
+void ComputeAreaDialog::verticalRefChanged(int index)
+{
+    const bool orthometric = index == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{labelOrthoHeight, lineEditOrthoHeight, labelGeoidHeight,
+                                                      lineEditGeoidHeight})
+        w->setVisible(orthometric);
+    lineEditGeoidHeight->setReadOnly(true);
+    lineEditEllHeight->setReadOnly(orthometric);
+    if (orthometric)
+        labelOrthoHeight->setText(tr("Orthometric Height (H) : "));
+    else
+        labelEllHeight->setText(tr("Ellipsoidal Height (h) : "));
+}
+
+void ComputeAreaDialog::showEvent(QShowEvent* ev)
+{
+    ToolDialog::showEvent(ev);
+    setAngleFormatState();
+    if (comboBoxVertRef->currentIndex() == 1)
+        verticalRefChanged(1);
+    else
+        comboBoxVertRef->setCurrentIndex(1);
+}
+
+void ComputeAreaDialog::saveChoice()
+{
+    if (!QFileInfo::exists(m_xmlFile))
+        return;
+    readWriteCRSXMLFile().saveFile(m_xmlFile, CRS_TAG, QString(),
+                                   {CrsComboSelection{comboBoxGroup->currentIndex(), comboBoxSystem->currentIndex(),
+                                                      comboBoxDatum->currentIndex()}});
+}
+
+void ComputeAreaDialog::closeEvent(QCloseEvent* event)
+{
+    saveChoice();
+    event->accept();
+}
+
+void ComputeAreaDialog::onAccept()
+{
+    QDialog::accept();
+    saveChoice();
+}
+
+void ComputeAreaDialog::onReject()
+{
+    QDialog::reject();
+}
+
+void ComputeAreaDialog::setGoogleState(bool state)
+{
+    pushButtonPinGoogleMaps->setEnabled(state);
+    pushButtonPinGoogleEarth->setEnabled(state);
+}
+
+void ComputeAreaDialog::setEnabledEllipsoidArea(bool f)
+{
+    groupBoxEllipsoidArea->setEnabled(f);
+}
+
+void ComputeAreaDialog::setEnabledGridBasedArea(bool f)
+{
+    groupBoxGridArea->setEnabled(f);
+}
+
+// ---------------------------------------------------------------------------
+// CSV input
+
+void ComputeAreaDialog::openCSVFile()
+{
+    const std::optional<QString> file =
+        interaction().chooseCsvFile({this, ratio(), tr("Open CSV file..."), tr("OK")});
+    if (!file || file->isEmpty())
+        return;
+    CsvContent content;
+    try {
+        content = parseCSV(*file);
+    } catch (const Error& e) {
+        // The polygon and the name of the file it came from stay as they were.
+        showError(e.message(), tr("Error"), MessageIcon::Information);
+        return;
+    }
+    lineEditFileName->setText(*file);
+    writeTable(tableViewArea, content.headers, content.data);
+    updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers);
+    m_colheaders = content.headers;
+    m_coordinates = content.data;
+}
+
+void ComputeAreaDialog::writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist)
+{
+    table->setColumnCount(int(headers.size()));
+    table->setRowCount(0);
+    for (int i = 0; i < headers.size(); ++i) {
+        QTableWidgetItem* item = table->horizontalHeaderItem(i);
+        if (!item) {
+            item = new QTableWidgetItem();
+            table->setHorizontalHeaderItem(i, item);
+        }
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        item->setText(headers[i]);
+    }
+    table->setRowCount(int(datalist.size()));
+    for (int r = 0; r < datalist.size(); ++r) {
+        const QStringList& row = datalist[r];
+        // Cells beyond the named columns are not shown (they stay in the rows).
+        for (int c = 0; c < row.size() && c < headers.size(); ++c)
+            table->setItem(r, c, new QTableWidgetItem(row[c]));
+    }
+    formatRows(table);
+}
+
+void ComputeAreaDialog::formatRows(QTableWidget* table)
+{
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QTableWidgetItem* item = table->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem();
+                table->setItem(r, c, item);
+            }
+            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+    }
+}
+
+void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,
+                                                    const QStringList& headers)
+{
+    for (QComboBox* cmb : {cmbNa, cmbNo, cmbEa})
+        cmb->clear();
+    for (const QString& name : headers) {
+        cmbNa->addItem(name);
+        cmbNo->addItem(name);
+        cmbEa->addItem(name);
+    }
+    const QString joined = headers.join(QString());
+    auto preselect = [&](QComboBox* cmb, const QString& pattern) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(joined);
+        if (!m.hasMatch())
+            return;
+        const int index = cmb->findText(m.captured(0), Qt::MatchFixedString); // whole text, any case
+        if (index >= 0)
+            cmb->setCurrentIndex(index);
+    };
+    preselect(cmbNo, QStringLiteral("Northing|North|Latitude|[Y]"));
+    preselect(cmbEa, QStringLiteral("Easting|East|Longitude|[X]"));
+    preselect(cmbNa, QStringLiteral("Name"));
+}
+
+QStringList ComputeAreaDialog::getHeaders() const
+{
+    return {comboBoxName->currentText(), QStringLiteral("Northing"), QStringLiteral("Easting")};
+}
+
+// ---------------------------------------------------------------------------
+// The computation
+
+std::optional<AreaResult> ComputeAreaDialog::computeArea()
+{
+    const std::optional<CrsGroup> crsGroup = crsGroupFromText(comboBoxGroup->currentData().toString());
+    if (!crsGroup)
+        return std::nullopt;
+    std::optional<AreaResult> result;
+    guarded([&] {
+        try {
+            result = computeAreaOf(*crsGroup);
+        } catch (const PolygonConversionError& e) {
+            // The geographic group has no system code to choose the text
+            // by; its cells are angles.
+            const QString text = *crsGroup == CrsGroup::Geographic
+                                     ? tr("Cannot convert coordinates. The angle format may not correct.")
+                                     : tr("Cannot convert coordinates. Non-numeric data found in the file.");
+            showError(text + QLatin1Char('\n') + e.message());
+        }
+    });
+    return result;
+}
+
+std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
+{
+    const QVariant datum = comboBoxDatum->currentData();
+    if (datum.isNull() || (group != CrsGroup::Geographic && comboBoxSystem->currentData().isNull()))
+        throw SystemSetError(group == CrsGroup::LDP ? tr("No Low Distortion Projection is stored for this datum.")
+                                                    : tr("Please choose a datum and a coordinate system."));
+    const bool orthometric = comboBoxVertRef->currentIndex() == 1;
+    // The height first: an empty height is reported even before a file.
+    const QString heightText = (orthometric ? lineEditOrthoHeight : lineEditEllHeight)->text().trimmed();
+    if (heightText.isEmpty())
+        throw HeightValueError(orthometric ? tr("The Orthometric Height cannot be empty.")
+                                           : tr("The Ellipsoid Height cannot be empty."));
+    const std::optional<double> height = parseNumber(heightText);
+    if (!height || !std::isfinite(*height))
+        throw PolygonConversionError(tr("The height \"%1\" is not a number.").arg(heightText));
+    const QString fileName = lineEditFileName->text().trimmed();
+    if (fileName.isEmpty())
+        throw FileError(tr("Please open the CSV file."));
+    if (!QFileInfo(fileName).isFile())
+        throw FileError(tr("The CSV file may not be valid."));
+
+    PolygonAreaInput in;
+    in.choice = SystemChoice{group, datum, comboBoxSystem->currentData()};
+    in.nameColumn = comboBoxName->currentIndex();
+    in.northColumn = comboBoxNorthing->currentIndex();
+    in.eastColumn = comboBoxEasting->currentIndex();
+    in.angleFormat = comboBoxAngleFormat->currentIndex();
+    in.rows = m_coordinates;
+    in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
+    in.height = *height;
+    in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
+    in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
+    if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2))
+        return std::nullopt; // the three models of this tool only
+
+    std::optional<AreaResult> result;
+    {
+        const WaitCursor wait;
+        if (orthometric)
+            printDiagnosticLine(QStringLiteral("Proj version =  ") + QString::fromLatin1(proj_info().release));
+        try {
+            result = computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
+        } catch (const GeoidError&) {
+            // The coordinates were made; only the height step failed.
+            setGoogleState(true);
+            throw;
+        }
+    }
+    setGoogleState(true);
+    if (orthometric) {
+        const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+        lineEditGeoidHeight->setText(formatFixed(result->heights[2], decimals));
+        lineEditEllHeight->setText(formatFixed(result->heights[3], decimals));
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Results
+
+std::optional<double> ComputeAreaDialog::storedArea(const QString& key) const
+{
+    for (const auto& [k, v] : m_areaSqm)
+        if (k == key)
+            return v;
+    return std::nullopt;
+}
+
+void ComputeAreaDialog::fillResultArea()
+{
+    const QString group = comboBoxGroup->currentData().toString();
+    const std::optional<AreaResult> result = computeArea();
+    if (!result)
+        return;
+    guarded([&] {
+        // Every text first, then the fields: a failure changes nothing.
+        const int decimals = settings().intValue(QStringLiteral("AreaDecimal"));
+        const QString ground =
+            areaUnitText(result->area(SURFACE_AREA_KEY), comboBoxUnit0->currentData().toString(), decimals);
+        const QString ellipsoidal =
+            areaUnitText(result->area(ELLIPSOIDAL_AREA_KEY), comboBoxUnit1->currentData().toString(), decimals);
+        QList<QPair<QString, QString>> grids; // name, key
+        QString gridText;
+        for (const auto& [key, ring] : result->grid) {
+            QString name = comboBoxSystem->currentText();
+            if (group == QStringLiteral("gcs"))
+                name = queryPCSfromCRSCode(m_dbCoorSysFile, QVariant(key.toLongLong())).value_or(key);
+            grids.append({name, key});
+            gridText = areaUnitText(result->area(key), comboBoxUnit2->currentData().toString(), decimals);
+        }
+        m_areaSqm = result->areas;
+        lineEditArea0->setText(ground);
+        lineEditArea1->setText(ellipsoidal);
+        comboBoxMapProj2->clear();
+        for (const auto& [name, key] : grids)
+            comboBoxMapProj2->addItem(name, key);
+        lineEditMapProj1->setText(QStringLiteral("LAEA"));
+        setEnabledEllipsoidArea(true);
+        setEnabledGridBasedArea(true);
+        lineEditArea2->setText(gridText);
+        comboBoxMapProj2->setCurrentIndex(comboBoxMapProj2->count() - 1);
+    });
+}
+
+void ComputeAreaDialog::unit0SelectionChanged(int)
+{
+    const std::optional<double> area = storedArea(SURFACE_AREA_KEY);
+    if (lineEditArea0->text().trimmed().isEmpty() || !area)
+        return;
+    lineEditArea0->setText(areaUnitText(*area, comboBoxUnit0->currentData().toString(), 3));
+}
+
+void ComputeAreaDialog::unit1SelectionChanged(int)
+{
+    const std::optional<double> area = storedArea(ELLIPSOIDAL_AREA_KEY);
+    if (lineEditArea1->text().trimmed().isEmpty() || !area)
+        return;
+    lineEditArea1->setText(areaUnitText(*area, comboBoxUnit1->currentData().toString(), 3));
+}
+
+void ComputeAreaDialog::unit2SelectionChanged(int)
+{
+    const QVariant key = comboBoxMapProj2->currentData();
+    if (!key.isValid())
+        return; // also while the form is built
+    const std::optional<double> area = storedArea(key.toString());
+    if (!area || lineEditArea2->text().trimmed().isEmpty())
+        return;
+    lineEditArea2->setText(areaUnitText(*area, comboBoxUnit2->currentData().toString(), 3));
+}
+
+void ComputeAreaDialog::mapProjectionActivated(int)
+{
+    const QVariant key = comboBoxMapProj2->currentData();
+    if (!key.isValid() || m_areaSqm.isEmpty())
+        return;
+    const std::optional<double> area = storedArea(key.toString());
+    if (area)
+        lineEditArea2->setText(areaUnitText(*area, comboBoxUnit2->currentData().toString(), 3));
+}
+
+// ---------------------------------------------------------------------------
+// Map page and KML
+
+void ComputeAreaDialog::showOnGoogleMaps()
+{
+    const UserSettings& s = settings();
+    const QString centroidColour = mapPinColour(s, QStringLiteral("GMDrawPin"), QStringLiteral("GMPin1Style"));
+    const QString vertexColour = mapPinColour(s, QStringLiteral("GMDrawPin"), QStringLiteral("GMPin2Style"));
+    const std::optional<AreaResult> result = computeArea();
+    if (!result)
+        return;
+    guarded([&] {
+        const QString areaText =
+            areaUnitText(result->area(SURFACE_AREA_KEY), comboBoxUnit1->currentData().toString(),
+                         s.intValue(QStringLiteral("AreaDecimal")),
+                         comboBoxUnit1->currentData().toString() == QStringLiteral("rai") ? QString()
+                                                                                          : comboBoxUnit1->currentText());
+        // On WGS 84, whatever the datum of the input (the map's own datum).
+        LinePage page;
+        page.centre = {result->centroidWgs84.y, result->centroidWgs84.x};
+        page.zoom = MAP_ZOOM;
+        page.apikey = apiKey();
+        if (s.boolValue(QStringLiteral("GMDrawPin"))) {
+            page.pins.push_back({result->centroidWgs84.y, result->centroidWgs84.x, centroidColour,
+                                 QStringLiteral("Ground-based area = ") + areaText});
+            for (const PolygonVertex& v : result->wgs84)
+                page.pins.push_back({v.y, v.x, vertexColour, v.name});
+        }
+        if (s.boolValue(QStringLiteral("GMDrawArea"))) {
+            page.areaColour = s.text(QStringLiteral("GMAreaColor"));
+            for (const PolygonVertex& v : result->wgs84)
+                page.area.push_back({v.y, v.x});
+        }
+        showMapPage(this, ratio(), title(), respath(), linePageHtml(page));
+    });
+}
+
+void ComputeAreaDialog::saveToKML()
+{
+    const UserSettings& s = settings();
+    PolygonKmlOptions options;
+    options.drawPins = s.boolValue(QStringLiteral("GEDrawPin"));
+    options.drawArea = s.boolValue(QStringLiteral("GEDrawArea"));
+    options.outlineColour = s.text(QStringLiteral("GEDrawLineColor"));
+    options.fillColour = s.text(QStringLiteral("GEAreaColor"));
+    options.vertexIcon = kmlIconPath(s, QStringLiteral("GEDrawPin"), QStringLiteral("GEPin1Style"));
+    options.centroidIcon = kmlIconPath(s, QStringLiteral("GEDrawPin"), QStringLiteral("GEPin2Style"));
+    const std::optional<AreaResult> result = computeArea();
+    if (!result)
+        return;
+    guarded([&] {
+        const QString key = comboBoxUnit1->currentData().toString();
+        const QString areaText = areaUnitText(result->area(SURFACE_AREA_KEY), key,
+                                              s.intValue(QStringLiteral("AreaDecimal")),
+                                              key == QStringLiteral("rai") ? QString() : comboBoxUnit1->currentText());
+        const KmlDocument kml = polygonKml(options, result->wgs84, result->centroidWgs84, areaText);
+        saveKmlDocument(this, kml);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+void ComputeAreaDialog::exportFile()
+{
+    const QStringList headers = getHeaders();
+    const std::optional<AreaResult> result = computeArea();
+    if (!result)
+        return;
+    writeFile(*result, headers);
+}
+
+void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& headers)
+{
+    Q_UNUSED(headers);
+    FileDialogRequest request;
+    request.parent = this;
+    request.caption = tr("Save as...");
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.filter = EXCEL_FILTER + QStringLiteral(";;") + CSV_FILTER + QStringLiteral(";;") + SHAPEFILE_FILTER;
+    request.options = QFileDialog::DontUseNativeDialog;
+    const FileDialogResult chosen = interaction().getSaveFileName(request);
+    PolygonExportFormat format;
+    QString title;
+    if (chosen.cancelled())
+        return;
+    if (chosen.selectedFilter == CSV_FILTER) {
+        format = PolygonExportFormat::Csv;
+        title = tr("Save to CSV file successful");
+    } else if (chosen.selectedFilter == SHAPEFILE_FILTER) {
+        format = PolygonExportFormat::Shapefile;
+        title = tr("Save to ESRI shape file successful");
+    } else if (chosen.selectedFilter == EXCEL_FILTER) {
+        format = PolygonExportFormat::Excel;
+        title = tr("Save to Excel file successful");
+    } else {
+        return;
+    }
+    const QStringList files = polygonExportFiles(format, chosen.path);
+    QStringList existing;
+    for (const QString& f : files)
+        if (QFileInfo::exists(f))
+            existing.append(QDir::toNativeSeparators(f));
+    if (!existing.isEmpty()
+        && interaction().question(this, tr("Save as..."),
+                                  tr("%1 already exists.\nDo you want to replace it?").arg(existing.join(QStringLiteral(", "))))
+               != QMessageBox::Yes)
+        return;
+    bool written = false;
+    guarded([&] {
+        switch (format) {
+        case PolygonExportFormat::Csv:
+            writeFileAtomically(files.first(), polygonCsvText(result.laea));
+            break;
+        case PolygonExportFormat::Shapefile: {
+            // The projection file names the centre the ring was projected
+            // with (the rounded centre texts), with 13 decimals.
+            const QString lon = formatFixed(parseNumber(result.laeaLon).value_or(0.0), 13);
+            const QString lat = formatFixed(parseNumber(result.laeaLat).value_or(0.0), 13);
+            writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat));
+            break;
+        }
+        case PolygonExportFormat::Excel:
+            throw ExportError(tr("The workbook export is not available yet."));
+        }
+        written = true;
+    });
+    if (!written)
+        return;
+    const QString shown = format == PolygonExportFormat::Shapefile ? chosen.path : files.first();
+    interaction().information(this, title, tr("\"%1\" has been saved to disk.").arg(shown));
+}
+
+} // namespace qm
