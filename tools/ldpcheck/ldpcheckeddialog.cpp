@@ -18,6 +18,7 @@
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
+#include "widgets/geopointpanel.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 
@@ -690,11 +691,7 @@ void LDPCheckedDialog::storeLDPToDatabase()
 void LDPCheckedDialog::storePointToDatabase()
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
+        if (!confirmGeographicStore())
             return;
         GeoProjRecord point;
         point.PointName = lineEditPointName->text().trimmed();
