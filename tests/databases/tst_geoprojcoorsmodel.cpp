@@ -389,7 +389,8 @@ private slots:
         QCOMPARE(view.formats, QStringList{QStringLiteral("text/plain")});
         QCOMPARE(view.imageSize, QSize(size, size));
         QCOMPARE(view.hotSpot, QPoint(size / 2, size));
-        // The row stays.
+        // The drag ended as a move, and the row stays, in the file too.
+        m_model->refresh();
         QVERIFY(rowOf(QStringLiteral("P1")) >= 0);
     }
 

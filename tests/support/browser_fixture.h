@@ -11,7 +11,8 @@
 
 namespace qmtest {
 
-// A browser's table view whose drags are recorded, not run.
+// A browser's table view whose drags are recorded, not run; each drag
+// ends as a move.
 template <class View>
 class RecordingDragView : public View {
 public:
@@ -28,7 +29,9 @@ protected:
         formats = drag->mimeData()->formats();
         imageSize = drag->pixmap().size();
         hotSpot = drag->hotSpot();
-        return Qt::IgnoreAction;
+        // As a target that took the record as a move reports it: the row
+        // must stay all the same.
+        return Qt::MoveAction;
     }
 };
 

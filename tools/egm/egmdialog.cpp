@@ -60,25 +60,6 @@ QString trDialog(const char* text)
     return QCoreApplication::translate("Dialog", text);
 }
 
-QPushButton* iconButton(QWidget* parent, const QString& name, const QString& image, const QString& tip, double ratio)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(QIcon(image));
-    const int side = int(16 * ratio);
-    button->setIconSize(QSize(side, side));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setStatusTip(tip);
-    return button;
-}
-
-template <class W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 // Restores the application cursor when it goes out of scope.
 class WaitCursor {
 public:
@@ -138,15 +119,15 @@ void EGMDialog::setupUi(QDialog* Dialog, double ratio)
     Dialog->setFont(toolFont());
     Dialog->setObjectName(QStringLiteral("Dialog"));
 
-    verticalLayoutBig = named(new QVBoxLayout(Dialog), QStringLiteral("verticalLayoutBig"));
+    verticalLayoutBig = makeWidget<QVBoxLayout>(Dialog, u"verticalLayoutBig");
     QStatusBar* statusbar = statusBar();
 
     // The model row.
-    horizontalLayoutEGM = named(new QHBoxLayout(), QStringLiteral("horizontalLayoutEGM"));
-    labelEGM = named(new QLabel(Dialog), QStringLiteral("labelEGM"));
+    horizontalLayoutEGM = makeWidget<QHBoxLayout>(nullptr, u"horizontalLayoutEGM");
+    labelEGM = makeWidget<QLabel>(Dialog, u"labelEGM");
     labelEGM->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     horizontalLayoutEGM->addWidget(labelEGM);
-    comboBoxEGM = named(new QComboBox(Dialog), QStringLiteral("comboBoxEGM"));
+    comboBoxEGM = makeWidget<QComboBox>(Dialog, u"comboBoxEGM");
     for (int m = 0; m < GEOID_MODEL_COUNT; ++m)
         comboBoxEGM->addItem(geoidModelInfo(m).name);
     horizontalLayoutEGM->addWidget(comboBoxEGM);
@@ -155,39 +136,37 @@ void EGMDialog::setupUi(QDialog* Dialog, double ratio)
 
     // The coordinate panel. Its object name carries "Geo": dropped records
     // leave it as geographic points.
-    horizontalLayoutBig = named(new QHBoxLayout(), QStringLiteral("horizontalLayoutBig"));
-    verticalLayoutLeft = named(new QVBoxLayout(), QStringLiteral("verticalLayoutLeft"));
-    groubBoxGeoCoor = named(new MyGroupBox(Dialog), QStringLiteral("groubBoxGeoCoor"));
-    gridLayout = named(new QGridLayout(groubBoxGeoCoor), QStringLiteral("gridLayout"));
+    horizontalLayoutBig = makeWidget<QHBoxLayout>(nullptr, u"horizontalLayoutBig");
+    verticalLayoutLeft = makeWidget<QVBoxLayout>(nullptr, u"verticalLayoutLeft");
+    groubBoxGeoCoor = makeWidget<MyGroupBox>(Dialog, u"groubBoxGeoCoor");
+    gridLayout = makeWidget<QGridLayout>(groubBoxGeoCoor, u"gridLayout");
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    labelName = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelName"));
+    labelName = makeWidget<QLabel>(groubBoxGeoCoor, u"labelName");
     gridLayout->addWidget(labelName, 0, 0);
-    lineEditName = named(new MyLineEdit(groubBoxGeoCoor, statusbar, m_angformats), QStringLiteral("lineEditName"));
+    lineEditName = makeWidget<MyLineEdit>(groubBoxGeoCoor, u"lineEditName", statusbar, m_angformats);
     gridLayout->addWidget(lineEditName, 0, 1);
-    pushButtonFileCalculate = iconButton(groubBoxGeoCoor, QStringLiteral("pushButtonFileCalculate"),
-                                         ratioImage(u"open_folder_yellow", ratio),
-                                         QStringLiteral("Open geographic coordinate file to calculate geoid height."),
-                                         ratio);
+    pushButtonFileCalculate =
+        makeIconButton(groubBoxGeoCoor, u"pushButtonFileCalculate", ratioImage(u"open_folder_yellow", ratio), ratio,
+                       QStringLiteral("Open geographic coordinate file to calculate geoid height."));
     gridLayout->addWidget(pushButtonFileCalculate, 0, 2);
-    pushButtonStorePoint = iconButton(groubBoxGeoCoor, QStringLiteral("pushButtonStorePoint"),
-                                      ratioImage(u"store", ratio), QStringLiteral("Store point to Geo database"), ratio);
+    pushButtonStorePoint = makeIconButton(groubBoxGeoCoor, u"pushButtonStorePoint", ratioImage(u"store", ratio),
+                                          ratio, QStringLiteral("Store point to Geo database"));
     gridLayout->addWidget(pushButtonStorePoint, 0, 3);
-    pushButtonRetorePoint = iconButton(groubBoxGeoCoor, QStringLiteral("pushButtonRetorePoint"),
-                                       ratioImage(u"restore", ratio), QStringLiteral("Restore point from database."),
-                                       ratio);
+    pushButtonRetorePoint = makeIconButton(groubBoxGeoCoor, u"pushButtonRetorePoint", ratioImage(u"restore", ratio),
+                                           ratio, QStringLiteral("Restore point from database."));
     gridLayout->addWidget(pushButtonRetorePoint, 0, 4);
-    labelLat = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelLat"));
+    labelLat = makeWidget<QLabel>(groubBoxGeoCoor, u"labelLat");
     gridLayout->addWidget(labelLat, 1, 0);
-    lineEditLat = named(new MyLineEdit(groubBoxGeoCoor, statusbar, m_angformats), QStringLiteral("lineEditLat"));
+    lineEditLat = makeWidget<MyLineEdit>(groubBoxGeoCoor, u"lineEditLat", statusbar, m_angformats);
     gridLayout->addWidget(lineEditLat, 1, 1);
-    labelLong = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelLong"));
+    labelLong = makeWidget<QLabel>(groubBoxGeoCoor, u"labelLong");
     gridLayout->addWidget(labelLong, 2, 0);
-    lineEditLong = named(new MyLineEdit(groubBoxGeoCoor, statusbar, m_angformats), QStringLiteral("lineEditLong"));
+    lineEditLong = makeWidget<MyLineEdit>(groubBoxGeoCoor, u"lineEditLong", statusbar, m_angformats);
     gridLayout->addWidget(lineEditLong, 2, 1);
-    labelAngFormat = named(new QLabel(groubBoxGeoCoor), QStringLiteral("labelAngFormat"));
+    labelAngFormat = makeWidget<QLabel>(groubBoxGeoCoor, u"labelAngFormat");
     labelAngFormat->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     gridLayout->addWidget(labelAngFormat, 3, 0);
-    comboBoxAngFormat = named(new QComboBox(groubBoxGeoCoor), QStringLiteral("comboBoxAngFormat"));
+    comboBoxAngFormat = makeWidget<QComboBox>(groubBoxGeoCoor, u"comboBoxAngFormat");
     comboBoxAngFormat->setEditable(false);
     for (int i = 0; i < 3; ++i)
         comboBoxAngFormat->addItem(QString());
@@ -196,8 +175,8 @@ void EGMDialog::setupUi(QDialog* Dialog, double ratio)
     horizontalLayoutBig->addLayout(verticalLayoutLeft);
 
     // The compute arrow.
-    verticalLayoutMid = named(new QVBoxLayout(), QStringLiteral("verticalLayoutMid"));
-    pushButtonCompute = named(new QPushButton(Dialog), QStringLiteral("pushButtonCompute"));
+    verticalLayoutMid = makeWidget<QVBoxLayout>(nullptr, u"verticalLayoutMid");
+    pushButtonCompute = makeWidget<QPushButton>(Dialog, u"pushButtonCompute");
     pushButtonCompute->setIcon(QIcon(ratioImage(u"circled right", ratio)));
     pushButtonCompute->setIconSize(arrowIconSize(ratio));
     pushButtonCompute->setStatusTip(QStringLiteral("Compute geoid height."));
@@ -205,30 +184,30 @@ void EGMDialog::setupUi(QDialog* Dialog, double ratio)
     horizontalLayoutBig->addLayout(verticalLayoutMid);
 
     // The result panel.
-    verticalLayoutRight = named(new QVBoxLayout(), QStringLiteral("verticalLayoutRight"));
-    groupBoxGeoid = named(new QGroupBox(Dialog), QStringLiteral("groupBoxGeoid"));
-    gridLayout2 = named(new QGridLayout(groupBoxGeoid), QStringLiteral("gridLayout2"));
+    verticalLayoutRight = makeWidget<QVBoxLayout>(nullptr, u"verticalLayoutRight");
+    groupBoxGeoid = makeWidget<QGroupBox>(Dialog, u"groupBoxGeoid");
+    gridLayout2 = makeWidget<QGridLayout>(groupBoxGeoid, u"gridLayout2");
     gridLayout2->setContentsMargins(0, 0, 0, 0);
-    labelGeoidheight = named(new QLabel(groupBoxGeoid), QStringLiteral("labelGeoidheight"));
+    labelGeoidheight = makeWidget<QLabel>(groupBoxGeoid, u"labelGeoidheight");
     gridLayout2->addWidget(labelGeoidheight, 0, 0);
-    lineEditGeoidHeight = named(new QLineEdit(groupBoxGeoid), QStringLiteral("lineEditGeoidHeight"));
+    lineEditGeoidHeight = makeWidget<QLineEdit>(groupBoxGeoid, u"lineEditGeoidHeight");
     gridLayout2->addWidget(lineEditGeoidHeight, 0, 1);
-    labelMeterUnit = named(new QLabel(groupBoxGeoid), QStringLiteral("labelMeterUnit"));
+    labelMeterUnit = makeWidget<QLabel>(groupBoxGeoid, u"labelMeterUnit");
     gridLayout2->addWidget(labelMeterUnit, 0, 2);
     verticalLayoutRight->addWidget(groupBoxGeoid);
     horizontalLayoutBig->addLayout(verticalLayoutRight);
     verticalLayoutBig->addLayout(horizontalLayoutBig);
 
     // Map and KML buttons, centred.
-    horizontalLayoutBottom = named(new QHBoxLayout(), QStringLiteral("horizontalLayoutBottom"));
-    groupBoxGoogle = named(new QGroupBox(Dialog), QStringLiteral("groupBoxGoogle"));
-    horizontalLayoutGoogle = named(new QHBoxLayout(groupBoxGoogle), QStringLiteral("horizontalLayoutGoogle"));
+    horizontalLayoutBottom = makeWidget<QHBoxLayout>(nullptr, u"horizontalLayoutBottom");
+    groupBoxGoogle = makeWidget<QGroupBox>(Dialog, u"groupBoxGoogle");
+    horizontalLayoutGoogle = makeWidget<QHBoxLayout>(groupBoxGoogle, u"horizontalLayoutGoogle");
     horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButtonGMap = iconButton(groupBoxGoogle, QStringLiteral("pushButtonGMap"), QStringLiteral(":gmaps-64.png"),
-                                QStringLiteral("Pin on Google Map."), ratio);
+    pushButtonGMap = makeIconButton(groupBoxGoogle, u"pushButtonGMap", QStringLiteral(":gmaps-64.png"),
+                                    ratio, QStringLiteral("Pin on Google Map."));
     horizontalLayoutGoogle->addWidget(pushButtonGMap);
-    pushButtonSaveKML = iconButton(groupBoxGoogle, QStringLiteral("pushButtonSaveKML"),
-                                   QStringLiteral(":googleearth-64.png"), QStringLiteral("Save to KML."), ratio);
+    pushButtonSaveKML = makeIconButton(groupBoxGoogle, u"pushButtonSaveKML", QStringLiteral(":googleearth-64.png"),
+                                       ratio, QStringLiteral("Save to KML."));
     horizontalLayoutGoogle->addWidget(pushButtonSaveKML);
     horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     horizontalLayoutBottom->addWidget(groupBoxGoogle);
