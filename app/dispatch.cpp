@@ -4,9 +4,11 @@
 #include "databases/ldpdb.h"
 #include "tools/area/computeareadialog.h"
 #include "tools/egm/egmdialog.h"
+#include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
 #include "tools/ldpcheck/ldpcheckeddialog.h"
+#include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
 // Each tool adds its header here when it wires its row below.
@@ -18,11 +20,11 @@ const ToolTable& builtinToolTable()
     static const ToolTable table{
         {SubProgram::UTM2Geo, QStringLiteral("UTM - Geo Converter"), makeMapTool<UTM2GeoDialog>},
         {SubProgram::UTM2UTM, QStringLiteral("Transformation Coordinates"), makeMapTool<TransformCoorsDialog>},
-        {SubProgram::FUTM2UTM, QString(), {}},
+        {SubProgram::FUTM2UTM, QString(), makeFileTool<FileTransformCoorsDialog>},
         {SubProgram::EGM, QStringLiteral("Geoid Height"), makeGeoidTool<EGMDialog>},
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
-        {SubProgram::PSF, QStringLiteral("Point Scale Factor"), {}},
+        {SubProgram::PSF, QStringLiteral("Point Scale Factor"), makeMapTool<PointScaleFactorDialog>},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
         {SubProgram::AREA, QStringLiteral("Compute Area"), makeMapTool<ComputeAreaDialog>},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},

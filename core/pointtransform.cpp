@@ -13,26 +13,47 @@ bool hasGrid(const PanelSystem& system)
     return system.choice.group != CrsGroup::Geographic && system.set.projected.has_value();
 }
 
-GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,
-                        double lat, double lon)
+namespace {
+
+const EllipsoidParameters& projectedEllipsoid(const PanelSystem& system)
 {
-    GridFactors factors;
+    if (!system.set.ellipsoid)
+        throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(system.choice.datumCode)));
+    return *system.set.ellipsoid;
+}
+
+} // namespace
+
+std::optional<double> gridScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                      const PanelSystem& system, double lat, double lon)
+{
     const SystemChoice& c = system.choice;
     switch (c.group) {
     case CrsGroup::Geographic:
         break;
     case CrsGroup::LDP:
-        factors.scaleFactor = computeLDPGridPointScaleFactor(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode, lat, lon);
+        return computeLDPGridPointScaleFactor(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode, lat, lon);
+    case CrsGroup::Projected:
+        return computeGridPointScaleFactor(dbCoorSysFile, c.systemCode, projectedEllipsoid(system), lat, lon);
+    }
+    return std::nullopt;
+}
+
+GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,
+                        double lat, double lon)
+{
+    GridFactors factors;
+    const SystemChoice& c = system.choice;
+    factors.scaleFactor = gridScaleFactor(dbCoorSysFile, dbLDPUserFile, system, lat, lon);
+    switch (c.group) {
+    case CrsGroup::Geographic:
+        break;
+    case CrsGroup::LDP:
         factors.convergence = computeLDPGridConvergence(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode, lat, lon);
         break;
-    case CrsGroup::Projected: {
-        if (!system.set.ellipsoid)
-            throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(c.datumCode)));
-        const EllipsoidParameters& e = *system.set.ellipsoid;
-        factors.scaleFactor = computeGridPointScaleFactor(dbCoorSysFile, c.systemCode, e, lat, lon);
-        factors.convergence = computeGridConvergence(dbCoorSysFile, c.systemCode, e, lat, lon);
+    case CrsGroup::Projected:
+        factors.convergence = computeGridConvergence(dbCoorSysFile, c.systemCode, projectedEllipsoid(system), lat, lon);
         break;
-    }
     }
     return factors;
 }

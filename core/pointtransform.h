@@ -57,6 +57,11 @@ struct PointTransformResult {
 // True when the panel's points are grid coordinates ("pcs" and "ldp").
 bool hasGrid(const PanelSystem& system);
 
+// Grid scale factor of a grid panel at (lat, lon) of its own datum, degrees:
+// "pcs" on the set's ellipsoid, "ldp" from the stored record. Nothing for a
+// geographic panel or a method without a formula.
+std::optional<double> gridScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                      const PanelSystem& system, double lat, double lon);
 // Grid scale factor and convergence of a grid panel at (lat, lon) of its own
 // datum, degrees. Nothing for a geographic panel.
 GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,

@@ -160,4 +160,15 @@ void setItemComboBoxSystemFromDatumGroup(const QString& dbCoorSysFile, QComboBox
     fillSystems(dbCoorSysFile, nullptr, cmbdatum, cmbsys, cmbgrp);
 }
 
+int findCodeIndex(const QComboBox* cmb, qint64 code)
+{
+    for (int i = 0; i < cmb->count(); ++i) {
+        bool ok = false;
+        const qint64 value = cmb->itemData(i).toLongLong(&ok);
+        if (ok && value == code)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace qm

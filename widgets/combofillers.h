@@ -8,6 +8,7 @@
 // lets a searchable combo derived from QComboBox follow the new model too.
 
 #include <QString>
+#include <QtGlobal>
 
 class QComboBox;
 
@@ -26,5 +27,9 @@ void setItemComboBoxSystemFromDatumGroupEx(const QString& dbMainCoorSysFile, con
 // The same without the LDP group.
 void setItemComboBoxSystemFromDatumGroup(const QString& dbCoorSysFile, QComboBox* cmbdatum, QComboBox* cmbsys,
                                          QComboBox* cmbgrp);
+
+// The index of the first item whose data is the integer `code` (a dropped
+// record's datum or system); -1 when none.
+int findCodeIndex(const QComboBox* cmb, qint64 code);
 
 } // namespace qm

@@ -89,18 +89,6 @@ QString panelName(int index)
     return index == 0 ? QStringLiteral("Panel 1 (left)") : QStringLiteral("Panel 2 (right)");
 }
 
-// The index of the item whose data is the integer `code`; -1 when none.
-int findCode(const QComboBox* cmb, qint64 code)
-{
-    for (int i = 0; i < cmb->count(); ++i) {
-        bool ok = false;
-        const qint64 value = cmb->itemData(i).toLongLong(&ok);
-        if (ok && value == code)
-            return i;
-    }
-    return -1;
-}
-
 void setTextNow(QLineEdit* edit, const QString& text)
 {
     edit->setText(text);
@@ -638,10 +626,10 @@ void TransformCoorsDialog::updateGeoCoors(int index, const QStringList& fields)
         } else {
             return;
         }
-        const int datum = findCode(p.comboBoxDatum, record->DatumCode);
+        const int datum = findCodeIndex(p.comboBoxDatum, record->DatumCode);
         if (datum >= 0)
             p.comboBoxDatum->setCurrentIndex(datum);
-        const int system = findCode(p.comboBoxSystem, record->CRS);
+        const int system = findCodeIndex(p.comboBoxSystem, record->CRS);
         if (system >= 0)
             p.comboBoxSystem->setCurrentIndex(system);
     });

@@ -1,0 +1,584 @@
+// The file transformation window on a data directory of its own: crs.xml
+// restored and saved, CSV files loaded and their columns matched, runs into
+// the output table (values, columns, failed rows, bad input), the row drag
+// record, and the workbook export read back from the written file.
+
+#include "tools/ftranscoors/filetransformcoorsdialog.h"
+#include "tools/ftranscoors/transformcoorstable.h"
+#include "utm2geo_fixture.h"
+#include "catalogue_fixtures.h"
+#include "core/numbers.h"
+#include "core/scaledispatch.h"
+#include "core/usersettings.h"
+#include "config/readwriteXMLFile.h"
+#include "ldpdb_fixture.h"
+#include "widgets/extended.h"
+#include "xlsxread.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace qm;
+using Call = RecordingInteraction::Call;
+namespace ft = qm::filetransform;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return qmtest::testDataDir() + QStringLiteral("/filetransform/") + name;
+}
+
+QByteArray crsXml(const QString& input, const QString& output, bool swapped = false)
+{
+    const auto crs = [](int no, const QString& triple) {
+        const QStringList v = triple.split(QLatin1Char(','));
+        return QStringLiteral("<CRS No=\"%1\"><Group>%2</Group><System>%3</System><Datum>%4</Datum></CRS>")
+            .arg(no)
+            .arg(v[0], v[1], v[2]);
+    };
+    const QString pair = swapped ? crs(2, output) + crs(1, input) : crs(1, input) + crs(2, output);
+    return (QStringLiteral("<root><TransformCoordinates>") + crs(1, QStringLiteral("1,0,374"))
+            + crs(2, QStringLiteral("0,0,374")) + QStringLiteral("</TransformCoordinates><FileTransformCoordinates>")
+            + pair + QStringLiteral("</FileTransformCoordinates></root>"))
+        .toUtf8();
+}
+
+struct Tool {
+    explicit Tool(const std::optional<QByteArray>& xml = std::nullopt)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("database"));
+        QFile::copy(qmtest::builtCatalogue(), dir.filePath(QStringLiteral("database/coorrefsys.db")));
+        if (qmtest::makeLdpDatabase(dir.path()).isEmpty())
+            qFatal("cannot build the LDP database");
+        if (xml)
+            qmtest::writeFile(xmlFile(), *xml);
+        ToolContext context = toolContext(nullptr, &options, 1.0, QString(), QString(), dir.path());
+        dialog = std::make_unique<FileTransformCoorsDialog>(context);
+    }
+
+    QString xmlFile() const { return dir.filePath(QStringLiteral("crs.xml")); }
+    FileTransformCoorsDialog& d() { return *dialog; }
+
+    // Loads a file through the CSV chooser.
+    void load(const QString& path)
+    {
+        rec.csvAnswers.enqueue(path);
+        dialog->openCSVFile();
+    }
+    void choose(int side, int group, qint64 datum, qint64 system = 0)
+    {
+        QComboBox* g = side == 0 ? dialog->comboBoxGroupInput : dialog->comboBoxGroupOutput;
+        QComboBox* dat = side == 0 ? dialog->comboBoxDatumInput : dialog->comboBoxDatumOutput;
+        QComboBox* sys = side == 0 ? dialog->comboBoxSystemInput : dialog->comboBoxSystemOutput;
+        g->setCurrentIndex(group);
+        dat->setCurrentIndex(dat->findData(datum));
+        if (system)
+            sys->setCurrentIndex(sys->findData(system));
+    }
+    QString out(int row, int column) const
+    {
+        const QTableWidgetItem* item = dialog->tableViewOutput->item(row, column);
+        return item ? item->text() : QStringLiteral("<no item>");
+    }
+    QStringList outRow(int row) const
+    {
+        QStringList texts;
+        for (int c = 0; c < dialog->tableViewOutput->columnCount(); ++c)
+            texts << out(row, c);
+        return texts;
+    }
+    QList<Call> boxes() const { return rec.calls(Call::MessageBox); }
+
+    QTemporaryDir dir;
+    utmtest::FakeOptions options;
+    RecordingInteraction rec;
+    ScopedInteraction use{rec};
+    std::unique_ptr<FileTransformCoorsDialog> dialog;
+};
+
+QString writeCsv(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    qmtest::writeFile(path, text);
+    return path;
+}
+
+} // namespace
+
+class TestFileTransformDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void crsXmlRestoreAndSave();
+    void withoutCrsXml();
+    void columnMatching_data();
+    void columnMatching();
+    void unreadableFileChangesNothing();
+    void geographicToUtm();
+    void chosenColumnsAndClearedCells();
+    void badInputKeepsEarlierResults_data();
+    void badInputKeepsEarlierResults();
+    void failedRowsAreMarked();
+    void groupStates();
+    void rowDragRecord();
+    void exportWorkbook();
+    void exportGeographicTwoColumns();
+    void exportNames();
+    void exportFailureKeepsFile();
+};
+
+void TestFileTransformDialog::crsXmlRestoreAndSave()
+{
+    {
+        Tool t(crsXml(QStringLiteral("1,0,374"), QStringLiteral("0,0,374")));
+        QCOMPARE(t.d().comboBoxGroupInput->currentIndex(), 1);
+        QCOMPARE(t.d().comboBoxDatumInput->currentIndex(), 374);
+        QCOMPARE(t.d().comboBoxDatumInput->currentData().toInt(), 6326);
+        QCOMPARE(t.d().comboBoxSystemInput->currentIndex(), 0);
+        QCOMPARE(t.d().comboBoxGroupOutput->currentIndex(), 0);
+        QCOMPARE(t.d().comboBoxSystemOutput->currentText(), QStringLiteral("Latitude/Longitude"));
+        t.d().show();
+        // Shown: captions follow the groups, both angle formats DMS.
+        QCOMPARE(t.d().labelNorthing->text(), QStringLiteral("Column (Northing) : "));
+        QCOMPARE(t.d().labelY->text(), QStringLiteral("Column (Latitude) : "));
+        QCOMPARE(t.d().comboBoxAngFormatOutput->currentIndex(), 1);
+        QVERIFY(!t.d().comboBoxScaleFactor->isEnabled());
+        t.choose(1, 1, 6326, 32647);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(t.dialog.get(), &close);
+        const auto saved = readWriteCRSXMLFile().loadFile(t.xmlFile(), QStringLiteral("FileTransformCoordinates"),
+                                                          QStringLiteral("CRS"));
+        QVERIFY(saved && saved->size() == 2);
+        QCOMPARE(saved->at(1).Group, 1);
+        QCOMPARE(saved->at(1).Datum, 374);
+        QCOMPARE(saved->at(1).System, t.d().comboBoxSystemOutput->currentIndex());
+    }
+    // Entries in the order No 2, No 1: the first is the input side.
+    Tool swapped(crsXml(QStringLiteral("2,0,374"), QStringLiteral("1,0,374"), true));
+    QCOMPARE(swapped.d().comboBoxGroupInput->currentIndex(), 1);
+    QCOMPARE(swapped.d().comboBoxGroupOutput->currentIndex(), 2);
+    // One entry only: nothing restored.
+    Tool single(QByteArrayLiteral("<root><FileTransformCoordinates><CRS No=\"1\"><Group>1</Group><System>0</System>"
+                                  "<Datum>374</Datum></CRS></FileTransformCoordinates></root>"));
+    QCOMPARE(single.d().comboBoxGroupInput->currentIndex(), 0);
+    QCOMPARE(single.d().crs().at(0).Datum, 0);
+}
+
+void TestFileTransformDialog::withoutCrsXml()
+{
+    Tool t;
+    QCOMPARE(t.d().comboBoxGroupInput->currentIndex(), 0);
+    QCOMPARE(t.d().comboBoxDatumInput->currentIndex(), 0);
+    QCOMPARE(t.d().tableViewInput->rowCount(), 20);
+    QCOMPARE(t.d().tableViewInput->horizontalHeaderItem(3)->text(), QStringLiteral("Col4"));
+    QCloseEvent close;
+    QCoreApplication::sendEvent(t.dialog.get(), &close);
+    QVERIFY(!QFile::exists(t.xmlFile()));
+}
+
+void TestFileTransformDialog::columnMatching_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("chosen"); // name, northing, easting
+    QTest::newRow("Name Northing Easting") << QByteArray("Name,Northing,Easting\nA,1,2\nB,3,4\n")
+                                           << QStringList{"Name", "Northing", "Easting"};
+    QTest::newRow("Point Y X") << QByteArray("Point,Y,X\nA,1,2\nB,3,4\n") << QStringList{"Point", "Y", "X"};
+    QTest::newRow("ID North East") << QByteArray("ID,North,East\nA,1,2\nB,3,4\n") << QStringList{"ID", "North", "East"};
+    // The northing search stops at the y of Entry, which names no column.
+    QTest::newRow("Entry") << QByteArray("Entry,Northing,Easting\nA,1,2\nB,3,4\n")
+                           << QStringList{"Entry", "Entry", "Easting"};
+    QTest::newRow("units in the names") << QByteArray("Northing (m),Easting (m)\n1.5,2.5\n3.25,4.75\n")
+                                        << QStringList{"Northing (m)", "Northing (m)", "Northing (m)"};
+}
+
+void TestFileTransformDialog::columnMatching()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, chosen);
+    Tool t;
+    t.load(writeCsv(t.dir, QStringLiteral("in.csv"), text));
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE((QStringList{t.d().comboBoxName->currentText(), t.d().comboBoxNorthing->currentText(),
+                          t.d().comboBoxEasting->currentText()}),
+             chosen);
+    const int n = int(t.d().originheaders().size());
+    QCOMPARE(t.d().tableViewInput->columnCount(), n);
+    QCOMPARE(t.d().tableViewOutput->columnCount(), n + 4);
+    QCOMPARE(t.d().tableViewOutput->horizontalHeaderItem(n)->text(), QStringLiteral("Col%1").arg(n + 1));
+    QCOMPARE(t.d().comboBoxY->currentText(), QStringLiteral("Col%1").arg(n + 1));
+    QCOMPARE(t.d().comboBoxConvergence->currentText(), QStringLiteral("Col%1").arg(n + 4));
+    QCOMPARE(t.d().comboBoxY->itemText(0), QStringLiteral("None"));
+    QCOMPARE(t.d().transheaders().size(), 4);
+    QCOMPARE(*t.d().tableViewInput->get_coorcolumns(),
+             (QList<int>{t.d().comboBoxName->currentIndex(), t.d().comboBoxNorthing->currentIndex(),
+                         t.d().comboBoxEasting->currentIndex()}));
+}
+
+void TestFileTransformDialog::unreadableFileChangesNothing()
+{
+    Tool t;
+    t.load(fixture(QStringLiteral("utm47.csv")));
+    const QString loaded = t.d().lineEditFileName->text();
+    t.load(writeCsv(t.dir, QStringLiteral("headeronly.csv"), "Name,Northing,Easting\n"));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("No records found"));
+    QCOMPARE(t.d().lineEditFileName->text(), loaded);
+    QCOMPARE(t.d().coordinates().size(), 2);
+    // A cancelled chooser changes nothing either.
+    t.dialog->openCSVFile();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.d().coordinates().size(), 2);
+}
+
+void TestFileTransformDialog::geographicToUtm()
+{
+    Tool t;
+    t.load(fixture(QStringLiteral("wgs_degrees.csv")));
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32647);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    // cs2cs EPSG:4326 EPSG:32647 (tests/data/filetransform/expected.txt); the
+    // factors are the dispatch's, written with the default decimals.
+    QCOMPARE(t.out(0, 3), QStringLiteral("1520582.494"));
+    QCOMPARE(t.out(0, 4), QStringLiteral("662176.290"));
+    QCOMPARE(t.out(0, 0), QStringLiteral("BKK"));
+    QCOMPARE(t.out(0, 1), QStringLiteral(" 13.75 ")); // the cell as loaded
+    QCOMPARE(t.out(2, 3), QStringLiteral("55341.388"));
+    QCOMPARE(t.out(2, 4), QStringLiteral("833965.902"));
+    const auto sf = computeGridPointScaleFactorX(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), 32647, 6326,
+                                                 13.75, 100.5);
+    QCOMPARE(t.out(0, 5), formatFixed(*sf, 3));
+    QVERIFY(!t.out(0, 6).isEmpty());
+    QCOMPARE(t.d().transheaders(), (QStringList{"Northing", "Easting", "ScaleFactor", "Convergence"}));
+    QCOMPARE(t.d().transcoors().size(), std::size_t(3));
+    // The output headers stay the appended names.
+    QCOMPARE(t.d().tableViewOutput->horizontalHeaderItem(3)->text(), QStringLiteral("Col4"));
+}
+
+void TestFileTransformDialog::chosenColumnsAndClearedCells()
+{
+    Tool t;
+    t.load(fixture(QStringLiteral("utm47.csv")));
+    t.choose(0, 1, 6326, 32647);
+    t.choose(1, 1, 6326, 32648);
+    // Scale factor on "None": the others stay under the columns they name.
+    t.d().comboBoxY->setCurrentIndex(2);
+    t.d().comboBoxX->setCurrentIndex(1);
+    t.d().comboBoxScaleFactor->setCurrentIndex(0);
+    t.d().comboBoxConvergence->setCurrentIndex(4);
+    t.d().transformFilesCoordinates();
+    QVERIFY(t.boxes().isEmpty());
+    // cs2cs EPSG:32647 EPSG:32648: 13073.580130 1524629.611614
+    QCOMPARE(t.out(0, 3), QStringLiteral("13073.580"));
+    QCOMPARE(t.out(0, 4), QStringLiteral("1524629.612"));
+    QCOMPARE(t.out(0, 5), QString());
+    QVERIFY(!t.out(0, 6).isEmpty());
+    QCOMPARE(t.d().transheaders(), (QStringList{"Easting", "Northing", "Convergence"}));
+
+    // A geographic run after it: the grid-only cells are cleared.
+    t.choose(1, 0, 6326);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.d().comboBoxY->setCurrentIndex(1);
+    t.d().comboBoxX->setCurrentIndex(2);
+    t.d().comboBoxScaleFactor->setCurrentIndex(3);
+    t.d().transformFilesCoordinates();
+    QVERIFY(t.boxes().isEmpty());
+    // cs2cs EPSG:32647 EPSG:4326: 13.7499999968 100.4999999956
+    QCOMPARE(t.out(0, 3), QStringLiteral("13.7499999968"));
+    QCOMPARE(t.out(0, 4), QStringLiteral("100.4999999956"));
+    QCOMPARE(t.out(0, 5), QString());
+    QCOMPARE(t.out(0, 6), QString());
+    QCOMPARE(t.d().transheaders(), (QStringList{"Latitude", "Longitude"}));
+}
+
+void TestFileTransformDialog::badInputKeepsEarlierResults_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QList<int>>("choosers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative northing") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,-1,2\n") << 1
+                                       << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING;
+    QTest::newRow("easting with exponent") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,1,2e3\n")
+                                           << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING;
+    QTest::newRow("latitude beyond 90") << QByteArray("Name,Latitude,Longitude\nA,13.75,100.5\nB,95,100\n") << 0
+                                        << QList<int>{1, 2, 3, 4} << ft::MSG_ANGLE;
+    QTest::newRow("two outputs in one column")
+        << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\n") << 1 << QList<int>{1, 1, 3, 4}
+        << QStringLiteral("Output coordinates - The column of \"Northing/Latitude\" cannot be the same as another columns.");
+}
+
+void TestFileTransformDialog::badInputKeepsEarlierResults()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, group);
+    QFETCH(QList<int>, choosers);
+    QFETCH(QString, message);
+    Tool t;
+    t.choose(0, group, 6326, group ? 32647 : 0);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32648);
+    t.load(writeCsv(t.dir, QStringLiteral("in.csv"), text));
+    if (choosers != QList<int>{1, 2, 3, 4}) {
+        // A good run first, whose output must survive the failing one.
+        t.d().transformFilesCoordinates();
+        QVERIFY(t.boxes().isEmpty());
+        QVERIFY(t.d().hasResults());
+        t.d().comboBoxY->setCurrentIndex(choosers[0]);
+        t.d().comboBoxX->setCurrentIndex(choosers[1]);
+        t.d().comboBoxScaleFactor->setCurrentIndex(choosers[2]);
+        t.d().comboBoxConvergence->setCurrentIndex(choosers[3]);
+    }
+    QList<QStringList> table;
+    for (int r = 0; r < t.d().tableViewOutput->rowCount(); ++r)
+        table << t.outRow(r);
+    const QStringList headers = t.d().transheaders();
+    const bool hadResults = t.d().hasResults();
+    const std::size_t results = t.d().transcoors().size();
+
+    t.d().transformFilesCoordinates();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes().last().message.text, message);
+    for (int r = 0; r < table.size(); ++r)
+        QCOMPARE(t.outRow(r), table[r]);
+    QCOMPARE(t.d().transheaders(), headers);
+    QCOMPARE(t.d().hasResults(), hadResults);
+    QCOMPARE(t.d().transcoors().size(), results);
+}
+
+void TestFileTransformDialog::failedRowsAreMarked()
+{
+    Tool t;
+    t.load(writeCsv(t.dir, QStringLiteral("pole.csv"), "Name,Latitude,Longitude\nA,47,3\nPole,90,3\nB,46,2\n"));
+    t.choose(0, 0, 6171);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6171, 2154);
+    t.d().transformFilesCoordinates();
+    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY2(t.boxes()[0].message.text.startsWith(QStringLiteral("Row 2 could not be transformed")),
+             qPrintable(t.boxes()[0].message.text));
+    // cs2cs EPSG:4326 EPSG:2154: 700000.000000 6655530.860306
+    QCOMPARE(t.out(0, 3), QStringLiteral("6655530.860"));
+    for (int c = 3; c < 7; ++c)
+        QCOMPARE(t.out(1, c), ft::NOT_TRANSFORMED);
+    QVERIFY(!t.out(2, 3).isEmpty() && t.out(2, 3) != ft::NOT_TRANSFORMED);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 3; c < 7; ++c)
+            QVERIFY(!t.out(r, c).contains(QStringLiteral("inf")));
+}
+
+void TestFileTransformDialog::groupStates()
+{
+    Tool t;
+    t.d().comboBoxGroupInput->setCurrentIndex(1);
+    QVERIFY(!t.d().comboBoxAngFormatInput->isEnabled());
+    QCOMPARE(t.d().tableViewInput->get_coorgroup(), std::optional<int>(1));
+    t.d().comboBoxGroupInput->setCurrentIndex(0);
+    QVERIFY(t.d().comboBoxAngFormatInput->isEnabled());
+    t.d().comboBoxGroupOutput->setCurrentIndex(1);
+    QVERIFY(t.d().comboBoxScaleFactor->isEnabled() && t.d().comboBoxConvergence->isEnabled());
+    QVERIFY(!t.d().comboBoxAngFormatOutput->isEnabled());
+    QCOMPARE(t.d().labelX->text(), QStringLiteral("Column (Easting) : "));
+    // An LDP side is a grid side.
+    t.d().comboBoxGroupOutput->setCurrentIndex(2);
+    QVERIFY(t.d().comboBoxScaleFactor->isEnabled());
+    QCOMPARE(t.d().labelSystemOutput->text(), QStringLiteral("Name : "));
+    QCOMPARE(t.d().labelY->text(), QStringLiteral("Column (Northing) : "));
+    t.d().comboBoxGroupOutput->setCurrentIndex(0);
+    QVERIFY(!t.d().comboBoxScaleFactor->isEnabled());
+    QVERIFY(t.d().comboBoxAngFormatOutput->isEnabled());
+    QCOMPARE(t.d().labelSystemOutput->text(), QStringLiteral("System : "));
+}
+
+void TestFileTransformDialog::rowDragRecord()
+{
+    Tool t;
+    QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt); // nothing loaded
+    t.d().comboBoxAngFormatInput->setCurrentIndex(1);
+    t.load(writeCsv(t.dir, QStringLiteral("drag.csv"),
+                    "Name,Latitude,Longitude\n\"P:1@#$\",\"13°45'0\"\"N\",\"100°30'0\"\"E\"\n"
+                    "\"Q:2@#$\",\"11°15'0\"\"S\",\"102°00'0\"\"W\"\n"));
+    QCOMPARE(t.d().tableViewInput->rowRecord(0),
+             std::optional<QString>(QStringLiteral("PointName:P:1@#$@#$Latitude:13°45'0\"N@#$Longitude:100°30'0\"E"
+                                                   "@#$PointType:0@#$FormatType:1")));
+    t.d().comboBoxAngFormatInput->setCurrentIndex(2);
+    QVERIFY(t.d().tableViewInput->rowRecord(1)->endsWith(QStringLiteral("FormatType:2")));
+    // Another name column chosen after the load does not reach the table.
+    t.d().comboBoxName->setCurrentIndex(2);
+    QVERIFY(t.d().tableViewInput->rowRecord(1)->startsWith(QStringLiteral("PointName:Q:2@#$@#$Latitude:11°15'0\"S")));
+    // Projected rows (no zone pair) and LDP rows give no record.
+    t.d().comboBoxGroupInput->setCurrentIndex(1);
+    QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt);
+    t.d().comboBoxGroupInput->setCurrentIndex(2);
+    QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt);
+    QCOMPARE(t.d().tableViewInput->rowRecord(5), std::nullopt);
+}
+
+void TestFileTransformDialog::exportWorkbook()
+{
+    Tool t;
+    t.load(writeCsv(t.dir, QStringLiteral("grid.csv"),
+                    "Name,Northing,Easting\n=1+1,1520582.494,662176.290\nCM,2078000,496000\n"
+                    + QByteArray("Z,1500000,600000\n").repeated(3) + "W,1500000,600000\n"));
+    t.choose(0, 1, 6326, 32647);
+    t.choose(1, 1, 6326, 32648);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QString runOutputSystem = t.d().comboBoxSystemOutput->currentText();
+    // Labels are those of the run, even after the choice changed.
+    t.choose(1, 1, 6326, 32647);
+    const QString path = t.dir.filePath(QStringLiteral("out.xlsx"));
+    t.rec.fileAnswers.enqueue({path, QStringLiteral("Excel (*.xlsx)")});
+    t.d().exportFile();
+    const auto saves = t.rec.calls(Call::SaveFile);
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves[0].file.caption, QStringLiteral("Save as..."));
+    QCOMPARE(saves[0].file.filter, QStringLiteral("Excel (*.xlsx)"));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Save to Excel file successful"));
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("\"%1\" has been saved to disk.").arg(path));
+
+    const auto sheet = qmtest::readXlsxSheet(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->name, QStringLiteral("transform coordinates"));
+    QCOMPARE(sheet->merges, (QStringList{"A1:C1", "A2:C2", "A3:C3", "D1:G1", "D2:G2", "D3:G3"}));
+    QCOMPARE(sheet->cell("A1").text, QStringLiteral("Projected Coordinate System"));
+    QCOMPARE(sheet->cell("D2").text, QStringLiteral("Coordinates Reference System : ") + runOutputSystem);
+    QVERIFY(sheet->cell("A3").text.startsWith(QStringLiteral("Datum : ")));
+    const qmtest::XlsxStyle title = sheet->cell("A1").style;
+    QCOMPARE(title.fontSize, 13.0);
+    QVERIFY(title.bold);
+    QCOMPARE(title.horizontal, QStringLiteral("center"));
+    QCOMPARE((QStringList{sheet->cell("B1").style.top, sheet->cell("B1").style.left}), (QStringList{"thin", ""}));
+    QCOMPARE(sheet->cell("C1").style.right, QStringLiteral("thin"));
+
+    QCOMPARE(sheet->cell("A4").text, QStringLiteral("Name"));
+    QCOMPARE(sheet->cell("A4").style.fillRgb.right(6), QStringLiteral("167F92"));
+    QCOMPARE(sheet->cell("A4").style.fontRgb.right(6), QStringLiteral("FFFFFF"));
+    QCOMPARE(sheet->cell("D4").text, QStringLiteral("Northing"));
+    QCOMPARE(sheet->cell("G4").text, QStringLiteral("Convergence"));
+    QCOMPARE(sheet->cell("D4").style.fillRgb.right(6), QStringLiteral("548235"));
+    QCOMPARE(sheet->cell("D4").style.fontSize, 11.0);
+
+    // The formula-looking name is a string.
+    QCOMPARE(sheet->cell("A5").type, QStringLiteral("s"));
+    QCOMPARE(sheet->cell("A5").text, QStringLiteral("=1+1"));
+    QVERIFY(!sheet->cell("A5").formula);
+    QCOMPARE(sheet->cell("D5").text, QStringLiteral("1524629.612")); // cs2cs EPSG:32647 EPSG:32648
+    QCOMPARE(sheet->cell("E5").text, QStringLiteral("13073.580"));
+    QCOMPARE(sheet->cell("D6").text, QStringLiteral("2088844.754"));
+    QCOMPARE(sheet->cell("A10").text, QStringLiteral("W"));
+    QVERIFY(sheet->contains("G10"));
+    QVERIFY(!sheet->contains("H10"));
+    // Stripes on the first and third data rows.
+    QCOMPARE(sheet->cell("A5").style.fillRgb.right(6), QStringLiteral("EAF3F3"));
+    QCOMPARE(sheet->cell("D5").style.fillRgb.right(6), QStringLiteral("E2EFDA"));
+    QVERIFY(sheet->cell("A6").style.fillRgb.isEmpty());
+    QVERIFY(sheet->cell("D6").style.fillRgb.isEmpty());
+    QCOMPARE(sheet->cell("G7").style.fillRgb.right(6), QStringLiteral("E2EFDA"));
+    QCOMPARE(sheet->cell("B6").style.fontSize, 10.0);
+    QCOMPARE(sheet->cell("B6").style.bottom, QStringLiteral("thin"));
+    QCOMPARE(sheet->maxRow, 10);
+
+    const QList<double> widths{10, 16, 16, 22, 22, 22, 22};
+    for (int c = 1; c <= 7; ++c)
+        QCOMPARE(qmtest::displayedColumnWidth(sheet->columnWidths.value(c)), widths[c - 1]);
+    QVERIFY(!sheet->columnWidths.contains(8));
+    for (int r = 1; r <= 3; ++r)
+        QCOMPARE(sheet->rowHeights.value(r), 24.0);
+    QCOMPARE(sheet->rowHeights.value(4), 28.0);
+}
+
+void TestFileTransformDialog::exportGeographicTwoColumns()
+{
+    Tool t;
+    t.load(writeCsv(t.dir, QStringLiteral("two.csv"), "E,N\n662176.290,1520582.494\n"));
+    t.choose(0, 1, 6326, 32647);
+    t.d().comboBoxNorthing->setCurrentIndex(1);
+    t.d().comboBoxEasting->setCurrentIndex(0);
+    t.choose(1, 0, 6326);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(1);
+    t.d().transformFilesCoordinates();
+    QVERIFY(t.boxes().isEmpty());
+    const QString path = t.dir.filePath(QStringLiteral("geo.xlsx"));
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.d().exportFile();
+    const auto sheet = qmtest::readXlsxSheet(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->merges, (QStringList{"A1:B1", "A2:B2", "A3:B3", "C1:D1", "C2:D2", "C3:D3"}));
+    QCOMPARE(sheet->cell("C1").text, QStringLiteral("Geographic Coordinate System"));
+    QCOMPARE(sheet->cell("C4").text, QStringLiteral("Latitude"));
+    QVERIFY2(sheet->cell("C5").text.endsWith(QStringLiteral("\"N")), qPrintable(sheet->cell("C5").text));
+    QVERIFY(sheet->cell("D5").text.endsWith(QStringLiteral("\"E")));
+    QCOMPARE(qmtest::displayedColumnWidth(sheet->columnWidths.value(3)), 16.0);
+    QCOMPARE(qmtest::displayedColumnWidth(sheet->columnWidths.value(4)), 22.0);
+}
+
+void TestFileTransformDialog::exportNames()
+{
+    Tool t;
+    // Before any load: nothing written, the failure said.
+    const QString none = t.dir.filePath(QStringLiteral("none.xlsx"));
+    t.rec.fileAnswers.enqueue({none, QString()});
+    t.d().exportFile();
+    QVERIFY(!QFile::exists(none));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+
+    // Loaded, not run: titles and the four appended names, no data rows of
+    // the transformed block. A name with the upper-case suffix gets ".xlsx".
+    t.load(fixture(QStringLiteral("utm47.csv")));
+    const QString upper = t.dir.filePath(QStringLiteral("a.XLSX"));
+    t.rec.fileAnswers.enqueue({upper, QString()});
+    t.d().exportFile();
+    QVERIFY(QFile::exists(upper + QStringLiteral(".xlsx")));
+    const auto sheet = qmtest::readXlsxSheet(upper + QStringLiteral(".xlsx"));
+    QVERIFY(sheet);
+    QCOMPARE(sheet->cell("D4").text, QStringLiteral("Col4"));
+    QCOMPARE(sheet->cell("G4").text, QStringLiteral("Col7"));
+    QVERIFY(!sheet->contains("D5"));
+    QCOMPARE(sheet->cell("B6").text, QStringLiteral("496000"));
+
+    // The appended name exists: asked again; No keeps the file.
+    const QByteArray before = qmtest::readFile(upper + QStringLiteral(".xlsx"));
+    t.rec.clear();
+    t.rec.fileAnswers.enqueue({upper, QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::No);
+    t.d().exportFile();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(qmtest::readFile(upper + QStringLiteral(".xlsx")), before);
+    // Cancelled: nothing at all.
+    t.rec.clear();
+    t.d().exportFile();
+    QVERIFY(t.boxes().isEmpty());
+}
+
+void TestFileTransformDialog::exportFailureKeepsFile()
+{
+    Tool t;
+    // A cell longer than a workbook cell may hold.
+    t.load(writeCsv(t.dir, QStringLiteral("long.csv"),
+                    "Name,Northing,Easting\n" + QByteArray("B,3,4\n").repeated(10) + QByteArray(40000, 'x') + ",1,2\n"));
+    const QString path = t.dir.filePath(QStringLiteral("keep.xlsx"));
+    qmtest::writeFile(path, "the earlier workbook");
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.d().exportFile();
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(t.boxes()[0].message.text.contains(QStringLiteral("A15")), qPrintable(t.boxes()[0].message.text));
+    QCOMPARE(qmtest::readFile(path), QByteArray("the earlier workbook"));
+    QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+QTEST_MAIN(TestFileTransformDialog)
+#include "moc_utm2geo_fixture.cpp"
+#include "tst_ftranscoors.moc"

@@ -1,0 +1,391 @@
+#include "scalefactor_fixture.h"
+
+#include "core/numbers.h"
+#include "databases/geoprojcoorsdb.h"
+#include "tools/pointscalefactor/pointscalefactordialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QXmlStreamReader>
+#include <cmath>
+
+using namespace qm;
+using Call = RecordingInteraction::Call;
+using Tool = sftest::Tool<PointScaleFactorDialog>;
+
+namespace {
+
+// Gaussian mean radius of WGS 84 (a 6378137, 1/f 298.257223563) and Bessel
+// 1841 (6377397.155, 299.1528128) at `lat`.
+double meanRadius(double a, double rf, double lat)
+{
+    const double f = 1.0 / rf;
+    const double e2 = f * (2.0 - f);
+    const double s = std::sin(lat * M_PI / 180.0);
+    return a * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s);
+}
+
+QStringList xmlTexts(const QByteArray& xml, const QString& element)
+{
+    QXmlStreamReader r(xml);
+    QStringList out;
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == element)
+            out << r.readElementText();
+    }
+    return out;
+}
+
+QStringList factorTexts(const PointScaleFactorDialog& d)
+{
+    return {d.lineEditESF->text(), d.lineEditGSF->text(), d.lineEditCSF->text()};
+}
+
+} // namespace
+
+class TestPointScaleFactor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void opensAsTheChoiceWasLeft();
+    void computeMatchesReferences_data();
+    void computeMatchesReferences();
+    void orthometricHeightOnTheDatumEllipsoid();
+    void computeFailuresChangeNothing_data();
+    void computeFailuresChangeNothing();
+    void computeFollowsTheMethod();
+    void dropFillsThePoint();
+    void dropsRefused();
+    void storeRows();
+    void mapPageAndKml();
+};
+
+void TestPointScaleFactor::initTestCase()
+{
+    initWidgetResources();
+}
+
+void TestPointScaleFactor::opensAsTheChoiceWasLeft()
+{
+    {
+        // Without crs.xml: the first group and the first filling; closing
+        // creates no file.
+        Tool t;
+        t.show();
+        QCOMPARE(t.dialog->comboBoxGroup->currentData().toString(), QStringLiteral("pcs"));
+        QCOMPARE(t.dialog->point().comboBoxVertRef->currentIndex(), 1);
+        QVERIFY(t.dialog->point().lineEditGeoidHeight->isVisible());
+        QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
+        t.dialog->close();
+        QVERIFY(!QFileInfo::exists(t.xmlFile()));
+    }
+    // The default choice (group 1, system 0, datum 374) opens on the LDPs
+    // of WGS 84; closing writes the choice back.
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<root><PointScaleFactor><Group>1</Group><System>0</System>"
+                           "<Datum>374</Datum></PointScaleFactor></root>\n";
+    Tool t(xml);
+    t.show();
+    QCOMPARE(t.dialog->comboBoxGroup->currentData().toString(), QStringLiteral("ldp"));
+    QCOMPARE(t.dialog->comboBoxDatum->currentData().toLongLong(), 6326);
+    QCOMPARE(t.dialog->comboBoxSystem->currentText(), QStringLiteral("Bangkok TM"));
+    QCOMPARE(t.dialog->labelSystem->text(), QStringLiteral("Name : "));
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    const CrsComboSelection chosen{t.dialog->comboBoxGroup->currentIndex(), t.dialog->comboBoxSystem->currentIndex(),
+                                   t.dialog->comboBoxDatum->currentIndex()};
+    t.dialog->close();
+    Tool again(qmtest::readFile(t.xmlFile()));
+    QCOMPARE(again.dialog->crs(), chosen);
+    QCOMPARE(again.dialog->comboBoxSystem->currentData().toLongLong(), 32647);
+    // An element that does not read leaves the first filling.
+    Tool broken(QByteArray("<root><PointScaleFactor><Group>x</Group></PointScaleFactor></root>"));
+    QCOMPARE(broken.dialog->comboBoxGroup->currentIndex(), 0);
+}
+
+void TestPointScaleFactor::computeMatchesReferences_data()
+{
+    // tests/data/scale/gridpoints.txt: the grid point of (lat, lon) and k
+    // from GeographicLib; an ellipsoidal height of 500 m.
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<qint64>("datum");
+    QTest::addColumn<qint64>("system");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("R");
+    QTest::newRow("UTM 47N at 13.5 101.5") << "pcs" << qint64(6326) << qint64(32647) << "1493808.858371"
+                                            << "770627.461251" << 1.0005060802403754
+                                            << meanRadius(6378137.0, 298.257223563, 13.5);
+    QTest::newRow("Tokyo LCC LDP at 36.1 139.7") << "ldp" << qint64(6301) << qint64(12) << "111136.496662"
+                                                 << "72988.043308" << 1.0000115170881232
+                                                 << meanRadius(6377397.155, 299.1528128, 36.1);
+}
+
+void TestPointScaleFactor::computeMatchesReferences()
+{
+    QFETCH(QString, group);
+    QFETCH(qint64, datum);
+    QFETCH(qint64, system);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
+    QFETCH(double, k);
+    QFETCH(double, R);
+    Tool t;
+    t.settings().setValue(QStringLiteral("ScaleFactorDecimal"), 9);
+    t.show();
+    t.choose(group, datum, system);
+    QVERIFY(t.dialog->pushButtonCompute->isEnabled());
+    t.type(0, QStringLiteral("P1"), northing, easting, 0, QStringLiteral("500"));
+    t.dialog->point().lineEditGeoidHeight->setText(QStringLiteral("kept"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    const double esf = R / (R + 500.0);
+    QCOMPARE(factorTexts(*t.dialog), (QStringList{formatFixed(esf, 9), formatFixed(k, 9), formatFixed(esf * k, 9)}));
+    // An ellipsoidal height needs no geoid: the height rows stay as they were.
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QStringLiteral("kept"));
+    QVERIFY(t.dialog->pushButtonGMap->isEnabled());
+    QVERIFY(t.dialog->pushButtonSaveKML->isEnabled());
+}
+
+void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid()
+{
+    // The Tokyo TM LDP point of 36.1 139.7 (Tokyo): on WGS 84 it is
+    // 36.103189866 139.696754673 (cs2cs EPSG:4301 EPSG:4326), where the
+    // Bessel ellipsoid lies 39.516151 m above WGS 84's (cct, see
+    // tests/data/transform/datumheights.txt): h = H + N - 39.516151.
+    Tool t;
+    t.show();
+    t.choose(QStringLiteral("ldp"), 6301, 11);
+    t.type(0, QStringLiteral("T"), QStringLiteral("61113.331799"), QStringLiteral("68007.803443"), 1,
+           QStringLiteral("120"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    const double N = GeoidUndulation(0).at(36.103189866, 139.696754673);
+    const GridPointForm& p = t.dialog->point();
+    QVERIFY(std::abs(p.lineEditGeoidHeight->text().toDouble() - N) < 0.0006);
+    const double h = 120.0 + N - 39.516151;
+    QVERIFY2(std::abs(p.lineEditEllHeight->text().toDouble() - h) < 0.0011, qPrintable(p.lineEditEllHeight->text()));
+    const double R = meanRadius(6377397.155, 299.1528128, 36.1);
+    QCOMPARE(t.dialog->lineEditESF->text(), formatFixed(R / (R + h), 3));
+}
+
+void TestPointScaleFactor::computeFailuresChangeNothing_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<qint64>("datum");
+    QTest::addColumn<qint64>("system");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<int>("geoidModel");
+    QTest::addColumn<QString>("message"); // a part of the one box's text
+    QTest::newRow("empty northing and easting") << "pcs" << qint64(6326) << qint64(32647) << "" << "" << "10" << 0
+                                                << "Input Northing cannot be empty or not a number.";
+    QTest::newRow("letters as easting") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "abc" << "10" << 0
+                                        << "Input Easting cannot be empty or not a number.";
+    QTest::newRow("empty height") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "" << 0
+                                  << "Input Orthometric Height cannot be empty or not a number.";
+    // The default model's grid is not shipped: the message names the file.
+    QTest::newRow("missing geoid grid") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "10" << 2
+                                        << "tgm2017.gtx";
+    QTest::newRow("outside the projection") << "pcs" << qint64(6326) << qint64(32647) << "1000" << "1e10" << "10" << 0
+                                            << "Cannot transform";
+    QTest::newRow("empty system list") << "ldp" << qint64(6258) << qint64(0) << "1500000" << "500000" << "10" << 0
+                                       << "No LDP is chosen";
+}
+
+void TestPointScaleFactor::computeFailuresChangeNothing()
+{
+    QFETCH(QString, group);
+    QFETCH(qint64, datum);
+    QFETCH(qint64, system);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
+    QFETCH(QString, height);
+    QFETCH(int, geoidModel);
+    QFETCH(QString, message);
+    Tool t;
+    t.show();
+    t.choose(group, datum, system);
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), geoidModel);
+    for (QLineEdit* edit : {t.dialog->lineEditESF, t.dialog->lineEditGSF, t.dialog->lineEditCSF,
+                            t.dialog->point().lineEditGeoidHeight, t.dialog->point().lineEditEllHeight})
+        edit->setText(QStringLiteral("old"));
+    t.type(0, QStringLiteral("P"), northing, easting, 1, height);
+    t.dialog->pushButtonCompute->setEnabled(true);
+    t.dialog->pushButtonCompute->click();
+    const auto shown = t.boxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(shown[0].message.text.contains(message), qPrintable(shown[0].message.text));
+    QVERIFY(!shown[0].message.text.contains(QStringLiteral("inf")));
+    QCOMPARE(factorTexts(*t.dialog), (QStringList{"old", "old", "old"}));
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QStringLiteral("old"));
+    QCOMPARE(t.dialog->point().lineEditEllHeight->text(), QStringLiteral("old"));
+    QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
+}
+
+void TestPointScaleFactor::computeFollowsTheMethod()
+{
+    Tool t;
+    t.show();
+    // Hotine LDP (9812) disables Compute, a TM LDP enables it again.
+    t.choose(QStringLiteral("ldp"), 6301, 13);
+    QVERIFY(!t.dialog->pushButtonCompute->isEnabled());
+    t.choose(QStringLiteral("ldp"), 6301, 11);
+    QVERIFY(t.dialog->pushButtonCompute->isEnabled());
+    // Polar stereographic (9810) has no formula either.
+    t.choose(QStringLiteral("pcs"), 6326, 32661);
+    QVERIFY(!t.dialog->pushButtonCompute->isEnabled());
+    // A group change empties northing, easting and factors, keeps the rest.
+    t.type(0, QStringLiteral("Keep"), QStringLiteral("1"), QStringLiteral("2"), 0, QStringLiteral("3"));
+    t.dialog->lineEditGSF->setText(QStringLiteral("1.0"));
+    t.dialog->comboBoxGroup->setCurrentIndex(1);
+    const GridPointForm& p = t.dialog->point();
+    QCOMPARE((QStringList{p.lineEditName->text(), p.lineEditY->text(), p.lineEditX->text(), p.lineEditHeight->text(),
+                          t.dialog->lineEditGSF->text()}),
+             (QStringList{"Keep", "", "", "3", ""}));
+}
+
+void TestPointScaleFactor::dropFillsThePoint()
+{
+    Tool t;
+    t.show();
+    t.dialog->pushButtonGMap->setEnabled(true);
+    t.dialog->lineEditCSF->setText(QStringLiteral("1.0"));
+    // An LDP point while the projected group is shown: group, datum, LDP.
+    sftest::drop(t.dialog->point().lineEditY,
+                 sftest::record(2, QStringLiteral("L1"), QStringLiteral("70000.0000"), QStringLiteral("60000.0000"),
+                                QStringLiteral("12.5"), 0, 12, 6301));
+    const GridPointForm& p = t.dialog->point();
+    QCOMPARE(t.dialog->comboBoxGroup->currentData().toString(), QStringLiteral("ldp"));
+    QCOMPARE(t.dialog->comboBoxDatum->currentData().toLongLong(), 6301);
+    QCOMPARE(t.dialog->comboBoxSystem->currentData().toLongLong(), 12);
+    QCOMPARE((QStringList{p.lineEditName->text(), p.lineEditY->text(), p.lineEditX->text(), p.lineEditHeight->text()}),
+             (QStringList{"L1", "70000.0000", "60000.0000", "12.5"}));
+    QCOMPARE(p.comboBoxVertRef->currentIndex(), 0);
+    QCOMPARE(t.dialog->lineEditCSF->text(), QString());
+    QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
+    // VertRef -1 keeps the vertical reference but copies the height.
+    sftest::drop(p.groupBox, sftest::record(1, QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("2"),
+                                            QString(), -1, 32647, 6326));
+    QCOMPARE(t.dialog->comboBoxSystem->currentData().toLongLong(), 32647);
+    QCOMPARE(p.comboBoxVertRef->currentIndex(), 0);
+    QCOMPARE(p.lineEditHeight->text(), QString());
+    QVERIFY(t.boxes().isEmpty());
+}
+
+void TestPointScaleFactor::dropsRefused()
+{
+    Tool t;
+    t.show();
+    const GridPointForm& p = t.dialog->point();
+    t.type(0, QStringLiteral("Mine"), QStringLiteral("1"), QStringLiteral("2"), 1, QStringLiteral("3"));
+    const auto texts = [&] { return QStringList{p.lineEditName->text(), p.lineEditY->text(), p.lineEditX->text()}; };
+    const QStringList before = texts();
+    // A vertical reference outside -1..1, an unknown group, a missing X.
+    sftest::drop(p.groupBox, sftest::record(2, QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("2"), QString(), 5, 12, 6301));
+    sftest::drop(p.groupBox, sftest::record(5, QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("2"), QString(), 0, 12, 6301));
+    sftest::drop(p.groupBox, QStringLiteral("Header:GeoProj@#$PointName:L@#$Y:1@#$Height:@#$VertRef:0@#$PointGroup:2@#$"
+                                            "CRS:12@#$DatumCode:6301@#$AngleFormat:-1"));
+    QCOMPARE(texts(), before);
+    QCOMPARE(t.dialog->comboBoxGroup->currentIndex(), 0);
+    QVERIFY(t.boxes().isEmpty());
+    // A geographic point: the warning, nothing else.
+    sftest::drop(p.groupBox, sftest::record(0, QStringLiteral("G"), QStringLiteral("13.5"), QStringLiteral("100.5"), QString(), -1, 4326, 6326));
+    const auto shown = t.boxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.title, QStringLiteral("Coordinate Reference System mismatched"));
+    QCOMPARE(shown[0].message.text, QStringLiteral("Accepted only projected coordinate system."));
+    QCOMPARE(texts(), before);
+}
+
+void TestPointScaleFactor::storeRows()
+{
+    Tool t;
+    t.show();
+    t.choose(QStringLiteral("ldp"), 6301, 12);
+    t.type(0, QStringLiteral(" Mark 7 "), QStringLiteral("70000.12345"), QStringLiteral("-60000.5"), 1,
+           QStringLiteral(" 12.5 "));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->point().pushButtonStorePoint->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"));
+    QCOMPARE(t.boxes()[0].message.defaultButton, QMessageBox::No);
+    QCOMPARE(sftest::storedRows(t.pointsFile()),
+             (QList<QVariantList>{{"Mark 7", "70000.1234", "-60000.5000", "12.5", 1, 2, 12, 6301, -1}}));
+    // Dragged back from the browser, the point comes back as stored.
+    const QString stored = sftest::record(2, QStringLiteral("Mark 7"), QStringLiteral("70000.1234"),
+                                          QStringLiteral("-60000.5000"), QStringLiteral("12.5"), 1, 12, 6301);
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    sftest::drop(t.dialog->point().groupBox, stored);
+    QCOMPARE(t.dialog->comboBoxSystem->currentData().toLongLong(), 12);
+    QCOMPARE(t.dialog->point().lineEditY->text(), QStringLiteral("70000.1234"));
+
+    // Refused: No; a northing that does not read (the reader's message);
+    // an empty system list. Nothing more is stored.
+    t.rec.clear();
+    t.rec.messageAnswers.enqueue(QMessageBox::No);
+    t.dialog->point().pushButtonStorePoint->click();
+    t.dialog->point().lineEditY->setText(QString());
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->point().pushButtonStorePoint->click();
+    t.choose(QStringLiteral("ldp"), 6258, 0);
+    t.dialog->point().lineEditY->setText(QStringLiteral("1"));
+    t.dialog->point().lineEditX->setText(QStringLiteral("2"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->point().pushButtonStorePoint->click();
+    const auto shown = t.boxes();
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown[2].message.text, QStringLiteral("Input Northing cannot be empty or not a number."));
+    QCOMPARE(shown[4].message.text, QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
+    QCOMPARE(sftest::storedRows(t.pointsFile()).size(), 1);
+}
+
+void TestPointScaleFactor::mapPageAndKml()
+{
+    Tool t;
+    t.show();
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    // UTM 47N E 500000 N 0 is 0, 99 on WGS 84.
+    t.type(0, QStringLiteral("Eq <1>"), QStringLiteral("1000"), QStringLiteral("500000"), 0, QStringLiteral("0"));
+    t.dialog->pushButtonCompute->click();
+    // The output follows the fields, not the last computation.
+    t.dialog->point().lineEditY->setText(QStringLiteral("0"));
+    t.dialog->pushButtonGMap->click();
+    t.settings().setValue(QStringLiteral("GMDrawPin"), false);
+    t.dialog->pushButtonGMap->click();
+    const auto maps = t.rec.calls(Call::ShowMap);
+    QCOMPARE(maps.size(), 2);
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("zoom: 16,")));
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("key=TESTKEY")));
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("0.000000, 99.000000")));
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("Eq \\u003c1\\u003e")) || maps[0].map.html.contains(QStringLiteral("Eq &lt;1&gt;"))
+            || maps[0].map.html.contains(QStringLiteral("Eq <1>")));
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("FF0000"), Qt::CaseInsensitive));
+    QVERIFY(!maps[1].map.html.contains(QStringLiteral("Eq ")));
+
+    const QString path = t.dir.filePath(QStringLiteral("point.kml"));
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.dialog->pushButtonSaveKML->click();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    QCOMPARE(xmlTexts(xml, "name"), QStringList{"Eq <1>"});
+    const QStringList c = xmlTexts(xml, "coordinates").value(0).split(QLatin1Char(','));
+    QCOMPARE(c.size(), 3);
+    QVERIFY(std::abs(c[0].toDouble() - 99.0) < 1e-9 && std::abs(c[1].toDouble()) < 1e-9);
+    QCOMPARE(xmlTexts(xml, "href"), QStringList{t.dir.filePath(QStringLiteral("markers/FF0000.png"))});
+    QCOMPARE(xmlTexts(xml, "color").value(0), QStringLiteral("ff00ffff"));
+    QCOMPARE(t.rec.calls(Call::OpenUrl).size(), 1);
+    // Without the pin: an empty icon reference.
+    t.settings().setValue(QStringLiteral("GEDrawPin"), false);
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.dialog->pushButtonSaveKML->click();
+    QFile g(path);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QCOMPARE(xmlTexts(g.readAll(), "href"), QStringList{QString()});
+}
+
+QTEST_MAIN(TestPointScaleFactor)
+#include "moc_utm2geo_fixture.cpp"
+#include "tst_pointscalefactor.moc"

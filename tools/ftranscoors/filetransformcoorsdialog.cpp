@@ -1,0 +1,690 @@
+#include "tools/ftranscoors/filetransformcoorsdialog.h"
+
+#include "config/readwriteXMLFile.h"
+#include "config/settings.h"
+#include "core/csvreader.h"
+#include "core/transformworkbook.h"
+#include "tools/ftranscoors/transformcoorstable.h"
+#include "widgets/combofillers.h"
+#include "widgets/extended.h"
+#include "widgets/formbuilders.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QSpacerItem>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+const QString CRS_TAG = QStringLiteral("FileTransformCoordinates");
+const QString CRS_CHILD = QStringLiteral("CRS");
+constexpr Qt::Alignment CENTRED = Qt::AlignHCenter | Qt::AlignVCenter;
+// The appended columns of the output table.
+constexpr int OUTPUT_COLUMNS = 4;
+
+const QString INPUT_HEADER_STYLE =
+    QStringLiteral("QHeaderView::section{color:white;Background-color:#167F92;border-radius:1px; font-size: 9pt;}");
+const QString OUTPUT_HEADER_STYLE = QStringLiteral(
+    "QHeaderView::section{text-align:center;color: white;Background-color:#548235;border-radius:1px;font-size: 9pt;}");
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Dialog", text);
+}
+
+QVariant currentData(const QComboBox* cmb)
+{
+    return cmb->currentIndex() < 0 ? QVariant() : cmb->currentData();
+}
+
+QTableWidgetItem* headerItem(QTableWidget* table, int column)
+{
+    QTableWidgetItem* item = table->horizontalHeaderItem(column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table->setHorizontalHeaderItem(column, item);
+    }
+    item->setTextAlignment(CENTRED);
+    return item;
+}
+
+// The rows of a file into a table of `columns` columns; values past the last
+// column are not shown.
+void fillRows(QTableWidget* table, const QList<QStringList>& datalist, int columns)
+{
+    table->setRowCount(int(datalist.size()));
+    for (int row = 0; row < datalist.size(); ++row) {
+        const QStringList& values = datalist[row];
+        for (int k = 0; k < std::min(columns, int(values.size())); ++k)
+            table->setItem(row, k, new QTableWidgetItem(values[k]));
+    }
+}
+
+void setupTable(QTableWidget* table, double ratio, const QString& style)
+{
+    table->setColumnCount(4);
+    table->setRowCount(20);
+    table->setHorizontalHeaderLabels({QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"),
+                                      QStringLiteral("Col4")});
+    table->horizontalHeader()->setDefaultAlignment(CENTRED);
+    table->verticalHeader()->setDefaultAlignment(CENTRED);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setFixedHeight(int(20 * ratio));
+    for (int c = 0; c < 4; ++c)
+        table->setColumnWidth(c, int(120 * ratio));
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(int(28 * ratio));
+    table->setStyleSheet(style);
+}
+
+QSpacerItem* spacer()
+{
+    return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
+}
+
+void setMinimumFixed(QWidget* w)
+{
+    w->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+} // namespace
+
+FileTransformCoorsDialog::FileTransformCoorsDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
+                                                   const QString& respath)
+    : FileTransformCoorsDialog(toolContext(parent, settingsdialog, ratio, QString(), QString(), respath))
+{
+}
+
+FileTransformCoorsDialog::FileTransformCoorsDialog(const ToolContext& context) : ToolDialog(context)
+{
+    // Bad input and failures of this tool are reported in information boxes.
+    setErrorIcon(MessageIcon::Information);
+    const QDir data(respath());
+    m_dbCoorSysFile = data.filePath(QStringLiteral("database/coorrefsys.db"));
+    m_xmlFile = data.filePath(QStringLiteral("crs.xml"));
+    m_dbLDPUserFile = data.filePath(QStringLiteral("database/myldpdb.s3db"));
+    setupUi(this, ratio());
+    restoreChoices();
+}
+
+FileTransformCoorsDialog::~FileTransformCoorsDialog() = default;
+
+const std::vector<TransformedRow>& FileTransformCoorsDialog::transcoors() const
+{
+    static const std::vector<TransformedRow> none;
+    return m_run ? m_run->rows : none;
+}
+
+// ---- Form
+
+void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio)
+{
+    const bool in = side == 0;
+    const QString suffix = in ? QStringLiteral("Input") : QStringLiteral("Output");
+    const auto name = [&](const char* base) { return QString::fromLatin1(base) + suffix; };
+
+    QGroupBox*& box = in ? groupBoxInput : groupBoxOutput;
+    QVBoxLayout*& opts = in ? verticalLayoutOptsInput : verticalLayoutOptsOutput;
+    QGridLayout*& crsGrid = in ? gridLayoutCRSInput : gridLayoutCRSOutput;
+    QGridLayout*& optsGrid = in ? gridLayoutOptsInput : gridLayoutOptsOutput;
+    QGridLayout*& tableGrid = in ? gridLayoutInput : gridLayoutOutput;
+    QLabel*& labelGroup = in ? labelGroupInput : labelGroupOutput;
+    QComboBox*& group = in ? comboBoxGroupInput : comboBoxGroupOutput;
+    QLabel*& labelSystem = in ? labelSystemInput : labelSystemOutput;
+    ExtendedComboBox*& system = in ? comboBoxSystemInput : comboBoxSystemOutput;
+    QLabel*& labelDatum = in ? labelDatumInput : labelDatumOutput;
+    ExtendedComboBox*& datum = in ? comboBoxDatumInput : comboBoxDatumOutput;
+    QLabel*& labelAngFormat = in ? labelAngFormatInput : labelAngFormatOutput;
+    QComboBox*& angFormat = in ? comboBoxAngFormatInput : comboBoxAngFormatOutput;
+
+    box = makeWidget<QGroupBox>(Dialog, name("groupBox"));
+    opts = new QVBoxLayout(box);
+    opts->setObjectName(name("verticalLayoutOpts"));
+    crsGrid = new QGridLayout;
+    crsGrid->setObjectName(name("gridLayoutCRS"));
+    optsGrid = new QGridLayout;
+    optsGrid->setObjectName(name("gridLayoutOpts"));
+    tableGrid = new QGridLayout;
+    tableGrid->setObjectName(name("gridLayout"));
+
+    group = addRow(crsGrid, 0, labelGroup = makeWidget<QLabel>(box, name("labelGroup")),
+                   makeWidget<QComboBox>(box, name("comboBoxGroup")));
+    system = addRow(crsGrid, 1, labelSystem = makeWidget<QLabel>(box, name("labelSystem")),
+                    makeWidget<ExtendedComboBox>(box, name("comboBoxSystem")));
+    datum = addRow(crsGrid, 2, labelDatum = makeWidget<QLabel>(box, name("labelDatum")),
+                   makeWidget<ExtendedComboBox>(box, name("comboBoxDatum")));
+    for (QWidget* w : {static_cast<QWidget*>(group), static_cast<QWidget*>(system), static_cast<QWidget*>(datum)})
+        setMinimumFixed(w);
+    crsGrid->setColumnStretch(0, 1);
+    crsGrid->setColumnStretch(1, 4);
+
+    // The fillers run before any handler is connected.
+    group->clear();
+    group->addItem(tr("Geographic Coordinate System"), QStringLiteral("gcs"));
+    group->addItem(tr("Projected Coordinate System"), QStringLiteral("pcs"));
+    group->addItem(tr("Low Distortion Projection"), QStringLiteral("ldp"));
+    setItemComboBoxDatum(m_dbCoorSysFile, datum);
+    refillSystems(side);
+    if (in) {
+        connect(datum, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::datum1IndexChanged);
+        connect(group, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::group1IndexChanged);
+    } else {
+        connect(datum, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::datum2IndexChanged);
+        connect(group, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::group2IndexChanged);
+    }
+
+    const auto chooser = [&](QLabel*& label, const char* labelName, QComboBox*& combo, const char* comboName,
+                             int column) {
+        label = makeWidget<QLabel>(box, QString::fromLatin1(labelName));
+        combo = makeWidget<QComboBox>(box, QString::fromLatin1(comboName));
+        setMinimumFixed(combo);
+        optsGrid->addWidget(label, 0, column, 1, 1);
+        optsGrid->addWidget(combo, 1, column, 1, 1);
+    };
+    if (in) {
+        chooser(labelName, "labelName", comboBoxName, "comboBoxName", 0);
+        chooser(labelNorthing, "labelNorthing", comboBoxNorthing, "comboBoxNorthing", 1);
+        chooser(labelEasting, "labelEasting", comboBoxEasting, "comboBoxEasting", 2);
+    } else {
+        chooser(labelY, "labelY", comboBoxY, "comboBoxY", 0);
+        chooser(labelX, "labelX", comboBoxX, "comboBoxX", 1);
+        chooser(labelScaleFactor, "labelScaleFactor", comboBoxScaleFactor, "comboBoxScaleFactor", 2);
+        chooser(labelConvergence, "labelConvergence", comboBoxConvergence, "comboBoxConvergence", 3);
+    }
+    const int formatColumn = in ? 1 : 2;
+    labelAngFormat = makeWidget<QLabel>(box, name("labelAngFormat"));
+    angFormat = makeWidget<QComboBox>(box, name("comboBoxAngFormat"));
+    setMinimumFixed(angFormat);
+    optsGrid->addWidget(labelAngFormat, 2, formatColumn, 1, 1);
+    optsGrid->addWidget(angFormat, 2, formatColumn + 1, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        angFormat->addItem(QString());
+    if (in)
+        connect(angFormat, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::angleformatInputChanged);
+
+    QTableWidget* table = in ? static_cast<QTableWidget*>(tableViewInput = new TransformCoorsTable(box))
+                             : (tableViewOutput = new QTableWidget(box));
+    table->setObjectName(in ? QStringLiteral("tableViewInput") : QStringLiteral("tableViewOutput"));
+    setupTable(table, ratio, in ? INPUT_HEADER_STYLE : OUTPUT_HEADER_STYLE);
+    tableGrid->addWidget(table, 1, 0, 1, 1);
+
+    opts->addLayout(crsGrid);
+    opts->addLayout(optsGrid);
+    opts->addLayout(tableGrid);
+}
+
+void FileTransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
+{
+    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Dialog->setSizeGripEnabled(true);
+    Dialog->setFont(toolFont());
+    Dialog->setObjectName(QStringLiteral("Dialog"));
+
+    verticalLayoutBig = new QVBoxLayout(Dialog);
+    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+    horizontalLayoutFileName = new QHBoxLayout;
+    horizontalLayoutFileName->setObjectName(QStringLiteral("horizontalLayoutFileName"));
+    labelFileName = makeWidget<QLabel>(Dialog, u"labelFileName");
+    lineEditFileName = makeWidget<QLineEdit>(Dialog, u"lineEditFileName");
+    pushButtonOpenFile = makeWidget<QPushButton>(Dialog, u"pushButtonOpenFile");
+    const int step = ratioStep(ratio);
+    const int folderSize = 32 + 16 * step;
+    pushButtonOpenFile->setIcon(QIcon(QPixmap(ratioImage(u"open_folder_yellow", ratio))));
+    pushButtonOpenFile->setIconSize(QSize(folderSize, folderSize));
+    horizontalLayoutFileName->addWidget(labelFileName);
+    horizontalLayoutFileName->addWidget(lineEditFileName);
+    horizontalLayoutFileName->addWidget(pushButtonOpenFile);
+
+    buildSide(0, Dialog, ratio);
+
+    verticalLayoutMid = new QVBoxLayout;
+    verticalLayoutMid->setObjectName(QStringLiteral("verticalLayoutMid"));
+    pushButtonProj1ToProj2 = makeWidget<QPushButton>(Dialog, u"pushButtonProj1ToProj2");
+    pushButtonProj1ToProj2->setIcon(QIcon(QPixmap(ratioImage(u"circled right", ratio))));
+    pushButtonProj1ToProj2->setIconSize(arrowIconSize(ratio));
+    pushButtonExportAsExcel = makeWidget<QPushButton>(Dialog, u"pushButtonExportAsExcel");
+    pushButtonExportAsExcel->setIcon(QIcon(QPixmap(ratioImage(u"Microsoft Excel", ratio))));
+    pushButtonExportAsExcel->setIconSize(arrowIconSize(ratio));
+    verticalLayoutMid->addItem(spacer());
+    verticalLayoutMid->addWidget(pushButtonProj1ToProj2);
+    verticalLayoutMid->addItem(spacer());
+    verticalLayoutMid->addWidget(pushButtonExportAsExcel);
+    verticalLayoutMid->addItem(spacer());
+
+    buildSide(1, Dialog, ratio);
+
+    horizontalLayoutTop = new QHBoxLayout;
+    horizontalLayoutTop->setObjectName(QStringLiteral("horizontalLayoutTop"));
+    horizontalLayoutTop->addWidget(groupBoxInput);
+    horizontalLayoutTop->addLayout(verticalLayoutMid);
+    horizontalLayoutTop->addWidget(groupBoxOutput);
+    verticalLayoutBig->addLayout(horizontalLayoutFileName);
+    verticalLayoutBig->addLayout(horizontalLayoutTop);
+
+    Dialog->setWindowIcon(QIcon(QStringLiteral(":transcoors-64.png")));
+    lineEditFileName->setReadOnly(true);
+    retranslateUi(Dialog);
+
+    connect(pushButtonOpenFile, &QPushButton::clicked, this, &FileTransformCoorsDialog::openCSVFile);
+    connect(pushButtonProj1ToProj2, &QPushButton::clicked, this, &FileTransformCoorsDialog::transformFilesCoordinates);
+    connect(pushButtonExportAsExcel, &QPushButton::clicked, this, &FileTransformCoorsDialog::exportFile);
+}
+
+void FileTransformCoorsDialog::retranslateUi(QDialog* Dialog)
+{
+    Dialog->setWindowTitle(tr("File Transform Coordinates"));
+    labelFileName->setText(tr("File Name : "));
+    groupBoxInput->setTitle(tr("Input"));
+    groupBoxOutput->setTitle(tr("Output"));
+    for (QLabel* l : {labelGroupInput, labelGroupOutput})
+        l->setText(tr("Group : "));
+    for (QLabel* l : {labelSystemInput, labelSystemOutput})
+        l->setText(tr("System : "));
+    for (QLabel* l : {labelDatumInput, labelDatumOutput})
+        l->setText(tr("Datum : "));
+    labelName->setText(tr("Column (Point Name) : "));
+    for (QLabel* l : {labelNorthing, labelY})
+        l->setText(tr("Column (Y/Northing/Latitude) : "));
+    for (QLabel* l : {labelEasting, labelX})
+        l->setText(tr("Column (X/Easting/Longitude) : "));
+    labelScaleFactor->setText(tr("Column (Scale Factor) : "));
+    labelConvergence->setText(tr("Column (Convergence) : "));
+    for (QLabel* l : {labelAngFormatInput, labelAngFormatOutput})
+        l->setText(tr("Angle Format : "));
+    for (QComboBox* c : {comboBoxAngFormatInput, comboBoxAngFormatOutput}) {
+        c->setItemText(0, tr("Degree"));
+        c->setItemText(1, tr("DD°MM'SS.SSSS\""));
+        c->setItemText(2, tr("DD°MM.MMMM'"));
+    }
+}
+
+// ---- Frame
+
+void FileTransformCoorsDialog::restoreChoices()
+{
+    if (!QFileInfo::exists(m_xmlFile))
+        return;
+    const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CRS_TAG, CRS_CHILD);
+    if (!loaded || loaded->size() != 2)
+        return;
+    m_crs = *loaded;
+    comboBoxGroupInput->setCurrentIndex(m_crs[0].Group);
+    comboBoxDatumInput->setCurrentIndex(m_crs[0].Datum);
+    comboBoxSystemInput->setCurrentIndex(m_crs[0].System);
+    comboBoxGroupOutput->setCurrentIndex(m_crs[1].Group);
+    comboBoxDatumOutput->setCurrentIndex(m_crs[1].Datum);
+    comboBoxSystemOutput->setCurrentIndex(m_crs[1].System);
+}
+
+void FileTransformCoorsDialog::saveChoices() const
+{
+    if (!QFileInfo::exists(m_xmlFile))
+        return;
+    const QList<CrsComboSelection> choice{
+        {comboBoxGroupInput->currentIndex(), comboBoxSystemInput->currentIndex(), comboBoxDatumInput->currentIndex()},
+        {comboBoxGroupOutput->currentIndex(), comboBoxSystemOutput->currentIndex(),
+         comboBoxDatumOutput->currentIndex()}};
+    readWriteCRSXMLFile().saveFile(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
+}
+
+void FileTransformCoorsDialog::updateCRSInputAndOutput()
+{
+    comboBoxGroupInput->setCurrentIndex(m_crs[0].Group);
+    comboBoxDatumInput->setCurrentIndex(m_crs[0].Datum);
+    comboBoxSystemInput->setCurrentIndex(m_crs[0].System);
+    comboBoxGroupOutput->setCurrentIndex(m_crs[1].Group);
+    comboBoxDatumOutput->setCurrentIndex(m_crs[1].Datum);
+    comboBoxSystemOutput->setCurrentIndex(m_crs[1].System);
+    comboBoxAngFormatInput->setCurrentIndex(m_angforminput);
+    comboBoxAngFormatOutput->setCurrentIndex(m_angformoutput);
+}
+
+// An LDP side is a grid side like a projected one: its captions and choosers
+// follow the projected group's.
+void FileTransformCoorsDialog::updateComboBoxColumns()
+{
+    const bool gridInput = m_crs[0].Group != 0;
+    labelEasting->setText(gridInput ? tr("Column (Easting) : ") : tr("Column (Longitude) : "));
+    labelNorthing->setText(gridInput ? tr("Column (Northing) : ") : tr("Column (Latitude) : "));
+    const bool gridOutput = m_crs[1].Group != 0;
+    labelX->setText(gridOutput ? tr("Column (Easting) : ") : tr("Column (Longitude) : "));
+    labelY->setText(gridOutput ? tr("Column (Northing) : ") : tr("Column (Latitude) : "));
+    comboBoxScaleFactor->setEnabled(gridOutput);
+    comboBoxConvergence->setEnabled(gridOutput);
+}
+
+void FileTransformCoorsDialog::showEvent(QShowEvent* event)
+{
+    comboBoxAngFormatOutput->setCurrentIndex(m_angformoutput);
+    lineEditFileName->setText(m_filename);
+    updateComboBoxColumns();
+    updateCRSInputAndOutput();
+    formatRows(tableViewInput);
+    formatRows(tableViewOutput);
+    event->accept();
+}
+
+void FileTransformCoorsDialog::closeEvent(QCloseEvent* event)
+{
+    saveChoices();
+    event->accept();
+}
+
+void FileTransformCoorsDialog::refillSystems(int side)
+{
+    if (side == 0)
+        setItemComboBoxSystemFromDatumGroupEx(m_dbCoorSysFile, m_dbLDPUserFile, comboBoxDatumInput,
+                                              comboBoxSystemInput, comboBoxGroupInput);
+    else
+        setItemComboBoxSystemFromDatumGroupEx(m_dbCoorSysFile, m_dbLDPUserFile, comboBoxDatumOutput,
+                                              comboBoxSystemOutput, comboBoxGroupOutput);
+}
+
+void FileTransformCoorsDialog::group1IndexChanged(int index)
+{
+    guarded([&] {
+        refillSystems(0);
+        m_crs[0].Group = index;
+        updateComboBoxColumns();
+        comboBoxAngFormatInput->setEnabled(index == 0);
+        labelSystemInput->setText(index < 2 ? tr("System : ") : tr("Name : "));
+        tableViewInput->set_coorgroup(index);
+    });
+}
+
+void FileTransformCoorsDialog::group2IndexChanged(int index)
+{
+    guarded([&] {
+        refillSystems(1);
+        m_crs[1].Group = index;
+        comboBoxAngFormatOutput->setEnabled(index == 0);
+        labelSystemOutput->setText(index < 2 ? tr("System : ") : tr("Name : "));
+        updateComboBoxColumns();
+    });
+}
+
+void FileTransformCoorsDialog::angleformatInputChanged(int index)
+{
+    tableViewInput->set_angleformat(index);
+}
+
+// ---- Loading a file
+
+void FileTransformCoorsDialog::writeTableInput(QTableWidget* table, const QStringList& headers,
+                                               const QList<QStringList>& datalist)
+{
+    table->setUpdatesEnabled(false);
+    const int n = int(headers.size());
+    table->setColumnCount(n);
+    table->setRowCount(0);
+    for (int i = 0; i < n; ++i)
+        headerItem(table, i)->setText(headers[i]);
+    fillRows(table, datalist, n);
+    formatRows(table);
+    table->setUpdatesEnabled(true);
+}
+
+QStringList FileTransformCoorsDialog::writeTableOutput(QTableWidget* table, const QStringList& headers,
+                                                       const QList<QStringList>& datalist)
+{
+    table->setUpdatesEnabled(false);
+    const int n = int(headers.size());
+    table->setColumnCount(n + OUTPUT_COLUMNS);
+    table->setRowCount(0);
+    for (int i = 0; i < n; ++i)
+        headerItem(table, i)->setText(headers[i]);
+    QStringList appended;
+    for (int j = n; j < n + OUTPUT_COLUMNS; ++j) {
+        appended << QStringLiteral("Col%1").arg(j + 1);
+        headerItem(table, j)->setText(appended.last());
+    }
+    fillRows(table, datalist, n);
+    formatRows(table);
+    table->setUpdatesEnabled(true);
+    return appended;
+}
+
+void FileTransformCoorsDialog::formatRows(QTableWidget* table)
+{
+    const int rows = table->rowCount();
+    const int columns = table->columnCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            QTableWidgetItem* item = table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                table->setItem(row, column, item);
+            }
+            item->setTextAlignment(CENTRED);
+        }
+    }
+}
+
+void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& headers)
+{
+    const std::array<std::pair<QComboBox*, const char*>, 3> matches{
+        {{comboBoxNorthing, "Northing|North|Latitude|[Y]"},
+         {comboBoxEasting, "Easting|East|Longitude|[X]"},
+         {comboBoxName, "Name"}}};
+    for (QComboBox* c : {comboBoxName, comboBoxNorthing, comboBoxEasting}) {
+        c->clear();
+        c->addItems(headers);
+    }
+    // The names are searched joined together, as one text: a match selects a
+    // column only when it is a whole column name.
+    const QString joined = headers.join(QString());
+    for (const auto& [combo, pattern] : matches) {
+        const QRegularExpression re(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(joined);
+        if (!m.hasMatch())
+            continue;
+        const int index = combo->findText(m.captured(), Qt::MatchFixedString);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+    }
+}
+
+void FileTransformCoorsDialog::updateComboboxOutput(const QStringList& headers)
+{
+    for (QComboBox* c : {comboBoxX, comboBoxY, comboBoxScaleFactor, comboBoxConvergence})
+        c->clear();
+    for (QComboBox* c : {comboBoxY, comboBoxX, comboBoxScaleFactor, comboBoxConvergence}) {
+        c->addItem(QStringLiteral("None"));
+        c->addItems(headers);
+    }
+    comboBoxY->setCurrentIndex(1);
+    comboBoxX->setCurrentIndex(2);
+    comboBoxScaleFactor->setCurrentIndex(3);
+    comboBoxConvergence->setCurrentIndex(4);
+}
+
+void FileTransformCoorsDialog::updateTableViewInput()
+{
+    tableViewInput->set_coorgroup(comboBoxGroupInput->currentIndex());
+    tableViewInput->set_coorcolumns(
+        {comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(), comboBoxEasting->currentIndex()});
+    tableViewInput->set_angleformat(comboBoxAngFormatInput->currentIndex());
+}
+
+void FileTransformCoorsDialog::openCSVFile()
+{
+    guarded([&] {
+        const auto file = interaction().chooseCsvFile(
+            CsvChooserRequest{this, ratio(), QStringLiteral("Import CSV File"), QStringLiteral("Open")});
+        if (!file)
+            return;
+        // Parsing comes first: a file that cannot be read changes nothing.
+        const CsvContent csv = parseCSV(*file);
+        m_originheaders = csv.headers;
+        lineEditFileName->setText(*file);
+        writeTableInput(tableViewInput, csv.headers, csv.data);
+        const QStringList appended = writeTableOutput(tableViewOutput, csv.headers, csv.data);
+        updateComboboxMatchedColumn(csv.headers);
+        updateComboboxOutput(appended);
+        updateTableViewInput();
+        m_coordinates = csv.data;
+        m_transheaders = appended;
+        // The results of an earlier file do not belong to this one.
+        m_run.reset();
+    });
+}
+
+// ---- The run
+
+SystemChoice FileTransformCoorsDialog::readChoice(int side) const
+{
+    const QComboBox* group = side == 0 ? comboBoxGroupInput : comboBoxGroupOutput;
+    const auto g = crsGroupFromIndex(group->currentIndex());
+    if (!g)
+        throw SystemSetError(side == 0 ? QStringLiteral("No input group is chosen.")
+                                       : QStringLiteral("No output group is chosen."));
+    return SystemChoice{*g, currentData(side == 0 ? comboBoxDatumInput : comboBoxDatumOutput),
+                        currentData(side == 0 ? comboBoxSystemInput : comboBoxSystemOutput)};
+}
+
+FileTransformCoorsDialog::RunLabels FileTransformCoorsDialog::currentLabels() const
+{
+    return RunLabels{{comboBoxGroupInput->currentText(), comboBoxGroupOutput->currentText()},
+                     {comboBoxSystemInput->currentText(), comboBoxSystemOutput->currentText()},
+                     {comboBoxDatumInput->currentText(), comboBoxDatumOutput->currentText()}};
+}
+
+void FileTransformCoorsDialog::transformFilesCoordinates()
+{
+    guarded([&] {
+        const SystemChoice source = readChoice(0);
+        const SystemChoice target = readChoice(1);
+        const RunLabels labels = currentLabels();
+        const int inputFormat = comboBoxAngFormatInput->currentIndex();
+        const int outputFormat = comboBoxAngFormatOutput->currentIndex();
+        // Both systems are built first, then every row is checked, then the
+        // output columns: nothing is transformed while any of them fails.
+        const FileTransformer transformer(m_dbCoorSysFile, m_dbLDPUserFile, source, target);
+        const std::vector<RowPoint> points = readInputRows(
+            m_coordinates,
+            InputColumns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(), comboBoxEasting->currentIndex()},
+            source.group, inputFormat);
+        const OutputChoosers choosers{comboBoxY->currentIndex(), comboBoxX->currentIndex(),
+                                      comboBoxScaleFactor->currentIndex(), comboBoxConvergence->currentIndex()};
+        checkOutputColumns(choosers);
+
+        QProgressDialog progress(QStringLiteral("Transforming %1 rows...").arg(points.size()), QStringLiteral("Cancel"),
+                                 0, int(points.size()), this);
+        progress.setWindowTitle(QStringLiteral("File Transform Coordinates"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(1000);
+        auto result = transformRows(transformer, points, [&](qsizetype done) {
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        });
+        progress.reset();
+        if (!result)
+            return; // cancelled: the earlier output stays
+
+        RunOutput run{labels, target.group != CrsGroup::Geographic, outputColumns(target.group, choosers),
+                      std::move(result->rows)};
+        writeAdditionalOutputTable(run, outputFormat);
+        QStringList keys;
+        for (const OutputColumn& c : run.columns)
+            keys << outputKeyText(c.key);
+        m_transheaders = keys;
+        m_run = std::move(run);
+        if (!result->failedRows.isEmpty())
+            showError(failedRowsMessage(*result));
+    });
+    tableViewOutput->viewport()->update();
+}
+
+void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run, int outputAngleFormat)
+{
+    const OutputDecimals decimals = outputDecimals(settings());
+    const int n = int(m_originheaders.size());
+    const int rows = std::min(tableViewOutput->rowCount(), int(run.rows.size()));
+    tableViewOutput->setUpdatesEnabled(false);
+    for (int r = 0; r < rows; ++r) {
+        std::array<QString, OUTPUT_COLUMNS> texts;
+        for (const OutputColumn& c : run.columns)
+            texts[std::size_t(c.column)] = outputText(run.rows[std::size_t(r)], c.key, run.gridTarget,
+                                                      outputAngleFormat, decimals);
+        // Cells the run does not write are cleared: no value of an earlier
+        // run stays beside the new ones.
+        for (int c = 0; c < OUTPUT_COLUMNS; ++c) {
+            auto* item = new QTableWidgetItem(texts[std::size_t(c)]);
+            item->setTextAlignment(CENTRED);
+            tableViewOutput->setItem(r, n + c, item);
+        }
+    }
+    tableViewOutput->setUpdatesEnabled(true);
+}
+
+// ---- The workbook
+
+void FileTransformCoorsDialog::exportFile()
+{
+    guarded([&] {
+        FileDialogRequest request;
+        request.parent = this;
+        request.caption = QStringLiteral("Save as...");
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        request.filter = QStringLiteral("Excel (*.xlsx)");
+        request.selectedFilter = request.filter;
+        request.options = QFileDialog::DontUseNativeDialog;
+        const FileDialogResult answer = interaction().getSaveFileName(request);
+        if (answer.cancelled())
+            return;
+        QString path = answer.path;
+        if (!path.endsWith(QStringLiteral(".xlsx"))) {
+            path += QStringLiteral(".xlsx");
+            // The file dialog asked about the name typed, not this one.
+            if (QFileInfo::exists(path)
+                && interaction().question(this, QStringLiteral("Save as..."),
+                                          QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
+                                              .arg(QDir::toNativeSeparators(path)))
+                       != QMessageBox::Yes)
+                return;
+        }
+
+        const RunLabels labels = m_run ? m_run->labels : currentLabels();
+        TransformWorkbookContent content;
+        content.groups = labels.groups;
+        content.systems = labels.systems;
+        content.datums = labels.datums;
+        content.inputHeaders = m_originheaders;
+        content.inputRows = m_coordinates;
+        content.outputHeaders = m_transheaders;
+        const OutputDecimals decimals = outputDecimals(settings());
+        const int outputFormat = comboBoxAngFormatOutput->currentIndex();
+        if (m_run) {
+            content.outputRowCount = int(m_run->rows.size());
+            content.outputText = [&](int row, int column) {
+                return outputText(m_run->rows[std::size_t(row)], m_run->columns[column].key, m_run->gridTarget,
+                                  outputFormat, decimals);
+            };
+        }
+        writeTransformWorkbook(path, content);
+        interaction().information(this, QStringLiteral("Save to Excel file successful"),
+                                  QStringLiteral("\"%1\" has been saved to disk.")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    });
+}
+
+} // namespace qm

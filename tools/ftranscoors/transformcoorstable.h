@@ -1,0 +1,64 @@
+#pragma once
+// The input table of the file transformation tool: the rows of the loaded
+// CSV file, and a drag source that offers the row under the pointer as a
+// plain-text record of name and coordinates (no "Header" field, so no drop
+// receiver of the program takes it; other programs may).
+//
+// The dialog pushes what the record needs: the input group, the three
+// column positions chosen at the load and the input angle format. The UTM
+// zone pair of a projected row is never pushed, so a projected row starts no
+// drag; neither does a row of an LDP (there is no record form for it).
+
+#include <QList>
+#include <QString>
+#include <QTableWidget>
+#include <optional>
+#include <utility>
+
+namespace qm {
+
+class TransformCoorsTable : public QTableWidget {
+    Q_OBJECT
+
+public:
+    explicit TransformCoorsTable(QWidget* parent = nullptr);
+
+    // The drag context; each is unset until first set.
+    const std::optional<QList<int>>& get_coorcolumns() const { return m_columns; }
+    void set_coorcolumns(const QList<int>& value) { m_columns = value; }
+    void del_coorcolumns() { m_columns.reset(); }
+    const std::optional<int>& get_coorgroup() const { return m_group; }
+    void set_coorgroup(int value) { m_group = value; }
+    void del_coorgroup() { m_group.reset(); }
+    const std::optional<int>& get_angleformat() const { return m_angform; }
+    void set_angleformat(int value) { m_angform = value; }
+    void del_angleformat() { m_angform.reset(); }
+    const std::optional<std::pair<int, int>>& get_utmzoneno() const { return m_zoneno; }
+    void set_utmzoneno(std::pair<int, int> value) { m_zoneno = value; }
+    void del_utmzoneno() { m_zoneno.reset(); }
+
+    // The record of a row, built from its cells and the context:
+    //   group 1: PointName:..@#$Northing:..@#$Easting:..@#$ZoneNo:..@#$Hemisphere:..@#$PointType:1
+    //   group 0: PointName:..@#$Latitude:..@#$Longitude:..@#$PointType:0@#$FormatType:..
+    // Cell texts go in unchanged. No value when a value the form needs is
+    // unset, a cell has no item, or for group 2.
+    std::optional<QString> rowRecord(int row) const;
+
+    // Builds the record of the row under the event's position and runs the
+    // drag; nothing when there is no row there or no record.
+    void startDrag(QMouseEvent* event);
+    using QTableWidget::startDrag;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    // Every move goes to startDrag, in place of the standard handling.
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QList<int>> m_columns;
+    std::optional<int> m_group;
+    std::optional<int> m_angform;
+    std::optional<std::pair<int, int>> m_zoneno;
+};
+
+} // namespace qm

@@ -1,0 +1,168 @@
+#pragma once
+// What the point and the line scale factor tools share: the box that chooses
+// the system of their grid points (group "pcs" or "ldp", datum, system), the
+// boxes of their grid points (name, northing, easting, vertical reference,
+// height, geoid height, ellipsoidal height, store and browser buttons), the
+// Compute button offered only for the methods with a grid factor formula
+// (9801, 9802, 9807), reading the typed points, the geoid model of the
+// settings, storing a point and taking a dropped one. The computation itself
+// is core/gridscale.h.
+//
+// A derived tool builds its form with buildCrsBox, buildPointForm and
+// buildOutputButtons, gives the widgets their texts, then calls connectCrsBox
+// and connectPointForm; it writes its results itself.
+// The points browser and crs.xml belong to the tool (they live in folders
+// above this one): the tool answers pointsBrowserChanged/showPointsBrowser
+// and restores its choice with applyCrsSelection.
+//
+// Messages: the input readers' and the computation's failures go to the
+// tool's "Error" box (an information box, as these tools have always shown).
+
+#include "core/constants.h"
+#include "core/gridscale.h"
+#include "widgets/tooldialog.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QDoubleValidator;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace qm {
+
+class ExtendedComboBox;
+class MyGroupBox;
+class MyLineEdit;
+
+// The widgets of one grid point; object names are the member names with the
+// form's suffix ("lineEditY1"; no suffix for a single point).
+struct GridPointForm {
+    MyGroupBox* groupBox = nullptr; // "groupBoxGeoCoordinates<suffix>": drops reach it
+    QGridLayout* grid = nullptr;
+    QLabel* labelName = nullptr;
+    MyLineEdit* lineEditName = nullptr;
+    QLabel* labelY = nullptr;
+    MyLineEdit* lineEditY = nullptr;
+    QLabel* labelX = nullptr;
+    MyLineEdit* lineEditX = nullptr;
+    QLabel* labelVertRef = nullptr;
+    QComboBox* comboBoxVertRef = nullptr; // 0 ellipsoidal, 1 orthometric
+    QLabel* labelHeight = nullptr;
+    QLineEdit* lineEditHeight = nullptr;
+    QLabel* labelGeoidHeight = nullptr;
+    QLineEdit* lineEditGeoidHeight = nullptr;
+    QLabel* labelEllHeight = nullptr;
+    QLineEdit* lineEditEllHeight = nullptr;
+    QVBoxLayout* verticalLayoutTool = nullptr; // the store and browser buttons
+    QPushButton* pushButtonStorePoint = nullptr;
+    QPushButton* pushButtonRestorePoint = nullptr;
+};
+
+// A grid point as typed.
+struct TypedGridPoint {
+    QString name;
+    double northing = 0.0;
+    double easting = 0.0;
+    TypedHeight height;
+};
+
+class GridScaleToolDialog : public ToolDialog {
+    Q_OBJECT
+
+public:
+    explicit GridScaleToolDialog(const ToolContext& context);
+    ~GridScaleToolDialog() override;
+
+    const QString& dbCoorSysFile() const { return m_dbCoorSysFile; }
+    const QString& dbCoorsUserFile() const { return m_dbCoorsUserFile; }
+    const QString& dbLDPUserFile() const { return m_dbLDPUserFile; }
+    const QString& xmlFile() const { return m_xmlFile; }
+    const GridPointForm& pointForm(int index) const { return m_points.at(std::size_t(index)); }
+
+    // The current item data of a combo; a null QVariant without current item.
+    static QVariant currentData(const QComboBox* cmb);
+    // Compute is offered for these methods only.
+    static bool hasGridFactorFormula(qint64 method);
+
+    MyGroupBox* groupBoxCRS = nullptr;
+    QGridLayout* gridLayoutCRS = nullptr;
+    QLabel* labelGroup = nullptr;
+    QComboBox* comboBoxGroup = nullptr;
+    QLabel* labelSystem = nullptr;
+    ExtendedComboBox* comboBoxSystem = nullptr;
+    QLabel* labelDatum = nullptr;
+    ExtendedComboBox* comboBoxDatum = nullptr;
+    QPushButton* pushButtonCompute = nullptr;
+    QPushButton* pushButtonGMap = nullptr;
+    QPushButton* pushButtonSaveKML = nullptr;
+
+protected:
+    // The box of the system choice, its three rows and their first filling
+    // (group "pcs", the first datum, its systems); no slot is connected yet.
+    void buildCrsBox(QWidget* parent);
+    void connectCrsBox();
+    // A point form with its seven rows and its tool column; returns its index.
+    int buildPointForm(QWidget* parent, const QString& suffix);
+    void connectPointForm(int index);
+    // The compute, map and KML buttons (the form places them).
+    void buildOutputButtons(QWidget* parent);
+
+    // Group, datum and system in this order (each change runs its slot as a
+    // choice of the user would); an index outside a list leaves that combo
+    // without a current item.
+    void applyCrsSelection(const CrsComboSelection& selection);
+    CrsComboSelection currentCrsSelection() const;
+
+    // Hooks of the derived tool.
+    virtual void groupChanged() {}           // after a group change, before the systems are refilled
+    virtual void pointsBrowserChanged() {}   // a point was stored
+    virtual void showPointsBrowser() {}
+    virtual void pointDropped(int /*index*/) {} // after a dropped point was applied
+
+    // The vertical reference of a form: 0 shows only the typed height, 1
+    // also the geoid height and the ellipsoidal height (read-only); the
+    // height label names the kind. Other indexes change nothing.
+    void setVerticalReference(int index, int reference);
+
+    // The chosen system, prepared. Throws SystemSetError (no system chosen,
+    // a record that cannot be read) or ProjError.
+    GridScaleSystem readGridScaleSystem() const;
+    // Name, northing, easting (InputDecimalError: "Northing" first, then
+    // "Easting") and the height named after its vertical reference
+    // (`orthometricName` for an orthometric one).
+    TypedGridPoint readTypedPoint(int index, const QString& orthometricName) const;
+    // Name, northing and easting only (the height is not read).
+    TypedGridPoint readGridCoordinates(int index) const;
+    // The geoid of the DefaultGeoidModel setting when `needed`; no object
+    // otherwise. Throws GeoidError (the grid file is missing), Error for a
+    // setting outside 0..2.
+    std::unique_ptr<GeoidUndulation> geoidFor(bool needed) const;
+
+    QString heightText(double metres) const;
+    QString factorText(double factor) const;
+
+    void storePoint(int index);
+    void dropPoint(int index, const QStringList& fields);
+
+private:
+    void groupIndexChanged();
+    void refillSystems();
+    void systemIndexChanged();
+    CrsGroup currentGroup() const;
+
+    QString m_dbCoorSysFile;
+    QString m_dbCoorsUserFile;
+    QString m_dbLDPUserFile;
+    QString m_xmlFile;
+    QDoubleValidator* m_numberValidator = nullptr;
+    std::vector<GridPointForm> m_points;
+};
+
+} // namespace qm
