@@ -130,8 +130,7 @@ void TestLDPStore::storedRowHoldsTheSlots()
     for (int n = 1; n <= 7; ++n) {
         got << QStringLiteral("%1:%2:%3").arg(value(QStringLiteral("PARAMETER_CODE_%1").arg(n)).toString(),
                                              value(QStringLiteral("CAST(PARAMETER_VALUE_%1 AS TEXT)").arg(n)).toString(),
-                                             value(QStringLiteral("PARAMETER_UOM_%1").arg(n)).toString())
-                   ;
+                                             value(QStringLiteral("PARAMETER_UOM_%1").arg(n)).toString());
         types << value(QStringLiteral("typeof(PARAMETER_VALUE_%1)").arg(n)).toString();
     }
     QCOMPARE(got.join(QLatin1Char(' ')), expected);

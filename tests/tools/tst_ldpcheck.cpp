@@ -9,6 +9,8 @@
 #include "core/ldprecord.h"
 #include "core/scaledispatch.h"
 #include "tools/ldpcheck/ldpcheckeddialog.h"
+#include "tools/area/computeareadialog.h"
+#include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "catalogue_fixtures.h"
@@ -129,6 +131,7 @@ private slots:
     void storesOnlyAUsableLDP_data();
     void storesOnlyAUsableLDP();
     void storedLDPTransformsInTheTransformationTool();
+    void storedLDPInTheScaleFactorAndAreaTools();
     void droppedLDPRecord();
     void droppedPointRecord();
     void restoredChoice_data();
@@ -331,6 +334,43 @@ void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
     QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
     QVERIFY2(std::abs(dst.lineEditN->text().toDouble() - 1505759.63705) < 0.001, qPrintable(dst.lineEditN->text()));
     QVERIFY2(std::abs(dst.lineEditE->text().toDouble() - 928826.11547) < 0.001, qPrintable(dst.lineEditE->text()));
+}
+
+void TestLDPCheck::storedLDPInTheScaleFactorAndAreaTools()
+{
+    // A TM LDP stored here on Indian 1975 is listed by the point scale factor
+    // and area tools; the point scale factor tool gives its factors at the
+    // grid position of the check (tests/data/ldpcheck/distortion.txt: 7.9N
+    // 98.35E, h 50).
+    Tool t;
+    t.show();
+    t.define(0, 6240, {QStringLiteral("8"), QStringLiteral("98.25"), QStringLiteral("1.000015"),
+                       QStringLiteral("100000"), QStringLiteral("0")});
+    t.dialog->lineEditName->setText(QStringLiteral("Phang Nga TM"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->pushButtonStoreLDP->click();
+    const qlonglong id = qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT max(ID) FROM lowdistortionprojection"))
+                             .toLongLong();
+
+    PointScaleFactorDialog psf(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("P"), t.dir.path()));
+    psf.comboBoxGroup->setCurrentIndex(psf.comboBoxGroup->findData(QStringLiteral("ldp")));
+    psf.comboBoxDatum->setCurrentIndex(psf.comboBoxDatum->findData(6240));
+    const int item = psf.comboBoxSystem->findData(id);
+    QVERIFY2(item >= 0, "the point scale factor tool does not list the stored LDP");
+    psf.comboBoxSystem->setCurrentIndex(item);
+    psf.point().lineEditY->setText(QStringLiteral("-11057.5144460376"));
+    psf.point().lineEditX->setText(QStringLiteral("111025.6751382045"));
+    psf.point().comboBoxVertRef->setCurrentIndex(0);
+    psf.point().lineEditHeight->setText(QStringLiteral("50"));
+    psf.pushButtonCompute->click();
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
+    QVERIFY2(std::abs(psf.lineEditGSF->text().toDouble() - 1.000016504135561) < 1e-8, qPrintable(psf.lineEditGSF->text()));
+    QVERIFY2(std::abs(psf.lineEditCSF->text().toDouble() - 1.000008638564616) < 1e-8, qPrintable(psf.lineEditCSF->text()));
+
+    ComputeAreaDialog area(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("A"), t.dir.path()));
+    area.comboBoxGroup->setCurrentIndex(area.comboBoxGroup->findData(QStringLiteral("ldp")));
+    area.comboBoxDatum->setCurrentIndex(area.comboBoxDatum->findData(6240));
+    QVERIFY2(area.comboBoxSystem->findData(id) >= 0, "the area tool does not list the stored LDP");
 }
 
 void TestLDPCheck::droppedLDPRecord()
