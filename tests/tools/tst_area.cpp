@@ -114,6 +114,7 @@ private Q_SLOTS:
     void failedLoadKeepsThePolygonAndItsName();
     void computeProjectedSquare();
     void unitsReExpressTheStoredAreas();
+    void ldpSquare();
     void twoZonesGiveTwoGridSystems();
     void inputErrors_data();
     void inputErrors();
@@ -298,6 +299,29 @@ void TestArea::unitsReExpressTheStoredAreas()
     QVERIFY(d.lineEditArea0->text().startsWith(QStringLiteral("0.01")));
 }
 
+void TestArea::ldpSquare()
+{
+    // LDP 1 "Bangkok TM" of the fixture: the grid item is the LDP as the
+    // system combo shows it, keyed by its ID.
+    Tool t;
+    t.choose(QStringLiteral("ldp"), 6326, qlonglong(qmtest::LDP_TM_ID));
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("ldp.csv"), "Name,Northing,Easting\nA,20000,50000\nB,20000,50100\nC,20100,50100\nD,20100,50000\n");
+    ComputeAreaDialog& d = *t.dialog;
+    QCOMPARE(d.comboBoxSystem->currentText(), QStringLiteral("Bangkok TM"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.comboBoxMapProj2->count(), 1);
+    QCOMPARE(d.comboBoxMapProj2->currentText(), QStringLiteral("Bangkok TM"));
+    QCOMPARE(d.comboBoxMapProj2->currentData().toString(), QString::number(qmtest::LDP_TM_ID));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.000"));
+    // With no LDP stored for a datum the system list is empty: a message,
+    // no crash.
+    t.choose(QStringLiteral("ldp"), 6301);
+    d.pushButtonCompute->click();
+    QCOMPARE(t.lastBoxText(), QStringLiteral("No Low Distortion Projection is stored for this datum."));
+}
+
 void TestArea::twoZonesGiveTwoGridSystems()
 {
     Tool t;
@@ -433,6 +457,12 @@ void TestArea::exports()
                                          "PARAMETER[\"latitude_of_origin\",13.5700000000000]")),
              qPrintable(prj));
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to ESRI shape file successful"));
+    // Workbook: ".xlsx" appended; its first sheet titles the name column
+    // after the chosen name column.
+    t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("areas")), QStringLiteral("Excel (*.xlsx)")});
+    d.pushButtonExport0->click();
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to Excel file successful"));
+    QVERIFY(QFile::exists(t.dir.filePath(QStringLiteral("areas.xlsx"))));
     // Cancelled: nothing more.
     const qsizetype before = t.boxes().size();
     t.rec.fileAnswers.enqueue({QString(), QString()});
