@@ -5,77 +5,16 @@
 #include "catalogue_fixtures.h"
 #include "core/polygonworkbook.h"
 #include "ldpdb_fixture.h"
+#include "xlsxread.h"
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 #include <QtTest>
 #include <cmath>
 
 using namespace qm;
 
 namespace {
-
-QByteArray unzipMember(const QString& file, const QString& member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    p.waitForFinished(20000);
-    return p.readAllStandardOutput();
-}
-
-// Cell reference -> (formula or value text, style index), and the merged ranges.
-struct SheetXml {
-    QMap<QString, QString> formulas;
-    QMap<QString, QString> values;   // inline and shared strings resolved
-    QMap<QString, QString> types;    // the t attribute
-    QStringList merges;
-};
-
-SheetXml readSheet(const QByteArray& xml, const QStringList& shared)
-{
-    SheetXml s;
-    QXmlStreamReader r(xml);
-    QString cell;
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (r.name() == u"c") {
-            cell = r.attributes().value(QStringLiteral("r")).toString();
-            s.types[cell] = r.attributes().value(QStringLiteral("t")).toString();
-        } else if (r.name() == u"f") {
-            s.formulas[cell] = r.readElementText();
-        } else if (r.name() == u"v") {
-            const QString v = r.readElementText();
-            s.values[cell] = s.types[cell] == u"s" ? shared.value(v.toInt()) : v;
-        } else if (r.name() == u"t" && s.types[cell] == u"inlineStr") {
-            s.values[cell] = r.readElementText();
-        } else if (r.name() == u"mergeCell") {
-            s.merges << r.attributes().value(QStringLiteral("ref")).toString();
-        }
-    }
-    return s;
-}
-
-QStringList sharedStrings(const QByteArray& xml)
-{
-    QStringList out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd())
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"si")
-            out << r.readElementText(QXmlStreamReader::IncludeChildElements);
-    return out;
-}
-
-QStringList sheetNames(const QByteArray& workbookXml)
-{
-    QStringList out;
-    QXmlStreamReader r(workbookXml);
-    while (!r.atEnd())
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"sheet")
-            out << r.attributes().value(QStringLiteral("name")).toString();
-    return out;
-}
 
 // Every sheet of each workbook as CSV rows, after LibreOffice recalculated
 // their formulas (one run for all files: it takes seconds to start); keyed
@@ -179,49 +118,65 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
     const QString file = m_dir.filePath(QStringLiteral("triangle.xlsx"));
     writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("=1+1")));
 
-    QCOMPARE(sheetNames(unzipMember(file, QStringLiteral("xl/workbook.xml"))),
+    QList<qmtest::XlsxSheet> sheets;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<qmtest::XlsxSheet> sheet = qmtest::readXlsxSheet(file, i);
+        QVERIFY(sheet);
+        sheets << *sheet;
+    }
+    QCOMPARE((QStringList{sheets[0].name, sheets[1].name, sheets[2].name, sheets[3].name}),
              (QStringList{"ground-based area", "grid-based area", "projection", "ellipsoid info"}));
-    const QStringList shared = sharedStrings(unzipMember(file, QStringLiteral("xl/sharedStrings.xml")));
-    const SheetXml ground = readSheet(unzipMember(file, QStringLiteral("xl/worksheets/sheet1.xml")), shared);
+    const qmtest::XlsxSheet& ground = sheets[0];
+    auto formula = [](const qmtest::XlsxSheet& s, const char* ref) {
+        const qmtest::XlsxCell c = s.cell(QLatin1String(ref));
+        return c.formula ? c.formulaText : QString();
+    };
+    auto text = [](const qmtest::XlsxSheet& s, const char* ref) { return s.cell(QLatin1String(ref)).text; };
     // Each header range merged once.
     QCOMPARE(ground.merges, (QStringList{"A1:A2", "B1:C1", "D1:E1"}));
-    QCOMPARE(ground.values.value(QStringLiteral("A1")), QStringLiteral("=1+1"));
-    QVERIFY(!ground.formulas.contains(QStringLiteral("A1")));
-    QCOMPARE(ground.values.value(QStringLiteral("A3")), QStringLiteral("=HYPERLINK(\"http://x\")"));
-    QVERIFY(!ground.formulas.contains(QStringLiteral("A3")));
-    QCOMPARE(ground.values.value(QStringLiteral("B1")), QStringLiteral("Grid Coordinates (LAEA)"));
-    QCOMPARE(ground.values.value(QStringLiteral("E2")), QStringLiteral("Negative"));
-    // Triangle: data rows 3 to 6, sums in 7, area in 9, ground area in 14.
-    QVERIFY(!ground.formulas.contains(QStringLiteral("D3")));
-    QCOMPARE(ground.formulas.value(QStringLiteral("D4")), QStringLiteral("B4*C3"));
-    QCOMPARE(ground.formulas.value(QStringLiteral("E6")), QStringLiteral("B5*C6"));
-    QCOMPARE(ground.formulas.value(QStringLiteral("D7")), QStringLiteral("sum(D4:D6)"));
-    QCOMPARE(ground.formulas.value(QStringLiteral("D9")), QStringLiteral("0.5*abs(D8)"));
-    QCOMPARE(ground.values.value(QStringLiteral("D10")), QStringLiteral("-"));
-    QCOMPARE(ground.values.value(QStringLiteral("D12")), QStringLiteral("100"));
-    QCOMPARE(ground.formulas.value(QStringLiteral("D13")),
-             QStringLiteral("%1/(%1+D12)").arg(workbookMeanRadiusText(r.centroid.y)));
-    QCOMPARE(ground.formulas.value(QStringLiteral("D14")), QStringLiteral("(D9)/(D13)^2"));
-    QCOMPARE(ground.values.value(QStringLiteral("C14")), QStringLiteral("Ground-based Area"));
+    QCOMPARE(text(ground, "A1"), QStringLiteral("=1+1"));
+    QVERIFY(!ground.cell(QStringLiteral("A1")).formula);
+    QCOMPARE(text(ground, "A3"), QStringLiteral("=HYPERLINK(\"http://x\")"));
+    QVERIFY(!ground.cell(QStringLiteral("A3")).formula);
+    QCOMPARE(text(ground, "B1"), QStringLiteral("Grid Coordinates (LAEA)"));
+    QCOMPARE(text(ground, "E2"), QStringLiteral("Negative"));
+    const qmtest::XlsxStyle head = ground.cell(QStringLiteral("D2")).style;
+    QVERIFY(head.bold && head.fillRgb.endsWith(QStringLiteral("167F92")) && head.top == QStringLiteral("thin"));
+    // Triangle: data rows 3 to 6, sums in 7, area in 9, ground area in 14;
+    // row 4 is the first banded row.
+    QVERIFY(!ground.contains(QStringLiteral("D3")));
+    QVERIFY(ground.cell(QStringLiteral("A3")).style.fillRgb.isEmpty());
+    QVERIFY(ground.cell(QStringLiteral("A4")).style.fillRgb.endsWith(QStringLiteral("EAF3F3")));
+    QCOMPARE(formula(ground, "D4"), QStringLiteral("B4*C3"));
+    QCOMPARE(formula(ground, "E6"), QStringLiteral("B5*C6"));
+    QCOMPARE(formula(ground, "D7"), QStringLiteral("sum(D4:D6)"));
+    QCOMPARE(formula(ground, "D9"), QStringLiteral("0.5*abs(D8)"));
+    QCOMPARE(text(ground, "D10"), QStringLiteral("-"));
+    QCOMPARE(text(ground, "D12"), QStringLiteral("100"));
+    QCOMPARE(formula(ground, "D13"), QStringLiteral("%1/(%1+D12)").arg(workbookMeanRadiusText(r.centroid.y)));
+    QCOMPARE(formula(ground, "D14"), QStringLiteral("(D9)/(D13)^2"));
+    QCOMPARE(text(ground, "C14"), QStringLiteral("Ground-based Area"));
+    QCOMPARE(ground.rowHeights.value(1), 24.0);
+    QCOMPARE(qmtest::displayedColumnWidth(ground.columnWidths.value(4)), 22.0);
 
-    const SheetXml grid = readSheet(unzipMember(file, QStringLiteral("xl/worksheets/sheet2.xml")), shared);
-    QCOMPARE(grid.values.value(QStringLiteral("B1")), QStringLiteral("Grid Coordinates"));
-    QCOMPARE(grid.values.value(QStringLiteral("C9")), QStringLiteral("Grid-based Area"));
-    QCOMPARE(grid.values.value(QStringLiteral("B4")), QStringLiteral("1500000"));
-    QVERIFY(!grid.values.contains(QStringLiteral("C10")));
+    const qmtest::XlsxSheet& grid = sheets[1];
+    QCOMPARE(text(grid, "B1"), QStringLiteral("Grid Coordinates"));
+    QCOMPARE(text(grid, "C9"), QStringLiteral("Grid-based Area"));
+    QCOMPARE(text(grid, "B4"), QStringLiteral("1500000"));
+    QVERIFY(!grid.contains(QStringLiteral("C10")));
 
-    const SheetXml projection = readSheet(unzipMember(file, QStringLiteral("xl/worksheets/sheet3.xml")), shared);
-    QCOMPARE(projection.values.value(QStringLiteral("B3")), r.laeaLon);
-    QVERIFY(projection.values.value(QStringLiteral("B7")).startsWith(QStringLiteral("+proj=laea +lon_0=") + r.laeaLon));
-    const SheetXml ellipsoid = readSheet(unzipMember(file, QStringLiteral("xl/worksheets/sheet4.xml")), shared);
-    QCOMPARE(ellipsoid.values.value(QStringLiteral("B2")), QStringLiteral("6378137"));
-    QCOMPARE(ellipsoid.types.value(QStringLiteral("B2")), QStringLiteral("s"));
-    QCOMPARE(ellipsoid.values.value(QStringLiteral("B4")), QStringLiteral("1/298.2572236"));
+    const qmtest::XlsxSheet& projection = sheets[2];
+    QCOMPARE(text(projection, "B3"), r.laeaLon);
+    QVERIFY(text(projection, "B7").startsWith(QStringLiteral("+proj=laea +lon_0=") + r.laeaLon));
+    QVERIFY(text(projection, "B6").contains(QStringLiteral("PARAMETER[\"central_meridian\",") + r.laeaLon));
+    const qmtest::XlsxSheet& ellipsoid = sheets[3];
+    QCOMPARE(text(ellipsoid, "B2"), QStringLiteral("6378137"));
+    QCOMPARE(ellipsoid.cell(QStringLiteral("B2")).type, QStringLiteral("s"));
+    QCOMPARE(text(ellipsoid, "B4"), QStringLiteral("1/298.2572236"));
 
-    // Styles: the header fill and the number format of the coordinates.
-    const QString styles = QString::fromUtf8(unzipMember(file, QStringLiteral("xl/styles.xml")));
-    QVERIFY(styles.contains(QStringLiteral("FF167F92")));
-    QVERIFY(styles.contains(QStringLiteral("formatCode=\"0.000\"")));
+    // The number format of the coordinates (GridCoordinatesDecimal 3).
+    QVERIFY(QString::fromUtf8(qmtest::xlsxPart(file, QStringLiteral("xl/styles.xml")))
+                .contains(QStringLiteral("formatCode=\"0.000\"")));
     // At latitude 0 the radius is the semi-minor axis to the metre.
     QCOMPARE(workbookMeanRadiusText(0.0), QStringLiteral("6356752"));
 }
