@@ -7,6 +7,7 @@
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
+#include "tools/linescalefactor/linescalefactordialog.h"
 #include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
@@ -24,7 +25,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::GSD, QStringLiteral("Geodesic Distance"), makeMapTool<GeodesicDistDialog>},
         {SubProgram::GCD, QStringLiteral("Great Circle Distance"), makeMapTool<GreatCircleDistDialog>},
         {SubProgram::PSF, QStringLiteral("Point Scale Factor"), makeMapTool<PointScaleFactorDialog>},
-        {SubProgram::LSF, QStringLiteral("Line Scale Factor"), {}},
+        {SubProgram::LSF, QStringLiteral("Line Scale Factor"), makeMapTool<LineScaleFactorDialog>},
         {SubProgram::AREA, QStringLiteral("Compute Area"), makeMapTool<ComputeAreaDialog>},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
         {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},

@@ -115,7 +115,9 @@ int main(int argc, char** argv)
     // (a) the step alone.
     const QString catalogue = respath + QStringLiteral("/database/coorrefsys.db");
     const QString ldp = respath + QStringLiteral("/database/myldpdb.s3db");
+    t.restart();
     const CsvContent content = parseCSV(csvPath);
+    const qint64 parseNs = t.nsecsElapsed();
     const auto points = readInputRows(content.data, InputColumns{0, 1, 2}, CrsGroup::Geographic, 0);
     const long rssBeforeA = peakRssKiB();
     t.restart();
@@ -140,6 +142,7 @@ int main(int argc, char** argv)
     t.restart();
     rec.csvAnswers.enqueue(csvPath);
     dialog.openCSVFile();
+    const qint64 loadNs = t.nsecsElapsed();
     dialog.transformFilesCoordinates();
     const qint64 endNs = t.nsecsElapsed();
     const long rssB = peakRssKiB();
@@ -160,7 +163,9 @@ int main(int argc, char** argv)
         return 1;
 
     print(QStringLiteral("(a) transformation step:   ") + rate(stepNs, n));
-    print(QStringLiteral("(b) CSV to output table:   ") + rate(endNs, n));
+    print(QStringLiteral("(b) CSV to output table:   ") + rate(endNs, n) + QStringLiteral(", of which loading ")
+          + formatFixed(loadNs / 1e9, 2) + QStringLiteral(" s (reading the file alone ") + formatFixed(parseNs / 1e9, 2)
+          + QStringLiteral(" s)"));
     print(QStringLiteral("(c) workbook export:       ") + rate(exportNs, n) + QStringLiteral(", file ")
           + formatFixed(QFileInfo(book).size() / 1048576.0, 1) + QStringLiteral(" MiB"));
     if (cs2csNs > 0) {

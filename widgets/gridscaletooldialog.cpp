@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleValidator>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -236,6 +237,12 @@ std::unique_ptr<GeoidUndulation> GridScaleToolDialog::geoidFor(bool needed) cons
                                    "choose one in the options.")
                         .arg(model));
     return std::make_unique<GeoidUndulation>(model);
+}
+
+void GridScaleToolDialog::setTextNow(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->repaint();
 }
 
 QString GridScaleToolDialog::heightText(double metres) const

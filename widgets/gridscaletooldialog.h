@@ -145,6 +145,9 @@ protected:
     // setting outside 0..2.
     std::unique_ptr<GeoidUndulation> geoidFor(bool needed) const;
 
+    // A result field shows its text at once, before the next (possibly
+    // slow) step.
+    static void setTextNow(QLineEdit* edit, const QString& text);
     QString heightText(double metres) const;
     QString factorText(double factor) const;
 

@@ -9,6 +9,7 @@
 #include "widgets/gridscaletooldialog.h"
 
 #include <QMimeData>
+#include <QXmlStreamReader>
 
 namespace sftest {
 
@@ -101,6 +102,18 @@ inline QList<QVariantList> storedRows(const QString& pointsFile)
 {
     return utmtest::query(pointsFile, QStringLiteral("SELECT PointName, Y, X, Height, VertRef, PointGroup, CRS, "
                                                      "DatumCode, AngleFormat FROM geoprojcoors ORDER BY PointID"));
+}
+
+// The texts of every element named `element` of an XML document, in order.
+inline QStringList xmlTexts(const QByteArray& xml, const QString& element)
+{
+    QXmlStreamReader r(xml);
+    QStringList out;
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == element)
+            out << r.readElementText();
+    }
+    return out;
 }
 
 } // namespace sftest

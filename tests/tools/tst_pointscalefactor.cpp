@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QXmlStreamReader>
 #include <cmath>
 
 using namespace qm;
@@ -23,17 +22,6 @@ double meanRadius(double a, double rf, double lat)
     const double e2 = f * (2.0 - f);
     const double s = std::sin(lat * M_PI / 180.0);
     return a * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s);
-}
-
-QStringList xmlTexts(const QByteArray& xml, const QString& element)
-{
-    QXmlStreamReader r(xml);
-    QStringList out;
-    while (!r.atEnd()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == element)
-            out << r.readElementText();
-    }
-    return out;
 }
 
 QStringList factorTexts(const PointScaleFactorDialog& d)
@@ -370,12 +358,12 @@ void TestPointScaleFactor::mapPageAndKml()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray xml = f.readAll();
-    QCOMPARE(xmlTexts(xml, "name"), QStringList{"Eq <1>"});
-    const QStringList c = xmlTexts(xml, "coordinates").value(0).split(QLatin1Char(','));
+    QCOMPARE(sftest::xmlTexts(xml, "name"), QStringList{"Eq <1>"});
+    const QStringList c = sftest::xmlTexts(xml, "coordinates").value(0).split(QLatin1Char(','));
     QCOMPARE(c.size(), 3);
     QVERIFY(std::abs(c[0].toDouble() - 99.0) < 1e-9 && std::abs(c[1].toDouble()) < 1e-9);
-    QCOMPARE(xmlTexts(xml, "href"), QStringList{t.dir.filePath(QStringLiteral("markers/FF0000.png"))});
-    QCOMPARE(xmlTexts(xml, "color").value(0), QStringLiteral("ff00ffff"));
+    QCOMPARE(sftest::xmlTexts(xml, "href"), QStringList{t.dir.filePath(QStringLiteral("markers/FF0000.png"))});
+    QCOMPARE(sftest::xmlTexts(xml, "color").value(0), QStringLiteral("ff00ffff"));
     QCOMPARE(t.rec.calls(Call::OpenUrl).size(), 1);
     // Without the pin: an empty icon reference.
     t.settings().setValue(QStringLiteral("GEDrawPin"), false);
@@ -383,7 +371,7 @@ void TestPointScaleFactor::mapPageAndKml()
     t.dialog->pushButtonSaveKML->click();
     QFile g(path);
     QVERIFY(g.open(QIODevice::ReadOnly));
-    QCOMPARE(xmlTexts(g.readAll(), "href"), QStringList{QString()});
+    QCOMPARE(sftest::xmlTexts(g.readAll(), "href"), QStringList{QString()});
 }
 
 QTEST_MAIN(TestPointScaleFactor)

@@ -65,15 +65,44 @@ QTableWidgetItem* headerItem(QTableWidget* table, int column)
     return item;
 }
 
+// A centred item, as every cell of both tables is.
+QTableWidgetItem* centredItem(const QString& text = QString())
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(CENTRED);
+    return item;
+}
+
+// Many cells at once: the model's change signals are held back while the
+// cells are filled (one per cell would repaint the view each time) and the
+// view is redrawn once afterwards. Rows and columns are set before, so the
+// view knows the table's shape.
+class BulkCells {
+public:
+    explicit BulkCells(QTableWidget* table) : m_table(table), m_blocked(table->model()->blockSignals(true)) {}
+    ~BulkCells()
+    {
+        m_table->model()->blockSignals(m_blocked);
+        m_table->viewport()->update();
+    }
+    BulkCells(const BulkCells&) = delete;
+    BulkCells& operator=(const BulkCells&) = delete;
+
+private:
+    QTableWidget* m_table;
+    bool m_blocked;
+};
+
 // The rows of a file into a table of `columns` columns; values past the last
 // column are not shown.
 void fillRows(QTableWidget* table, const QList<QStringList>& datalist, int columns)
 {
     table->setRowCount(int(datalist.size()));
+    const BulkCells bulk(table);
     for (int row = 0; row < datalist.size(); ++row) {
         const QStringList& values = datalist[row];
         for (int k = 0; k < std::min(columns, int(values.size())); ++k)
-            table->setItem(row, k, new QTableWidgetItem(values[k]));
+            table->setItem(row, k, centredItem(values[k]));
     }
 }
 
@@ -467,14 +496,14 @@ void FileTransformCoorsDialog::formatRows(QTableWidget* table)
 {
     const int rows = table->rowCount();
     const int columns = table->columnCount();
+    const BulkCells bulk(table);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             QTableWidgetItem* item = table->item(row, column);
-            if (!item) {
-                item = new QTableWidgetItem;
-                table->setItem(row, column, item);
-            }
-            item->setTextAlignment(CENTRED);
+            if (!item)
+                table->setItem(row, column, centredItem());
+            else if (item->textAlignment() != int(CENTRED))
+                item->setTextAlignment(CENTRED);
         }
     }
 }
@@ -619,7 +648,7 @@ void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run, 
     const OutputDecimals decimals = outputDecimals(settings());
     const int n = int(m_originheaders.size());
     const int rows = std::min(tableViewOutput->rowCount(), int(run.rows.size()));
-    tableViewOutput->setUpdatesEnabled(false);
+    const BulkCells bulk(tableViewOutput);
     for (int r = 0; r < rows; ++r) {
         std::array<QString, OUTPUT_COLUMNS> texts;
         for (const OutputColumn& c : run.columns)
@@ -627,13 +656,9 @@ void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run, 
                                                       outputAngleFormat, decimals);
         // Cells the run does not write are cleared: no value of an earlier
         // run stays beside the new ones.
-        for (int c = 0; c < OUTPUT_COLUMNS; ++c) {
-            auto* item = new QTableWidgetItem(texts[std::size_t(c)]);
-            item->setTextAlignment(CENTRED);
-            tableViewOutput->setItem(r, n + c, item);
-        }
+        for (int c = 0; c < OUTPUT_COLUMNS; ++c)
+            tableViewOutput->setItem(r, n + c, centredItem(texts[std::size_t(c)]));
     }
-    tableViewOutput->setUpdatesEnabled(true);
 }
 
 // ---- The workbook

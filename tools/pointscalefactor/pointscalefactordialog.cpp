@@ -33,12 +33,6 @@ QString trPSF(const char* text)
     return QCoreApplication::translate("DialogPSF", text);
 }
 
-void setTextNow(QLineEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    edit->repaint();
-}
-
 } // namespace
 
 PointScaleFactorDialog::PointScaleFactorDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio,
