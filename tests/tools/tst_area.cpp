@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <cmath>
 #include <memory>
+#include <shapefil.h>
 
 using namespace qm;
 using Call = RecordingInteraction::Call;
@@ -433,6 +435,7 @@ void TestArea::exports()
     t.ellipsoidal(QStringLiteral("0"));
     t.load(QStringLiteral("square.csv"), UTM_SQUARE);
     ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
     // CSV: the closed equal-area ring, ".csv" appended.
     t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("ring")), QStringLiteral("CSV (*.csv)")});
     d.pushButtonExport0->click();
@@ -457,6 +460,22 @@ void TestArea::exports()
                                          "PARAMETER[\"latitude_of_origin\",13.5700000000000]")),
              qPrintable(prj));
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to ESRI shape file successful"));
+    // Its ring, read back with shapelib, has the tool's ellipsoidal area.
+    SHPHandle shp = SHPOpen(QFile::encodeName(t.dir.filePath(QStringLiteral("my"))).constData(), "rb");
+    QVERIFY(shp);
+    SHPObject* shape = SHPReadObject(shp, 0);
+    QVERIFY(shape && shape->nVertices == 5);
+    double twice = 0.0;
+    for (int i = 0; i + 1 < shape->nVertices; ++i)
+        twice += shape->padfX[i] * shape->padfY[i + 1] - shape->padfX[i + 1] * shape->padfY[i];
+    SHPDestroyObject(shape);
+    SHPClose(shp);
+    double ellipsoidal = 0.0;
+    for (const auto& [key, area] : d.areaSqm())
+        if (key == QStringLiteral("ellipsoidal area"))
+            ellipsoidal = area;
+    QVERIFY(twice < 0.0); // clockwise
+    QVERIFY(std::abs(-twice / 2.0 / ellipsoidal - 1.0) < 1e-9);
     // Workbook: ".xlsx" appended; its first sheet titles the name column
     // after the chosen name column.
     t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("areas")), QStringLiteral("Excel (*.xlsx)")});
