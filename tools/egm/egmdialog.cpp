@@ -90,6 +90,9 @@ EGMDialog::EGMDialog(QWidget* parent, OptionSettingsDialog* settingdialog, readW
 EGMDialog::EGMDialog(const ToolContext& context, readWriteSETTINGSXMLFile* settingsxml)
     : ToolDialog(context), m_settingsxml(settingsxml)
 {
+    // A failure of this tool is shown in an information box; only the
+    // refusals of empty or unreadable fields are warnings.
+    setErrorIcon(MessageIcon::Information);
     setAcceptDrops(true);
     m_angformats = {
         QStringLiteral("Example => Latitude : -18.543235, Longitude : 150.0232255"),
@@ -320,13 +323,15 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         const QString slat = lineEditLat->text();
         const QString slon = lineEditLong->text();
         if (slat.isEmpty() || slon.isEmpty()) {
-            showError(QStringLiteral("Input Latitude and Longitude cannot be empty."));
+            showError(QStringLiteral("Input Latitude and Longitude cannot be empty."), QStringLiteral("Error"),
+                      MessageIcon::Warning);
             return;
         }
         const auto latlon = readLatLongTexts(comboBoxAngFormat->currentIndex(), slat, slon);
         if (!latlon) {
             showError(QStringLiteral("Cannot read latitude %1 and longitude %2 as %3.")
-                          .arg(slat.trimmed(), slon.trimmed(), comboBoxAngFormat->currentText()));
+                          .arg(slat.trimmed(), slon.trimmed(), comboBoxAngFormat->currentText()),
+                      QStringLiteral("Error"), MessageIcon::Warning);
             return;
         }
         const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
@@ -339,7 +344,7 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         } catch (const Error& e) {
             // The box with the normal cursor, then the field emptied.
             cursor.release();
-            showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
+            showError(e.message());
             lineEditGeoidHeight->clear();
             return;
         }
@@ -388,7 +393,7 @@ bool EGMDialog::calculateGeoidHeightFromFile(const QString& csvFileName)
                 return !progress.wasCanceled();
             });
         } catch (const Error& e) {
-            showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
+            showError(e.message());
             return;
         }
         if (run->cancelled) {
