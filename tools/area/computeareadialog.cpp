@@ -8,6 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/numbers.h"
 #include "core/polygonexport.h"
+#include "core/polygonworkbook.h"
 #include "core/usersettings.h"
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
@@ -822,7 +823,6 @@ void ComputeAreaDialog::exportFile()
 
 void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& headers)
 {
-    Q_UNUSED(headers);
     FileDialogRequest request;
     request.parent = this;
     request.caption = tr("Save as...");
@@ -870,8 +870,24 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
             writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat));
             break;
         }
-        case PolygonExportFormat::Excel:
-            throw ExportError(tr("The workbook export is not available yet."));
+        case PolygonExportFormat::Excel: {
+            PolygonWorkbook book;
+            book.grid = comboBoxGroup->currentData().toString() != QStringLiteral("gcs");
+            book.nameHeader = headers.value(0);
+            book.centroidLat = result.centroid.y;
+            book.centreLon = result.laeaLon;
+            book.centreLat = result.laeaLat;
+            book.laea = result.laea;
+            if (book.grid)
+                book.gridRing = result.grid.first().second;
+            book.heights = result.heights;
+            book.gridDecimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
+            book.elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+            book.scaleFactorDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
+            book.areaDecimals = settings().intValue(QStringLiteral("AreaDecimal"));
+            writePolygonWorkbook(files.first(), book);
+            break;
+        }
         }
         written = true;
     });
