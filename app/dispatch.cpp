@@ -7,6 +7,7 @@
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "tools/geodesic/geodesicdistdialog.h"
 #include "tools/greatcircle/greatcircledistdialog.h"
+#include "tools/ldpcheck/ldpcheckeddialog.h"
 #include "tools/linescalefactor/linescalefactordialog.h"
 #include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
@@ -28,7 +29,7 @@ const ToolTable& builtinToolTable()
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"), makeMapTool<LineScaleFactorDialog>},
         {SubProgram::AREA, QStringLiteral("Compute Area"), makeMapTool<ComputeAreaDialog>},
         {SubProgram::LDPDESIGN, QStringLiteral("Low Distortion Projection (LDP) Init Design"), {}},
-        {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), {}},
+        {SubProgram::LDPCHK, QStringLiteral("Create Low Distortion Projection (LDP)"), makeMapTool<LDPCheckedDialog>},
         {SubProgram::GEODB, QString(), makeBrowser<GeoProjCoordinatesDBDialog>},
         {SubProgram::LDPDB, QString(), makeBrowser<LDPDBDialog>},
     };

@@ -97,7 +97,8 @@ QString CellStyle::key() const
         .arg(int(right))
         .arg(int(bottom))
         .arg(int(halign))
-        .arg(int(valign));
+        .arg(int(valign))
+        + QStringLiteral("|%1|%2").arg(numberFormat).arg(wrap);
 }
 
 QString columnLetters(int column)
@@ -289,6 +290,10 @@ lxw_format* WorkbookWriter::format(const CellStyle& style)
         format_set_align(f, horizontal(style.halign));
     if (style.valign != VAlign::Bottom)
         format_set_align(f, vertical(style.valign));
+    if (!style.numberFormat.isEmpty())
+        format_set_num_format(f, style.numberFormat.toUtf8().constData());
+    if (style.wrap)
+        format_set_text_wrap(f);
     m_formats.emplace(key, f);
     return f;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Writing an Excel workbook (.xlsx) with libxlsxwriter, for the tools that
 // export tables: string, number and formula cells, cell styles (font, solid
-// fill, thin/medium/thick sides, alignment), merged ranges, column widths and
-// row heights.
+// fill, thin/medium/thick sides, alignment, number format, wrapping), merged
+// ranges, column widths and row heights.
 //
 // Safe replacement of the target: the workbook is written into a temporary
 // file in the target's folder and renamed over the target
@@ -75,6 +75,10 @@ struct CellStyle {
     CellLine bottom = CellLine::None;
     HAlign halign = HAlign::General;
     VAlign valign = VAlign::Bottom;
+    // Excel's number format ("0.000"); empty: General.
+    QString numberFormat;
+    // Long texts wrap inside the cell.
+    bool wrap = false;
 
     // The same style with one line on all four sides.
     CellStyle boxed(CellLine line = CellLine::Thin) const;

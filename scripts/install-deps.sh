@@ -10,7 +10,7 @@ PACKAGES=(
   libproj-dev proj-data proj-bin
   libgeographiclib-dev geographiclib-tools
   libsqlite3-dev sqlite3
-  libxml2-dev libxlsxwriter-dev libshp-dev shapelib unzip
+  libxml2-dev libxlsxwriter-dev libshp-dev shapelib unzip libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation
   locales-all
 )

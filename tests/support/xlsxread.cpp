@@ -204,6 +204,7 @@ std::optional<XlsxSheet> readXlsxSheet(const QString& path, int index)
                 cell.style = styleOf(styles, a.value(QLatin1String("s")).toInt());
             } else if (name == QLatin1String("f")) {
                 cell.formula = true;
+                cell.formulaText = r.readElementText();
             } else if (name == QLatin1String("v")) {
                 const QString v = r.readElementText();
                 cell.text = cell.type == QLatin1String("s") ? strings.value(v.toInt()) : v;

@@ -26,6 +26,7 @@ struct XlsxCell {
     QString type;  // the cell's t attribute: "s" shared string, "str", "" number...
     QString text;  // the shared string, inline text or stored value
     bool formula = false;
+    QString formulaText; // the formula as stored, without "="
     XlsxStyle style;
 };
 

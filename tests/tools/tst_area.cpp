@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <cmath>
 #include <memory>
+#include <shapefil.h>
 
 using namespace qm;
 using Call = RecordingInteraction::Call;
@@ -114,6 +116,7 @@ private Q_SLOTS:
     void failedLoadKeepsThePolygonAndItsName();
     void computeProjectedSquare();
     void unitsReExpressTheStoredAreas();
+    void ldpSquare();
     void twoZonesGiveTwoGridSystems();
     void inputErrors_data();
     void inputErrors();
@@ -298,6 +301,29 @@ void TestArea::unitsReExpressTheStoredAreas()
     QVERIFY(d.lineEditArea0->text().startsWith(QStringLiteral("0.01")));
 }
 
+void TestArea::ldpSquare()
+{
+    // LDP 1 "Bangkok TM" of the fixture: the grid item is the LDP as the
+    // system combo shows it, keyed by its ID.
+    Tool t;
+    t.choose(QStringLiteral("ldp"), 6326, qlonglong(qmtest::LDP_TM_ID));
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("ldp.csv"), "Name,Northing,Easting\nA,20000,50000\nB,20000,50100\nC,20100,50100\nD,20100,50000\n");
+    ComputeAreaDialog& d = *t.dialog;
+    QCOMPARE(d.comboBoxSystem->currentText(), QStringLiteral("Bangkok TM"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.comboBoxMapProj2->count(), 1);
+    QCOMPARE(d.comboBoxMapProj2->currentText(), QStringLiteral("Bangkok TM"));
+    QCOMPARE(d.comboBoxMapProj2->currentData().toString(), QString::number(qmtest::LDP_TM_ID));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.000"));
+    // With no LDP stored for a datum the system list is empty: a message,
+    // no crash.
+    t.choose(QStringLiteral("ldp"), 6301);
+    d.pushButtonCompute->click();
+    QCOMPARE(t.lastBoxText(), QStringLiteral("No Low Distortion Projection is stored for this datum."));
+}
+
 void TestArea::twoZonesGiveTwoGridSystems()
 {
     Tool t;
@@ -409,6 +435,7 @@ void TestArea::exports()
     t.ellipsoidal(QStringLiteral("0"));
     t.load(QStringLiteral("square.csv"), UTM_SQUARE);
     ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
     // CSV: the closed equal-area ring, ".csv" appended.
     t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("ring")), QStringLiteral("CSV (*.csv)")});
     d.pushButtonExport0->click();
@@ -433,6 +460,28 @@ void TestArea::exports()
                                          "PARAMETER[\"latitude_of_origin\",13.5700000000000]")),
              qPrintable(prj));
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to ESRI shape file successful"));
+    // Its ring, read back with shapelib, has the tool's ellipsoidal area.
+    SHPHandle shp = SHPOpen(QFile::encodeName(t.dir.filePath(QStringLiteral("my"))).constData(), "rb");
+    QVERIFY(shp);
+    SHPObject* shape = SHPReadObject(shp, 0);
+    QVERIFY(shape && shape->nVertices == 5);
+    double twice = 0.0;
+    for (int i = 0; i + 1 < shape->nVertices; ++i)
+        twice += shape->padfX[i] * shape->padfY[i + 1] - shape->padfX[i + 1] * shape->padfY[i];
+    SHPDestroyObject(shape);
+    SHPClose(shp);
+    double ellipsoidal = 0.0;
+    for (const auto& [key, area] : d.areaSqm())
+        if (key == QStringLiteral("ellipsoidal area"))
+            ellipsoidal = area;
+    QVERIFY(twice < 0.0); // clockwise
+    QVERIFY(std::abs(-twice / 2.0 / ellipsoidal - 1.0) < 1e-9);
+    // Workbook: ".xlsx" appended; its first sheet titles the name column
+    // after the chosen name column.
+    t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("areas")), QStringLiteral("Excel (*.xlsx)")});
+    d.pushButtonExport0->click();
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to Excel file successful"));
+    QVERIFY(QFile::exists(t.dir.filePath(QStringLiteral("areas.xlsx"))));
     // Cancelled: nothing more.
     const qsizetype before = t.boxes().size();
     t.rec.fileAnswers.enqueue({QString(), QString()});

@@ -8,12 +8,14 @@
 #include "core/diagnostics.h"
 #include "core/numbers.h"
 #include "core/polygonexport.h"
+#include "core/polygonworkbook.h"
 #include "core/usersettings.h"
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
 #include "widgets/interaction.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,15 +66,6 @@ const QList<QPair<const char*, const char*>> UNIT_ITEMS{
     {"m²", "sqmeter"},   {" ไร่ ", "rai"},       {"mm²", "sqmillimeter"}, {"cm²", "sqcentimeter"},
     {"km²", "sqkilometer"}, {"hectare", "hectare"}, {"inch²", "sqinch"},    {"foot²", "sqfoot"},
     {"yard²", "sqyard"}, {"acre", "acre"},        {"mile²", "sqmile"}};
-
-// Restores the normal cursor on every way out of a computation.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -830,7 +823,6 @@ void ComputeAreaDialog::exportFile()
 
 void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& headers)
 {
-    Q_UNUSED(headers);
     FileDialogRequest request;
     request.parent = this;
     request.caption = tr("Save as...");
@@ -878,8 +870,24 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
             writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat));
             break;
         }
-        case PolygonExportFormat::Excel:
-            throw ExportError(tr("The workbook export is not available yet."));
+        case PolygonExportFormat::Excel: {
+            PolygonWorkbook book;
+            book.grid = comboBoxGroup->currentData().toString() != QStringLiteral("gcs");
+            book.nameHeader = headers.value(0);
+            book.centroidLat = result.centroid.y;
+            book.centreLon = result.laeaLon;
+            book.centreLat = result.laeaLat;
+            book.laea = result.laea;
+            if (book.grid)
+                book.gridRing = result.grid.first().second;
+            book.heights = result.heights;
+            book.gridDecimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
+            book.elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+            book.scaleFactorDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
+            book.areaDecimals = settings().intValue(QStringLiteral("AreaDecimal"));
+            writePolygonWorkbook(files.first(), book);
+            break;
+        }
         }
         written = true;
     });

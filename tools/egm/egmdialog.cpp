@@ -19,6 +19,7 @@
 #include "widgets/formbuilders.h"
 #include "widgets/geopointpanel.h"
 #include "widgets/interaction.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,22 +60,6 @@ QString trDialog(const char* text)
 {
     return QCoreApplication::translate("Dialog", text);
 }
-
-// Restores the application cursor when it goes out of scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 } // namespace
 

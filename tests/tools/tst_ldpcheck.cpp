@@ -1,0 +1,528 @@
+// The LDP creation window on a data directory of its own: the distortion of
+// the worked example and of an Indian 1975 point with an orthometric height,
+// the failures that leave the results as they were, storing an LDP only when
+// it is usable (and then using it in the transformation tool, through the
+// LDP database file), dropped LDP and point records, the restored choice,
+// and the map page and KML file at the point's WGS 84 position.
+
+#include "core/kmlwriter.h"
+#include "core/ldprecord.h"
+#include "core/scaledispatch.h"
+#include "tools/ldpcheck/ldpcheckeddialog.h"
+#include "tools/area/computeareadialog.h"
+#include "tools/pointscalefactor/pointscalefactordialog.h"
+#include "tools/transcoors/transformcoorsdialog.h"
+#include "widgets/extended.h"
+#include "catalogue_fixtures.h"
+#include "ldpdb_fixture.h"
+#include "utm2geo_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace qm;
+
+namespace {
+
+constexpr int WGS84_INDEX = 374;
+
+struct Tool {
+    explicit Tool(const std::optional<QByteArray>& crsXml = std::nullopt)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("database"));
+        QFile::copy(qmtest::builtCatalogue(), dir.filePath(QStringLiteral("database/coorrefsys.db")));
+        if (qmtest::makePointsDatabase(dir.path(), false).isEmpty() || qmtest::makeLdpDatabase(dir.path()).isEmpty())
+            qFatal("cannot build the databases");
+        if (crsXml)
+            qmtest::writeFile(dir.filePath(QStringLiteral("crs.xml")), *crsXml);
+        settings().setValue(QStringLiteral("ScaleFactorDecimal"), 10);
+        settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
+        settings().setValue(QStringLiteral("PinMarkerFiles"),
+                            QStringList{dir.filePath(QStringLiteral("markers/0000FF.png")),
+                                        dir.filePath(QStringLiteral("markers/FF0000.png"))});
+        dialog = std::make_unique<LDPCheckedDialog>(toolContext(
+            nullptr, &options, 1.0, QStringLiteral("TESTKEY"), QStringLiteral("Create Low Distortion Projection (LDP)"),
+            dir.path()));
+    }
+
+    UserSettings& settings() { return options.getSettings(); }
+    QString ldpFile() const { return dir.filePath(QStringLiteral("database/myldpdb.s3db")); }
+    QString pointsFile() const { return dir.filePath(QStringLiteral("database/mycoordinatesdb.s3db")); }
+
+    void show()
+    {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    // A definition in decimal degrees on a datum; `values` in field order
+    // lat0, lon0, k0, FE, FN (and azimuth, skew for OM).
+    void define(int projection, qint64 datum, const QStringList& values)
+    {
+        LDPCheckedDialog& d = *dialog;
+        d.comboBoxProjection->setCurrentIndex(projection);
+        d.comboBoxSrcDatum->setCurrentIndex(d.comboBoxSrcDatum->findData(datum));
+        d.comboBoxAngleFormat1->setCurrentIndex(AngleDegree);
+        d.lineEditLatOrigin->setText(values.value(0));
+        d.lineEditLongOrigin->setText(values.value(1));
+        d.lineEditSFOrigin->setText(values.value(2));
+        d.lineEditFalseEasting->setText(values.value(3));
+        d.lineEditFalseNorthing->setText(values.value(4));
+        d.lineEditAzimuth->setText(values.value(5));
+        d.lineEditSkewAng->setText(values.value(6));
+    }
+
+    // The check point in decimal degrees; reference 0 ellipsoidal, 1 orthometric.
+    void point(const QString& lat, const QString& lon, int reference, const QString& height)
+    {
+        LDPCheckedDialog& d = *dialog;
+        d.comboBoxAngleFormat2->setCurrentIndex(AngleDegree);
+        d.lineEditPointName->setText(QStringLiteral("CP1"));
+        d.lineEditLatitude->setText(lat);
+        d.lineEditLongitude->setText(lon);
+        d.comboBoxVertRef->setCurrentIndex(reference);
+        (reference == 0 ? d.lineEditEllipHeight : d.lineEditOrthoHeight)->setText(height);
+    }
+
+    QStringList results() const
+    {
+        const LDPCheckedDialog& d = *dialog;
+        return {d.lineEditGeoidHeight->text(), d.lineEditEllipHeight->text(), d.lineEditLDPNorthing->text(),
+                d.lineEditLDPEasting->text(),  d.lineEditCSF->text(),          d.lineEditDistortion->text()};
+    }
+
+    QList<RecordingInteraction::Call> boxes() const { return rec.calls(RecordingInteraction::Call::MessageBox); }
+    int ldpRows() const
+    {
+        return qmtest::queryValue(ldpFile(), QStringLiteral("SELECT count(*) FROM lowdistortionprojection")).toInt();
+    }
+
+    QTemporaryDir dir;
+    utmtest::FakeOptions options;
+    RecordingInteraction rec;
+    ScopedInteraction use{rec};
+    std::unique_ptr<LDPCheckedDialog> dialog;
+};
+
+QStringList fixtureRecord(qlonglong id)
+{
+    // The browser's record of a fixture row, built by the shared writer.
+    QTemporaryDir dir;
+    const QString file = qmtest::makeLdpDatabase(dir.path());
+    QVariantList values;
+    for (const QString& column : LDPParams)
+        values << qmtest::queryValue(file, QStringLiteral("SELECT %1 FROM lowdistortionprojection WHERE ID = %2")
+                                               .arg(column == QLatin1String("Projection") ? QStringLiteral("PROJECTION") : column)
+                                               .arg(id));
+    return writeLDPRecord(values).split(RECORD_SEPARATOR);
+}
+
+} // namespace
+
+class TestLDPCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void workedExampleThroughTheWindow();
+    void orthometricHeightOnAnotherDatum();
+    void failuresLeaveTheResults_data();
+    void failuresLeaveTheResults();
+    void storesOnlyAUsableLDP_data();
+    void storesOnlyAUsableLDP();
+    void storedLDPTransformsInTheTransformationTool();
+    void storedLDPInTheScaleFactorAndAreaTools();
+    void droppedLDPRecord();
+    void droppedPointRecord();
+    void restoredChoice_data();
+    void restoredChoice();
+    void mapPageAndKmlAtTheWgs84Position();
+    void storesTheCheckPoint();
+};
+
+void TestLDPCheck::workedExampleThroughTheWindow()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    QVERIFY(!d.pushButtonGoogleMaps->isEnabled());
+    t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("0")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("200"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    // PROJ and TransverseMercatorProj (tests/data/ldpcheck/distortion.txt).
+    QCOMPARE(t.results(), (QStringList{"0.000", "200.000", "27679.72307", "82445.70852", "1.0000015652", "1.57"}));
+    QVERIFY(d.pushButtonGoogleMaps->isEnabled() && d.pushButtonGoogleEarth->isEnabled());
+
+    // The distortion comes from the unrounded factor.
+    t.settings().setValue(QStringLiteral("ScaleFactorDecimal"), 3);
+    d.pushButtonCompute->click();
+    QCOMPARE(d.lineEditCSF->text(), QStringLiteral("1.000"));
+    QCOMPARE(d.lineEditDistortion->text(), QStringLiteral("1.57"));
+
+    // Editing the point makes the result stale; the name does not.
+    d.lineEditPointName->setText(QStringLiteral("renamed"));
+    QVERIFY(d.pushButtonGoogleMaps->isEnabled());
+    d.lineEditLatitude->setText(QStringLiteral("13.7"));
+    QVERIFY(!d.pushButtonGoogleMaps->isEnabled() && !d.pushButtonGoogleEarth->isEnabled());
+}
+
+void TestLDPCheck::orthometricHeightOnAnotherDatum()
+{
+    // Indian 1975: h = H + N - s (tests/data/ldpcheck/heights.txt: N -27.192298,
+    // s -24.163141, h 196.970843), then the TM LDP of distortion.txt at that h.
+    Tool t;
+    t.show();
+    t.define(0, 6240, {QStringLiteral("8"), QStringLiteral("98.25"), QStringLiteral("1.000015"),
+                       QStringLiteral("100000"), QStringLiteral("0")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 1, QStringLiteral("200"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QStringList r = t.results();
+    QCOMPARE(r.mid(0, 2), (QStringList{"-27.192", "196.971"}));
+}
+
+void TestLDPCheck::failuresLeaveTheResults_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("heightsWritten");
+    QTest::newRow("empty scale factor") << "k0" << "Input Scale factor at natural origin cannot be empty or not a number."
+                                        << true;
+    QTest::newRow("empty latitude") << "lat" << "Input Latitude cannot be empty or not a number." << false;
+    QTest::newRow("empty height") << "height" << "Input Ellipsoidal height cannot be empty or not a number." << false;
+    QTest::newRow("grid not shipped") << "grid" << "tgm2017.gtx" << false;
+    QTest::newRow("no projection type") << "projection" << "No projection type" << false;
+}
+
+void TestLDPCheck::failuresLeaveTheResults()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, message);
+    QFETCH(bool, heightsWritten);
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("0")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("200"));
+    d.pushButtonCompute->click();
+    const QStringList before = t.results();
+
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("100"));
+    if (what == QLatin1String("k0"))
+        d.lineEditSFOrigin->clear();
+    else if (what == QLatin1String("lat"))
+        d.lineEditLatitude->clear();
+    else if (what == QLatin1String("height"))
+        d.lineEditEllipHeight->clear();
+    else if (what == QLatin1String("grid")) {
+        t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
+        t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 1, QStringLiteral("100"));
+    } else if (what == QLatin1String("projection"))
+        d.comboBoxProjection->setCurrentIndex(-1);
+    t.rec.clear();
+    d.pushButtonCompute->click();
+
+    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY2(t.boxes().first().message.text.contains(message), qPrintable(t.boxes().first().message.text));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!d.pushButtonGoogleMaps->isEnabled());
+    const QStringList after = t.results();
+    QCOMPARE(after.mid(2), before.mid(2));
+    if (heightsWritten)
+        QCOMPARE(after.mid(0, 2), (QStringList{"0.000", "100.000"}));
+}
+
+void TestLDPCheck::storesOnlyAUsableLDP_data()
+{
+    QTest::addColumn<int>("projection");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message"); // empty: stored
+    const QStringList tm{"13.5", "101.5", "1.00002", "50000", "0"};
+    QTest::newRow("TM") << 0 << tm << int(QMessageBox::Yes) << "";
+    QTest::newRow("OM") << 1 << QStringList{"13.5", "101.5", "1.00002", "50000", "10000", "30", "30"}
+                        << int(QMessageBox::Yes) << "";
+    QTest::newRow("answered No") << 0 << tm << int(QMessageBox::No) << "-";
+    QTest::newRow("empty false easting") << 0 << QStringList{"13.5", "101.5", "1.00002", "", "0"}
+                                         << int(QMessageBox::Yes) << "Input False Easting cannot be empty";
+    QTest::newRow("scale factor nan") << 0 << QStringList{"13.5", "101.5", "nan", "50000", "0"}
+                                      << int(QMessageBox::Yes) << "Scale factor at natural origin";
+    QTest::newRow("PROJ refuses a cone at the pole") << 2 << QStringList{"90", "101.5", "1.0", "0", "0"}
+                                                     << int(QMessageBox::Yes) << "not stored";
+}
+
+void TestLDPCheck::storesOnlyAUsableLDP()
+{
+    QFETCH(int, projection);
+    QFETCH(QStringList, values);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    Tool t;
+    t.show();
+    const int rowsBefore = t.ldpRows();
+    t.define(projection, 6240, values);
+    t.dialog->lineEditName->setText(QStringLiteral("  Site  "));
+    t.rec.messageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
+    t.dialog->pushButtonStoreLDP->click();
+
+    const QList<RecordingInteraction::Call> boxes = t.boxes();
+    QCOMPARE(boxes.first().message.title, QStringLiteral("Store Low Distortion Projection."));
+    if (message.isEmpty()) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(t.ldpRows(), rowsBefore + 1);
+        const QString last = QStringLiteral("SELECT %1 FROM lowdistortionprojection ORDER BY ID DESC LIMIT 1");
+        QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("Name"))).toString(), QStringLiteral("Site"));
+        QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("DATUM_CODE"))).toLongLong(), 6240);
+        QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("PARAMETER_UOM_1"))).toLongLong(),
+                 projection == 1 ? 9001 : 10000);
+        return;
+    }
+    QCOMPARE(t.ldpRows(), rowsBefore);
+    if (message == QLatin1String("-")) {
+        QCOMPARE(boxes.size(), 1);
+        return;
+    }
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.last().message.text.contains(message), qPrintable(boxes.last().message.text));
+}
+
+void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
+{
+    // An LDP stored here on Indian 1975 is listed by the transformation tool
+    // for that datum and puts a point where this window's check puts it.
+    Tool t;
+    t.show();
+    t.define(1, 6240, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("10000"), QStringLiteral("30"), QStringLiteral("30")});
+    t.dialog->lineEditName->setText(QStringLiteral("Korat OM"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->pushButtonStoreLDP->click();
+    t.point(QStringLiteral("13.6"), QStringLiteral("101.7"), 0, QStringLiteral("20"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().value(1).message.text));
+    // cs2cs (tests/data/ldpcheck/distortion.txt).
+    QCOMPARE(t.dialog->lineEditLDPNorthing->text(), QStringLiteral("1505759.63705"));
+    QCOMPARE(t.dialog->lineEditLDPEasting->text(), QStringLiteral("928826.11547"));
+    const qlonglong id =
+        qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT ID FROM lowdistortionprojection WHERE Name = 'Korat OM'"))
+            .toLongLong();
+
+    // The scale-factor tools' dispatch gives the stored LDP's grid factor
+    // (finite differences of PROJ, distortion.txt).
+    const auto k = computeLDPGridPointScaleFactor(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), t.ldpFile(),
+                                                  id, 6240, 13.6, 101.7);
+    QVERIFY(k);
+    QVERIFY2(std::abs(*k - 1.000022156857268) < 1e-8, qPrintable(QString::number(*k, 'f', 12)));
+
+    TransformCoorsDialog tc(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("T"), t.dir.path()));
+    const TransformPanel& src = tc.panel(0);
+    const TransformPanel& dst = tc.panel(1);
+    src.comboBoxGroup->setCurrentIndex(0);
+    src.comboBoxDatum->setCurrentIndex(src.comboBoxDatum->findData(6240));
+    dst.comboBoxGroup->setCurrentIndex(2);
+    dst.comboBoxDatum->setCurrentIndex(dst.comboBoxDatum->findData(6240));
+    const int item = dst.comboBoxSystem->findData(id);
+    QVERIFY2(item >= 0, "the stored LDP is not listed");
+    dst.comboBoxSystem->setCurrentIndex(item);
+    src.comboBoxAngFormat->setCurrentIndex(AngleDegree);
+    src.lineEditLat->setText(QStringLiteral("13.6"));
+    src.lineEditLong->setText(QStringLiteral("101.7"));
+    tc.pushButtonProj1ToProj2->click();
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
+    QVERIFY2(std::abs(dst.lineEditN->text().toDouble() - 1505759.63705) < 0.001, qPrintable(dst.lineEditN->text()));
+    QVERIFY2(std::abs(dst.lineEditE->text().toDouble() - 928826.11547) < 0.001, qPrintable(dst.lineEditE->text()));
+}
+
+void TestLDPCheck::storedLDPInTheScaleFactorAndAreaTools()
+{
+    // A TM LDP stored here on Indian 1975 is listed by the point scale factor
+    // and area tools; the point scale factor tool gives its factors at the
+    // grid position of the check (tests/data/ldpcheck/distortion.txt: 7.9N
+    // 98.35E, h 50).
+    Tool t;
+    t.show();
+    t.define(0, 6240, {QStringLiteral("8"), QStringLiteral("98.25"), QStringLiteral("1.000015"),
+                       QStringLiteral("100000"), QStringLiteral("0")});
+    t.dialog->lineEditName->setText(QStringLiteral("Phang Nga TM"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->pushButtonStoreLDP->click();
+    const qlonglong id = qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT max(ID) FROM lowdistortionprojection"))
+                             .toLongLong();
+
+    PointScaleFactorDialog psf(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("P"), t.dir.path()));
+    psf.comboBoxGroup->setCurrentIndex(psf.comboBoxGroup->findData(QStringLiteral("ldp")));
+    psf.comboBoxDatum->setCurrentIndex(psf.comboBoxDatum->findData(6240));
+    const int item = psf.comboBoxSystem->findData(id);
+    QVERIFY2(item >= 0, "the point scale factor tool does not list the stored LDP");
+    psf.comboBoxSystem->setCurrentIndex(item);
+    psf.point().lineEditY->setText(QStringLiteral("-11057.5144460376"));
+    psf.point().lineEditX->setText(QStringLiteral("111025.6751382045"));
+    psf.point().comboBoxVertRef->setCurrentIndex(0);
+    psf.point().lineEditHeight->setText(QStringLiteral("50"));
+    psf.pushButtonCompute->click();
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
+    QVERIFY2(std::abs(psf.lineEditGSF->text().toDouble() - 1.000016504135561) < 1e-8, qPrintable(psf.lineEditGSF->text()));
+    QVERIFY2(std::abs(psf.lineEditCSF->text().toDouble() - 1.000008638564616) < 1e-8, qPrintable(psf.lineEditCSF->text()));
+
+    ComputeAreaDialog area(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("A"), t.dir.path()));
+    area.comboBoxGroup->setCurrentIndex(area.comboBoxGroup->findData(QStringLiteral("ldp")));
+    area.comboBoxDatum->setCurrentIndex(area.comboBoxDatum->findData(6240));
+    QVERIFY2(area.comboBoxSystem->findData(id) >= 0, "the area tool does not list the stored LDP");
+}
+
+void TestLDPCheck::droppedLDPRecord()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    // The OM row of the fixture, in DM (unit 10002), dropped on a field.
+    emit d.lineEditFalseNorthing->receivedCoordinates(fixtureRecord(qmtest::LDP_OM_ID).join(RECORD_SEPARATOR));
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+    QCOMPARE(d.comboBoxAngleFormat1->currentIndex(), AngleDM);
+    QCOMPARE(d.currentFormat()[0], AngleDM);
+    QCOMPARE(d.lineEditName->text(), QStringLiteral("Chiang Mai OM"));
+    QCOMPARE(d.lineEditLatOrigin->text(), QStringLiteral("18°47.500000'N"));
+    QCOMPARE(d.lineEditAzimuth->text(), QStringLiteral("45°0.000000'"));
+    QCOMPARE(d.lineEditSFOrigin->text(), QStringLiteral("1.00001"));
+    QCOMPARE(d.lineEditFalseEasting->text(), QStringLiteral("500000.0"));
+    QVERIFY(d.lineEditAzimuth->isVisibleTo(&d));
+
+    // A record that cannot be used whole changes nothing and says why.
+    QStringList bad = fixtureRecord(qmtest::LDP_TM_ID);
+    bad.replaceInStrings(QStringLiteral("PARAMETER_UOM_2:10000"), QStringLiteral("PARAMETER_UOM_2:9101"));
+    const QString nameBefore = d.lineEditName->text();
+    emit d.groupBoxLDP->droppedLDP(bad);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(d.lineEditName->text(), nameBefore);
+    QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+
+    // A point record dropped here is not an LDP: nothing, no box.
+    emit d.groupBoxLDP->droppedLDP(QStringList{QStringLiteral("Header:GeoProj")});
+    QCOMPARE(t.boxes().size(), 1);
+}
+
+void TestLDPCheck::droppedPointRecord()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    const auto record = [](int group, int vertRef, int format, const QString& lat) {
+        return QStringLiteral("Header:GeoProj@#$PointName:P9@#$Y:%1@#$X:100°30.000000'E@#$Height:12.5@#$VertRef:%2@#$"
+                              "PointGroup:%3@#$CRS:4326@#$DatumCode:6326@#$AngleFormat:%4")
+            .arg(lat)
+            .arg(vertRef)
+            .arg(group)
+            .arg(format)
+            .split(RECORD_SEPARATOR);
+    };
+    emit d.groupBoxGeoPointDef->droppedGeoCoors(record(0, 0, 2, QStringLiteral("13°45.000000'N")));
+    QCOMPARE(d.comboBoxAngleFormat2->currentIndex(), AngleDM);
+    QCOMPARE(d.currentFormat()[1], AngleDM);
+    QCOMPARE(d.lineEditLatitude->text(), QStringLiteral("13°45.000000'N"));
+    QCOMPARE(d.comboBoxVertRef->currentIndex(), 0);
+    QCOMPARE(d.lineEditEllipHeight->text(), QStringLiteral("12.5"));
+    QVERIFY(!d.lineEditOrthoHeight->isVisibleTo(&d));
+
+    emit d.lineEditGeoidHeight->receivedCoordinates(record(1, 0, -1, QStringLiteral("1500000")).join(RECORD_SEPARATOR));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes().first().message.title, QStringLiteral("Coordinate Reference System mismatched"));
+    QCOMPARE(d.lineEditLatitude->text(), QStringLiteral("13°45.000000'N"));
+}
+
+void TestLDPCheck::restoredChoice_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("projection");
+    QTest::addColumn<int>("datum");
+    QTest::addColumn<bool>("azimuthShown");
+    const QByteArray form = "<?xml version=\"1.0\"?><root version=\"1.0\"><LDPChecked><Group>0</Group><System>%1</System>"
+                            "<Datum>%2</Datum></LDPChecked></root>";
+    QTest::newRow("OM on WGS 84") << QString::fromLatin1(form).arg(1).arg(WGS84_INDEX).toUtf8() << 1 << WGS84_INDEX
+                                  << true;
+    QTest::newRow("indexes past the lists") << QString::fromLatin1(form).arg(7).arg(99999).toUtf8() << 0 << 0 << false;
+    QTest::newRow("not an integer") << QString::fromLatin1(form).arg("x").arg(2).toUtf8() << 0 << 0 << false;
+}
+
+void TestLDPCheck::restoredChoice()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, projection);
+    QFETCH(int, datum);
+    QFETCH(bool, azimuthShown);
+    Tool t(xml);
+    LDPCheckedDialog& d = *t.dialog;
+    QCOMPARE(d.comboBoxProjection->currentIndex(), projection);
+    QCOMPARE(d.comboBoxSrcDatum->currentIndex(), datum);
+    QCOMPARE(d.lineEditAzimuth->isVisibleTo(&d), azimuthShown);
+    if (datum == WGS84_INDEX)
+        QVERIFY2(d.groupBoxGeoPointDef->title().startsWith(QStringLiteral("Point Definition on WGS 84")),
+                 qPrintable(d.groupBoxGeoPointDef->title()));
+    else
+        QCOMPARE(d.groupBoxGeoPointDef->title(), QStringLiteral("Point definition"));
+}
+
+void TestLDPCheck::mapPageAndKmlAtTheWgs84Position()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(0, 6240, {QStringLiteral("8"), QStringLiteral("98.25"), QStringLiteral("1.000015"),
+                       QStringLiteral("100000"), QStringLiteral("0")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("200"));
+    d.lineEditPointName->setText(QStringLiteral("A<&>"));
+    d.pushButtonCompute->click();
+    QVERIFY(d.pushButtonGoogleMaps->isEnabled());
+
+    // The WGS 84 position of heights.txt: 13.7516804272, 101.7965648763.
+    t.settings().setValue(QStringLiteral("GMDrawPin"), false);
+    d.pushButtonGoogleMaps->click();
+    t.settings().setValue(QStringLiteral("GMDrawPin"), true);
+    d.pushButtonGoogleMaps->click();
+    const QList<RecordingInteraction::Call> maps = t.rec.calls(RecordingInteraction::Call::ShowMap);
+    QCOMPARE(maps.size(), 2);
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("13.75168")));
+    QVERIFY(maps[0].map.html.count(QStringLiteral("101.79656")) < maps[1].map.html.count(QStringLiteral("101.79656")));
+
+    const QString kml = t.dir.filePath(QStringLiteral("cp"));
+    t.rec.fileAnswers.enqueue({kml + QStringLiteral(".kml"), QString()});
+    d.pushButtonGoogleEarth->click();
+    const QString text = QString::fromUtf8(qmtest::readFile(kml + QStringLiteral(".kml")));
+    QVERIFY2(text.contains(QStringLiteral("<name>A&lt;&amp;&gt;</name>")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("101.79656")) && text.contains(QStringLiteral("13.75168")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("ff00ffff")));
+    QCOMPARE(t.rec.calls(RecordingInteraction::Call::OpenUrl).size(), 1);
+}
+
+void TestLDPCheck::storesTheCheckPoint()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    d.comboBoxSrcDatum->setCurrentIndex(d.comboBoxSrcDatum->findData(6240));
+    d.comboBoxVertRef->setCurrentIndex(1);
+    d.lineEditPointName->setText(QStringLiteral(" CP "));
+    d.lineEditLatitude->setText(QStringLiteral("13°45'0.00000\"N"));
+    d.lineEditLongitude->setText(QStringLiteral("101°48'0.00000\"E"));
+    d.lineEditOrthoHeight->setText(QStringLiteral("200"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStorePoint->click();
+    const QString row = QStringLiteral("SELECT PointName || '|' || Y || '|' || X || '|' || Height || '|' || VertRef || '|' "
+                                       "|| PointGroup || '|' || CRS || '|' || DatumCode || '|' || AngleFormat FROM geoprojcoors");
+    QCOMPARE(qmtest::queryValue(t.pointsFile(), row).toString(),
+             QStringLiteral("CP|13°45'0.00000\"N|101°48'0.00000\"E|200|1|0|4240|6240|1"));
+
+    // An empty latitude: "Input Error", nothing stored.
+    d.lineEditLatitude->clear();
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStorePoint->click();
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Input Error"));
+    QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
+}
+
+QTEST_MAIN(TestLDPCheck)
+#include "moc_utm2geo_fixture.cpp"
+#include "tst_ldpcheck.moc"
