@@ -1,13 +1,12 @@
 #pragma once
-// The wait cursor over the whole application while a computation blocks the
-// event loop (a geoid grid read, a file run): set when constructed, removed
-// when the object goes out of scope, also on an exception. release() removes
-// it early, before a message box that should show the normal cursor.
+// The wait cursor over the whole application while a tool reads a geoid grid
+// or works through many rows; the normal cursor comes back at release() or
+// on every way out of the scope, an exception included.
 //
-//   WaitCursor cursor;
-//   ... // PROJ, the grid, the catalogue
-//   cursor.release();
-//   showError(...);
+//   {
+//       const qm::WaitCursor wait;
+//       n = geoid.at(lat, lon); // may throw
+//   }
 
 #include <QApplication>
 
@@ -20,6 +19,7 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
+    // The normal cursor before the scope ends (before a message box).
     void release()
     {
         if (m_on)

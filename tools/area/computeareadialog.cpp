@@ -15,6 +15,7 @@
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
 #include "widgets/interaction.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,15 +66,6 @@ const QList<QPair<const char*, const char*>> UNIT_ITEMS{
     {"m²", "sqmeter"},   {" ไร่ ", "rai"},       {"mm²", "sqmillimeter"}, {"cm²", "sqcentimeter"},
     {"km²", "sqkilometer"}, {"hectare", "hectare"}, {"inch²", "sqinch"},    {"foot²", "sqfoot"},
     {"yard²", "sqyard"}, {"acre", "acre"},        {"mile²", "sqmile"}};
-
-// Restores the normal cursor on every way out of a computation.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "widgets/geopointpanel.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,15 +94,6 @@ void setTextNow(QLineEdit* edit, const QString& text)
     edit->setText(text);
     edit->repaint();
 }
-
-// The wait cursor while the geoid grid is read; restored on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
