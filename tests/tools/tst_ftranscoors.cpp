@@ -296,6 +296,22 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
     QCOMPARE(t.out(0, 5), QString());
     QCOMPARE(t.out(0, 6), QString());
     QCOMPARE(t.d().transheaders(), (QStringList{"Latitude", "Longitude"}));
+
+    // Every cell of both tables, as loaded, written or cleared, is an item
+    // whose text the view centres.
+    const auto allCentred = [](const QTableWidget* table) {
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (!table->item(r, c)
+                    || table->model()->index(r, c).data(Qt::TextAlignmentRole).toInt() != int(Qt::AlignCenter))
+                    return false;
+        return true;
+    };
+    QVERIFY(allCentred(t.d().tableViewInput));
+    QVERIFY(allCentred(t.d().tableViewOutput));
+    // An alignment given to a cell is kept.
+    t.d().tableViewOutput->item(0, 5)->setTextAlignment(Qt::AlignLeft);
+    QCOMPARE(t.d().tableViewOutput->item(0, 5)->textAlignment(), int(Qt::AlignLeft));
 }
 
 void TestFileTransformDialog::badInputKeepsEarlierResults_data()

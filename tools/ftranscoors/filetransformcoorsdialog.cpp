@@ -65,12 +65,28 @@ QTableWidgetItem* headerItem(QTableWidget* table, int column)
     return item;
 }
 
-// A centred item, as every cell of both tables is.
+// A cell whose text is centred, as every cell of both tables is, unless it is
+// given another alignment. The alignment is answered rather than stored: the
+// tables of a large file hold a million cells, and a stored alignment nearly
+// doubles the memory of each. An empty cell stores no text either.
+class CentredItem final : public QTableWidgetItem {
+public:
+    CentredItem() = default;
+    explicit CentredItem(const QString& text) : QTableWidgetItem(text) {}
+    QVariant data(int role) const override
+    {
+        if (role == Qt::TextAlignmentRole) {
+            const QVariant own = QTableWidgetItem::data(role);
+            return own.isValid() ? own : QVariant(int(CENTRED));
+        }
+        return QTableWidgetItem::data(role);
+    }
+    QTableWidgetItem* clone() const override { return new CentredItem(*this); }
+};
+
 QTableWidgetItem* centredItem(const QString& text = QString())
 {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(CENTRED);
-    return item;
+    return text.isEmpty() ? new CentredItem : new CentredItem(text);
 }
 
 // Many cells at once: the model's change signals are held back while the
@@ -656,8 +672,14 @@ void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run, 
                                                       outputAngleFormat, decimals);
         // Cells the run does not write are cleared: no value of an earlier
         // run stays beside the new ones.
-        for (int c = 0; c < OUTPUT_COLUMNS; ++c)
-            tableViewOutput->setItem(r, n + c, centredItem(texts[std::size_t(c)]));
+        // A cell of the table gets its new text in place.
+        for (int c = 0; c < OUTPUT_COLUMNS; ++c) {
+            QTableWidgetItem* item = tableViewOutput->item(r, n + c);
+            if (item && item->textAlignment() == int(CENTRED))
+                item->setText(texts[std::size_t(c)]);
+            else
+                tableViewOutput->setItem(r, n + c, centredItem(texts[std::size_t(c)]));
+        }
     }
 }
 
