@@ -136,6 +136,7 @@ private slots:
     void droppedPointRecord();
     void restoredChoice_data();
     void restoredChoice();
+    void closingKeepsTheChoice();
     void mapPageAndKmlAtTheWgs84Position();
     void storesTheCheckPoint();
 };
@@ -463,6 +464,26 @@ void TestLDPCheck::restoredChoice()
                  qPrintable(d.groupBoxGeoPointDef->title()));
     else
         QCOMPARE(d.groupBoxGeoPointDef->title(), QStringLiteral("Point definition"));
+}
+
+void TestLDPCheck::closingKeepsTheChoice()
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?><root version=\"1.0\"><LDPChecked><Group>0</Group>"
+                           "<System>0</System><Datum>374</Datum></LDPChecked></root>";
+    Tool t(xml);
+    t.show();
+    t.dialog->comboBoxProjection->setCurrentIndex(2);
+    t.dialog->comboBoxSrcDatum->setCurrentIndex(5);
+    t.dialog->close();
+    const QString text = QString::fromUtf8(qmtest::readFile(t.dir.filePath(QStringLiteral("crs.xml"))));
+    QVERIFY2(text.contains(QStringLiteral("<System>2</System>")) && text.contains(QStringLiteral("<Datum>5</Datum>")),
+             qPrintable(text));
+
+    // A new window starts from the kept choice.
+    LDPCheckedDialog again(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("L"), t.dir.path()));
+    QCOMPARE(again.comboBoxProjection->currentIndex(), 2);
+    QCOMPARE(again.comboBoxSrcDatum->currentIndex(), 5);
+    QCOMPARE(again.labelLatOrigin->text(), QStringLiteral("Standard parallel : "));
 }
 
 void TestLDPCheck::mapPageAndKmlAtTheWgs84Position()
