@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
+#include <memory>
 
 using namespace qm;
 using Call = RecordingInteraction::Call;
@@ -282,6 +283,10 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
     QVERIFY(!t.out(0, 6).isEmpty());
     QCOMPARE(t.d().transheaders(), (QStringList{"Easting", "Northing", "Convergence"}));
 
+    // A cell edited in the table is still written by the next run.
+    t.d().tableViewOutput->item(0, 3)->setText(QStringLiteral("edited"));
+    QCOMPARE(t.out(0, 3), QStringLiteral("edited"));
+
     // A geographic run after it: the grid-only cells are cleared.
     t.choose(1, 0, 6326);
     t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
@@ -309,6 +314,10 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
     };
     QVERIFY(allCentred(t.d().tableViewInput));
     QVERIFY(allCentred(t.d().tableViewOutput));
+    // A copy of a cell has its text and alignment.
+    const std::unique_ptr<QTableWidgetItem> copy(t.d().tableViewOutput->item(0, 4)->clone());
+    QCOMPARE(copy->text(), QStringLiteral("100.4999999956"));
+    QCOMPARE(copy->textAlignment(), int(Qt::AlignCenter));
     // An alignment given to a cell is kept.
     t.d().tableViewOutput->item(0, 5)->setTextAlignment(Qt::AlignLeft);
     QCOMPARE(t.d().tableViewOutput->item(0, 5)->textAlignment(), int(Qt::AlignLeft));

@@ -66,22 +66,39 @@ QTableWidgetItem* headerItem(QTableWidget* table, int column)
 }
 
 // A cell whose text is centred, as every cell of both tables is, unless it is
-// given another alignment. The alignment is answered rather than stored: the
-// tables of a large file hold a million cells, and a stored alignment nearly
-// doubles the memory of each. An empty cell stores no text either.
+// given another alignment. The tables of a large file hold a million cells:
+// the alignment is answered rather than stored, and the text a table puts in
+// the cell is kept in the cell itself rather than in the item's list of
+// values, which more than halves the memory of each. A text or alignment set
+// through the item's own setters is stored as usual and comes first.
 class CentredItem final : public QTableWidgetItem {
 public:
     CentredItem() = default;
-    explicit CentredItem(const QString& text) : QTableWidgetItem(text) {}
+    explicit CentredItem(const QString& text) : m_text(text) {}
     QVariant data(int role) const override
     {
-        if (role == Qt::TextAlignmentRole) {
-            const QVariant own = QTableWidgetItem::data(role);
-            return own.isValid() ? own : QVariant(int(CENTRED));
-        }
-        return QTableWidgetItem::data(role);
+        QVariant own = QTableWidgetItem::data(role);
+        if (own.isValid())
+            return own;
+        if (role == Qt::TextAlignmentRole)
+            return int(CENTRED);
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && !m_text.isEmpty())
+            return m_text;
+        return own;
     }
     QTableWidgetItem* clone() const override { return new CentredItem(*this); }
+    // The text of a cell in a table whose change signals are held back (see
+    // BulkCells, which redraws the view afterwards).
+    void setBulkText(const QString& text)
+    {
+        if (QTableWidgetItem::data(Qt::DisplayRole).isValid())
+            setText(text);
+        else
+            m_text = text;
+    }
+
+private:
+    QString m_text;
 };
 
 QTableWidgetItem* centredItem(const QString& text = QString())
@@ -674,9 +691,9 @@ void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run, 
         // run stays beside the new ones.
         // A cell of the table gets its new text in place.
         for (int c = 0; c < OUTPUT_COLUMNS; ++c) {
-            QTableWidgetItem* item = tableViewOutput->item(r, n + c);
+            auto* item = dynamic_cast<CentredItem*>(tableViewOutput->item(r, n + c));
             if (item && item->textAlignment() == int(CENTRED))
-                item->setText(texts[std::size_t(c)]);
+                item->setBulkText(texts[std::size_t(c)]);
             else
                 tableViewOutput->setItem(r, n + c, centredItem(texts[std::size_t(c)]));
         }
