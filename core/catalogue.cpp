@@ -518,6 +518,17 @@ std::optional<EllipsoidParameters> queryEllipsoidParameters(const QString& dbCoo
     });
 }
 
+EllipsoidParameters requireDatumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode)
+{
+    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumCode);
+    std::optional<EllipsoidParameters> ellipsoid;
+    if (ellcode != 0)
+        ellipsoid = queryEllipsoidParameters(dbCoorSysFile, ellcode);
+    if (!ellipsoid || !(ellipsoid->a > 0.0) || !(ellipsoid->b > 0.0))
+        throw LookupError(QStringLiteral("The catalogue holds no ellipsoid for datum %1").arg(storedText(datumCode)));
+    return *ellipsoid;
+}
+
 std::optional<qint64> queryCoordOptMethod(const QString& dbCoorSysFile, const QVariant& crscode)
 {
     const qint64 key = detail::integerKey(crscode);

@@ -133,6 +133,11 @@ EllipsoidParameters calcEllipsoidParameters(double a, double b, double f);
 // Constants of an ellipsoid from the catalogue. Database error: no value.
 std::optional<EllipsoidParameters> queryEllipsoidParameters(const QString& dbCoorSysFile, const QVariant& ellcode);
 
+// The ellipsoid of a datum, for a computation that cannot go on without it.
+// Throws LookupError, naming the datum, when the catalogue gives none or one
+// without positive axes.
+EllipsoidParameters requireDatumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode);
+
 // Method of a projected system. Database error or stored NULL: no value.
 std::optional<qint64> queryCoordOptMethod(const QString& dbCoorSysFile, const QVariant& crscode);
 

@@ -11,21 +11,6 @@
 
 namespace qm {
 
-namespace {
-
-EllipsoidParameters datumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode)
-{
-    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumCode);
-    std::optional<EllipsoidParameters> ellipsoid;
-    if (ellcode != 0)
-        ellipsoid = queryEllipsoidParameters(dbCoorSysFile, ellcode);
-    if (!ellipsoid || !(ellipsoid->a > 0.0))
-        throw LookupError(QStringLiteral("The catalogue holds no ellipsoid for datum %1").arg(datumCode.toString()));
-    return *ellipsoid;
-}
-
-} // namespace
-
 double computeLDPAxisScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double h0)
 {
     if (!std::isfinite(h0))
@@ -67,7 +52,7 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
 
     // Throws LookupError for a datum without geographic system.
     const ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, input.datumCode, QVariant());
-    const EllipsoidParameters ellipsoid = datumEllipsoid(dbCoorSysFile, input.datumCode);
+    const EllipsoidParameters ellipsoid = requireDatumEllipsoid(dbCoorSysFile, input.datumCode);
 
     LDPDesign d;
     const PlanePoint2D p84 = centreOnWGS84(set, input.lat, input.lon);

@@ -18,17 +18,6 @@ ProjectionSet datumGeographicSet(const QString& dbCoorSysFile, const QVariant& d
     return buildProjectionSet(dbCoorSysFile, QString(), SystemChoice{CrsGroup::Geographic, datumCode, QVariant()});
 }
 
-EllipsoidParameters datumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode)
-{
-    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumCode);
-    std::optional<EllipsoidParameters> ellipsoid;
-    if (ellcode != 0)
-        ellipsoid = queryEllipsoidParameters(dbCoorSysFile, ellcode);
-    if (!ellipsoid || !(ellipsoid->a > 0.0) || !(ellipsoid->b > 0.0))
-        throw LookupError(QStringLiteral("The catalogue holds no ellipsoid for datum %1").arg(storedText(datumCode)));
-    return *ellipsoid;
-}
-
 void requireFinitePoint(double lat, double lon)
 {
     if (!std::isfinite(lat) || !std::isfinite(lon))
@@ -101,7 +90,7 @@ ProjectionSet ldpDefinitionSet(const QString& dbCoorSysFile, const QVariant& dat
             throw LookupError(QStringLiteral("An LDP parameter is not a finite number"));
     }
     ProjectionSet set = datumGeographicSet(dbCoorSysFile, datumCode);
-    const EllipsoidParameters ellipsoid = datumEllipsoid(dbCoorSysFile, datumCode);
+    const EllipsoidParameters ellipsoid = requireDatumEllipsoid(dbCoorSysFile, datumCode);
     set.projected = createProj4sLDP(ldpMethodCode(type), ellipsoid, params);
     set.ellipsoid = ellipsoid;
     set.bareProjection = true;
