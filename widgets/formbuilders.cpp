@@ -29,6 +29,12 @@ QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QStri
     return button;
 }
 
+void setTextNow(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->repaint();
+}
+
 QDialogButtonBox* makeButtonBox(QWidget* parent, QDialogButtonBox::StandardButtons buttons)
 {
     auto* box = makeWidget<QDialogButtonBox>(parent, u"buttonBox");

@@ -109,6 +109,10 @@ QDoubleValidator* makeNumberValidator(QObject* parent);
 QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QString& image, double ratio,
                             const QString& statusTip);
 
+// Sets a field's text and paints it at once, so that a long step that
+// follows does not leave the old text on screen.
+void setTextNow(QLineEdit* edit, const QString& text);
+
 // The tool window's button row "buttonBox", horizontal, with `buttons`.
 // Owned by `parent`; the caller connects it.
 QDialogButtonBox* makeButtonBox(QWidget* parent,

@@ -77,24 +77,6 @@ QPushButton* iconButton(QWidget* parent, const char* name, const QString& image,
     return button;
 }
 
-// The index of the item whose data is the integer `code`; -1 when none.
-int findCode(const QComboBox* cmb, qint64 code)
-{
-    for (int i = 0; i < cmb->count(); ++i) {
-        bool ok = false;
-        const qint64 value = cmb->itemData(i).toLongLong(&ok);
-        if (ok && value == code)
-            return i;
-    }
-    return -1;
-}
-
-void setTextNow(QLineEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    edit->repaint();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -729,7 +711,7 @@ void LDPCheckedDialog::updateDroppedCoors(const QStringList& fields)
         lineEditDesc->setText(ldp.description);
         comboBoxProjection->setCurrentIndex(static_cast<int>(ldp.type));
         if (ldp.datumCode) {
-            const int datum = findCode(comboBoxSrcDatum, *ldp.datumCode);
+            const int datum = findCodeIndex(comboBoxSrcDatum, *ldp.datumCode);
             if (datum >= 0)
                 comboBoxSrcDatum->setCurrentIndex(datum);
         }

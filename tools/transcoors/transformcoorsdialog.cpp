@@ -89,12 +89,6 @@ QString panelName(int index)
     return index == 0 ? QStringLiteral("Panel 1 (left)") : QStringLiteral("Panel 2 (right)");
 }
 
-void setTextNow(QLineEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    edit->repaint();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
