@@ -368,6 +368,17 @@ bool readWriteCRSXMLFile::checkAndRepair(const QString& filename,
     return writeDocument(doc.get(), filename);
 }
 
+std::optional<CrsComboSelection> readWriteCRSXMLFile::loadToolChoice(const QString& filename,
+                                                                    const QString& tag) const
+{
+    if (!QFileInfo::exists(filename))
+        return std::nullopt;
+    const auto loaded = loadFile(filename, tag, QString());
+    if (!loaded || loaded->size() != 1)
+        return std::nullopt;
+    return loaded->first();
+}
+
 std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadFile(const QString& filename,
                                                                       const QString& tag1,
                                                                       const QString& tag2) const

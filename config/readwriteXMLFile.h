@@ -52,6 +52,10 @@ public:
     std::optional<QList<CrsComboSelection>> loadFile(const QString& filename, const QString& tag1,
                                                      const QString& tag2) const;
 
+    // The choice of a tool with one choice (loadFile without `tag2`); no
+    // value when the file is missing or loadFile gives none.
+    std::optional<CrsComboSelection> loadToolChoice(const QString& filename, const QString& tag) const;
+
     // Replaces the texts of one tool's element and writes the file back. The
     // file is written only after every text was set: when an addressed
     // element is missing nothing is written, a diagnostic goes to stderr and

@@ -86,20 +86,17 @@ ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(co
     m_xmlFile = dir.filePath(QStringLiteral("crs.xml"));
     setupUi(this, ratio());
 
-    if (QFileInfo::exists(m_xmlFile)) {
-        const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CRS_TAG, QString());
-        if (loaded && !loaded->isEmpty()) {
-            m_crs = loaded->first();
-            // Group first (refills the systems), then datum (refills them for
-            // the datum), then the system of that final list. An index beyond
-            // a list (a catalogue that has changed) takes the first item.
-            auto apply = [](QComboBox* cmb, int index) {
-                cmb->setCurrentIndex(index >= 0 && index < cmb->count() ? index : 0);
-            };
-            apply(comboBoxGroup, m_crs.Group);
-            apply(comboBoxDatum, m_crs.Datum);
-            apply(comboBoxSystem, m_crs.System);
-        }
+    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CRS_TAG)) {
+        m_crs = *choice;
+        // Group first (refills the systems), then datum (refills them for
+        // the datum), then the system of that final list. An index beyond
+        // a list (a catalogue that has changed) takes the first item.
+        auto apply = [](QComboBox* cmb, int index) {
+            cmb->setCurrentIndex(index >= 0 && index < cmb->count() ? index : 0);
+        };
+        apply(comboBoxGroup, m_crs.Group);
+        apply(comboBoxDatum, m_crs.Datum);
+        apply(comboBoxSystem, m_crs.System);
     }
     setGoogleState(false);
     // The angle format follows the group from the first show on.

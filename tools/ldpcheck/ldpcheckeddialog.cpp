@@ -343,11 +343,8 @@ void LDPCheckedDialog::retranslateUi(QDialog* dialog)
 
 void LDPCheckedDialog::restoreChoice()
 {
-    const auto loaded = QFileInfo::exists(m_xmlFile)
-        ? readWriteCRSXMLFile().loadFile(m_xmlFile, CRS_TAG, QString())
-        : std::nullopt;
-    if (loaded && loaded->size() == 1) {
-        m_crs = loaded->first();
+    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CRS_TAG)) {
+        m_crs = *choice;
         // An index past the end of a list (another catalogue) leaves that
         // combo as built.
         if (m_crs.Datum >= 0 && m_crs.Datum < comboBoxSrcDatum->count())

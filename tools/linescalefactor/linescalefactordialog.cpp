@@ -53,14 +53,11 @@ LineScaleFactorDialog::LineScaleFactorDialog(const ToolContext& context) : GridS
 {
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setupUi(this, ratio());
-    if (QFileInfo::exists(xmlFile())) {
-        // An element that cannot be read leaves the first filling: the tool
-        // still opens.
-        const auto loaded = readWriteCRSXMLFile().loadFile(xmlFile(), CRS_TAG, QString());
-        if (loaded && !loaded->isEmpty()) {
-            m_crs = loaded->first();
-            applyCrsSelection(m_crs);
-        }
+    // An element that cannot be read leaves the first filling: the tool
+    // still opens.
+    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG)) {
+        m_crs = *choice;
+        applyCrsSelection(m_crs);
     }
     connectPointForm(0);
     connectPointForm(1);

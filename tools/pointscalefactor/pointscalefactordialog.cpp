@@ -45,13 +45,10 @@ PointScaleFactorDialog::PointScaleFactorDialog(const ToolContext& context) : Gri
 {
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setupUi(this, ratio());
-    if (QFileInfo::exists(xmlFile())) {
-        // An element that cannot be read leaves the first filling.
-        const auto loaded = readWriteCRSXMLFile().loadFile(xmlFile(), CRS_TAG, QString());
-        if (loaded && !loaded->isEmpty()) {
-            m_crs = loaded->first();
-            applyCrsSelection(m_crs);
-        }
+    // An element that cannot be read leaves the first filling.
+    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG)) {
+        m_crs = *choice;
+        applyCrsSelection(m_crs);
     }
     connectPointForm(0);
 }
