@@ -18,7 +18,7 @@ namespace qm {
 
 DistanceToolDialog::DistanceToolDialog(const ToolContext& context) : ToolDialog(context)
 {
-    m_dbCoorsUserFile = QDir(respath()).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
+    m_dbCoorsUserFile = pointsDatabaseFile();
     m_angformats = GeoPointPanel::angleExamples();
 }
 

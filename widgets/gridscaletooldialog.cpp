@@ -31,11 +31,10 @@ QString suffixed(const char* name, const QString& suffix)
 GridScaleToolDialog::GridScaleToolDialog(const ToolContext& context) : ToolDialog(context)
 {
     setErrorIcon(MessageIcon::Information);
-    const QDir dir(respath());
-    m_dbCoorSysFile = dir.filePath(QStringLiteral("database/coorrefsys.db"));
-    m_dbCoorsUserFile = dir.filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
-    m_dbLDPUserFile = dir.filePath(QStringLiteral("database/myldpdb.s3db"));
-    m_xmlFile = dir.filePath(QStringLiteral("crs.xml"));
+    m_dbCoorSysFile = catalogueFile();
+    m_dbCoorsUserFile = pointsDatabaseFile();
+    m_dbLDPUserFile = ldpDatabaseFile();
+    m_xmlFile = crsChoiceFile();
 }
 
 GridScaleToolDialog::~GridScaleToolDialog() = default;

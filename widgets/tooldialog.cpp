@@ -9,6 +9,7 @@
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -132,6 +133,26 @@ void ToolDialog::reportFailure(const Error& e)
         showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
     else
         showError(e.message());
+}
+
+QString ToolDialog::catalogueFile() const
+{
+    return QDir(m_respath).filePath(QStringLiteral("database/coorrefsys.db"));
+}
+
+QString ToolDialog::pointsDatabaseFile() const
+{
+    return QDir(m_respath).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
+}
+
+QString ToolDialog::ldpDatabaseFile() const
+{
+    return QDir(m_respath).filePath(QStringLiteral("database/myldpdb.s3db"));
+}
+
+QString ToolDialog::crsChoiceFile() const
+{
+    return QDir(m_respath).filePath(QStringLiteral("crs.xml"));
 }
 
 void ToolDialog::onSettingsChanged()

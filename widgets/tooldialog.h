@@ -88,6 +88,13 @@ public:
     const QString& apiKey() const { return m_apikey; }
     const QString& title() const { return m_title; }
     const QString& respath() const { return m_respath; }
+    // The databases of the data directory: the catalogue of coordinate
+    // systems, the user's points and the user's LDPs.
+    QString catalogueFile() const;
+    QString pointsDatabaseFile() const;
+    QString ldpDatabaseFile() const;
+    // The file of the tools' coordinate-system choices, "crs.xml".
+    QString crsChoiceFile() const;
     QStatusBar* statusBar() const { return m_statusbar; }
 
     // The index (0, 1, 2) of the ratio step: STEPPPIRATIO, the largest

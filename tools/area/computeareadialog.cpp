@@ -80,10 +80,9 @@ ComputeAreaDialog::ComputeAreaDialog(QWidget* parent, OptionSettingsDialog* sett
 
 ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(context)
 {
-    const QDir dir(respath());
-    m_dbCoorSysFile = dir.filePath(QStringLiteral("database/coorrefsys.db"));
-    m_dbLDPUserFile = dir.filePath(QStringLiteral("database/myldpdb.s3db"));
-    m_xmlFile = dir.filePath(QStringLiteral("crs.xml"));
+    m_dbCoorSysFile = catalogueFile();
+    m_dbLDPUserFile = ldpDatabaseFile();
+    m_xmlFile = crsChoiceFile();
     setupUi(this, ratio());
 
     if (const auto choice = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CRS_TAG)) {

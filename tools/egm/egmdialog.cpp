@@ -85,7 +85,7 @@ EGMDialog::EGMDialog(const ToolContext& context, readWriteSETTINGSXMLFile* setti
             + DQ + QStringLiteral("W"),
         QStringLiteral("Example => Latitude : 18°30.5941'S, Longitude : 37°12.75837'W"),
     };
-    m_dbFile = QDir(respath()).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
+    m_dbFile = pointsDatabaseFile();
     m_xmlFile = QDir(respath()).filePath(QStringLiteral("settings.xml"));
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     m_currentFormat = AngleDMS;

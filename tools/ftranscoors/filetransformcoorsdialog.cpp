@@ -179,10 +179,9 @@ FileTransformCoorsDialog::FileTransformCoorsDialog(const ToolContext& context) :
 {
     // Bad input and failures of this tool are reported in information boxes.
     setErrorIcon(MessageIcon::Information);
-    const QDir data(respath());
-    m_dbCoorSysFile = data.filePath(QStringLiteral("database/coorrefsys.db"));
-    m_xmlFile = data.filePath(QStringLiteral("crs.xml"));
-    m_dbLDPUserFile = data.filePath(QStringLiteral("database/myldpdb.s3db"));
+    m_dbCoorSysFile = catalogueFile();
+    m_xmlFile = crsChoiceFile();
+    m_dbLDPUserFile = ldpDatabaseFile();
     setupUi(this, ratio());
     restoreChoices();
 }

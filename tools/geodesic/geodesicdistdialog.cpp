@@ -52,7 +52,7 @@ GeodesicDistDialog::GeodesicDistDialog(const ToolContext& context) : DistanceToo
     // The tool's own points browser, hidden until a restore button shows it.
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setPointsBrowser(geoprojcoorsdb, [browser = geoprojcoorsdb] { browser->refreshTableView(); });
-    m_dbCoorSysFile = QDir(respath()).filePath(QStringLiteral("database/coorrefsys.db"));
+    m_dbCoorSysFile = catalogueFile();
     m_currentUnit = 0;
 
     setupUi(this, ratio());

@@ -92,11 +92,10 @@ LDPCheckedDialog::LDPCheckedDialog(const ToolContext& context) : ToolDialog(cont
 {
     // The boxes of this tool are information boxes titled "Error".
     setErrorIcon(MessageIcon::Information);
-    const QDir dir(respath());
-    m_dbCoorSysFile = dir.filePath(QStringLiteral("database/coorrefsys.db"));
-    m_dbCoorsFile = dir.filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
-    m_dbLDPUserFile = dir.filePath(QStringLiteral("database/myldpdb.s3db"));
-    m_xmlFile = dir.filePath(QStringLiteral("crs.xml"));
+    m_dbCoorSysFile = catalogueFile();
+    m_dbCoorsFile = pointsDatabaseFile();
+    m_dbLDPUserFile = ldpDatabaseFile();
+    m_xmlFile = crsChoiceFile();
 
     setupUi(this, ratio());
     restoreChoice();

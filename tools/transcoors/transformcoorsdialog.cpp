@@ -104,11 +104,10 @@ TransformCoorsDialog::TransformCoorsDialog(const ToolContext& context) : ToolDia
 {
     m_crs = {CrsComboSelection{0, 0, 0}, CrsComboSelection{1, 1, 1}};
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
-    const QDir dir(respath());
-    m_dbCoorSysFile = dir.filePath(QStringLiteral("database/coorrefsys.db"));
-    m_dbCoorsFile = dir.filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
-    m_dbLDPUserFile = dir.filePath(QStringLiteral("database/myldpdb.s3db"));
-    m_xmlFile = dir.filePath(QStringLiteral("crs.xml"));
+    m_dbCoorSysFile = catalogueFile();
+    m_dbCoorsFile = pointsDatabaseFile();
+    m_dbLDPUserFile = ldpDatabaseFile();
+    m_xmlFile = crsChoiceFile();
 
     setupUi(this, ratio());
     restoreChoices();

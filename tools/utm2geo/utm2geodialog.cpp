@@ -82,8 +82,8 @@ UTM2GeoDialog::UTM2GeoDialog(const ToolContext& context) : ToolDialog(context)
     };
     // On every system the main window hands over the data directory that
     // holds the databases (on Windows the per-user folder).
-    m_dbFile = QDir(respath()).filePath(QStringLiteral("database/mycoordinatesdb.s3db"));
-    m_dbCoorSysFile = QDir(respath()).filePath(QStringLiteral("database/coorrefsys.db"));
+    m_dbFile = pointsDatabaseFile();
+    m_dbCoorSysFile = catalogueFile();
     m_currentFormat = AngleDMS;
 
     setupUi(this, ratio());
