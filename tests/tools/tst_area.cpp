@@ -10,6 +10,7 @@
 #include "widgets/interaction.h"
 #include "catalogue_fixtures.h"
 #include "ldpdb_fixture.h"
+#include "fakeoptions.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -27,16 +28,7 @@ using Call = RecordingInteraction::Call;
 
 namespace {
 
-class FakeOptions : public QObject {
-    Q_OBJECT
-public:
-    UserSettings& getSettings() { return m_settings; }
-signals:
-    void settingsChanged(const qm::UserSettings& settings);
-
-private:
-    UserSettings m_settings;
-};
+using FakeOptions = qmtest::FakeOptions;
 
 struct Tool {
     explicit Tool(bool withCrsXml = false)

@@ -11,6 +11,7 @@
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 #include "../databases/pointsdb_fixture.h"
+#include "fakeoptions.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -34,17 +35,7 @@ namespace {
 
 const QString DQ = QStringLiteral("\"");
 
-// Stands in for the options dialog: owns the live settings.
-class FakeOptions : public QObject {
-    Q_OBJECT
-public:
-    UserSettings& getSettings() { return m_settings; }
-signals:
-    void settingsChanged(const qm::UserSettings& settings);
-
-private:
-    UserSettings m_settings;
-};
+using FakeOptions = qmtest::FakeOptions;
 
 // A PROJ data folder holding the build's proj.db and EGM96 grid and the
 // tiny grids of the other models; PROJ_DATA points at it while the object

@@ -13,6 +13,7 @@
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 #include "../databases/pointsdb_fixture.h"
+#include "fakeoptions.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -34,17 +35,7 @@ namespace {
 const QString DQ = QStringLiteral("\"");
 constexpr int WGS84_DATUM_INDEX = 374;
 
-// Stands in for the options dialog: owns the live settings.
-class FakeOptions : public QObject {
-    Q_OBJECT
-public:
-    UserSettings& getSettings() { return m_settings; }
-signals:
-    void settingsChanged(const qm::UserSettings& settings);
-
-private:
-    UserSettings m_settings;
-};
+using FakeOptions = qmtest::FakeOptions;
 
 enum class CrsFile { Default, Missing };
 

@@ -7,6 +7,7 @@
 #include "tools/utm2geo/utm2geodialog.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
+#include "fakeoptions.h"
 #include "testsupport.h"
 #include "../databases/pointsdb_fixture.h"
 
@@ -25,19 +26,7 @@
 
 namespace utmtest {
 
-// Stands in for the options dialog: owns the live settings and announces
-// accepted changes.
-class FakeOptions : public QObject {
-    Q_OBJECT
-public:
-    qm::UserSettings& getSettings() { return m_settings; }
-    void accept() { emit settingsChanged(m_settings); }
-signals:
-    void settingsChanged(const qm::UserSettings& settings);
-
-private:
-    qm::UserSettings m_settings;
-};
+using FakeOptions = qmtest::FakeOptions;
 
 // Runs one statement on a database file; one row per SELECT row.
 inline QList<QVariantList> query(const QString& dbFile, const QString& sql)

@@ -5,6 +5,7 @@
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/tooldialog.h"
+#include "fakeoptions.h"
 
 #include <QtTest>
 #include <functional>
@@ -35,17 +36,7 @@ protected:
     }
 };
 
-class FakeOptions : public QObject {
-    Q_OBJECT
-public:
-    UserSettings& getSettings() { return m_settings; }
-    void accept() { emit settingsChanged(m_settings); }
-signals:
-    void settingsChanged(const qm::UserSettings& settings);
-
-private:
-    UserSettings m_settings;
-};
+using FakeOptions = qmtest::FakeOptions;
 
 using Thrower = std::function<void()>;
 
