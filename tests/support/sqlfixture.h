@@ -4,6 +4,13 @@
 // under test).
 
 #include <QFile>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QtDebug>
 #include <QString>
 #include <QVariant>
 #include <sqlite3.h>
@@ -51,6 +58,39 @@ inline QVariant queryValue(const QString& file, const QString& sql)
     }
     sqlite3_close(db);
     return result;
+}
+
+// Runs one statement on a database file through a Qt connection of its
+// own; one row per SELECT row.
+inline QList<QVariantList> queryRows(const QString& dbFile, const QString& sql)
+{
+    const QString name = QUuid::createUuid().toString();
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbFile);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(dbFile));
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qWarning() << "SQL failed:" << sql << q.lastError().text();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// Every stored point of a points database, in the order of storing: name, Y,
+// X, height, vertical reference, point group, CRS, datum and angle format.
+inline QList<QVariantList> storedPointRows(const QString& pointsFile)
+{
+    return queryRows(pointsFile, QStringLiteral("SELECT PointName, Y, X, Height, VertRef, PointGroup, CRS, DatumCode, "
+                                                "AngleFormat FROM geoprojcoors ORDER BY PointID"));
 }
 
 } // namespace qmtest

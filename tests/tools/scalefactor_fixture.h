@@ -100,8 +100,7 @@ inline void drop(QWidget* target, const QString& text)
 
 inline QList<QVariantList> storedRows(const QString& pointsFile)
 {
-    return utmtest::query(pointsFile, QStringLiteral("SELECT PointName, Y, X, Height, VertRef, PointGroup, CRS, "
-                                                     "DatumCode, AngleFormat FROM geoprojcoors ORDER BY PointID"));
+    return qmtest::storedPointRows(pointsFile);
 }
 
 // The texts of every element named `element` of an XML document, in order.

@@ -14,6 +14,7 @@
 #include "widgets/interaction.h"
 #include "../databases/pointsdb_fixture.h"
 #include "fakeoptions.h"
+#include "sqlfixture.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -100,24 +101,7 @@ struct Tool {
 
 QList<QVariantList> storedPoints(const QString& dbFile)
 {
-    const QString name = QUuid::createUuid().toString();
-    QList<QVariantList> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dbFile);
-        db.open();
-        QSqlQuery q(QStringLiteral("SELECT PointName, Y, X, Height, VertRef, PointGroup, CRS, DatumCode, AngleFormat "
-                                   "FROM geoprojcoors"),
-                    db);
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < 9; ++i)
-                row << q.value(i);
-            rows << row;
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return qmtest::storedPointRows(dbFile);
 }
 
 QString record(const QString& name, const QString& y, const QString& x, const QString& height, int vertref,

@@ -40,8 +40,7 @@ void drop(QWidget* target, const QString& text)
 
 QList<QVariantList> storedRows(const Tool& t)
 {
-    return utmtest::query(t.pointsFile(), QStringLiteral("SELECT PointName, Y, X, Height, VertRef, PointGroup, CRS, "
-                                                         "DatumCode, AngleFormat FROM geoprojcoors ORDER BY PointID"));
+    return qmtest::storedPointRows(t.pointsFile());
 }
 
 QStringList xmlTexts(const QByteArray& xml, const QString& element)

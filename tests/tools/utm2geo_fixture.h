@@ -8,6 +8,7 @@
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 #include "fakeoptions.h"
+#include "sqlfixture.h"
 #include "testsupport.h"
 #include "../databases/pointsdb_fixture.h"
 
@@ -31,25 +32,7 @@ using FakeOptions = qmtest::FakeOptions;
 // Runs one statement on a database file; one row per SELECT row.
 inline QList<QVariantList> query(const QString& dbFile, const QString& sql)
 {
-    const QString name = QUuid::createUuid().toString();
-    QList<QVariantList> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dbFile);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(dbFile));
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            qWarning() << "SQL failed:" << sql << q.lastError().text();
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i);
-            rows << row;
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return qmtest::queryRows(dbFile, sql);
 }
 
 struct Tool {
