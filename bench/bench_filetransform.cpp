@@ -132,23 +132,39 @@ int main(int argc, char** argv)
     // (b) end to end in the window.
     RecordingInteraction rec;
     ScopedInteraction use(rec);
+    // The window is shown first (showing it applies the stored choices), then
+    // the same systems as in (a) are chosen; each step ends when the window
+    // has handled what it posted, as the user would see it.
     FileTransformCoorsDialog dialog(ToolContext{nullptr, nullptr, nullptr, nullptr, 1.0, {}, {}, respath});
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.comboBoxGroupInput->setCurrentIndex(0);
+    dialog.comboBoxDatumInput->setCurrentIndex(dialog.comboBoxDatumInput->findData(6326));
     dialog.comboBoxAngFormatInput->setCurrentIndex(0);
     dialog.comboBoxGroupOutput->setCurrentIndex(1);
     dialog.comboBoxDatumOutput->setCurrentIndex(dialog.comboBoxDatumOutput->findData(6326));
     dialog.comboBoxSystemOutput->setCurrentIndex(dialog.comboBoxSystemOutput->findData(32647));
-    dialog.comboBoxDatumInput->setCurrentIndex(dialog.comboBoxDatumInput->findData(6326));
+    QCoreApplication::processEvents();
     const long rssBeforeB = peakRssKiB();
     t.restart();
     rec.csvAnswers.enqueue(csvPath);
     dialog.openCSVFile();
+    QCoreApplication::processEvents();
     const qint64 loadNs = t.nsecsElapsed();
     dialog.transformFilesCoordinates();
+    QCoreApplication::processEvents();
     const qint64 endNs = t.nsecsElapsed();
     const long rssB = peakRssKiB();
-    if (!rec.calls(RecordingInteraction::Call::MessageBox).isEmpty() || dialog.transcoors().size() != std::size_t(n)
-        || dialog.tableViewOutput->item(n - 1, 3)->text().isEmpty()) {
-        print(QStringLiteral("the window run failed"));
+    // The window must have run the transformation of (a), row for row.
+    bool same = rec.calls(RecordingInteraction::Call::MessageBox).isEmpty() && dialog.transcoors().size() == std::size_t(n)
+                && !dialog.tableViewOutput->item(n - 1, 3)->text().isEmpty();
+    for (std::size_t i = 0; same && i < std::size_t(n); ++i) {
+        const TransformedRow& w = dialog.transcoors()[i];
+        const TransformedRow& r = result->rows[i];
+        same = w.y == r.y && w.x == r.x && w.scaleFactor == r.scaleFactor && w.convergence == r.convergence;
+    }
+    if (!same) {
+        print(QStringLiteral("the window run failed or transformed otherwise than (a)"));
         return 1;
     }
 

@@ -121,8 +121,12 @@ QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect)
         field.clear();
     };
     auto endRecord = [&] {
+        // Rows are mostly as wide as the one before: room for that many cells
+        // at once.
+        const qsizetype width = fields.size();
         rows.append(std::move(fields));
         fields = QStringList();
+        fields.reserve(width);
         state = State::StartRecord;
     };
 

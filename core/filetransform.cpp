@@ -41,6 +41,25 @@ const QRegularExpression& dmPattern(bool latitude)
     return latitude ? lat : lon;
 }
 
+// Whether an ASCII text matches gridPattern (digits, at most one point or
+// comma); no value for other texts, which take the pattern itself.
+std::optional<bool> asciiGridMatch(QStringView text)
+{
+    bool separator = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        if (c == u'.' || c == u',') {
+            if (separator)
+                return false;
+            separator = true;
+        } else if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<double> finiteNumber(QStringView text)
 {
     const auto v = parseNumber(text);
@@ -51,11 +70,12 @@ std::optional<double> finiteNumber(QStringView text)
 
 std::optional<double> readAngleCell(QStringView cell, int angleFormat, bool latitude)
 {
-    const QString text = cell.trimmed().toString();
+    // The patterns below need a text of their own; decimal degrees do not.
+    const QString text = angleFormat == 0 ? QString() : cell.trimmed().toString();
     std::optional<double> value;
     switch (angleFormat) {
     case 0:
-        value = readGridCell(text);
+        value = readGridCell(cell);
         break;
     case 1: {
         const auto m = dmsPattern(latitude).match(text);
@@ -106,9 +126,13 @@ const QString& cellAt(const QStringList& row, int column, int rowNumber)
 
 std::optional<double> readGridCell(QStringView cell)
 {
-    const QString text = cell.trimmed().toString();
-    if (!gridPattern().match(text).hasMatch())
+    const QStringView text = cell.trimmed();
+    if (const auto ascii = asciiGridMatch(text)) {
+        if (!*ascii)
+            return std::nullopt;
+    } else if (!gridPattern().match(text.toString()).hasMatch()) {
         return std::nullopt;
+    }
     // "." is the only decimal point: "1,5" matches the pattern but is no
     // number.
     return finiteNumber(text);

@@ -161,10 +161,55 @@ size_t readDigits(const std::u32string& text, size_t pos, size_t end, std::strin
     return pos;
 }
 
+// The common case: ASCII digits with at most one point and an optional
+// sign, blanks around. Anything else (underscores, exponents, other digits
+// or spaces, inf, nan) gets no value here and takes the general path.
+std::optional<double> parsePlainNumber(QStringView text)
+{
+    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin].unicode()))
+        ++begin;
+    while (end > begin && blank(text[end - 1].unicode()))
+        --end;
+    bool negative = false;
+    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
+        negative = text[begin] == u'-';
+        ++begin;
+    }
+    std::array<char, 40> ascii;
+    if (end - begin > qsizetype(ascii.size()))
+        return std::nullopt;
+    std::size_t n = 0;
+    bool point = false;
+    bool digit = false;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        ascii[n++] = char(c);
+    }
+    if (!digit)
+        return std::nullopt;
+    double value = 0.0;
+    const auto result = std::from_chars(ascii.data(), ascii.data() + n, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != ascii.data() + n)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 } // namespace
 
 std::optional<double> parseNumber(QStringView textView)
 {
+    if (const auto plain = parsePlainNumber(textView))
+        return plain;
     const std::u32string text = codePoints(textView);
     size_t begin = 0;
     size_t end = text.size();

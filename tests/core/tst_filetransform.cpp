@@ -148,6 +148,14 @@ void TestFileTransform::inputCells_data()
     QTest::newRow("grid blank inside") << QStringLiteral("1 000") << 0 << 0 << no;
     QTest::newRow("grid lone point") << QStringLiteral(".") << 0 << 0 << no;
     QTest::newRow("grid empty") << QString() << 0 << 0 << no;
+    // Cells with other than ASCII characters: the pattern takes ASCII digits
+    // only, blanks of any kind are trimmed.
+    QTest::newRow("grid Thai digits") << QStringLiteral(u"\u0E51\u0E52.5") << 0 << 0 << no;
+    QTest::newRow("grid no-break space") << QStringLiteral(u"12.5\u00A0") << 0 << 0 << 12.5;
+    QTest::newRow("grid point and comma") << QStringLiteral("1.2,3") << 0 << 0 << no;
+    QTest::newRow("grid degree sign") << QStringLiteral(u"12\u00B0") << 0 << 0 << no;
+    QTest::newRow("dd Thai digits") << QStringLiteral(u"\u0E54\u0E55.5") << 1 << 0 << no;
+    QTest::newRow("dd no-break space") << QStringLiteral(u"\u00A045.5") << 1 << 0 << 45.5;
     QTest::newRow("dd latitude") << QStringLiteral("45.5") << 1 << 0 << 45.5;
     QTest::newRow("dd latitude 90") << QStringLiteral("90") << 1 << 0 << 90.0;
     QTest::newRow("dd latitude 95") << QStringLiteral("95") << 1 << 0 << no;

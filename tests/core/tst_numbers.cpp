@@ -67,6 +67,11 @@ void TestNumbers::parseNumber_data()
     QTest::newRow("Thai digits") << QStringLiteral(u"\u0E51\u0E52.\u0E55") << true << 12.5;
     QTest::newRow("Arabic-Indic digits") << QStringLiteral(u"\u0661\u0662") << true << 12.0;
     QTest::newRow("nearest double") << "0.1" << true << 0.1;
+    QTest::newRow("leading zeros") << "-0007.250" << true << -7.25;
+    QTest::newRow("many digits") << "123456789012345678901234567890123456789012.5" << true
+                                 << 123456789012345678901234567890123456789012.5;
+    QTest::newRow("ASCII and Thai digits") << QStringLiteral(u"1\u0E52.5") << true << 12.5;
+    QTest::newRow("no-break space around") << QStringLiteral(u"\u00A012.5\u00A0") << true << 12.5;
     QTest::newRow("tie to even") << "9007199254740993" << true << 9007199254740992.0;
     QTest::newRow("subnormal") << "4e-320" << true << 4e-320;
     QTest::newRow("underflow") << "1e-400" << true << 0.0;

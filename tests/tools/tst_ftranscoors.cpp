@@ -261,6 +261,15 @@ void TestFileTransformDialog::geographicToUtm()
     QCOMPARE(t.d().transcoors().size(), std::size_t(3));
     // The output headers stay the appended names.
     QCOMPARE(t.d().tableViewOutput->horizontalHeaderItem(3)->text(), QStringLiteral("Col4"));
+
+    // The cells keep the texts of their run; decimals changed afterwards show
+    // from the next run on.
+    t.options.getSettings().setValue(QStringLiteral("GridCoordinatesDecimal"), 1);
+    t.options.accept();
+    QCOMPARE(t.out(0, 3), QStringLiteral("1520582.494"));
+    t.d().transformFilesCoordinates();
+    QCOMPARE(t.out(0, 3), QStringLiteral("1520582.5"));
+    QCOMPARE(t.out(2, 4), QStringLiteral("833965.9"));
 }
 
 void TestFileTransformDialog::chosenColumnsAndClearedCells()

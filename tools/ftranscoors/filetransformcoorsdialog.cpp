@@ -3,6 +3,7 @@
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
 #include "core/csvreader.h"
+#include "core/slabpool.h"
 #include "core/transformworkbook.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
@@ -28,6 +29,9 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <variant>
 
 namespace qm {
 
@@ -65,16 +69,41 @@ QTableWidgetItem* headerItem(QTableWidget* table, int column)
     return item;
 }
 
+SlabPool& cellPool();
+
+} // namespace
+
+// The values of one run and how the output table shows them: the output
+// angle format and decimals of the run.
+struct OutputCellValues {
+    std::vector<TransformedRow> rows;
+    bool gridTarget = false;
+    int angleFormat = 0;
+    OutputDecimals decimals;
+
+    QString text(int row, OutputKey key) const
+    {
+        return outputText(rows[std::size_t(row)], key, gridTarget, angleFormat, decimals);
+    }
+};
+
+namespace {
+
 // A cell whose text is centred, as every cell of both tables is, unless it is
 // given another alignment. The tables of a large file hold a million cells:
-// the alignment is answered rather than stored, and the text a table puts in
-// the cell is kept in the cell itself rather than in the item's list of
-// values, which more than halves the memory of each. A text or alignment set
-// through the item's own setters is stored as usual and comes first.
+// the alignment is answered rather than stored, the text a table puts in the
+// cell is kept in the cell itself rather than in the item's list of values,
+// and a result cell keeps the value it shows and makes its text only when it
+// is shown or read. A text or alignment set through the item's own setters is
+// stored as usual and comes first.
 class CentredItem final : public QTableWidgetItem {
 public:
     CentredItem() = default;
-    explicit CentredItem(const QString& text) : m_text(text) {}
+    explicit CentredItem(const QString& text) : m_content(text) {}
+    CentredItem(std::shared_ptr<const OutputCellValues> values, int row, OutputKey key)
+        : m_content(ResultValue{std::move(values), row, key})
+    {
+    }
     QVariant data(int role) const override
     {
         QVariant own = QTableWidgetItem::data(role);
@@ -82,24 +111,57 @@ public:
             return own;
         if (role == Qt::TextAlignmentRole)
             return int(CENTRED);
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && !m_text.isEmpty())
-            return m_text;
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            QString text = shownText();
+            if (!text.isEmpty())
+                return text;
+        }
         return own;
     }
     QTableWidgetItem* clone() const override { return new CentredItem(*this); }
-    // The text of a cell in a table whose change signals are held back (see
-    // BulkCells, which redraws the view afterwards).
-    void setBulkText(const QString& text)
+
+    // True while nothing is stored through the item's own setters.
+    bool isPlain() const
     {
-        if (QTableWidgetItem::data(Qt::DisplayRole).isValid())
-            setText(text);
-        else
-            m_text = text;
+        return !QTableWidgetItem::data(Qt::DisplayRole).isValid()
+               && !QTableWidgetItem::data(Qt::TextAlignmentRole).isValid();
+    }
+    // The content of a plain cell in a table whose change signals are held
+    // back (see BulkCells, which redraws the view afterwards).
+    void setBulkText(const QString& text) { m_content = text; }
+    void setBulkValue(std::shared_ptr<const OutputCellValues> values, int row, OutputKey key)
+    {
+        m_content = ResultValue{std::move(values), row, key};
     }
 
+    // A large file makes a million cells: their memory comes in slabs (the
+    // class is final, so every object has its size).
+    static void* operator new(std::size_t) { return cellPool().allocate(); }
+    static void operator delete(void* p) noexcept { cellPool().deallocate(p); }
+
 private:
-    QString m_text;
+    struct ResultValue {
+        std::shared_ptr<const OutputCellValues> values;
+        int row = 0;
+        OutputKey key = OutputKey::Northing;
+    };
+
+    QString shownText() const
+    {
+        if (const auto* value = std::get_if<ResultValue>(&m_content))
+            return value->values->text(value->row, value->key);
+        return std::get<QString>(m_content);
+    }
+
+    std::variant<QString, ResultValue> m_content;
 };
+
+SlabPool& cellPool()
+{
+    // Never destroyed: cells of a table deleted at exit may outlive it.
+    static SlabPool* pool = new SlabPool(sizeof(CentredItem));
+    return *pool;
+}
 
 QTableWidgetItem* centredItem(const QString& text = QString())
 {
@@ -191,7 +253,7 @@ FileTransformCoorsDialog::~FileTransformCoorsDialog() = default;
 const std::vector<TransformedRow>& FileTransformCoorsDialog::transcoors() const
 {
     static const std::vector<TransformedRow> none;
-    return m_run ? m_run->rows : none;
+    return m_run ? m_run->values->rows : none;
 }
 
 // ---- Form
@@ -661,9 +723,13 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         if (!result)
             return; // cancelled: the earlier output stays
 
-        RunOutput run{labels, target.group != CrsGroup::Geographic, outputColumns(target.group, choosers),
-                      std::move(result->rows)};
-        writeAdditionalOutputTable(run, outputFormat);
+        auto values = std::make_shared<OutputCellValues>();
+        values->rows = std::move(result->rows);
+        values->gridTarget = target.group != CrsGroup::Geographic;
+        values->angleFormat = outputFormat;
+        values->decimals = outputDecimals(settings());
+        RunOutput run{labels, outputColumns(target.group, choosers), std::move(values)};
+        writeAdditionalOutputTable(run);
         QStringList keys;
         for (const OutputColumn& c : run.columns)
             keys << outputKeyText(c.key);
@@ -675,26 +741,29 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
     tableViewOutput->viewport()->update();
 }
 
-void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run, int outputAngleFormat)
+void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run)
 {
-    const OutputDecimals decimals = outputDecimals(settings());
     const int n = int(m_originheaders.size());
-    const int rows = std::min(tableViewOutput->rowCount(), int(run.rows.size()));
+    const int rows = std::min(tableViewOutput->rowCount(), int(run.values->rows.size()));
+    std::array<std::optional<OutputKey>, OUTPUT_COLUMNS> keys;
+    for (const OutputColumn& c : run.columns)
+        keys[std::size_t(c.column)] = c.key;
     const BulkCells bulk(tableViewOutput);
     for (int r = 0; r < rows; ++r) {
-        std::array<QString, OUTPUT_COLUMNS> texts;
-        for (const OutputColumn& c : run.columns)
-            texts[std::size_t(c.column)] = outputText(run.rows[std::size_t(r)], c.key, run.gridTarget,
-                                                      outputAngleFormat, decimals);
         // Cells the run does not write are cleared: no value of an earlier
-        // run stays beside the new ones.
-        // A cell of the table gets its new text in place.
+        // run stays beside the new ones. A plain cell of the table gets its
+        // new content in place.
         for (int c = 0; c < OUTPUT_COLUMNS; ++c) {
+            const auto& key = keys[std::size_t(c)];
             auto* item = dynamic_cast<CentredItem*>(tableViewOutput->item(r, n + c));
-            if (item && item->textAlignment() == int(CENTRED))
-                item->setBulkText(texts[std::size_t(c)]);
-            else
-                tableViewOutput->setItem(r, n + c, centredItem(texts[std::size_t(c)]));
+            if (item && item->isPlain()) {
+                if (key)
+                    item->setBulkValue(run.values, r, *key);
+                else
+                    item->setBulkText(QString());
+            } else {
+                tableViewOutput->setItem(r, n + c, key ? new CentredItem(run.values, r, *key) : centredItem());
+            }
         }
     }
 }
@@ -737,10 +806,10 @@ void FileTransformCoorsDialog::exportFile()
         const OutputDecimals decimals = outputDecimals(settings());
         const int outputFormat = comboBoxAngFormatOutput->currentIndex();
         if (m_run) {
-            content.outputRowCount = int(m_run->rows.size());
+            content.outputRowCount = int(m_run->values->rows.size());
             content.outputText = [&](int row, int column) {
-                return outputText(m_run->rows[std::size_t(row)], m_run->columns[column].key, m_run->gridTarget,
-                                  outputFormat, decimals);
+                return outputText(m_run->values->rows[std::size_t(row)], m_run->columns[column].key,
+                                  m_run->values->gridTarget, outputFormat, decimals);
             };
         }
         writeTransformWorkbook(path, content);

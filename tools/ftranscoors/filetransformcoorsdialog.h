@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,9 @@ class QTableWidget;
 class QVBoxLayout;
 
 namespace qm {
+
+// The values of one run as the output table shows them (the .cpp).
+struct OutputCellValues;
 
 class ExtendedComboBox;
 class OptionSettingsDialog;
@@ -156,9 +160,10 @@ private:
     };
     struct RunOutput {
         RunLabels labels;
-        bool gridTarget = false;
         QList<OutputColumn> columns;
-        std::vector<TransformedRow> rows;
+        // Shared with the output table's cells, which make their texts from
+        // it when shown or read.
+        std::shared_ptr<const OutputCellValues> values;
     };
 
     void buildSide(int side, QDialog* Dialog, double ratio);
@@ -174,7 +179,7 @@ private:
     RunLabels currentLabels() const;
     // Writes the results into the appended columns and clears those that the
     // run does not write.
-    void writeAdditionalOutputTable(const RunOutput& run, int outputAngleFormat);
+    void writeAdditionalOutputTable(const RunOutput& run);
 
     QList<CrsComboSelection> m_crs{{0, 0, 0}, {0, 0, 0}};
     int m_angforminput = AngleDMS;
