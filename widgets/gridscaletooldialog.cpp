@@ -11,6 +11,7 @@
 #include "widgets/inout.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleValidator>
 #include <QLineEdit>
@@ -182,12 +183,12 @@ void GridScaleToolDialog::setVerticalReference(int index, int reference)
 {
     const GridPointForm& f = pointForm(index);
     if (reference == 0) {
-        f.labelHeight->setText(tr("Ellipsoidal Height (h) : "));
+        f.labelHeight->setText(QCoreApplication::translate("DialogPSF", "Ellipsoidal Height (h) : "));
         for (QWidget* w : {static_cast<QWidget*>(f.lineEditEllHeight), static_cast<QWidget*>(f.labelEllHeight),
                            static_cast<QWidget*>(f.labelGeoidHeight), static_cast<QWidget*>(f.lineEditGeoidHeight)})
             w->hide();
     } else if (reference == 1) {
-        f.labelHeight->setText(tr("Orthometric Height (H) : "));
+        f.labelHeight->setText(QCoreApplication::translate("DialogPSF", "Orthometric Height (H) : "));
         for (QWidget* w : {static_cast<QWidget*>(f.labelEllHeight), static_cast<QWidget*>(f.lineEditEllHeight),
                            static_cast<QWidget*>(f.labelGeoidHeight), static_cast<QWidget*>(f.lineEditGeoidHeight)})
             w->show();

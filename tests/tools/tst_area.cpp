@@ -10,6 +10,7 @@
 #include "widgets/interaction.h"
 #include "catalogue_fixtures.h"
 #include "ldpdb_fixture.h"
+#include "markingtranslator.h"
 #include "fakeoptions.h"
 #include "testsupport.h"
 
@@ -161,6 +162,18 @@ void TestArea::form()
     QVERIFY(d.lineEditOrthoHeight->isHidden() && d.lineEditGeoidHeight->isHidden());
     QVERIFY(!d.lineEditEllHeight->isReadOnly());
     QCOMPARE(d.labelEllHeight->text(), QStringLiteral("Ellipsoidal Height (h) : "));
+
+    // The form's texts are looked up under its own context, the unit items
+    // under "Dialog".
+    {
+        const qmtest::MarkingTranslator form(QStringLiteral("DialogComputeArea"));
+        const qmtest::MarkingTranslator items(QStringLiteral("Dialog"));
+        Tool marked;
+        QCOMPARE(marked.dialog->windowTitle(), QStringLiteral("T:Compue Area"));
+        QCOMPARE(marked.dialog->labelFileName->text(), QStringLiteral("T:Imported File Name : "));
+        QCOMPARE(marked.dialog->comboBoxGroup->itemText(0), QStringLiteral("T:Geographic Coordinate System"));
+        QVERIFY(marked.dialog->comboBoxUnit0->itemText(0).startsWith(QStringLiteral("T:")));
+    }
 }
 
 void TestArea::choiceIsRestoredAndSaved()

@@ -12,6 +12,7 @@
 #include "core/usersettings.h"
 #include "config/readwriteXMLFile.h"
 #include "ldpdb_fixture.h"
+#include "markingtranslator.h"
 #include "widgets/extended.h"
 #include "xlsxread.h"
 
@@ -171,6 +172,13 @@ void TestFileTransformDialog::crsXmlRestoreAndSave()
 
 void TestFileTransformDialog::withoutCrsXml()
 {
+    {
+        // The form's texts are looked up under the context "Dialog".
+        const qmtest::MarkingTranslator dialog(QStringLiteral("Dialog"));
+        Tool marked;
+        QCOMPARE(marked.d().comboBoxGroupInput->itemText(0), QStringLiteral("T:Geographic Coordinate System"));
+        QCOMPARE(marked.d().labelNorthing->text(), QStringLiteral("T:Column (Y/Northing/Latitude) : "));
+    }
     Tool t;
     QCOMPARE(t.d().comboBoxGroupInput->currentIndex(), 0);
     QCOMPARE(t.d().comboBoxDatumInput->currentIndex(), 0);

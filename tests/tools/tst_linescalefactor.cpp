@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "databases/geoprojcoorsdb.h"
 #include "tools/linescalefactor/linescalefactordialog.h"
+#include "markingtranslator.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,18 @@ void TestLineScaleFactor::crsChoice()
     // An oblique Mercator LDP leaves Compute disabled.
     broken.choose(QStringLiteral("ldp"), 6301, 13);
     QVERIFY(!broken.dialog->pushButtonCompute->isEnabled());
+
+    // The labels that the group and vertical-reference slots set are looked
+    // up under the context "DialogPSF".
+    const qmtest::MarkingTranslator psf(QStringLiteral("DialogPSF"));
+    Tool marked;
+    marked.show();
+    marked.choose(QStringLiteral("ldp"), 6301, 12);
+    marked.type(1, QStringLiteral("B"), QString(), QString(), 0, QString());
+    QCOMPARE(marked.dialog->pointForm(1).labelY->text(), QStringLiteral("T:Northing : "));
+    QCOMPARE(marked.dialog->pointForm(1).labelHeight->text(), QStringLiteral("T:Ellipsoidal Height (h) : "));
+    marked.type(1, QStringLiteral("B"), QString(), QString(), 1, QString());
+    QCOMPARE(marked.dialog->pointForm(1).labelHeight->text(), QStringLiteral("T:Orthometric Height (H) : "));
 }
 
 void TestLineScaleFactor::dropAndStore()

@@ -44,7 +44,7 @@ namespace {
 const QString CRS_TAG = QStringLiteral("ComputeArea");
 constexpr int MAP_ZOOM = 16;
 
-QString tr(const char* text)
+QString trArea(const char* text)
 {
     return QCoreApplication::translate("DialogComputeArea", text);
 }
@@ -347,55 +347,55 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 
 void ComputeAreaDialog::retranslateUi(QDialog* DialogComputeArea)
 {
-    DialogComputeArea->setWindowTitle(tr("Compue Area"));
-    labelFileName->setText(tr("Imported File Name : "));
-    labelVertRef->setText(tr("Vertical Reference :"));
-    labelOrthoHeight->setText(tr("Orthometric Height (H) :"));
-    labelGeoidHeight->setText(tr("Geoid Height (N) :"));
-    labelEllHeight->setText(tr("Ellipsoidal Height (h) :"));
-    comboBoxVertRef->setItemText(0, tr("Ellipsoidal Height (h)"));
-    comboBoxVertRef->setItemText(1, tr("Orthometric Height (H)"));
+    DialogComputeArea->setWindowTitle(trArea("Compue Area"));
+    labelFileName->setText(trArea("Imported File Name : "));
+    labelVertRef->setText(trArea("Vertical Reference :"));
+    labelOrthoHeight->setText(trArea("Orthometric Height (H) :"));
+    labelGeoidHeight->setText(trArea("Geoid Height (N) :"));
+    labelEllHeight->setText(trArea("Ellipsoidal Height (h) :"));
+    comboBoxVertRef->setItemText(0, trArea("Ellipsoidal Height (h)"));
+    comboBoxVertRef->setItemText(1, trArea("Orthometric Height (H)"));
     for (int c = 0; c < 4; ++c)
-        tableViewArea->horizontalHeaderItem(c)->setText(tr("Col %1").arg(c + 1));
-    pushButtonClearData->setText(tr("Clear Data"));
-    labelName->setText(tr("Point Name : "));
-    labelNorthing->setText(tr("Y/Northing/Latitude : "));
-    labelEasting->setText(tr("X/Easting/Longitude : "));
+        tableViewArea->horizontalHeaderItem(c)->setText(trArea("Col %1").arg(c + 1));
+    pushButtonClearData->setText(trArea("Clear Data"));
+    labelName->setText(trArea("Point Name : "));
+    labelNorthing->setText(trArea("Y/Northing/Latitude : "));
+    labelEasting->setText(trArea("X/Easting/Longitude : "));
     pushButtonPinGoogleMaps->setText(QString());
     pushButtonPinGoogleEarth->setText(QString());
-    pushButtonClose->setText(tr("Close"));
+    pushButtonClose->setText(trArea("Close"));
     for (QLabel* l : {labelArea0, labelArea1, labelArea2})
-        l->setText(tr("Area : "));
+        l->setText(trArea("Area : "));
     for (QComboBox* cmb : {comboBoxUnit0, comboBoxUnit1, comboBoxUnit2}) {
         for (int i = 0; i < UNIT_ITEMS.size(); ++i) {
             cmb->setItemText(i, trDialog(UNIT_ITEMS[i].first));
             cmb->setItemData(i, QString::fromLatin1(UNIT_ITEMS[i].second));
         }
     }
-    labelAngleFormat->setText(tr("Angle Format : "));
+    labelAngleFormat->setText(trArea("Angle Format : "));
     comboBoxAngleFormat->setItemText(0, trDialog("Degree"));
     comboBoxAngleFormat->setItemText(1, trDialog("DD°MM'SS.SS\""));
     comboBoxAngleFormat->setItemText(2, trDialog("DD°MM.MMMM'"));
-    groupBoxSurfaceArea->setTitle(tr("Ground-based Area"));
-    groupBoxEllipsoidArea->setTitle(tr("Ellipsoidal Area"));
-    labelMapProj1->setText(tr("Map Projection : "));
-    lineEditMapProj1->setText(tr("LAEA"));
-    groupBoxGridArea->setTitle(tr("Grid-based Area"));
-    labelMapProj2->setText(tr("Map Projection : "));
-    pushButtonExport0->setText(tr("Export..."));
-    labelGroup->setText(tr("Group : "));
-    labelSystem->setText(tr("System : "));
-    labelDatum->setText(tr("Datum : "));
-    groupBoxCoorSys->setTitle(tr("Coordinate Reference System"));
-    groupBoxColumns->setTitle(tr("Column settings"));
+    groupBoxSurfaceArea->setTitle(trArea("Ground-based Area"));
+    groupBoxEllipsoidArea->setTitle(trArea("Ellipsoidal Area"));
+    labelMapProj1->setText(trArea("Map Projection : "));
+    lineEditMapProj1->setText(trArea("LAEA"));
+    groupBoxGridArea->setTitle(trArea("Grid-based Area"));
+    labelMapProj2->setText(trArea("Map Projection : "));
+    pushButtonExport0->setText(trArea("Export..."));
+    labelGroup->setText(trArea("Group : "));
+    labelSystem->setText(trArea("System : "));
+    labelDatum->setText(trArea("Datum : "));
+    groupBoxCoorSys->setTitle(trArea("Coordinate Reference System"));
+    groupBoxColumns->setTitle(trArea("Column settings"));
 }
 
 void ComputeAreaDialog::setItemComboBoxGroup(QComboBox* cmb)
 {
     cmb->clear();
-    cmb->addItem(tr("Geographic Coordinate System"), QStringLiteral("gcs"));
-    cmb->addItem(tr("Projected Coordinate System"), QStringLiteral("pcs"));
-    cmb->addItem(tr("Low Distortion Projection"), QStringLiteral("ldp"));
+    cmb->addItem(trArea("Geographic Coordinate System"), QStringLiteral("gcs"));
+    cmb->addItem(trArea("Projected Coordinate System"), QStringLiteral("pcs"));
+    cmb->addItem(trArea("Low Distortion Projection"), QStringLiteral("ldp"));
 }
 
 void ComputeAreaDialog::refillSystems()
@@ -432,9 +432,9 @@ void ComputeAreaDialog::verticalRefChanged(int index)
     lineEditGeoidHeight->setReadOnly(true);
     lineEditEllHeight->setReadOnly(orthometric);
     if (orthometric)
-        labelOrthoHeight->setText(tr("Orthometric Height (H) : "));
+        labelOrthoHeight->setText(trArea("Orthometric Height (H) : "));
     else
-        labelEllHeight->setText(tr("Ellipsoidal Height (h) : "));
+        labelEllHeight->setText(trArea("Ellipsoidal Height (h) : "));
 }
 
 void ComputeAreaDialog::showEvent(QShowEvent* ev)
@@ -495,7 +495,7 @@ void ComputeAreaDialog::setEnabledGridBasedArea(bool f)
 void ComputeAreaDialog::openCSVFile()
 {
     const std::optional<QString> file =
-        interaction().chooseCsvFile({this, ratio(), tr("Open CSV file..."), tr("OK")});
+        interaction().chooseCsvFile({this, ratio(), trArea("Open CSV file..."), trArea("OK")});
     if (!file || file->isEmpty())
         return;
     CsvContent content;
@@ -503,7 +503,7 @@ void ComputeAreaDialog::openCSVFile()
         content = parseCSV(*file);
     } catch (const Error& e) {
         // The polygon and the name of the file it came from stay as they were.
-        showError(e.message(), tr("Error"), MessageIcon::Information);
+        showError(e.message(), trArea("Error"), MessageIcon::Information);
         return;
     }
     lineEditFileName->setText(*file);
@@ -596,8 +596,8 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
             // The geographic group has no system code to choose the text
             // by; its cells are angles.
             const QString text = *crsGroup == CrsGroup::Geographic
-                                     ? tr("Cannot convert coordinates. The angle format may not correct.")
-                                     : tr("Cannot convert coordinates. Non-numeric data found in the file.");
+                                     ? trArea("Cannot convert coordinates. The angle format may not correct.")
+                                     : trArea("Cannot convert coordinates. Non-numeric data found in the file.");
             showError(text + QLatin1Char('\n') + e.message());
         }
     });
@@ -608,22 +608,22 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
 {
     const QVariant datum = comboBoxDatum->currentData();
     if (datum.isNull() || (group != CrsGroup::Geographic && comboBoxSystem->currentData().isNull()))
-        throw SystemSetError(group == CrsGroup::LDP ? tr("No Low Distortion Projection is stored for this datum.")
-                                                    : tr("Please choose a datum and a coordinate system."));
+        throw SystemSetError(group == CrsGroup::LDP ? trArea("No Low Distortion Projection is stored for this datum.")
+                                                    : trArea("Please choose a datum and a coordinate system."));
     const bool orthometric = comboBoxVertRef->currentIndex() == 1;
     // The height first: an empty height is reported even before a file.
     const QString heightText = (orthometric ? lineEditOrthoHeight : lineEditEllHeight)->text().trimmed();
     if (heightText.isEmpty())
-        throw HeightValueError(orthometric ? tr("The Orthometric Height cannot be empty.")
-                                           : tr("The Ellipsoid Height cannot be empty."));
+        throw HeightValueError(orthometric ? trArea("The Orthometric Height cannot be empty.")
+                                           : trArea("The Ellipsoid Height cannot be empty."));
     const std::optional<double> height = parseNumber(heightText);
     if (!height || !std::isfinite(*height))
-        throw PolygonConversionError(tr("The height \"%1\" is not a number.").arg(heightText));
+        throw PolygonConversionError(trArea("The height \"%1\" is not a number.").arg(heightText));
     const QString fileName = lineEditFileName->text().trimmed();
     if (fileName.isEmpty())
-        throw FileError(tr("Please open the CSV file."));
+        throw FileError(trArea("Please open the CSV file."));
     if (!QFileInfo(fileName).isFile())
-        throw FileError(tr("The CSV file may not be valid."));
+        throw FileError(trArea("The CSV file may not be valid."));
 
     PolygonAreaInput in;
     in.choice = SystemChoice{group, datum, comboBoxSystem->currentData()};
@@ -821,7 +821,7 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
 {
     FileDialogRequest request;
     request.parent = this;
-    request.caption = tr("Save as...");
+    request.caption = trArea("Save as...");
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     request.filter = EXCEL_FILTER + QStringLiteral(";;") + CSV_FILTER + QStringLiteral(";;") + SHAPEFILE_FILTER;
     request.options = QFileDialog::DontUseNativeDialog;
@@ -832,13 +832,13 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
         return;
     if (chosen.selectedFilter == CSV_FILTER) {
         format = PolygonExportFormat::Csv;
-        title = tr("Save to CSV file successful");
+        title = trArea("Save to CSV file successful");
     } else if (chosen.selectedFilter == SHAPEFILE_FILTER) {
         format = PolygonExportFormat::Shapefile;
-        title = tr("Save to ESRI shape file successful");
+        title = trArea("Save to ESRI shape file successful");
     } else if (chosen.selectedFilter == EXCEL_FILTER) {
         format = PolygonExportFormat::Excel;
-        title = tr("Save to Excel file successful");
+        title = trArea("Save to Excel file successful");
     } else {
         return;
     }
@@ -848,8 +848,8 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
         if (QFileInfo::exists(f))
             existing.append(QDir::toNativeSeparators(f));
     if (!existing.isEmpty()
-        && interaction().question(this, tr("Save as..."),
-                                  tr("%1 already exists.\nDo you want to replace it?").arg(existing.join(QStringLiteral(", "))))
+        && interaction().question(this, trArea("Save as..."),
+                                  trArea("%1 already exists.\nDo you want to replace it?").arg(existing.join(QStringLiteral(", "))))
                != QMessageBox::Yes)
         return;
     bool written = false;
@@ -890,7 +890,7 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
     if (!written)
         return;
     const QString shown = format == PolygonExportFormat::Shapefile ? chosen.path : files.first();
-    interaction().information(this, title, tr("\"%1\" has been saved to disk.").arg(shown));
+    interaction().information(this, title, trArea("\"%1\" has been saved to disk.").arg(shown));
 }
 
 } // namespace qm

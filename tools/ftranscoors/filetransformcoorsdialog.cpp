@@ -48,7 +48,7 @@ const QString INPUT_HEADER_STYLE =
 const QString OUTPUT_HEADER_STYLE = QStringLiteral(
     "QHeaderView::section{text-align:center;color: white;Background-color:#548235;border-radius:1px;font-size: 9pt;}");
 
-QString tr(const char* text)
+QString trDialog(const char* text)
 {
     return QCoreApplication::translate("Dialog", text);
 }
@@ -301,9 +301,9 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
 
     // The fillers run before any handler is connected.
     group->clear();
-    group->addItem(tr("Geographic Coordinate System"), QStringLiteral("gcs"));
-    group->addItem(tr("Projected Coordinate System"), QStringLiteral("pcs"));
-    group->addItem(tr("Low Distortion Projection"), QStringLiteral("ldp"));
+    group->addItem(trDialog("Geographic Coordinate System"), QStringLiteral("gcs"));
+    group->addItem(trDialog("Projected Coordinate System"), QStringLiteral("pcs"));
+    group->addItem(trDialog("Low Distortion Projection"), QStringLiteral("ldp"));
     setItemComboBoxDatum(m_dbCoorSysFile, datum);
     refillSystems(side);
     if (in) {
@@ -414,29 +414,29 @@ void FileTransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
 
 void FileTransformCoorsDialog::retranslateUi(QDialog* Dialog)
 {
-    Dialog->setWindowTitle(tr("File Transform Coordinates"));
-    labelFileName->setText(tr("File Name : "));
-    groupBoxInput->setTitle(tr("Input"));
-    groupBoxOutput->setTitle(tr("Output"));
+    Dialog->setWindowTitle(trDialog("File Transform Coordinates"));
+    labelFileName->setText(trDialog("File Name : "));
+    groupBoxInput->setTitle(trDialog("Input"));
+    groupBoxOutput->setTitle(trDialog("Output"));
     for (QLabel* l : {labelGroupInput, labelGroupOutput})
-        l->setText(tr("Group : "));
+        l->setText(trDialog("Group : "));
     for (QLabel* l : {labelSystemInput, labelSystemOutput})
-        l->setText(tr("System : "));
+        l->setText(trDialog("System : "));
     for (QLabel* l : {labelDatumInput, labelDatumOutput})
-        l->setText(tr("Datum : "));
-    labelName->setText(tr("Column (Point Name) : "));
+        l->setText(trDialog("Datum : "));
+    labelName->setText(trDialog("Column (Point Name) : "));
     for (QLabel* l : {labelNorthing, labelY})
-        l->setText(tr("Column (Y/Northing/Latitude) : "));
+        l->setText(trDialog("Column (Y/Northing/Latitude) : "));
     for (QLabel* l : {labelEasting, labelX})
-        l->setText(tr("Column (X/Easting/Longitude) : "));
-    labelScaleFactor->setText(tr("Column (Scale Factor) : "));
-    labelConvergence->setText(tr("Column (Convergence) : "));
+        l->setText(trDialog("Column (X/Easting/Longitude) : "));
+    labelScaleFactor->setText(trDialog("Column (Scale Factor) : "));
+    labelConvergence->setText(trDialog("Column (Convergence) : "));
     for (QLabel* l : {labelAngFormatInput, labelAngFormatOutput})
-        l->setText(tr("Angle Format : "));
+        l->setText(trDialog("Angle Format : "));
     for (QComboBox* c : {comboBoxAngFormatInput, comboBoxAngFormatOutput}) {
-        c->setItemText(0, tr("Degree"));
-        c->setItemText(1, tr("DD°MM'SS.SSSS\""));
-        c->setItemText(2, tr("DD°MM.MMMM'"));
+        c->setItemText(0, trDialog("Degree"));
+        c->setItemText(1, trDialog("DD°MM'SS.SSSS\""));
+        c->setItemText(2, trDialog("DD°MM.MMMM'"));
     }
 }
 
@@ -486,11 +486,11 @@ void FileTransformCoorsDialog::updateCRSInputAndOutput()
 void FileTransformCoorsDialog::updateComboBoxColumns()
 {
     const bool gridInput = m_crs[0].Group != 0;
-    labelEasting->setText(gridInput ? tr("Column (Easting) : ") : tr("Column (Longitude) : "));
-    labelNorthing->setText(gridInput ? tr("Column (Northing) : ") : tr("Column (Latitude) : "));
+    labelEasting->setText(gridInput ? trDialog("Column (Easting) : ") : trDialog("Column (Longitude) : "));
+    labelNorthing->setText(gridInput ? trDialog("Column (Northing) : ") : trDialog("Column (Latitude) : "));
     const bool gridOutput = m_crs[1].Group != 0;
-    labelX->setText(gridOutput ? tr("Column (Easting) : ") : tr("Column (Longitude) : "));
-    labelY->setText(gridOutput ? tr("Column (Northing) : ") : tr("Column (Latitude) : "));
+    labelX->setText(gridOutput ? trDialog("Column (Easting) : ") : trDialog("Column (Longitude) : "));
+    labelY->setText(gridOutput ? trDialog("Column (Northing) : ") : trDialog("Column (Latitude) : "));
     comboBoxScaleFactor->setEnabled(gridOutput);
     comboBoxConvergence->setEnabled(gridOutput);
 }
@@ -529,7 +529,7 @@ void FileTransformCoorsDialog::group1IndexChanged(int index)
         m_crs[0].Group = index;
         updateComboBoxColumns();
         comboBoxAngFormatInput->setEnabled(index == 0);
-        labelSystemInput->setText(index < 2 ? tr("System : ") : tr("Name : "));
+        labelSystemInput->setText(index < 2 ? trDialog("System : ") : trDialog("Name : "));
         tableViewInput->set_coorgroup(index);
     });
 }
@@ -540,7 +540,7 @@ void FileTransformCoorsDialog::group2IndexChanged(int index)
         refillSystems(1);
         m_crs[1].Group = index;
         comboBoxAngFormatOutput->setEnabled(index == 0);
-        labelSystemOutput->setText(index < 2 ? tr("System : ") : tr("Name : "));
+        labelSystemOutput->setText(index < 2 ? trDialog("System : ") : trDialog("Name : "));
         updateComboBoxColumns();
     });
 }

@@ -208,8 +208,8 @@ void LineScaleFactorDialog::groupChanged()
         for (QLineEdit* edit : {static_cast<QLineEdit*>(f.lineEditX), static_cast<QLineEdit*>(f.lineEditY),
                                 factors[i][0], factors[i][1]})
             edit->setText(QString());
-        f.labelY->setText(trLSF("Northing : "));
-        f.labelX->setText(trLSF("Easting : "));
+        f.labelY->setText(QCoreApplication::translate("DialogPSF", "Northing : "));
+        f.labelX->setText(QCoreApplication::translate("DialogPSF", "Easting : "));
     }
 }
 
