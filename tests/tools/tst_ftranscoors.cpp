@@ -562,6 +562,20 @@ void TestFileTransformDialog::exportGeographicTwoColumns()
     QVERIFY(sheet->cell("D5").text.endsWith(QStringLiteral("\"E")));
     QCOMPARE(qmtest::displayedColumnWidth(sheet->columnWidths.value(3)), 16.0);
     QCOMPARE(qmtest::displayedColumnWidth(sheet->columnWidths.value(4)), 22.0);
+    QCOMPARE(sheet->cell("C5").text, t.out(0, 2));
+
+    // Format and decimals changed after the run: the workbook still holds
+    // the values as the table shows them.
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.options.getSettings().setValue(QStringLiteral("GeoAngleDMSDecimal"), 1);
+    t.options.accept();
+    const QString again = t.dir.filePath(QStringLiteral("again.xlsx"));
+    t.rec.fileAnswers.enqueue({again, QString()});
+    t.d().exportFile();
+    const auto sheet2 = qmtest::readXlsxSheet(again);
+    QVERIFY(sheet2);
+    QCOMPARE(sheet2->cell("C5").text, sheet->cell("C5").text);
+    QCOMPARE(sheet2->cell("D5").text, sheet->cell("D5").text);
 }
 
 void TestFileTransformDialog::exportNames()

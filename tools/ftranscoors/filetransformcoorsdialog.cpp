@@ -803,13 +803,12 @@ void FileTransformCoorsDialog::exportFile()
         content.inputHeaders = m_originheaders;
         content.inputRows = m_coordinates;
         content.outputHeaders = m_transheaders;
-        const OutputDecimals decimals = outputDecimals(settings());
-        const int outputFormat = comboBoxAngFormatOutput->currentIndex();
         if (m_run) {
+            // The values as the output table shows them: with the decimals
+            // and angle format of their run.
             content.outputRowCount = int(m_run->values->rows.size());
             content.outputText = [&](int row, int column) {
-                return outputText(m_run->values->rows[std::size_t(row)], m_run->columns[column].key,
-                                  m_run->values->gridTarget, outputFormat, decimals);
+                return m_run->values->text(row, m_run->columns[column].key);
             };
         }
         writeTransformWorkbook(path, content);
