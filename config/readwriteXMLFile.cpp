@@ -379,6 +379,24 @@ std::optional<CrsComboSelection> readWriteCRSXMLFile::loadToolChoice(const QStri
     return loaded->first();
 }
 
+std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadToolPair(const QString& filename,
+                                                                          const QString& tag1,
+                                                                          const QString& tag2) const
+{
+    if (!QFileInfo::exists(filename))
+        return std::nullopt;
+    auto loaded = loadFile(filename, tag1, tag2);
+    if (!loaded || loaded->size() != 2)
+        return std::nullopt;
+    return loaded;
+}
+
+bool readWriteCRSXMLFile::saveToolChoice(const QString& filename, const QString& tag1, const QString& tag2,
+                                         const QList<CrsComboSelection>& crs) const
+{
+    return QFileInfo::exists(filename) && saveFile(filename, tag1, tag2, crs);
+}
+
 std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadFile(const QString& filename,
                                                                       const QString& tag1,
                                                                       const QString& tag2) const

@@ -55,6 +55,15 @@ public:
     // The choice of a tool with one choice (loadFile without `tag2`); no
     // value when the file is missing or loadFile gives none.
     std::optional<CrsComboSelection> loadToolChoice(const QString& filename, const QString& tag) const;
+    // The two choices of a tool with an input and an output side (loadFile
+    // with `tag2`); no value when the file is missing, loadFile gives none
+    // or the element holds other than two.
+    std::optional<QList<CrsComboSelection>> loadToolPair(const QString& filename, const QString& tag1,
+                                                         const QString& tag2) const;
+    // saveFile of a tool's choice when the file exists; a missing file is
+    // left missing (false).
+    bool saveToolChoice(const QString& filename, const QString& tag1, const QString& tag2,
+                        const QList<CrsComboSelection>& crs) const;
 
     // Replaces the texts of one tool's element and writes the file back. The
     // file is written only after every text was set: when an addressed

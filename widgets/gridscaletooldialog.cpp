@@ -8,6 +8,7 @@
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
+#include "widgets/geopointpanel.h"
 #include "widgets/inout.h"
 
 #include <QComboBox>
@@ -261,11 +262,7 @@ QString GridScaleToolDialog::factorText(double factor) const
 void GridScaleToolDialog::storePoint(int index)
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
+        if (!confirmGeographicStore())
             return;
         const GridPointForm& f = pointForm(index);
         // The reader's message for a northing or easting that does not read.

@@ -449,11 +449,9 @@ void ComputeAreaDialog::showEvent(QShowEvent* ev)
 
 void ComputeAreaDialog::saveChoice()
 {
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
-    readWriteCRSXMLFile().saveFile(m_xmlFile, CRS_TAG, QString(),
-                                   {CrsComboSelection{comboBoxGroup->currentIndex(), comboBoxSystem->currentIndex(),
-                                                      comboBoxDatum->currentIndex()}});
+    readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, QString(),
+                                         {CrsComboSelection{comboBoxGroup->currentIndex(),
+                                                            comboBoxSystem->currentIndex(), comboBoxDatum->currentIndex()}});
 }
 
 void ComputeAreaDialog::closeEvent(QCloseEvent* event)

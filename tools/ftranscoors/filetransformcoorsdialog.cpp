@@ -444,10 +444,8 @@ void FileTransformCoorsDialog::retranslateUi(QDialog* Dialog)
 
 void FileTransformCoorsDialog::restoreChoices()
 {
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
-    const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CRS_TAG, CRS_CHILD);
-    if (!loaded || loaded->size() != 2)
+    const auto loaded = readWriteCRSXMLFile().loadToolPair(m_xmlFile, CRS_TAG, CRS_CHILD);
+    if (!loaded)
         return;
     m_crs = *loaded;
     comboBoxGroupInput->setCurrentIndex(m_crs[0].Group);
@@ -460,13 +458,11 @@ void FileTransformCoorsDialog::restoreChoices()
 
 void FileTransformCoorsDialog::saveChoices() const
 {
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
     const QList<CrsComboSelection> choice{
         {comboBoxGroupInput->currentIndex(), comboBoxSystemInput->currentIndex(), comboBoxDatumInput->currentIndex()},
         {comboBoxGroupOutput->currentIndex(), comboBoxSystemOutput->currentIndex(),
          comboBoxDatumOutput->currentIndex()}};
-    readWriteCRSXMLFile().saveFile(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
+    readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
 }
 
 void FileTransformCoorsDialog::updateCRSInputAndOutput()

@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -357,9 +356,7 @@ void LDPCheckedDialog::restoreChoice()
 
 void LDPCheckedDialog::saveChoice()
 {
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
-    readWriteCRSXMLFile().saveFile(
+    readWriteCRSXMLFile().saveToolChoice(
         m_xmlFile, CRS_TAG, QString(),
         {CrsComboSelection{0, comboBoxProjection->currentIndex(), comboBoxSrcDatum->currentIndex()}});
 }

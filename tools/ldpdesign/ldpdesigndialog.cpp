@@ -20,6 +20,7 @@
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
+#include "widgets/geopointpanel.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/waitcursor.h"
@@ -86,10 +87,9 @@ LDPDesignDialog::LDPDesignDialog(QWidget* parent, OptionSettingsDialog* settings
 LDPDesignDialog::LDPDesignDialog(const ToolContext& context) : ToolDialog(context)
 {
     setErrorIcon(MessageIcon::Information);
-    // Joined as written: the data directory, then the relative path.
-    m_dbCoorSysFile = respath() + QStringLiteral("/database/coorrefsys.db");
-    m_dbCoorsFile = respath() + QStringLiteral("/database/mycoordinatesdb.s3db");
-    m_xmlFile = respath() + QStringLiteral("/crs.xml");
+    m_dbCoorSysFile = catalogueFile();
+    m_dbCoorsFile = pointsDatabaseFile();
+    m_xmlFile = crsChoiceFile();
     geoprojdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
 
     setupUi(this, ratio());
@@ -236,10 +236,9 @@ void LDPDesignDialog::restoreChoice()
     // The choice is read once and never written back.
     if (!QFileInfo::exists(m_xmlFile))
         return;
-    const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CONTEXT_ENTRY, QString());
     // A file that cannot be read gives the built-in choice; an index beyond
     // a list the first item, never a box without a choice.
-    m_crs = loaded && loaded->size() == 1 ? loaded->first() : defaultChoice();
+    m_crs = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CONTEXT_ENTRY).value_or(defaultChoice());
     setIndexOrFirst(comboBoxDatum, m_crs.Datum);
     setIndexOrFirst(comboBoxProjection, m_crs.System);
 }
@@ -456,11 +455,7 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
 void LDPDesignDialog::storePointToDatabase()
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
+        if (!confirmGeographicStore())
             return;
         const int format = comboBoxAngleFormat->currentIndex();
         const std::optional<double> height = readInputDecimal(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));

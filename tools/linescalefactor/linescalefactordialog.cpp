@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,8 +194,7 @@ void LineScaleFactorDialog::showEvent(QShowEvent*)
 
 void LineScaleFactorDialog::closeEvent(QCloseEvent* event)
 {
-    if (QFileInfo::exists(xmlFile()))
-        readWriteCRSXMLFile().saveFile(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()});
+    readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()});
     event->accept();
 }
 

@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,8 +155,7 @@ void PointScaleFactorDialog::showEvent(QShowEvent*)
 
 void PointScaleFactorDialog::closeEvent(QCloseEvent* event)
 {
-    if (QFileInfo::exists(xmlFile()))
-        readWriteCRSXMLFile().saveFile(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()});
+    readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()});
     event->accept();
 }
 

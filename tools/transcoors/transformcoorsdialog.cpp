@@ -25,7 +25,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleValidator>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -310,10 +309,8 @@ void TransformCoorsDialog::retranslateUi(QDialog* Dialog)
 
 void TransformCoorsDialog::restoreChoices()
 {
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
-    const auto loaded = readWriteCRSXMLFile().loadFile(m_xmlFile, CRS_TAG, CRS_CHILD);
-    if (!loaded || loaded->size() != 2)
+    const auto loaded = readWriteCRSXMLFile().loadToolPair(m_xmlFile, CRS_TAG, CRS_CHILD);
+    if (!loaded)
         return;
     m_crs = *loaded;
     // Group first (refills the systems), then datum (refills them for the
@@ -328,13 +325,11 @@ void TransformCoorsDialog::restoreChoices()
 
 void TransformCoorsDialog::saveChoices()
 {
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
     QList<CrsComboSelection> choice;
     for (const TransformPanel& p : m_panels)
         choice.append(CrsComboSelection{p.comboBoxGroup->currentIndex(), p.comboBoxSystem->currentIndex(),
                                         p.comboBoxDatum->currentIndex()});
-    readWriteCRSXMLFile().saveFile(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
+    readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
 }
 
 void TransformCoorsDialog::closeEvent(QCloseEvent* event)
