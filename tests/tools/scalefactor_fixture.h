@@ -68,6 +68,16 @@ struct Tool {
 
     QList<qm::RecordingInteraction::Call> boxes() const { return rec.calls(qm::RecordingInteraction::Call::MessageBox); }
 
+    // Saves the KML file to `path` through the KML button; the file as
+    // written (empty when there is none).
+    QByteArray saveKml(const QString& path)
+    {
+        rec.fileAnswers.enqueue({path, QString()});
+        dialog->pushButtonSaveKML->click();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QTemporaryDir dir;
     utmtest::FakeOptions options;
     qm::RecordingInteraction rec;

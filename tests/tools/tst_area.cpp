@@ -82,6 +82,8 @@ struct Tool {
         dialog->comboBoxVertRef->setCurrentIndex(0);
         dialog->lineEditEllHeight->setText(h);
     }
+    // The 100 m square of UTM 47N at ellipsoidal height 0, loaded.
+    void utmSquare();
 
     QTemporaryDir dir;
     FakeOptions options;
@@ -93,6 +95,13 @@ struct Tool {
 const QByteArray UTM_SQUARE = "Name,Northing,Easting\nA,1500000,600000\nB,1500000,600100\nC,1500100,600100\n"
                               "D,1500100,600000\n";
 // 101.96 E to 102.06 E: UTM zones 47 and 48.
+void Tool::utmSquare()
+{
+    choose(QStringLiteral("pcs"), 6326, 32647);
+    ellipsoidal(QStringLiteral("0"));
+    load(QStringLiteral("square.csv"), UTM_SQUARE);
+}
+
 const QByteArray TWO_ZONES = "Name,Latitude,Longitude\nA,14.0,101.96\nB,14.01,102.05\nC,14.09,102.06\nD,14.1,101.97\n";
 
 } // namespace
@@ -259,9 +268,7 @@ void TestArea::failedLoadKeepsThePolygonAndItsName()
 void TestArea::computeProjectedSquare()
 {
     Tool t;
-    t.choose(QStringLiteral("pcs"), 6326, 32647);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.utmSquare();
     ComputeAreaDialog& d = *t.dialog;
     d.pushButtonCompute->click();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
@@ -283,9 +290,7 @@ void TestArea::unitsReExpressTheStoredAreas()
 {
     Tool t;
     t.settings().setValue(QStringLiteral("AreaDecimal"), 5);
-    t.choose(QStringLiteral("pcs"), 6326, 32647);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.utmSquare();
     ComputeAreaDialog& d = *t.dialog;
     // Before Compute a unit change writes nothing.
     d.comboBoxUnit2->setCurrentIndex(5);
@@ -412,9 +417,7 @@ void TestArea::orthometricHeightFillsTheFields()
 void TestArea::mapPageAndKml()
 {
     Tool t;
-    t.choose(QStringLiteral("pcs"), 6326, 32647);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.utmSquare();
     ComputeAreaDialog& d = *t.dialog;
     d.comboBoxUnit1->setCurrentIndex(9); // acre
     d.showOnGoogleMaps();
@@ -436,9 +439,7 @@ void TestArea::mapPageAndKml()
 void TestArea::exports()
 {
     Tool t;
-    t.choose(QStringLiteral("pcs"), 6326, 32647);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.utmSquare();
     ComputeAreaDialog& d = *t.dialog;
     d.pushButtonCompute->click();
     // CSV: the closed equal-area ring, ".csv" appended.
@@ -497,9 +498,7 @@ void TestArea::exports()
 void TestArea::existingFileIsReplacedOnlyWhenAsked()
 {
     Tool t;
-    t.choose(QStringLiteral("pcs"), 6326, 32647);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+    t.utmSquare();
     // Only the .dbf of the shapefile exists: the question still comes.
     QFile dbf(t.dir.filePath(QStringLiteral("parcel.dbf")));
     QVERIFY(dbf.open(QIODevice::WriteOnly) && dbf.write("keep") == 4);

@@ -240,11 +240,8 @@ void TestLineScaleFactor::kmlFile()
     t.dialog->pushButtonCompute->click();
     const QString csf = t.dialog->lineEditAverageCSF->text();
     const QString path = t.dir.filePath(QStringLiteral("line.kml"));
-    t.rec.fileAnswers.enqueue({path, QString()});
-    t.dialog->pushButtonSaveKML->click();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray xml = f.readAll();
+    const QByteArray xml = t.saveKml(path);
+    QVERIFY(!xml.isEmpty());
     QCOMPARE(sftest::xmlTexts(xml, "name"),
              (QStringList{"A", "B", QStringLiteral("Combined Scale Factor=") + csf, "Combined Scale Factor"}));
     QCOMPARE(sftest::xmlTexts(xml, "description").value(0), QStringLiteral("Combined Scale Factor = ") + csf);
@@ -258,11 +255,7 @@ void TestLineScaleFactor::kmlFile()
     QCOMPARE(t.rec.calls(Call::OpenUrl).size(), 1);
     // Without points: the line string alone.
     t.settings().setValue(QStringLiteral("GEDrawPin"), false);
-    t.rec.fileAnswers.enqueue({path, QString()});
-    t.dialog->pushButtonSaveKML->click();
-    QFile g(path);
-    QVERIFY(g.open(QIODevice::ReadOnly));
-    QCOMPARE(sftest::xmlTexts(g.readAll(), "name"), QStringList{"Combined Scale Factor"});
+    QCOMPARE(sftest::xmlTexts(t.saveKml(path), "name"), QStringList{"Combined Scale Factor"});
 }
 
 QTEST_MAIN(TestLineScaleFactor)

@@ -353,11 +353,8 @@ void TestPointScaleFactor::mapPageAndKml()
     QVERIFY(!maps[1].map.html.contains(QStringLiteral("Eq ")));
 
     const QString path = t.dir.filePath(QStringLiteral("point.kml"));
-    t.rec.fileAnswers.enqueue({path, QString()});
-    t.dialog->pushButtonSaveKML->click();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray xml = f.readAll();
+    const QByteArray xml = t.saveKml(path);
+    QVERIFY(!xml.isEmpty());
     QCOMPARE(sftest::xmlTexts(xml, "name"), QStringList{"Eq <1>"});
     const QStringList c = sftest::xmlTexts(xml, "coordinates").value(0).split(QLatin1Char(','));
     QCOMPARE(c.size(), 3);
@@ -367,11 +364,7 @@ void TestPointScaleFactor::mapPageAndKml()
     QCOMPARE(t.rec.calls(Call::OpenUrl).size(), 1);
     // Without the pin: an empty icon reference.
     t.settings().setValue(QStringLiteral("GEDrawPin"), false);
-    t.rec.fileAnswers.enqueue({path, QString()});
-    t.dialog->pushButtonSaveKML->click();
-    QFile g(path);
-    QVERIFY(g.open(QIODevice::ReadOnly));
-    QCOMPARE(sftest::xmlTexts(g.readAll(), "href"), QStringList{QString()});
+    QCOMPARE(sftest::xmlTexts(t.saveKml(path), "href"), QStringList{QString()});
 }
 
 QTEST_MAIN(TestPointScaleFactor)
