@@ -26,14 +26,15 @@ enum class AngleAxis { Latitude, Longitude, Convergence };
 //
 // An empty text counts as zero ("0.0000000000", "0°0.00000000'N"), except
 // from decimal degrees to DMS, where it stays empty. A text that gives no
-// finite value in `from` (a lone "-" typed halfway, "nan") is returned
-// unchanged, as is every text when `from` equals `to` or either is not 0, 1
-// or 2.
+// finite value in `from` (a lone "-" typed halfway, "nan") or whose
+// seconds are not finite ("1e308") is returned unchanged, as is every text
+// when `from` equals `to` or either is not 0, 1 or 2.
 QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
 
 // A convergence angle (decimal degrees) as text of AngleFormat `format`:
 // fixed point with decimals[0], or DMS2strEx / DM2strEx without hemisphere
-// letter; no text for another format.
+// letter; no text for another format or for a value whose seconds are not
+// finite.
 std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals);
 
 } // namespace qm
