@@ -478,7 +478,7 @@ void TestGeodesicDialog::kmlFile()
     QCOMPARE(t.boxes().size(), 0);
     const auto files = t.rec.calls(Call::SaveFile);
     QCOMPARE(files.size(), 1);
-    QCOMPARE(files[0].file.caption, QStringLiteral("Saveto KML"));
+    QCOMPARE(files[0].file.caption, QStringLiteral("Save to KML"));
     QCOMPARE(files[0].file.filter, QStringLiteral("KML file (*.kml);;All files (*.*)"));
     QCOMPARE(files[0].file.defaultSuffix, QStringLiteral("kml"));
     QVERIFY(files[0].parent.isNull());

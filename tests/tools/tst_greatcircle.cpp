@@ -54,7 +54,7 @@ void TestGreatCircleDialog::freshDialog()
     QCOMPARE(t.dialog->form.panel1.comboBoxAngFormat->itemText(1), QStringLiteral("DD MM SS.SSSS"));
     QCOMPARE(t.dialog->form.panel2.comboBoxAngFormat->itemText(1), QStringLiteral("DD°MM'SS.SSSS") + DQ);
     QCOMPARE(t.dialog->form.comboBoxKmUnit2->currentText(), QStringLiteral("Km."));
-    QCOMPARE(t.dialog->form.labelGeodesicDist->text(), QStringLiteral("Greate Circle Distance : "));
+    QCOMPARE(t.dialog->form.labelGeodesicDist->text(), QStringLiteral("Great Circle Distance : "));
     QCOMPARE(t.dialog->form.pushButtonCompute->statusTip(), QStringLiteral("Compute great circle distance."));
     for (const char* name : {"groupBoxGCD", "horizontalLayoutGCD", "lineEditGreatCircleDist", "lineEditEarthRadius",
                              "labelKmUnit1", "pushButtonRetorePoint1"})

@@ -112,7 +112,7 @@ void TestLineScaleFactor::inputMessages_data()
     QTest::newRow("coordinates before heights") << QStringList{"1493000", "661000", "", "1520000", "", "1"}
                                                 << "Input Easting cannot be empty or not a number." << "lineEditX2";
     QTest::newRow("empty height of point 2") << QStringList{"1493000", "661000", "1", "1520000", "690000", ""}
-                                             << "Input Orhtometric Height cannot be empty or not a number." << "";
+                                             << "Input Orthometric Height cannot be empty or not a number." << "";
 }
 
 void TestLineScaleFactor::inputMessages()

@@ -114,7 +114,7 @@ void TestTransCoors::withoutCrsXml()
         QCOMPARE(p.comboBoxAngFormat->currentIndex(), 0);
         QCOMPARE(t.dialog->currentFormat(i), int(AngleDMS));
     }
-    QCOMPARE(t.dialog->windowTitle(), QStringLiteral("Transform Cooridinates"));
+    QCOMPARE(t.dialog->windowTitle(), QStringLiteral("Transform Coordinates"));
     // Each show selects DMS in both panels.
     t.show();
     QCOMPARE(t.panel(0).comboBoxAngFormat->currentIndex(), 1);
@@ -376,8 +376,8 @@ void TestTransCoors::unreadableSourceChangesNothing_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty latitude, DMS") << "gcs" << 1 << "" << "100.5" << "Input Lattitude cannot be empty or not a number.";
-    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Lattitude cannot be empty or not a number.";
+    QTest::newRow("empty latitude, DMS") << "gcs" << 1 << "" << "100.5" << "Input Latitude cannot be empty or not a number.";
+    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Latitude cannot be empty or not a number.";
     QTest::newRow("bad longitude") << "gcs" << 0 << "13.5" << "x1" << "Input Longitude cannot be empty or not a number.";
     QTest::newRow("empty easting") << "pcs" << 1 << "1500000" << "" << "Input Easting cannot be empty or not a number.";
     QTest::newRow("empty northing") << "ldp" << 1 << "" << "" << "Input Northing cannot be empty or not a number.";

@@ -347,7 +347,7 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 
 void ComputeAreaDialog::retranslateUi(QDialog* DialogComputeArea)
 {
-    DialogComputeArea->setWindowTitle(trArea("Compue Area"));
+    DialogComputeArea->setWindowTitle(trArea("Compute Area"));
     labelFileName->setText(trArea("Imported File Name : "));
     labelVertRef->setText(trArea("Vertical Reference :"));
     labelOrthoHeight->setText(trArea("Orthometric Height (H) :"));

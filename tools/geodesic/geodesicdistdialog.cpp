@@ -214,7 +214,7 @@ void GeodesicDistDialog::saveToKML()
                                             solution->distanceText + QLatin1Char(' ') + unit,
                                             solution->path.sample(KML_INTERVALS), *style.lineColour, LINE_WIDTH));
         }
-        saveKmlDocument(this, kml, QStringLiteral("Saveto KML"));
+        saveKmlDocument(this, kml, QStringLiteral("Save to KML"));
     });
 }
 

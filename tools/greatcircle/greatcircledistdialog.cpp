@@ -112,7 +112,7 @@ void GreatCircleDistDialog::retranslateUi(QDialog* Dialog)
     lineEditEarthRadius->setText(trDialog("6371"));
     labelKmUnit1->setText(trDialog("Km."));
     form.retranslate(trDialog("DD MM SS.SSSS"), trDialog("DD°MM'SS.SSSS") + QLatin1Char('"'),
-                     trDialog("Greate Circle Distance : "));
+                     trDialog("Great Circle Distance : "));
     statusBar()->showMessage(angformats().at(AngleDMS));
 }
 

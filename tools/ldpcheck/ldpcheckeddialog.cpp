@@ -322,7 +322,7 @@ void LDPCheckedDialog::retranslateUi(QDialog* dialog)
     labelCSF->setText(trLDP("Combined scale factor : "));
     labelDistortion->setText(trLDP("Distortion (ppm) : "));
 
-    const char* projections[] = {"Transverse Mercator", "Oblique Mercator", "Lambert Conformation Conic (1SP)"};
+    const char* projections[] = {"Transverse Mercator", "Oblique Mercator", "Lambert Conformal Conic (1SP)"};
     for (int i = 0; i < 3; ++i) {
         comboBoxProjection->setItemText(i, trLDP(projections[i]));
         comboBoxProjection->setItemData(i, ldpMethodCode(static_cast<LDPProjectionType>(i)));
@@ -671,7 +671,7 @@ void LDPCheckedDialog::storePointToDatabase()
         point.Y = lineEditLatitude->text().trimmed();
         point.X = lineEditLongitude->text().trimmed();
         if (point.Y.isEmpty() || point.X.isEmpty()) {
-            showError(QStringLiteral("Latitude or Longtitude cannot be empty."), QStringLiteral("Input Error"));
+            showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
             return;
         }
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);

@@ -216,7 +216,7 @@ void LDPDesignDialog::retranslateUi(QDialog* DialogLDPInitDesign)
     comboBoxProjection->setItemData(0, 9807, Qt::UserRole);
     comboBoxProjection->setItemText(1, trLDP("Oblique Mercator"));
     comboBoxProjection->setItemData(1, 9812, Qt::UserRole);
-    comboBoxProjection->setItemText(2, trLDP("Lambert Conformation Conic (1SP)"));
+    comboBoxProjection->setItemText(2, trLDP("Lambert Conformal Conic (1SP)"));
     comboBoxProjection->setItemData(2, 9801, Qt::UserRole);
     labelDatum->setText(trLDP("Selected Datum : "));
     labelCenLat->setText(trLDP("Latitude of project center : "));

@@ -152,7 +152,7 @@ void LineScaleFactorDialog::retranslateUi(QDialog* DialogLSF)
         f.labelName->setText(trLSF("Point Name : "));
         f.labelY->setText(trLSF("Northing : "));
         f.labelX->setText(trLSF("Easting : "));
-        f.labelVertRef->setText(i == 0 ? trLSF("Vertical reference : ") : trLSF("Vertical feference : "));
+        f.labelVertRef->setText(i == 0 ? trLSF("Vertical reference : ") : trLSF("Vertical reference : "));
         f.comboBoxVertRef->setItemText(0, QCoreApplication::translate("Dialog", "Ellipsoidal height (h)"));
         f.comboBoxVertRef->setItemText(1, QCoreApplication::translate("Dialog", "Orthometric height (H)"));
         f.labelHeight->setText(trLSF("Ellipsoidal height (h) : "));
@@ -240,7 +240,7 @@ void LineScaleFactorDialog::computeScaleFactor()
         // The coordinates are checked before the heights.
         readLineCoordinates();
         const TypedGridPoint p1 = readTypedPoint(0, QStringLiteral("Orthometric Height"));
-        const TypedGridPoint p2 = readTypedPoint(1, QStringLiteral("Orhtometric Height"));
+        const TypedGridPoint p2 = readTypedPoint(1, QStringLiteral("Orthometric Height"));
         const GridScaleSystem system = readGridScaleSystem();
         const std::unique_ptr<GeoidUndulation> geoid = geoidFor(lineNeedsGeoid(p1.height, p2.height));
         const GridLineScale r = computeGridLineScale(system, {p1.easting, p1.northing}, p1.height,

@@ -297,7 +297,7 @@ void TransformCoorsDialog::retranslatePanel(int index)
 
 void TransformCoorsDialog::retranslateUi(QDialog* Dialog)
 {
-    Dialog->setWindowTitle(QStringLiteral("Transform Cooridinates"));
+    Dialog->setWindowTitle(QStringLiteral("Transform Coordinates"));
     retranslatePanel(0);
     retranslatePanel(1);
     pushButtonProj1ToProj2->setText(trDialog(""));
@@ -456,7 +456,7 @@ TransformCoorsDialog::TypedPoint TransformCoorsDialog::readInputCoordinates(int 
     TypedPoint point;
     point.name = p.lineEditName->text().trimmed();
     if (p.comboBoxGroup->currentIndex() == 0) {
-        point.y = readInputAngle(p.comboBoxAngFormat, p.lineEditLat, QStringLiteral("Lattitude"));
+        point.y = readInputAngle(p.comboBoxAngFormat, p.lineEditLat, QStringLiteral("Latitude"));
         point.x = readInputAngle(p.comboBoxAngFormat, p.lineEditLong, QStringLiteral("Longitude"));
     } else {
         point.y = readInputDecimal(p.lineEditN, QStringLiteral("Northing"));
