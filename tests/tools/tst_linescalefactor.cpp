@@ -96,7 +96,7 @@ void TestLineScaleFactor::geoidStepsFollowTheHeights()
     const double N1 = f1.lineEditGeoidHeight->text().toDouble();
     QVERIFY(N1 < -20 && N1 > -40); // EGM96 in the Gulf of Thailand
     QVERIFY(std::abs(f1.lineEditEllHeight->text().toDouble() - (10 + N1)) < 0.0011);
-    QCOMPARE(f2.lineEditGeoidHeight->text(), QStringLiteral("kept"));
+    QCOMPARE(f2.lineEditGeoidHeight->text(), QString()); // nothing of an earlier run stays
     QVERIFY(!t.dialog->lineEditAverageCSF->text().isEmpty());
 }
 

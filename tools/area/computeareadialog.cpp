@@ -191,6 +191,9 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     tableViewArea = makeWidget<QTableWidget>(DialogComputeArea, u"tableViewArea");
     tableViewArea->setRowCount(20);
     tableViewArea->setColumnCount(4);
+    // Calculate reads the file as loaded, not the cells: what is shown is
+    // what is computed.
+    tableViewArea->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < 4; ++c)
         tableViewArea->setHorizontalHeaderItem(c, new QTableWidgetItem());
     tableViewArea->setStyleSheet(ratio > 1.0 && ratio <= 2.0
@@ -634,8 +637,18 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
     in.height = *height;
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
-    if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2))
-        return std::nullopt; // the three models of this tool only
+    if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2)) {
+        // The three models of this tool only: the coordinates are still
+        // checked, and once they convert the map and KML buttons are
+        // enabled as for any polygon, before the height step ends the run.
+        in.reference = PolygonHeightReference::Ellipsoidal;
+        {
+            const WaitCursor wait;
+            computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
+        }
+        setGoogleState(true);
+        return std::nullopt;
+    }
 
     std::optional<AreaResult> result;
     {
@@ -644,10 +657,10 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
             printDiagnosticLine(QStringLiteral("Proj version =  ") + QString::fromLatin1(proj_info().release));
         try {
             result = computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
-        } catch (const GeoidError&) {
+        } catch (const GeoidError& e) {
             // The coordinates were made; only the height step failed.
             setGoogleState(true);
-            throw;
+            throw e.withRemedy(settingsGeoidRemedy());
         }
     }
     setGoogleState(true);

@@ -347,6 +347,10 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
                              : (tableViewOutput = new QTableWidget(box));
     table->setObjectName(in ? QStringLiteral("tableViewInput") : QStringLiteral("tableViewOutput"));
     setupTable(table, ratio, in ? INPUT_HEADER_STYLE : OUTPUT_HEADER_STYLE);
+    // The run reads the file as loaded, not the cells: an edited cell would
+    // show one value and compute another (and travel by row drag).
+    if (in)
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableGrid->addWidget(table, 1, 0, 1, 1);
 
     opts->addLayout(crsGrid);

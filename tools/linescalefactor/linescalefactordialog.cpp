@@ -236,6 +236,15 @@ std::array<TypedGridPoint, 2> LineScaleFactorDialog::readLineCoordinates() const
 
 void LineScaleFactorDialog::computeScaleFactor()
 {
+    // Results of an earlier run go first: a refused input or a failed
+    // computation must not leave them beside the new input.
+    for (int i = 0; i < 2; ++i) {
+        pointForm(i).lineEditGeoidHeight->clear();
+        pointForm(i).lineEditEllHeight->clear();
+    }
+    for (QLineEdit* edit : {lineEditESF1, lineEditGSF1, lineEditESF2, lineEditGSF2, lineEditESFM, lineEditGSFM,
+                            lineEditAverageESF, lineEditAverageGSF, lineEditAverageCSF})
+        edit->clear();
     guarded([&] {
         // The coordinates are checked before the heights.
         readLineCoordinates();
@@ -279,6 +288,14 @@ void LineScaleFactorDialog::restorePointFromDatabase1()
 void LineScaleFactorDialog::pointsBrowserChanged()
 {
     geoprojcoorsdb->refreshTableView();
+}
+
+void LineScaleFactorDialog::recordDropped(int)
+{
+    // Whatever the record holds (a refused geographic point too), the map
+    // and KML buttons wait for the next computation.
+    pushButtonGMap->setEnabled(false);
+    pushButtonSaveKML->setEnabled(false);
 }
 
 void LineScaleFactorDialog::pointDropped(int)
