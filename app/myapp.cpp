@@ -307,8 +307,16 @@ void MyApp::openExamplesFolder()
     const std::optional<LaunchCommand> command =
         exampleFolderCommand(platform, respath, qEnvironmentVariable(qUtf8Printable(APPDATAPATH)),
                              qEnvironmentVariable("SystemRoot"));
-    if (command)
-        interaction().startDetached(command->program, command->arguments);
+    if (!command)
+        return;
+    // Without a file manager the tile would seem to do nothing.
+    if (!interaction().startDetached(command->program, command->arguments)) {
+        const QString folder = command->arguments.isEmpty() ? respath : command->arguments.last();
+        interaction().warning(this, QStringLiteral("Error"),
+                              QStringLiteral("The example folder could not be opened: \"%1\" did not start. Open "
+                                             "%2 with your file manager.")
+                                  .arg(command->program, QDir::toNativeSeparators(folder)));
+    }
 }
 
 } // namespace qm

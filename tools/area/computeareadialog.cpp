@@ -509,7 +509,7 @@ void ComputeAreaDialog::openCSVFile()
     }
     lineEditFileName->setText(*file);
     writeTable(tableViewArea, content.headers, content.data);
-    updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers);
+    updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
     m_colheaders = content.headers;
     m_coordinates = content.data;
 }
@@ -552,7 +552,7 @@ void ComputeAreaDialog::formatRows(QTableWidget* table)
 }
 
 void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,
-                                                    const QStringList& headers)
+                                                    const QStringList& headers, bool hasHeader)
 {
     for (QComboBox* cmb : {cmbNa, cmbNo, cmbEa})
         cmb->clear();
@@ -560,6 +560,15 @@ void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox*
         cmbNa->addItem(name);
         cmbNo->addItem(name);
         cmbEa->addItem(name);
+    }
+    // Without names to match, the columns in file order (name, northing,
+    // easting), never one column for all three, which could not run.
+    if (!hasHeader) {
+        const int last = int(headers.size()) - 1;
+        cmbNa->setCurrentIndex(std::min(0, last));
+        cmbNo->setCurrentIndex(std::min(1, last));
+        cmbEa->setCurrentIndex(std::min(2, last));
+        return;
     }
     const QString joined = headers.join(QString());
     auto preselect = [&](QComboBox* cmb, const QString& pattern) {
