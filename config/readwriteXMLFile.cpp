@@ -1,10 +1,12 @@
 #include "config/readwriteXMLFile.h"
 
+#include "core/safefile.h"
+#include "core/xmltext.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtGlobal>
 
 #include <libxml/parser.h>
@@ -138,7 +140,9 @@ void setElementText(xmlNode* element, const std::optional<QString>& text)
     }
     if (!text)
         return;
-    const QByteArray bytes = utf8(*text);
+    // A character XML cannot carry would make the whole file unreadable at
+    // the next start.
+    const QByteArray bytes = utf8(xmlSafeText(*text));
     xmlNode* node = xmlNewDocText(element->doc, xmlText(bytes));
     if (element->children)
         xmlAddPrevSibling(element->children, node);
@@ -229,10 +233,10 @@ bool writeDocument(xmlDoc* doc, const QString& filename)
     const QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
                            xmlBufferLength(buffer.get()));
 
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << QStringLiteral("Cannot write %1: %2").arg(filename, file.errorString());
-        file.cancelWriting();
+    try {
+        writeFileSafely(filename, bytes);
+    } catch (const FileWriteError& e) {
+        qWarning().noquote() << e.message();
         return false;
     }
     return true;
@@ -589,8 +593,12 @@ std::optional<QString> settingValueText(const QVariant& value)
         return value.toString();
     case QMetaType::QStringList: {
         QStringList items;
-        for (const QString& item : value.toStringList())
-            items.append(quotedItem(item));
+        for (const QString& item : value.toStringList()) {
+            // A path XML cannot carry faithfully is left out rather than
+            // stored altered: the list always reads back as paths that exist.
+            if (isXmlSafeText(item, ControlCharacters::Keep))
+                items.append(quotedItem(item));
+        }
         return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     case QMetaType::QString:

@@ -12,8 +12,9 @@
 // name, or else the first element of that name at any depth below the root:
 // the repair counts it as present exactly when reading and saving find it.
 // Files are parsed without network access and without expanding entities,
-// and written to a temporary file that is renamed over the old one, so a
-// failed write leaves the previous file as it was. None of the operations throws; failures are reported on stderr and
+// and written through the shared safe write (core/safefile.h), so a failed
+// write (a full disk included) leaves the previous file as it was and is
+// reported. None of the operations throws; failures are reported on stderr and
 // through the results.
 
 #include "core/constants.h"
@@ -118,8 +119,10 @@ private:
 
 // The text that settings.xml holds for a value of the live settings: whole
 // numbers in decimal digits, booleans "True"/"False", texts unchanged, a list
-// of texts as ['a', 'b'] (backslashes and quotes escaped), and no value (an
-// invalid QVariant, such as a cleared colour) as no text at all.
+// of texts as ['a', 'b'] (backslashes and quotes escaped; an item holding a
+// character XML cannot carry, such as U+FFFE in a marker's file name, is
+// left out), and no value (an invalid QVariant, such as a cleared colour) as
+// no text at all. Any other text is written with such characters as U+FFFD.
 std::optional<QString> settingValueText(const QVariant& value);
 
 // settings.xml: the user's options, one element per key of QLMSETTINGS.

@@ -18,11 +18,12 @@ QString contextError()
 
 } // namespace
 
-DatumHeightOffset::DatumHeightOffset(const ProjObject& geographic)
+DatumHeightOffset::DatumHeightOffset(const GeographicObject& geographic)
+    : m_geographic(geographic)
 {
     if (geographic.isNull())
         throw ProjError(QStringLiteral("No geographic system for the height above the ellipsoid."));
-    Owned promoted(proj_crs_promote_to_3D(PJ_DEFAULT_CTX, nullptr, geographic.get()), &proj_destroy);
+    Owned promoted(proj_crs_promote_to_3D(PJ_DEFAULT_CTX, nullptr, geographic.crs().get()), &proj_destroy);
     if (!promoted)
         throw ProjError(QStringLiteral("PROJ cannot give '%1' a height: %2").arg(geographic.definition(), contextError()));
     // WGS 84 with its ellipsoidal height.
@@ -50,8 +51,9 @@ double DatumHeightOffset::surfaceHeight(double lat, double lon) const
     if (!std::isfinite(lat) || !std::isfinite(lon))
         throw fail(QStringLiteral("the coordinates are not finite numbers"));
     PJ* op = m_op.get();
+    const PlanePoint2D native = m_geographic.toNative({lon, lat});
     proj_errno_reset(op);
-    const PJ_COORD out = proj_trans(op, PJ_FWD, proj_coord(lon, lat, 0.0, HUGE_VAL));
+    const PJ_COORD out = proj_trans(op, PJ_FWD, proj_coord(native.x, native.y, 0.0, HUGE_VAL));
     const int err = proj_errno(op);
     if (err != 0 || !std::isfinite(out.xyz.z) || out.xyz.z == HUGE_VAL) {
         const char* text = proj_context_errno_string(PJ_DEFAULT_CTX, err);
@@ -60,7 +62,7 @@ double DatumHeightOffset::surfaceHeight(double lat, double lon) const
     return out.xyz.z;
 }
 
-double heightAboveDatumEllipsoid(const ProjObject& geographic, double H, double N, double lat, double lon)
+double heightAboveDatumEllipsoid(const GeographicObject& geographic, double H, double N, double lat, double lon)
 {
     return DatumHeightOffset(geographic).ellipsoidalHeight(H, N, lat, lon);
 }

@@ -17,7 +17,8 @@
 // On WGS 84 s is 0; on the scaled datum 100001, whose geographic system is
 // WGS 84's latitude and longitude (its heights are plane heights), s is 0
 // too. `geographic` is the `geographic` object of the set (core/systemset.h),
-// latitude and longitude in degrees on that system.
+// latitude and longitude in degrees from Greenwich on that system's datum
+// (converted to the system's own unit and meridian before PROJ's step).
 //
 // Prepared once per system, then one PROJ step per point. Throws ProjError
 // when PROJ cannot promote the system, finds no operation to WGS 84, or
@@ -31,7 +32,7 @@ namespace qm {
 
 class DatumHeightOffset {
 public:
-    explicit DatumHeightOffset(const ProjObject& geographic);
+    explicit DatumHeightOffset(const GeographicObject& geographic);
 
     // s at (lat, lon) of the datum's geographic system, metres.
     double surfaceHeight(double lat, double lon) const;
@@ -43,9 +44,10 @@ public:
 
 private:
     std::shared_ptr<PJ> m_op; // promoted datum system -> WGS 84 3D, lon/lat first
+    GeographicObject m_geographic;
 };
 
 // One point; see DatumHeightOffset.
-double heightAboveDatumEllipsoid(const ProjObject& geographic, double H, double N, double lat, double lon);
+double heightAboveDatumEllipsoid(const GeographicObject& geographic, double H, double N, double lat, double lon);
 
 } // namespace qm

@@ -2,11 +2,11 @@
 
 #include "core/csvreader.h"
 #include "core/numbers.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qm {
 
@@ -93,10 +93,11 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
         return result;
     }
 
-    QSaveFile file(result.outputPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        throw GeoidCsvError(
-            QStringLiteral("Cannot write %1: %2").arg(shownPath(result.outputPath), file.errorString()));
+    try {
+        writeFileSafely(result.outputPath, out);
+    } catch (const FileWriteError& e) {
+        throw GeoidCsvError(e.message());
+    }
     result.rows = total;
     return result;
 }

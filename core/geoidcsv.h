@@ -12,11 +12,13 @@
 // "_out.csv"; one row per input row, "longitude,latitude,N" with CR LF:
 // longitude and latitude as the shortest text that reads back as the number
 // read (shortestFloatText: "100.0", "13.25", "1e-05"), N in metres with four
-// decimals. The output is written to a temporary file and renamed over the
-// target only when every row was computed: a row that cannot be read or has
-// no geoid height stops the file, and the error names the file and the row;
-// then, and after a cancel, no output is left and an older output file stays
-// as it was.
+// decimals. The output is written through the shared safe write
+// (core/safefile.h) only when every row was computed: a row that cannot be
+// read or has no geoid height stops the file, and the error names the file
+// and the row; then, after a cancel, and when the write fails (a full disk,
+// a read-only output file) no output is left and an older output file stays
+// as it was. Whether an existing output may be replaced is the caller's
+// question.
 
 #include "core/geoid.h"
 

@@ -1,8 +1,9 @@
 #include "core/kmlwriter.h"
 
 #include "core/numbers.h"
+#include "core/safefile.h"
+#include "core/xmltext.h"
 
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <cmath>
 
@@ -31,26 +32,6 @@ QString trimmedNumber(double value, int decimals)
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
     return text;
-}
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// Characters XML 1.0 cannot carry, even escaped, become U+FFFD.
-QString xmlSafe(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (isXmlChar(c))
-            out.append(QString::fromUcs4(&c, 1));
-        else
-            out.append(QChar(0xFFFD));
-    }
-    return out;
 }
 
 void checkColor(const QString& color)
@@ -113,7 +94,7 @@ public:
     // XML reader would turn it (and a CR LF pair) into a line feed.
     void text(const QString& element, const QString& value)
     {
-        const QString safe = xmlSafe(value);
+        const QString safe = xmlSafeText(value);
         if (!safe.contains(QLatin1Char('\r'))) {
             w.writeTextElement(element, safe);
             return;
@@ -286,17 +267,11 @@ QByteArray KmlDocument::toXml() const
 
 void KmlDocument::save(const QString& path) const
 {
-    const QByteArray data = toXml();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KmlWriteError(QStringLiteral("Cannot write the KML file \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(data) != data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw KmlWriteError(QStringLiteral("Cannot write the KML file \"%1\": %2").arg(path, why));
+    try {
+        writeFileSafely(path, toXml());
+    } catch (const FileWriteError& e) {
+        throw KmlWriteError(e.message());
     }
-    if (!file.commit())
-        throw KmlWriteError(QStringLiteral("Cannot write the KML file \"%1\": %2").arg(path, file.errorString()));
 }
 
 QString kmlColorFromRgb(QStringView rgb, int alpha)

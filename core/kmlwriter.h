@@ -123,9 +123,10 @@ public:
     // The whole document, UTF-8 with XML declaration.
     QByteArray toXml() const;
 
-    // Writes the document to `path` through a temporary file renamed over
-    // it, so a failed write leaves an existing file as it was. Throws
-    // KmlWriteError when the file cannot be written.
+    // Writes the document to `path` through the shared safe write
+    // (core/safefile.h), so a failed write leaves an existing file as it
+    // was. Throws KmlWriteError, with the safe write's message, when the
+    // file cannot or must not be written.
     void save(const QString& path) const;
 
 private:

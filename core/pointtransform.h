@@ -5,6 +5,9 @@
 //
 // The source point is (easting, northing) when the source has a projected
 // object (group "pcs" or "ldp"), else (longitude, latitude) in degrees.
+// Latitudes and longitudes, typed or given, are degrees from Greenwich on
+// the panel's datum, whatever the unit and meridian of its catalogue
+// geographic system (core/systemset.h).
 //   grid source:      source grid -> source latitude/longitude (its own
 //                     datum), factors there; then
 //   grid target:      source -> target grid, target grid -> target

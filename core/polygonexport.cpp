@@ -1,14 +1,10 @@
 #include "core/polygonexport.h"
 
 #include "core/numbers.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <shapefil.h>
 #include <vector>
 
@@ -72,24 +68,66 @@ QStringList polygonExportFiles(PolygonExportFormat format, const QString& chosen
     return {};
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes)
+namespace {
+
+quint32 bigEndian32(const QByteArray& b, int at)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExportError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8
+           | quint32(quint8(b[at + 3]));
 }
+
+quint32 littleEndian(const QByteArray& b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | quint32(quint8(b[at + i]));
+    return v;
+}
+
+// A .shp or .shx file is complete when its size is the length its header
+// gives (in 16-bit words at byte 24); shapelib writes the header last and
+// says nothing when a write before it failed.
+QString checkShapeFile(QFile& file, qint64 size)
+{
+    const QByteArray head = file.read(100);
+    if (head.size() < 100 || bigEndian32(head, 0) != 9994)
+        return QStringLiteral("the shape file is incomplete");
+    if (qint64(bigEndian32(head, 24)) * 2 != size)
+        return QStringLiteral("the shape file is incomplete (%1 of %2 bytes)").arg(size).arg(qint64(bigEndian32(head, 24)) * 2);
+    return QString();
+}
+
+// A .dbf file holds its header and `records` records of the length its
+// header gives, then perhaps the end-of-file mark.
+StagedFiles::Check dbfCheck(quint32 records)
+{
+    return [records](QFile& file, qint64 size) {
+        const QByteArray head = file.read(12);
+        if (head.size() < 12 || littleEndian(head, 4, 4) != records)
+            return QStringLiteral("the attribute table is incomplete");
+        const qint64 expected = qint64(littleEndian(head, 8, 2)) + qint64(records) * littleEndian(head, 10, 2);
+        if (size != expected && size != expected + 1)
+            return QStringLiteral("the attribute table is incomplete (%1 of %2 bytes)").arg(size).arg(expected);
+        return QString();
+    };
+}
+
+} // namespace
 
 void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj)
 {
     const QStringList targets = polygonExportFiles(PolygonExportFormat::Shapefile, chosen);
-    const QFileInfo info(targets.first());
-    // The three files of the shape go into a folder beside the target first
-    // and are renamed over the targets only when all are complete.
-    QTemporaryDir work(info.absolutePath() + QStringLiteral("/.shape-XXXXXX"));
-    if (!work.isValid())
-        throw ExportError(QStringLiteral("Cannot write %1: %2")
-                              .arg(QDir::toNativeSeparators(targets.first()), work.errorString()));
-    const QByteArray base = QFile::encodeName(work.filePath(QStringLiteral("polygon")));
+    // The four files are written under one base name into a folder beside
+    // the targets and replace them only when all four are complete.
+    const QByteArray prjBytes = prj.toUtf8();
+    StagedFiles set;
+    const QString shpPath = set.add(targets[0], QStringLiteral("polygon.shp"), checkShapeFile);
+    set.add(targets[1], QStringLiteral("polygon.shx"), checkShapeFile);
+    set.add(targets[2], QStringLiteral("polygon.dbf"), dbfCheck(1));
+    const QString prjPath = set.add(targets[3], QStringLiteral("polygon.prj"), [&](QFile&, qint64 size) {
+        return size == prjBytes.size() ? QString() : QStringLiteral("the projection file is incomplete");
+    });
+    const QByteArray base = QFile::encodeName(shpPath.chopped(4));
     auto fail = [&](const QString& what) {
         return ExportError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(targets.first()), what));
     };
@@ -124,16 +162,12 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
     if (!ok)
         throw fail(QStringLiteral("the attribute table cannot be written"));
 
-    writeFileAtomically(work.filePath(QStringLiteral("polygon.prj")), prj.toUtf8());
+    QFile prjFile(prjPath);
+    if (!prjFile.open(QIODevice::WriteOnly) || prjFile.write(prjBytes) != prjBytes.size() || !prjFile.flush())
+        throw fail(prjFile.errorString());
+    prjFile.close();
 
-    const QStringList parts{QStringLiteral("shp"), QStringLiteral("shx"), QStringLiteral("dbf"), QStringLiteral("prj")};
-    for (int i = 0; i < parts.size(); ++i) {
-        const QByteArray from = QFile::encodeName(work.filePath(QStringLiteral("polygon.") + parts[i]));
-        const QByteArray to = QFile::encodeName(targets[i]);
-        if (std::rename(from.constData(), to.constData()) != 0)
-            throw ExportError(QStringLiteral("Cannot write %1: %2")
-                                  .arg(QDir::toNativeSeparators(targets[i]), QString::fromLocal8Bit(std::strerror(errno))));
-    }
+    set.commit();
 }
 
 KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,

@@ -9,13 +9,16 @@
 // same centre the vertices were projected with (the centre texts rounded to
 // the GeoAngleDegreeDecimal setting), written with 13 decimals.
 //
-// Every file is written to a temporary file beside the target and renamed
-// over it, so a failed write leaves an existing file as it was; a failure
-// throws ExportError naming the file and the cause.
+// Every file is written through the shared safe write (core/safefile.h): the
+// CSV text with writeFileSafely, the shapefile's four files as one staged
+// set that replaces the old set only when every file is complete. A failed
+// write leaves the old files as they were and throws (FileWriteError, or
+// ExportError when shapelib refuses), naming the file and the cause.
 
 #include "core/errors.h"
 #include "core/kmlwriter.h"
 #include "core/polygonarea.h"
+#include "core/safefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,9 +26,9 @@
 
 namespace qm {
 
-class ExportError : public Error {
+class ExportError : public FileWriteError {
 public:
-    using Error::Error;
+    using FileWriteError::FileWriteError;
 };
 
 // The ESRI well-known text of the equal-area projection centred at the given
@@ -55,14 +58,11 @@ QString shapefileBaseName(const QString& chosen);
 // a shapefile).
 QStringList polygonExportFiles(PolygonExportFormat format, const QString& chosen);
 
-// Writes bytes to `path` through a temporary file renamed over it. Throws
-// ExportError.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
-
 // Writes the ring as a polygon shapefile (one shape of one part, outer ring
 // clockwise as the format requires; the attribute fields FIRST_FLD and
 // SECOND_FLD, 40 characters each, with one record "First", "Polygon") and
-// the projection file `prj` beside it. Throws ExportError.
+// the projection file `prj` beside it. Throws FileWriteError (ExportError
+// when shapelib refuses a step).
 void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj);
 
 // What the KML document of a polygon shows (the GE settings).

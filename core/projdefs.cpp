@@ -46,6 +46,86 @@ ProjObject ProjObject::fromEpsg(qint64 code)
 }
 
 // ---------------------------------------------------------------------------
+// GeographicObject
+
+namespace {
+
+using OwnedPJ = std::unique_ptr<PJ, decltype(&proj_destroy)>;
+
+OwnedPJ owned(PJ* pj)
+{
+    return OwnedPJ(pj, &proj_destroy);
+}
+
+constexpr double DEGREES_PER_RADIAN = 180.0 / M_PI;
+
+// A factor that differs from 1 only by the rounding of PROJ's radian
+// constants is 1: a system in degrees must pass its numbers unchanged.
+double snappedDegrees(double degrees, double unit)
+{
+    return std::abs(degrees - unit) <= 1e-12 * std::abs(unit) ? unit : degrees;
+}
+
+// `value` brought into [-half, half] by whole turns of 2 * half.
+double wrapped(double value, double half)
+{
+    if (value >= -half && value <= half)
+        return value;
+    double r = std::remainder(value, 2.0 * half);
+    if (r == -half && value > 0.0)
+        r = half;
+    return r;
+}
+
+} // namespace
+
+GeographicObject::GeographicObject(ProjObject crs)
+    : m_crs(std::move(crs))
+{
+    if (m_crs.isNull())
+        throw ProjError(QStringLiteral("No geographic system."));
+    PJ* base = m_crs.get();
+    // A fixed text with +towgs84 is a bound system: its angles are those of
+    // the system under it.
+    OwnedPJ unbound = owned(proj_get_type(base) == PJ_TYPE_BOUND_CRS ? proj_get_source_crs(PJ_DEFAULT_CTX, base)
+                                                                      : nullptr);
+    if (unbound)
+        base = unbound.get();
+    const OwnedPJ cs = owned(proj_crs_get_coordinate_system(PJ_DEFAULT_CTX, base));
+    double radiansPerUnit = 0.0;
+    if (!cs
+        || !proj_cs_get_axis_info(PJ_DEFAULT_CTX, cs.get(), 0, nullptr, nullptr, nullptr, &radiansPerUnit, nullptr,
+                                  nullptr, nullptr)
+        || !std::isfinite(radiansPerUnit) || !(radiansPerUnit > 0.0))
+        throw ProjError(QStringLiteral("PROJ gives no angular unit for the axes of '%1'.").arg(m_crs.definition()));
+    m_degreesPerUnit = snappedDegrees(radiansPerUnit * DEGREES_PER_RADIAN, 1.0);
+
+    const OwnedPJ pm = owned(proj_get_prime_meridian(PJ_DEFAULT_CTX, base));
+    double longitude = 0.0;
+    double radiansPerPmUnit = 0.0;
+    if (!pm
+        || !proj_prime_meridian_get_parameters(PJ_DEFAULT_CTX, pm.get(), &longitude, &radiansPerPmUnit, nullptr)
+        || !std::isfinite(longitude) || !std::isfinite(radiansPerPmUnit))
+        throw ProjError(QStringLiteral("PROJ gives no prime meridian for '%1'.").arg(m_crs.definition()));
+    m_primeMeridian = longitude == 0.0 ? 0.0 : longitude * radiansPerPmUnit * DEGREES_PER_RADIAN;
+}
+
+PlanePoint2D GeographicObject::toNative(PlanePoint2D greenwich) const
+{
+    if (isGreenwichDegrees())
+        return greenwich;
+    const double lon = wrapped(greenwich.x - m_primeMeridian, 180.0);
+    return {lon / m_degreesPerUnit, greenwich.y / m_degreesPerUnit};
+}
+
+PlanePoint2D GeographicObject::toGreenwich(PlanePoint2D native) const
+{
+    if (isGreenwichDegrees())
+        return native;
+    return {wrapped(native.x * m_degreesPerUnit + m_primeMeridian, 180.0), native.y * m_degreesPerUnit};
+}
+
+// ---------------------------------------------------------------------------
 // Fixed definitions
 
 namespace {
@@ -150,7 +230,7 @@ ProjectionSet createProj4s(const CrsCodePair& code)
     const auto geographic = createProj4(QVariant(static_cast<qlonglong>(code.geographic)));
     if (!geographic)
         throw LookupError(QStringLiteral("No geographic system"));
-    set.geographic = *geographic;
+    set.geographic = GeographicObject(*geographic);
 
     if (code.geographic == LDP_SCALED_WGS84.Datum_Name) {
         // The geographic group of the scaled datum has no project and so no
@@ -162,9 +242,9 @@ ProjectionSet createProj4s(const CrsCodePair& code)
             const double b = 6356752.3142 + *h;
             const double f = (a - b) / a;
             set.ellipsoid = calcEllipsoidParameters(a, b, f);
-            set.geographic = ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=%1 +b=%2 "
-                                                                       "+towgs84=0.0,0.0,0.0,0,0,0,0 +no_defs")
-                                                            .arg(formatShortest(a), formatShortest(b)));
+            set.geographic = GeographicObject(ProjObject::fromDefinition(
+                QStringLiteral("+proj=longlat +a=%1 +b=%2 +towgs84=0.0,0.0,0.0,0,0,0,0 +no_defs")
+                    .arg(formatShortest(a), formatShortest(b))));
         }
     }
     return set;
@@ -276,7 +356,7 @@ LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& d
     const auto geographic = createProj4(QVariant(static_cast<qlonglong>(*geographicCode)));
     if (!geographic)
         throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
-    return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), *geographic};
+    return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), GeographicObject(*geographic)};
 }
 
 } // namespace qm

@@ -43,6 +43,58 @@ private:
     QString m_definition;
 };
 
+// A pair of coordinates, (easting, northing) or (longitude, latitude).
+struct PlanePoint2D {
+    double x = 0.0; // easting or longitude
+    double y = 0.0; // northing or latitude
+};
+
+// A datum's geographic system as the tools use it: (longitude, latitude) in
+// decimal degrees counted from Greenwich, longitude first, whatever angular
+// unit and prime meridian the system itself has. Underneath it keeps the
+// catalogue's own PROJ object (an EPSG object or a fixed text), so that PROJ
+// chooses the same datum operations from it as from that object; only the
+// numbers are converted where they enter or leave it:
+//     longitude = native longitude * u + Greenwich longitude of the meridian
+//     latitude  = native latitude * u
+// with u the degrees in one unit of the system's axes, both as PROJ reports
+// them for the system (the unit of its coordinate-system axes, its prime
+// meridian). NTF (Paris), EPSG 4807, counts in grads (u = 0.9) from Paris
+// (2.5969213 grads, 2.33722917 degrees east of Greenwich); MGI (Ferro),
+// EPSG 4805, in degrees from Ferro (17.6666667 degrees west). A system in
+// degrees on Greenwich passes its numbers unchanged.
+// Longitudes given out are brought into [-180, 180] degrees (the native
+// ones into the same span of their own meridian and unit).
+class GeographicObject {
+public:
+    GeographicObject() = default;
+    // Throws ProjError when `crs` is not a geographic system whose axes have
+    // an angular unit.
+    explicit GeographicObject(ProjObject crs);
+
+    // The catalogue's PROJ object, in its own units and meridian.
+    const ProjObject& crs() const { return m_crs; }
+    bool isNull() const { return m_crs.isNull(); }
+    const QString& definition() const { return m_crs.definition(); }
+
+    // True when the system's own numbers are Greenwich degrees already.
+    bool isGreenwichDegrees() const { return m_degreesPerUnit == 1.0 && m_primeMeridian == 0.0; }
+    // Degrees in one unit of the system's axes (0.9 for the grad).
+    double degreesPerUnit() const { return m_degreesPerUnit; }
+    // The Greenwich longitude of the system's prime meridian, degrees.
+    double primeMeridian() const { return m_primeMeridian; }
+
+    // (longitude, latitude) in Greenwich degrees to the system's own numbers
+    // (in its unit, from its meridian, longitude first), and back.
+    PlanePoint2D toNative(PlanePoint2D greenwich) const;
+    PlanePoint2D toGreenwich(PlanePoint2D native) const;
+
+private:
+    ProjObject m_crs;
+    double m_degreesPerUnit = 1.0;
+    double m_primeMeridian = 0.0;
+};
+
 // [projected code or none, geographic code of the datum].
 struct CrsCodePair {
     std::optional<qint64> projected;
@@ -50,11 +102,11 @@ struct CrsCodePair {
 };
 
 // The projected object (none for a geographic choice), the geographic
-// object and the ellipsoid (none unless filled by the caller or the scaled
-// datum).
+// object (Greenwich degrees, see GeographicObject) and the ellipsoid (none
+// unless filled by the caller or the scaled datum).
 struct ProjectionSet {
     std::optional<ProjObject> projected;
-    ProjObject geographic;
+    GeographicObject geographic;
     std::optional<EllipsoidParameters> ellipsoid;
     // True when `projected` is a projection on an ellipsoid alone, without a
     // datum of its own (an LDP, a project of the scaled datum): its inverse
@@ -66,7 +118,7 @@ struct ProjectionSet {
 // The set of an LDP: [LDP object, geographic object].
 struct LDPProjectionSet {
     ProjObject ldp;
-    ProjObject geographic;
+    GeographicObject geographic;
 };
 
 // The built-in definition text of one of the nineteen fixed codes.

@@ -37,24 +37,29 @@ bool isGeographic(PJ* crs)
 }
 
 // The user must see which value failed: the point leads the message (built
-// only on failure, a batch run pays nothing for it).
-PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, double x, double y, bool geographicInput)
+// only on failure, a batch run pays nothing for it). `given` is the point as
+// the caller gave it (Greenwich degrees), `from` and `to` convert it to the
+// numbers of PROJ's input and from PROJ's output.
+PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, bool geographicInput,
+                            const std::optional<GeographicObject>& from, const std::optional<GeographicObject>& to)
 {
     const auto failure = [&](const QString& reason) {
         const QString point = geographicInput
-            ? QStringLiteral("longitude %1, latitude %2").arg(shortestText(x), shortestText(y))
-            : QStringLiteral("E %1, N %2").arg(shortestText(x), shortestText(y));
+            ? QStringLiteral("longitude %1, latitude %2").arg(shortestText(given.x), shortestText(given.y))
+            : QStringLiteral("E %1, N %2").arg(shortestText(given.x), shortestText(given.y));
         return ProjError(QStringLiteral("Cannot transform %1: %2").arg(point, reason));
     };
-    if (!std::isfinite(x) || !std::isfinite(y))
+    if (!std::isfinite(given.x) || !std::isfinite(given.y))
         throw failure(QStringLiteral("The coordinates are not finite numbers."));
+    const PlanePoint2D in = from ? from->toNative(given) : given;
     proj_errno_reset(op);
-    const PJ_COORD out = proj_trans(op, direction, proj_coord(x, y, 0.0, HUGE_VAL));
+    const PJ_COORD out = proj_trans(op, direction, proj_coord(in.x, in.y, 0.0, HUGE_VAL));
     const int err = proj_errno(op);
     if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
         || out.xy.y == HUGE_VAL)
         throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
-    return {out.xy.x, out.xy.y};
+    const PlanePoint2D result{out.xy.x, out.xy.y};
+    return to ? to->toGreenwich(result) : result;
 }
 
 QString gridPointText(double easting, double northing)
@@ -86,8 +91,11 @@ double metresPerUnit(const ProjObject& crs)
     return factor;
 }
 
-CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObject& target)
+CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const TransformEnd& targetEnd)
+    : m_sourceAngles(sourceEnd.angles()), m_targetAngles(targetEnd.angles())
 {
+    const ProjObject& source = sourceEnd.crs();
+    const ProjObject& target = targetEnd.crs();
     if (source.isNull() || target.isNull())
         throw ProjError(QStringLiteral("No coordinate reference system to transform between."));
     PJ* op = proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, source.get(), target.get(), nullptr, nullptr);
@@ -108,15 +116,15 @@ CheckedTransformer::CheckedTransformer(const ProjObject& source, const ProjObjec
 
 PlanePoint2D CheckedTransformer::forward(double x, double y) const
 {
-    return transformPoint(m_op.get(), PJ_FWD, x, y, m_sourceGeographic);
+    return transformPoint(m_op.get(), PJ_FWD, {x, y}, m_sourceGeographic, m_sourceAngles, m_targetAngles);
 }
 
 PlanePoint2D CheckedTransformer::inverse(double x, double y) const
 {
-    return transformPoint(m_op.get(), PJ_INV, x, y, m_targetGeographic);
+    return transformPoint(m_op.get(), PJ_INV, {x, y}, m_targetGeographic, m_targetAngles, m_sourceAngles);
 }
 
-PlanePoint2D transformChecked(const ProjObject& source, const ProjObject& target, double x, double y)
+PlanePoint2D transformChecked(const TransformEnd& source, const TransformEnd& target, double x, double y)
 {
     return CheckedTransformer(source, target).forward(x, y);
 }
@@ -127,7 +135,7 @@ NorthingRange utmNorthingRange(bool southern)
     return {-9100000.0 + falseNorthing, 9600000.0 + falseNorthing};
 }
 
-CheckedGridToGeographic::CheckedGridToGeographic(const ProjObject& grid, const ProjObject& geographic,
+CheckedGridToGeographic::CheckedGridToGeographic(const ProjObject& grid, const TransformEnd& geographic,
                                                  std::optional<NorthingRange> northings)
     : m_transformer(grid, geographic), m_tolerance(GRID_ROUND_TRIP_TOLERANCE_M / metresPerUnit(grid)),
       m_northings(northings)
@@ -157,7 +165,7 @@ PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northi
     return geographic;
 }
 
-PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const ProjObject& geographic, double easting,
+PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,
                                      double northing, std::optional<NorthingRange> northings)
 {
     return CheckedGridToGeographic(grid, geographic, northings).toGeographic(easting, northing);

@@ -1,7 +1,8 @@
 #pragma once
 // A checked two-dimensional transformation between two PROJ systems, with
 // longitude (or easting) first on both sides whatever order the systems
-// declare. PROJ reports a point it cannot transform by HUGE_VAL and an error
+// declare. A side given as a set's GeographicObject takes and gives degrees
+// from Greenwich (TransformEnd below). PROJ reports a point it cannot transform by HUGE_VAL and an error
 // number rather than by failing; this class turns both into a ProjError, so
 // that no infinite or NaN value ever reaches a field, a file or a database.
 //
@@ -24,15 +25,33 @@
 
 namespace qm {
 
-struct PlanePoint2D {
-    double x = 0.0; // easting or longitude
-    double y = 0.0; // northing or latitude
+// One side of a transformation: a PROJ object, whose coordinates pass as
+// PROJ gives them, or a set's geographic object, whose coordinates are
+// Greenwich degrees (converted to and from its own unit and meridian around
+// the PROJ step, see GeographicObject).
+class TransformEnd {
+public:
+    TransformEnd(const ProjObject& crs) : m_crs(crs) {}
+    TransformEnd(const GeographicObject& geographic)
+        : m_crs(geographic.crs())
+    {
+        if (!geographic.isGreenwichDegrees())
+            m_angles = geographic;
+    }
+
+    const ProjObject& crs() const { return m_crs; }
+    // The conversion at this side, none when its numbers are PROJ's own.
+    const std::optional<GeographicObject>& angles() const { return m_angles; }
+
+private:
+    ProjObject m_crs;
+    std::optional<GeographicObject> m_angles;
 };
 
 class CheckedTransformer {
 public:
     // Throws ProjError when PROJ finds no operation between the systems.
-    CheckedTransformer(const ProjObject& source, const ProjObject& target);
+    CheckedTransformer(const TransformEnd& source, const TransformEnd& target);
 
     // Throws ProjError when the point cannot be transformed or a result is
     // not finite. The text names the point as given, then PROJ's own reason
@@ -47,6 +66,8 @@ private:
     std::shared_ptr<PJ> m_op;
     bool m_sourceGeographic = false;
     bool m_targetGeographic = false;
+    std::optional<GeographicObject> m_sourceAngles;
+    std::optional<GeographicObject> m_targetAngles;
 };
 
 // Metres in one unit of the first axis of a system (0.3048006096012192 for
@@ -54,7 +75,7 @@ private:
 double metresPerUnit(const ProjObject& crs);
 
 // One point from `source` to `target`; see CheckedTransformer.
-PlanePoint2D transformChecked(const ProjObject& source, const ProjObject& target, double x, double y);
+PlanePoint2D transformChecked(const TransformEnd& source, const TransformEnd& target, double x, double y);
 
 // The largest distance, in metres on the grid, between a grid point and the
 // grid point its geographic result converts back to.
@@ -75,7 +96,7 @@ class CheckedGridToGeographic {
 public:
     // `grid` is the projected (or LDP) system, `geographic` the geographic
     // system of the result. Throws ProjError when PROJ finds no operation.
-    CheckedGridToGeographic(const ProjObject& grid, const ProjObject& geographic,
+    CheckedGridToGeographic(const ProjObject& grid, const TransformEnd& geographic,
                             std::optional<NorthingRange> northings = std::nullopt);
 
     // (longitude, latitude) in degrees of the grid point (easting,
@@ -91,7 +112,7 @@ private:
 };
 
 // One grid point to (longitude, latitude); see CheckedGridToGeographic.
-PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const ProjObject& geographic, double easting,
+PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,
                                      double northing, std::optional<NorthingRange> northings = std::nullopt);
 
 } // namespace qm

@@ -47,9 +47,9 @@ const ProjObject& projectedOf(const ProjectionSet& set)
     return *set.projected;
 }
 
-bool sameObject(const ProjObject& a, const ProjObject& b)
+bool sameObject(const TransformEnd& a, const TransformEnd& b)
 {
-    return a.get() == b.get() || a.definition() == b.definition();
+    return a.crs().get() == b.crs().get() || a.crs().definition() == b.crs().definition();
 }
 
 } // namespace
@@ -58,7 +58,7 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
                                      SetCoordinates to)
 {
     // The object on each side at which the datum step starts and ends.
-    ProjObject start = source.geographic;
+    TransformEnd start = source.geographic;
     if (from == SetCoordinates::Grid) {
         const ProjObject& grid = projectedOf(source);
         const BareProjection bare = bareProjection(grid);
@@ -67,7 +67,7 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
         if (!m_inverseIsStep)
             start = grid;
     }
-    ProjObject end = target.geographic;
+    TransformEnd end = target.geographic;
     if (to == SetCoordinates::Grid) {
         const ProjObject& grid = projectedOf(target);
         if (target.bareProjection) {
@@ -107,7 +107,7 @@ PlanePoint2D transformBetweenSets(const ProjectionSet& source, SetCoordinates fr
 ProjectionSet wgs84GeographicSet()
 {
     ProjectionSet set;
-    set.geographic = *createProj4(QVariant(qlonglong(WGS84_GEOGRAPHIC_CODE)));
+    set.geographic = GeographicObject(*createProj4(QVariant(qlonglong(WGS84_GEOGRAPHIC_CODE))));
     return set;
 }
 

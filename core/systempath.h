@@ -1,14 +1,18 @@
 #pragma once
 // Points between two ProjectionSets (core/systemset.h), from the grid or the
 // latitude and longitude of one set to the grid or the latitude and
-// longitude of another, longitude (easting) first on both sides.
+// longitude of another, longitude (easting) first on both sides. Latitude
+// and longitude are degrees from Greenwich on the set's datum; they are
+// converted to the unit and meridian of the set's catalogue system only
+// around PROJ's datum step (GeographicObject, core/projdefs.h).
 //
 // A bare projection (an LDP, a project of the scaled datum 100001) carries
 // only its ellipsoid, so PROJ would join it to any other datum by a ballpark
 // offset (hundreds of metres). Its points therefore go through the set's
 // geographic system instead:
-//   grid -> inverse projection on the projection's own ellipsoid -> latitude
-//   and longitude of `geographic` -> PROJ's datum operation from there,
+//   grid -> inverse projection on the projection's own ellipsoid (degrees
+//   from Greenwich, as its definition counts them) -> latitude and longitude
+//   of `geographic` -> PROJ's datum operation from there,
 // and the reverse way towards such a set. Results between an LDP and its
 // own datum are therefore plain projections. On the scaled datum
 // `geographic` is WGS 84 itself, so between it and WGS 84 latitude and
@@ -32,7 +36,7 @@ namespace qm {
 // Which coordinates of a set a pair holds.
 enum class SetCoordinates {
     Grid,       // (easting, northing) of `projected`
-    Geographic, // (longitude, latitude) of `geographic`, degrees
+    Geographic, // (longitude, latitude) of `geographic`, degrees from Greenwich
 };
 
 class SystemTransformer {

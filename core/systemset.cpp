@@ -30,7 +30,7 @@ ProjectionSet catalogueSet(const QString& dbCoorSysFile, const SystemChoice& cho
     // and gives every other choice its datum's ellipsoid.
     ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, choice.datumCode, system);
     if (isScaledProject(pair)) {
-        set.geographic = *createProj4(QVariant(qlonglong(LDP_SCALED_WGS84.Datum_Name)));
+        set.geographic = GeographicObject(*createProj4(QVariant(qlonglong(LDP_SCALED_WGS84.Datum_Name))));
         set.bareProjection = true;
     }
     return set;

@@ -21,6 +21,9 @@
 //
 // Geographic systems always come from the catalogue's definition function
 // (createProj4), so the fixed codes keep their own texts and datum shifts.
+// `geographic` takes and gives degrees from Greenwich whatever the unit and
+// prime meridian of that system (NTF (Paris) counts in grads from Paris):
+// see GeographicObject in core/projdefs.h.
 // Every set is built anew from the catalogue and the LDP database; a tool
 // that transforms many points builds it once per run.
 //

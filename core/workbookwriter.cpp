@@ -1,11 +1,12 @@
 #include "core/workbookwriter.h"
 
+#include "core/safefile.h"
+#include "core/xmltext.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 #include <xlsxwriter.h>
 
 namespace qm {
@@ -73,6 +74,42 @@ void checkIndex(int row, int col)
         throw WorkbookError(QStringLiteral("Cannot write the cell at %1: no such cell").arg(cellName(row, col)));
 }
 
+// The text a cell stores so that every reader shows `text` as typed:
+// characters XML cannot carry become U+FFFD (a NUL would end the text, a
+// U+FFFE makes the shared strings unreadable); control characters stay, for
+// libxlsxwriter writes them as _xHHHH_; and a literal _xHHHH_ gets its
+// underscore escaped (_x005F_), or readers would turn it into the character.
+QString cellText(const QString& text)
+{
+    QString safe = xmlSafeText(text, ControlCharacters::Keep);
+    // Each underscore that starts such a form, also one that ends another
+    // ("_x0041_x0042_").
+    static const QRegularExpression escape(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    if (safe.contains(QLatin1String("_x")))
+        safe.replace(escape, QStringLiteral("_x005F_"));
+    return safe;
+}
+
+// A workbook package is complete when the zip's end record closes it and
+// points back at a central directory that ends right before it.
+QString checkPackage(QFile& file, qint64 size)
+{
+    constexpr qint64 END_RECORD = 22; // libxlsxwriter writes no zip comment
+    if (size < END_RECORD || !file.seek(size - END_RECORD))
+        return QStringLiteral("the workbook is incomplete");
+    const QByteArray end = file.read(END_RECORD);
+    const auto number = [&](int at) {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | quint8(end[at + i]);
+        return qint64(v);
+    };
+    if (end.size() != END_RECORD || !end.startsWith(QByteArray("PK\x05\x06", 4))
+        || number(16) + number(12) != size - END_RECORD)
+        return QStringLiteral("the workbook is incomplete");
+    return QString();
+}
+
 } // namespace
 
 CellStyle CellStyle::boxed(CellLine line) const
@@ -124,7 +161,7 @@ void WorkbookSheet::check(int error, int row, int col) const
 void WorkbookSheet::writeString(int row, int col, const QString& text, const CellStyle& style)
 {
     checkIndex(row, col);
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = cellText(text).toUtf8();
     // libxlsxwriter counts the limit of 32,767 characters in bytes; Excel
     // counts characters. Refuse what Excel would refuse, pass what it takes.
     if (text.size() > MAX_CELL_TEXT)
@@ -179,7 +216,7 @@ void WorkbookSheet::mergeRange(int firstRow, int firstCol, int lastRow, int last
         s.right = col == lastCol ? style.right : CellLine::None;
         return s;
     };
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = cellText(text).toUtf8();
     check(worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstCol), lxw_row_t(lastRow),
                                 lxw_col_t(lastCol), utf8.constData(), m_book.format(edged(firstRow, firstCol))),
           firstRow, firstCol);
@@ -207,20 +244,16 @@ void WorkbookSheet::setRowHeight(int row, double height)
 
 WorkbookWriter::WorkbookWriter(const QString& path) : m_path(path)
 {
-    const QFileInfo target(path);
-    // A unique name in the target's own folder, so that the final rename
-    // stays on one file system and replaces the target in one step.
-    QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        throw WorkbookError(QStringLiteral("Cannot write in the folder %1: %2")
-                                .arg(QDir::toNativeSeparators(target.absolutePath()), reserve.errorString()));
-    m_tempPath = reserve.fileName();
-    reserve.close();
+    m_staged = std::make_unique<StagedFiles>();
+    try {
+        m_tempPath = m_staged->add(path, QStringLiteral("workbook.xlsx"), checkPackage);
+    } catch (const FileWriteError& e) {
+        throw WorkbookError(e.message());
+    }
     const QByteArray name = QFile::encodeName(m_tempPath);
     m_workbook = workbook_new(name.constData());
     if (!m_workbook) {
-        QFile::remove(m_tempPath);
+        m_staged.reset();
         throw WorkbookError(QStringLiteral("Cannot start the workbook %1").arg(QDir::toNativeSeparators(path)));
     }
 }
@@ -238,10 +271,9 @@ void WorkbookWriter::abandon()
         workbook_close(m_workbook);
         m_workbook = nullptr;
     }
-    if (!m_tempPath.isEmpty()) {
-        QFile::remove(m_tempPath);
-        m_tempPath.clear();
-    }
+    // The staging folder goes with the temporary package.
+    m_staged.reset();
+    m_tempPath.clear();
     m_sheets.clear();
     m_formats.clear();
 }
@@ -311,17 +343,13 @@ void WorkbookWriter::close()
         throw WorkbookError(QStringLiteral("Cannot write the workbook %1: %2")
                                 .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(lxw_strerror(error))));
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_tempPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(m_path).toStdString()), ec);
-    if (ec) {
+    try {
+        m_staged->commit();
+    } catch (const FileWriteError& e) {
         abandon();
-        throw WorkbookError(QStringLiteral("Cannot replace %1: %2")
-                                .arg(QDir::toNativeSeparators(m_path), QString::fromStdString(ec.message())));
+        throw WorkbookError(e.message());
     }
-    // The temporary file is the target now; QTemporaryFile made it for the
-    // owner only, a workbook gets the usual permissions.
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    m_staged.reset();
     m_tempPath.clear();
 }
 

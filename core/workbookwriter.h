@@ -4,12 +4,18 @@
 // fill, thin/medium/thick sides, alignment, number format, wrapping), merged
 // ranges, column widths and row heights.
 //
-// Safe replacement of the target: the workbook is written into a temporary
-// file in the target's folder and renamed over the target
-// (std::filesystem::rename, which replaces an existing file) only when
-// everything was written and the package was closed without error. A failed
-// export leaves an existing workbook of that name exactly as it was and no
-// temporary file behind.
+// Safe replacement of the target, through the shared safe write
+// (core/safefile.h): the workbook is written into a staging folder beside
+// the target and renamed over it only when the package was closed without
+// error, synced to the disk and found complete (its zip end record in
+// place). A read-only target is refused before anything is written. A
+// failed export leaves an existing workbook of that name exactly as it was
+// and no temporary file behind.
+//
+// Texts come back as typed in every reader: characters XML cannot carry
+// (NUL, U+FFFE, U+FFFF, a lone surrogate) become U+FFFD, control characters
+// are stored as _xHHHH_ (libxlsxwriter's escape), and a literal text of that
+// form is stored with its underscore escaped (_x005F_xHHHH_).
 //
 // Every write is checked: libxlsxwriter refuses a row past 1,048,576 or a
 // column past 16,384, a text longer than 32,767 characters, a sheet name it
@@ -46,6 +52,9 @@
 #include <vector>
 
 struct lxw_workbook;
+namespace qm {
+class StagedFiles;
+}
 struct lxw_worksheet;
 struct lxw_format;
 
@@ -144,6 +153,7 @@ private:
     void abandon();
 
     QString m_path;
+    std::unique_ptr<StagedFiles> m_staged;
     QString m_tempPath;
     lxw_workbook* m_workbook = nullptr;
     std::vector<std::unique_ptr<WorkbookSheet>> m_sheets;

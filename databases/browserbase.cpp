@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -91,9 +92,12 @@ bool BrowserSqlModel::setData(const QModelIndex& index, const QVariant& value, i
 
     // Drop the rows (and any open read) before the table is written.
     clear();
+    m_storeError.clear();
     const bool ok = writeCell(id, index.column(), *edit.value);
     refresh();
     emit data_changed(index, index);
+    if (!ok)
+        emit storeFailed(QStringLiteral("The edit was not stored: %1").arg(m_storeError));
     return ok;
 }
 
@@ -101,11 +105,14 @@ bool BrowserSqlModel::runUpdate(const QString& table, const QString& column, con
                                 const QVariant& value)
 {
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (!q.prepare(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, column, key)))
-        return false;
-    q.addBindValue(value);
-    q.addBindValue(id);
-    return q.exec();
+    if (q.prepare(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, column, key))) {
+        q.addBindValue(value);
+        q.addBindValue(id);
+        if (q.exec())
+            return true;
+    }
+    m_storeError = q.lastError().text();
+    return false;
 }
 
 void BrowserSqlModel::deleteRecord(const QModelIndex& index)
@@ -114,10 +121,13 @@ void BrowserSqlModel::deleteRecord(const QModelIndex& index)
         return;
     const QVariant id = data(index.sibling(index.row(), 0), Qt::DisplayRole);
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (!q.prepare(deleteStatement()))
-        return;
-    q.addBindValue(id);
-    q.exec();
+    if (q.prepare(deleteStatement())) {
+        q.addBindValue(id);
+        if (q.exec())
+            return;
+    }
+    // A locked file, say: the row stays, and the user is told why.
+    emit storeFailed(QStringLiteral("The record was not deleted: %1").arg(q.lastError().text()));
 }
 
 // ---------------------------------------------------------------------------
@@ -235,6 +245,8 @@ void DatabaseBrowserDialog::attachModel(BrowserSqlModel* model)
     // Shown after the edit has ended, so that the box does not take the
     // focus from an editor that is still committing.
     connect(m_model, &BrowserSqlModel::editRefused, this, &DatabaseBrowserDialog::showEditRefused,
+            Qt::QueuedConnection);
+    connect(m_model, &BrowserSqlModel::storeFailed, this, &DatabaseBrowserDialog::showEditRefused,
             Qt::QueuedConnection);
     m_model->refresh();
 

@@ -52,11 +52,13 @@ public:
     // and, when the check gave a message, emits editRefused. An accepted one
     // empties the model, writes the one cell of the row found by its key
     // (column 0), re-reads the table and emits data_changed; the result is
-    // whether the write succeeded.
+    // whether the write succeeded. A write the database refused (a locked
+    // file) emits storeFailed with the database's message.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Deletes the stored row whose key stands in column 0 of the index's
-    // row; no refresh (the caller refreshes).
+    // row; no refresh (the caller refreshes). A delete the database refused
+    // emits storeFailed with the database's message.
     void deleteRecord(const QModelIndex& index);
 
     QString connectionName() const { return m_connectionName; }
@@ -66,6 +68,9 @@ signals:
     void data_changed(const QModelIndex& index1, const QModelIndex& index2);
     // An edit that was refused with a message for the user.
     void editRefused(const QString& message);
+    // An edit or a delete that the database did not store; the message
+    // carries the database's own.
+    void storeFailed(const QString& message);
 
 protected:
     virtual QString browseStatement() const = 0;
@@ -86,6 +91,7 @@ protected:
 
 private:
     QString m_connectionName;
+    QString m_storeError; // the database's message of the last failed update
 };
 
 // A drag source only: the first mouse move with a button held starts

@@ -6,7 +6,8 @@
 #include "mappage/utility.h"
 #include "mappage/writer.h"
 
-#include <QSaveFile>
+#include "core/safefile.h"
+
 #include <QUrl>
 #include <cmath>
 #include <limits>
@@ -167,16 +168,11 @@ QString GoogleMapPlotter::get() const
 
 void GoogleMapPlotter::draw(const QString& file) const
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw qm::Error(QStringLiteral("Cannot write the map page %1: %2").arg(file, out.errorString()));
     QString page = get();
 #ifdef Q_OS_WIN
     page.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 #endif
-    const QByteArray bytes = page.toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        throw qm::Error(QStringLiteral("Cannot write the map page %1: %2").arg(file, out.errorString()));
+    qm::writeFileSafely(file, page.toUtf8()); // throws qm::FileWriteError
 }
 
 void GoogleMapPlotter::write_map(Writer& w) const

@@ -5,6 +5,7 @@
 #include "core/mapbounds.h"
 #include "core/numbers.h"
 #include "core/usersettings.h"
+#include "widgets/filesave.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
@@ -277,28 +278,31 @@ void showMapPage(QWidget* parent, double ratio, const QString& title, const QStr
 
 std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document, const QString& caption)
 {
-    FileDialogRequest request;
-    request.parent = nullptr;
-    request.caption = caption;
-    request.directory = QString();
-    request.filter = QStringLiteral("KML file (*.kml);;All files (*.*)");
+    FileDialogRequest request =
+        saveFileRequest(nullptr, caption, QStringLiteral("KML file (*.kml);;All files (*.*)"));
     request.defaultSuffix = QStringLiteral("kml");
     const FileDialogResult answer = interaction().getSaveFileName(request);
     if (answer.cancelled())
         return std::nullopt;
+    // The name the dialog settles: a name without a suffix gets ".kml".
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".kml");
     try {
-        document.save(answer.path);
+        if (!confirmReplace(parent, caption, {path}))
+            return std::nullopt;
+        document.save(path);
     } catch (const Error& e) {
         interaction().warning(parent, QStringLiteral("Error"), e.message());
         return std::nullopt;
     }
     // Only the file type we wrote is handed to the desktop: a name ending in
     // anything else (".desktop", ".sh") is saved but never launched.
-    if (answer.path.endsWith(QStringLiteral(".kml"), Qt::CaseInsensitive)) {
-        const QString canonical = QFileInfo(answer.path).canonicalFilePath();
-        interaction().openLocalFile(canonical.isEmpty() ? answer.path : canonical);
+    if (path.endsWith(QStringLiteral(".kml"), Qt::CaseInsensitive)) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        interaction().openLocalFile(canonical.isEmpty() ? path : canonical);
     }
-    return answer.path;
+    return path;
 }
 
 } // namespace qm

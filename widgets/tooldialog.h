@@ -205,10 +205,12 @@ QString kmlIconPath(const UserSettings& settings, const QString& drawKey, const 
 void showMapPage(QWidget* parent, double ratio, const QString& title, const QString& respath,
                  const QString& html);
 
-// Asks for a file name (`caption`, KML filter, default suffix "kml"),
-// writes the document and opens the file with the desktop's default handler
-// when its name ends in ".kml". A write that fails is reported in an "Error"
-// box on `parent`, and nothing is opened. Returns the path written, or no
+// Asks for a file name (`caption`, KML filter, default suffix "kml"; a name
+// without a suffix gets ".kml"), asks once before replacing an existing file
+// (confirmReplace of widgets/filesave.h: "No" writes nothing), writes the
+// document and opens the file with the desktop's default handler when its
+// name ends in ".kml". A refused target or a write that fails is reported
+// in an "Error" box on `parent`, and nothing is opened. Returns the path written, or no
 // value when the user cancelled or the write failed.
 std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document,
                                        const QString& caption = QStringLiteral("Save to KML"));

@@ -9,7 +9,7 @@ using namespace qm;
 
 namespace {
 
-ProjObject datumGeographic(qint64 datum)
+GeographicObject datumGeographic(qint64 datum)
 {
     return buildProjectionSet(qmtest::builtCatalogue(), QString(), SystemChoice{CrsGroup::Geographic, QVariant(datum), QVariant()})
         .geographic;
@@ -52,7 +52,7 @@ void TestEllipsoidHeight::heightAboveTheDatumEllipsoid()
 {
     // H 120 m, N 37.2 m above WGS 84 in Tokyo: the Bessel ellipsoid lies
     // 39.516 m above WGS 84's there, so h = 120 + 37.2 - 39.516151.
-    const ProjObject tokyo = datumGeographic(6301);
+    const GeographicObject tokyo = datumGeographic(6301);
     QVERIFY(std::abs(heightAboveDatumEllipsoid(tokyo, 120.0, 37.2, 36.1, 139.7) - 117.683849) < 0.001);
     // On WGS 84 h is H + N.
     QVERIFY(std::abs(heightAboveDatumEllipsoid(datumGeographic(6326), 120.0, -28.5, 13.75, 100.5) - 91.5) < 1e-6);
@@ -64,7 +64,7 @@ void TestEllipsoidHeight::heightAboveTheDatumEllipsoid()
 
 void TestEllipsoidHeight::failures()
 {
-    QVERIFY_THROWS_EXCEPTION(ProjError, DatumHeightOffset{ProjObject()});
+    QVERIFY_THROWS_EXCEPTION(ProjError, DatumHeightOffset{GeographicObject()});
     const DatumHeightOffset offset(datumGeographic(6301));
     QVERIFY_THROWS_EXCEPTION(ProjError, offset.surfaceHeight(qQNaN(), 139.0));
     QVERIFY_THROWS_EXCEPTION(ProjError, offset.surfaceHeight(95.0, 139.0));

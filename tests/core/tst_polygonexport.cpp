@@ -151,9 +151,9 @@ void TestPolygonExport::failedWriteIsReported()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/parcel"));
-    QVERIFY_THROWS_EXCEPTION(ExportError, writeFileAtomically(missing + QStringLiteral(".csv"), "x"));
+    QVERIFY_THROWS_EXCEPTION(FileWriteError, writeFileSafely(missing + QStringLiteral(".csv"), "x"));
     const PolygonRing ring{{0, 0, {}}, {1, 0, {}}, {0, 1, {}}, {0, 0, {}}};
-    QVERIFY_THROWS_EXCEPTION(ExportError, writePolygonShapefile(missing, ring, QStringLiteral("prj")));
+    QVERIFY_THROWS_EXCEPTION(FileWriteError, writePolygonShapefile(missing, ring, QStringLiteral("prj")));
 }
 
 void TestPolygonExport::kmlDocument()

@@ -242,10 +242,10 @@ void TestProjDefs::utm47MatchesCs2cs()
     QVERIFY(zone);
     const ProjectionSet set = createCoordRefSysCode(db, 6326, QVariant(qlonglong(zone->code)));
     QVERIFY(set.projected);
-    const XY en = transform(set.geographic, *set.projected, 100.5, 13.75);
+    const XY en = transform(set.geographic.crs(), *set.projected, 100.5, 13.75);
     QVERIFY(std::abs(en.x - 662176.290477) < 0.001);
     QVERIFY(std::abs(en.y - 1520582.494360) < 0.001);
-    const XY back = transform(*set.projected, set.geographic, en.x, en.y);
+    const XY back = transform(*set.projected, set.geographic.crs(), en.x, en.y);
     QVERIFY(std::abs(back.x - 100.5) < 1e-9);
     QVERIFY(std::abs(back.y - 13.75) < 1e-9);
 }

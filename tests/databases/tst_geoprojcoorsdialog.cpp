@@ -1,6 +1,7 @@
 // The points browser dialog over a fixture database: form, columns,
 // navigation, delete after Yes only, refresh, the layout after an edit, a
-// file that cannot be opened, and several browsers over one file.
+// file that cannot be opened, a locked file, and several browsers over one
+// file.
 
 #include "browser_fixture.h"
 #include "databases/geoprojcoorsdb.h"
@@ -13,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using Rec = qm::RecordingInteraction;
 
@@ -369,6 +371,48 @@ private slots:
         d.refreshTableView();
         QCOMPARE(rec.calls().size(), 1);
         QVERIFY(!QFile::exists(d.dbFile));
+    }
+
+    // Before: a delete or an edit the database refused was silent and the
+    // row simply showed again as it was.
+    void lockedDatabaseIsSaid()
+    {
+        Rec rec;
+        qm::ScopedInteraction use(rec);
+        qm::GeoProjCoordinatesDBDialog d(nullptr, 1.0, m_respath);
+        d.show();
+        // Another program holds the write lock (readers may still read).
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_db).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE geoprojcoors SET Height = Height", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+
+        d.projectView->selectRow(rowOf(d, QStringLiteral("S1")));
+        rec.messageAnswers.enqueue(QMessageBox::Yes);
+        d.pushButtonDeleteItem->click();
+        QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 2);
+        qm::MessageBoxRequest box = rec.calls(Rec::Call::MessageBox)[1].message;
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("The record was not deleted: "))
+                     && box.text.contains(QStringLiteral("locked")),
+                 qPrintable(box.text));
+        QVERIFY(rowOf(d, QStringLiteral("S1")) >= 0);
+
+        const int row = rowOf(d, QStringLiteral("P1"));
+        QVERIFY(!d.projectModel->setData(d.projectModel->index(row, 1), QStringLiteral("P1 edited")));
+        QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 3);
+        box = rec.calls(Rec::Call::MessageBox)[2].message;
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("The edit was not stored: ")) && box.text.contains(QStringLiteral("locked")),
+                 qPrintable(box.text));
+        QVERIFY(rowOf(d, QStringLiteral("P1")) >= 0);
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        // With the lock gone the same edit is stored, without a box.
+        QVERIFY(d.projectModel->setData(d.projectModel->index(rowOf(d, QStringLiteral("P1")), 1), QStringLiteral("P1 edited")));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.calls(Rec::Call::MessageBox).size(), 3);
     }
 
     void severalBrowsersOverOneFile()

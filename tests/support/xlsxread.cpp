@@ -1,6 +1,7 @@
 #include "xlsxread.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -21,9 +22,29 @@ struct Styles {
     QList<Xf> xfs;
 };
 
-QStringList sharedStrings(const QByteArray& xml)
+// What Excel reads for a stored text: each _xHHHH_ is the character of that
+// code (so "_x005F_" is a literal underscore).
+QString decodeEscapes(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUInt(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+// The shared strings; no value when the part is not well-formed XML (a
+// strict reader then drops the texts).
+std::optional<QStringList> sharedStrings(const QByteArray& xml)
 {
     QStringList out;
+    if (xml.isEmpty())
+        return out;
     QXmlStreamReader r(xml);
     QString current;
     bool inSi = false;
@@ -33,12 +54,14 @@ QStringList sharedStrings(const QByteArray& xml)
             inSi = true;
             current.clear();
         } else if (r.isStartElement() && r.name() == QLatin1String("t") && inSi) {
-            current += r.readElementText();
+            current += decodeEscapes(r.readElementText());
         } else if (r.isEndElement() && r.name() == QLatin1String("si")) {
             inSi = false;
             out.append(current);
         }
     }
+    if (r.hasError())
+        return std::nullopt;
     return out;
 }
 
@@ -176,7 +199,10 @@ std::optional<XlsxSheet> readXlsxSheet(const QString& path, int index)
     const QByteArray sheetXml = xlsxPart(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(index + 1));
     if (workbook.isEmpty() || sheetXml.isEmpty())
         return std::nullopt;
-    const QStringList strings = sharedStrings(xlsxPart(path, QStringLiteral("xl/sharedStrings.xml")));
+    const std::optional<QStringList> shared = sharedStrings(xlsxPart(path, QStringLiteral("xl/sharedStrings.xml")));
+    if (!shared)
+        return std::nullopt;
+    const QStringList& strings = *shared;
     const Styles styles = readStyles(xlsxPart(path, QStringLiteral("xl/styles.xml")));
 
     XlsxSheet sheet;
@@ -209,7 +235,7 @@ std::optional<XlsxSheet> readXlsxSheet(const QString& path, int index)
                 const QString v = r.readElementText();
                 cell.text = cell.type == QLatin1String("s") ? strings.value(v.toInt()) : v;
             } else if (name == QLatin1String("t")) {
-                cell.text += r.readElementText(); // inline string
+                cell.text += decodeEscapes(r.readElementText()); // inline string
             } else if (name == QLatin1String("mergeCell")) {
                 sheet.merges.append(a.value(QLatin1String("ref")).toString());
             }

@@ -2,7 +2,9 @@
 // Reading back a workbook written by the program, for tests: the package is
 // unpacked with `unzip -p` (Debian package unzip) and its XML parts read with
 // QXmlStreamReader. Gives one sheet's cells with their resolved texts and
-// styles, its merged ranges, column widths and row heights.
+// styles, its merged ranges, column widths and row heights. Texts are read as
+// Excel reads them (_xHHHH_ is the character HHHH); a part that is not
+// well-formed XML gives no sheet.
 
 #include <QHash>
 #include <QList>
@@ -24,7 +26,7 @@ struct XlsxStyle {
 
 struct XlsxCell {
     QString type;  // the cell's t attribute: "s" shared string, "str", "" number...
-    QString text;  // the shared string, inline text or stored value
+    QString text;  // the shared string, inline text or stored value, escapes read
     bool formula = false;
     QString formulaText; // the formula as stored, without "="
     XlsxStyle style;

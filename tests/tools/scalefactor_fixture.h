@@ -70,9 +70,13 @@ struct Tool {
 
     // Saves the KML file to `path` through the KML button; the file as
     // written (empty when there is none).
+    // Saves through the KML button; a file already at `path` is replaced
+    // (the one question answered Yes).
     QByteArray saveKml(const QString& path)
     {
         rec.fileAnswers.enqueue({path, QString()});
+        if (QFileInfo::exists(path))
+            rec.messageAnswers.enqueue(QMessageBox::Yes);
         dialog->pushButtonSaveKML->click();
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

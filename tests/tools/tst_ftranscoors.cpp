@@ -627,12 +627,15 @@ void TestFileTransformDialog::exportFailureKeepsFile()
     const QString path = t.dir.filePath(QStringLiteral("keep.xlsx"));
     qmtest::writeFile(path, "the earlier workbook");
     t.rec.fileAnswers.enqueue({path, QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes); // replace it
     t.d().exportFile();
-    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().value(0).message.text));
-    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
-    QVERIFY2(t.boxes()[0].message.text.contains(QStringLiteral("A15")), qPrintable(t.boxes()[0].message.text));
+    QVERIFY2(t.boxes().size() == 2, qPrintable(t.boxes().value(1).message.text));
+    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Error"));
+    QVERIFY2(t.boxes()[1].message.text.contains(QStringLiteral("A15")), qPrintable(t.boxes()[1].message.text));
     QCOMPARE(qmtest::readFile(path), QByteArray("the earlier workbook"));
-    QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    // No temporary file or folder is left.
+    QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestFileTransformDialog)

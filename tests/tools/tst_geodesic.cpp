@@ -524,6 +524,7 @@ void TestGeodesicDialog::kmlFile()
     // In metres the description names the metre text.
     t.dialog->form.comboBoxKmUnit2->setCurrentIndex(1);
     t.rec.fileAnswers.enqueue({path, QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes); // replace the first file
     t.dialog->form.pushButtonSaveKML->click();
     QCOMPARE(twopoint::placemarks(qmtest::readFile(path))[2].value(QStringLiteral("description")),
              QStringLiteral("2415318.018 m."));
@@ -554,6 +555,7 @@ void TestGeodesicDialog::kmlFollowsOptionsAndCancel()
     t.settings().setValue(QStringLiteral("GEDrawLine"), false);
     t.settings().setValue(QStringLiteral("GEDrawPin"), false);
     t.rec.fileAnswers.enqueue({path, QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes); // replace the first file
     t.dialog->form.pushButtonSaveKML->click();
     marks = twopoint::placemarks(qmtest::readFile(path));
     QCOMPARE(marks.size(), 2);

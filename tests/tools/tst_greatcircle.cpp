@@ -337,6 +337,7 @@ void TestGreatCircleDialog::kmlFile()
 
     t.dialog->form.comboBoxKmUnit2->setCurrentIndex(1);
     t.rec.fileAnswers.enqueue({path, QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes); // replace the first file
     t.dialog->form.pushButtonSaveKML->click();
     QCOMPARE(twopoint::placemarks(qmtest::readFile(path))[2].value(QStringLiteral("description")),
              t.distance() + QStringLiteral(" m."));

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void pairsAgreeWithCs2cs_data();
     void pairsAgreeWithCs2cs();
     void factorsAgreeWithIndependentTools();
+    void parisAndFerroInGreenwichDegrees_data();
+    void parisAndFerroInGreenwichDegrees();
     void unsupportedMethod();
     void geographicToGeographicWritesOnlyTarget();
     void unreadableSourceChangesNothing_data();
@@ -326,6 +328,54 @@ void TestTransCoors::factorsAgreeWithIndependentTools()
     QVERIFY(std::abs(number(t.panel(0).lineEditConv) - 0.0656303121029627) < 3e-6);
     // The source panel shows its own datum's latitude and longitude.
     QVERIFY(std::abs(number(t.panel(0).lineEditLat) - 36.1802115810) < 1e-9);
+}
+
+void TestTransCoors::parisAndFerroInGreenwichDegrees_data()
+{
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("transform/meridians.txt")))
+        QTest::newRow(qPrintable(row[0])) << row;
+}
+
+void TestTransCoors::parisAndFerroInGreenwichDegrees()
+{
+    // Datums counted in grads from Paris or in degrees from Ferro: both
+    // panels show degrees from Greenwich and the factors there (cs2cs to the
+    // Greenwich twin, GeographicLib's projection tools; see meridians.txt).
+    // Lambert zone II's origin once showed 52N 0E and k 1.004142.
+    QFETCH(QStringList, row);
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    t.choose(0, row[1], row[2].toLongLong(), row[3]);
+    t.choose(1, row[4], row[5].toLongLong(), row[6]);
+    const TransformPanel& src = t.panel(0);
+    const TransformPanel& tgt = t.panel(1);
+    const bool gridSource = row[1] != QStringLiteral("gcs");
+    const bool gridTarget = row[4] != QStringLiteral("gcs");
+    (gridSource ? src.lineEditE : src.lineEditLong)->setText(row[7]);
+    (gridSource ? src.lineEditN : src.lineEditLat)->setText(row[8]);
+    t.dialog->pushButtonProj1ToProj2->click();
+    QVERIFY2(transtest::boxes(t.rec).isEmpty(), qPrintable(transtest::boxes(t.rec).value(0).message.text));
+
+    const auto near = [](const QLineEdit* edit, const QString& want, double tolerance) {
+        return std::abs(number(edit) - want.toDouble()) <= tolerance;
+    };
+    const double convergence = 0.1 / 3600.0;
+    if (gridSource) {
+        QVERIFY2(near(src.lineEditLong, row[9], 1e-8), qPrintable(src.lineEditLong->text()));
+        QVERIFY2(near(src.lineEditLat, row[10], 1e-8), qPrintable(src.lineEditLat->text()));
+        QVERIFY2(near(src.lineEditSF, row[11], 1e-8), qPrintable(src.lineEditSF->text()));
+        QVERIFY2(near(src.lineEditConv, row[12], convergence), qPrintable(src.lineEditConv->text()));
+    }
+    if (gridTarget) {
+        QVERIFY2(near(tgt.lineEditE, row[13], 0.001), qPrintable(tgt.lineEditE->text()));
+        QVERIFY2(near(tgt.lineEditN, row[14], 0.001), qPrintable(tgt.lineEditN->text()));
+        QVERIFY2(near(tgt.lineEditSF, row[17], 1e-8), qPrintable(tgt.lineEditSF->text()));
+        QVERIFY2(near(tgt.lineEditConv, row[18], convergence), qPrintable(tgt.lineEditConv->text()));
+    }
+    QVERIFY2(near(tgt.lineEditLong, row[15], 1e-8), qPrintable(tgt.lineEditLong->text()));
+    QVERIFY2(near(tgt.lineEditLat, row[16], 1e-8), qPrintable(tgt.lineEditLat->text()));
 }
 
 void TestTransCoors::unsupportedMethod()

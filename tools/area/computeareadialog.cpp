@@ -13,6 +13,7 @@
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
+#include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
 #include "widgets/interaction.h"
 #include "widgets/waitcursor.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <proj.h>
@@ -839,12 +839,11 @@ void ComputeAreaDialog::exportFile()
 
 void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& headers)
 {
-    FileDialogRequest request;
-    request.parent = this;
-    request.caption = trArea("Save as...");
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    request.filter = EXCEL_FILTER + QStringLiteral(";;") + CSV_FILTER + QStringLiteral(";;") + SHAPEFILE_FILTER;
-    request.options = QFileDialog::DontUseNativeDialog;
+    FileDialogRequest request =
+        saveFileRequest(this, trArea("Save as..."),
+                        EXCEL_FILTER + QStringLiteral(";;") + CSV_FILTER + QStringLiteral(";;") + SHAPEFILE_FILTER);
+    request.directory = documentsFolder();
+    request.options |= QFileDialog::DontUseNativeDialog;
     const FileDialogResult chosen = interaction().getSaveFileName(request);
     PolygonExportFormat format;
     QString title;
@@ -863,20 +862,14 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
         return;
     }
     const QStringList files = polygonExportFiles(format, chosen.path);
-    QStringList existing;
-    for (const QString& f : files)
-        if (QFileInfo::exists(f))
-            existing.append(QDir::toNativeSeparators(f));
-    if (!existing.isEmpty()
-        && interaction().question(this, trArea("Save as..."),
-                                  trArea("%1 already exists.\nDo you want to replace it?").arg(existing.join(QStringLiteral(", "))))
-               != QMessageBox::Yes)
-        return;
     bool written = false;
     guarded([&] {
+        // One question about the names written (the dialog asked none).
+        if (!confirmReplace(this, trArea("Save as..."), files))
+            return;
         switch (format) {
         case PolygonExportFormat::Csv:
-            writeFileAtomically(files.first(), polygonCsvText(result.laea));
+            writeFileSafely(files.first(), polygonCsvText(result.laea));
             break;
         case PolygonExportFormat::Shapefile: {
             // The projection file names the centre the ring was projected

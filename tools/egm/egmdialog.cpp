@@ -16,6 +16,7 @@
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"
+#include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
 #include "widgets/geopointpanel.h"
 #include "widgets/inout.h"
@@ -386,9 +387,18 @@ bool EGMDialog::calculateGeoidHeightFromFile(const QString& csvFileName)
     guarded([&] {
         std::optional<GeoidCsvResult> run;
         try {
-            WaitCursor cursor;
-            // One pipeline for the whole file.
+            // One pipeline for the whole file (a missing grid fails here,
+            // before any question).
             const GeoidUndulation geoid(comboBoxEGM->currentIndex());
+            // The output is a file of the user's too: asked about before
+            // anything is computed.
+            const QString output = geoidCsvOutputPath(csvFileName);
+            if (!confirmReplace(this, title(), {output})) {
+                statusBar()->showMessage(QStringLiteral("Skipped %1: %2 was kept as it was.")
+                                             .arg(QDir::toNativeSeparators(csvFileName), QDir::toNativeSeparators(output)));
+                return;
+            }
+            WaitCursor cursor;
             QProgressDialog progress(QStringLiteral("Computing the geoid heights of %1 ...")
                                          .arg(QDir::toNativeSeparators(csvFileName)),
                                      QStringLiteral("Cancel"), 0, 100, this);

@@ -8,6 +8,7 @@
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"
+#include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
 
 #include <QCloseEvent>
@@ -26,7 +27,6 @@
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -786,27 +786,20 @@ void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run)
 void FileTransformCoorsDialog::exportFile()
 {
     guarded([&] {
-        FileDialogRequest request;
-        request.parent = this;
-        request.caption = QStringLiteral("Save as...");
-        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        request.filter = QStringLiteral("Excel (*.xlsx)");
+        FileDialogRequest request =
+            saveFileRequest(this, QStringLiteral("Save as..."), QStringLiteral("Excel (*.xlsx)"));
+        request.directory = documentsFolder();
         request.selectedFilter = request.filter;
-        request.options = QFileDialog::DontUseNativeDialog;
+        request.options |= QFileDialog::DontUseNativeDialog;
         const FileDialogResult answer = interaction().getSaveFileName(request);
         if (answer.cancelled())
             return;
         QString path = answer.path;
-        if (!path.endsWith(QStringLiteral(".xlsx"))) {
+        if (!path.endsWith(QStringLiteral(".xlsx")))
             path += QStringLiteral(".xlsx");
-            // The file dialog asked about the name typed, not this one.
-            if (QFileInfo::exists(path)
-                && interaction().question(this, QStringLiteral("Save as..."),
-                                          QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
-                                              .arg(QDir::toNativeSeparators(path)))
-                       != QMessageBox::Yes)
-                return;
-        }
+        // One question about the name written (the dialog asked none).
+        if (!confirmReplace(this, QStringLiteral("Save as..."), {path}))
+            return;
 
         const RunLabels labels = m_run ? m_run->labels : currentLabels();
         TransformWorkbookContent content;
