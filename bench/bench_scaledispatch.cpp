@@ -120,8 +120,8 @@ int main(int argc, char** argv)
     t.restart();
     double checksum2 = 0;
     for (const Point& p : points) {
-        checksum2 += computeTMGridScaleFactor(e, p.lat, p.lon, pv);
-        checksum2 += computeTMGridConvergence(p.lat, p.lon, pv);
+        const auto f = computeTMPointFactors(e, p.lat, p.lon, pv);
+        checksum2 += f ? f->k + f->gamma : 0.0;
     }
     const qint64 formulaNs = t.nsecsElapsed();
 

@@ -65,6 +65,8 @@ QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, con
 
 std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals)
 {
+    if (!std::isfinite(degrees * 3600.0))
+        return std::nullopt;
     switch (format) {
     case AngleDegree:
         return formatFixed(degrees, decimals[AngleDegree]);

@@ -25,15 +25,16 @@ enum class AngleAxis { Latitude, Longitude, Convergence };
 // a latitude, E/W for a longitude) and decimals[1] or decimals[2] decimals.
 //
 // An empty text stays empty. A text that gives no finite value in `from`
-// (a lone "-" typed halfway, "nan"), or one beyond the validators' range of
-// its axis (latitude 90, longitude 180, convergence 360 degrees either way),
-// is returned unchanged, as is every text when `from` equals `to` or either
-// is not 0, 1 or 2.
+// (a lone "-" typed halfway, "nan"), one beyond the validators' range of
+// its axis (latitude 90, longitude 180, convergence 360 degrees either way)
+// or whose seconds are not finite ("1e308") is returned unchanged, as is
+// every text when `from` equals `to` or either is not 0, 1 or 2.
 QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
 
 // A convergence angle (decimal degrees) as text of AngleFormat `format`:
 // fixed point with decimals[0], or DMS2strEx / DM2strEx without hemisphere
-// letter; no text for another format.
+// letter; no text for another format or for a value whose seconds are not
+// finite.
 std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals);
 
 } // namespace qm

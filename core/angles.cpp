@@ -231,6 +231,12 @@ DivMod divmod(double x, double y)
     return {floordiv, mod};
 }
 
+void checkFiniteParts(double degree, double minute, double second)
+{
+    if (!std::isfinite(degree * 3600.0) || !std::isfinite(minute * 60.0) || !std::isfinite(second))
+        throw Error(QStringLiteral("No angle text for a value that is not finite"));
+}
+
 QString withSuffix(int sign, const QString& unsignedText, QStringView suffix)
 {
     if (suffix.isEmpty())
@@ -246,6 +252,9 @@ QString withSuffix(int sign, const QString& unsignedText, QStringView suffix)
 std::optional<QString> formatAngleText(double dang, int formatindex, const AngleDecimals& numdec,
                                        QStringView suffix)
 {
+    // No text for an angle without a finite value in seconds.
+    if (!std::isfinite(dang * 3600.0))
+        return std::nullopt;
     const DmsParts parts = deg2dms(dang);
     switch (formatindex) {
     case AngleDegree:
@@ -370,22 +379,23 @@ DmParts deg2dm(double dd)
 QString DMS2str(double degree, double minute, double second, int numdec)
 {
     checkDecimals(numdec);
+    checkFiniteParts(degree, minute, second);
     degree = std::fabs(degree);
     minute = std::fabs(minute);
     second = std::fabs(second);
     QString ss = formatFixed(second, numdec);
     QString mm = formatFixed(minute, 0);
     // The carry is decided on the texts: seconds that only reach 60 once
-    // rounded to the shown decimals still become a whole minute.
+    // rounded to the shown decimals still become a whole minute, and minutes
+    // that reach 60 a whole degree.
     if (ss == formatFixed(60.0, numdec)) {
-        minute += 1.0;
+        minute = std::round(minute) + 1.0;
         ss = formatFixed(0.0, numdec);
-        if (minute >= 60.0) {
-            mm = QStringLiteral("0");
-            degree += 1.0;
-        } else {
-            mm = formatFixed(minute, 0);
-        }
+        mm = formatFixed(minute, 0);
+    }
+    if (mm == QLatin1String("60")) {
+        mm = QStringLiteral("0");
+        degree = std::round(degree) + 1.0;
     }
     return formatFixed(degree, 0) + QChar(0x00B0) + mm + QLatin1Char('\'') + ss + QLatin1Char('"');
 }
@@ -393,13 +403,15 @@ QString DMS2str(double degree, double minute, double second, int numdec)
 QString DM2str(double degree, double minute, int numdec)
 {
     checkDecimals(numdec);
+    checkFiniteParts(degree, minute, 0.0);
     degree = std::fabs(degree);
     minute = std::fabs(minute);
     QString mm = formatFixed(minute, numdec);
-    // Unlike the seconds of a DMS text, the carry looks at the number itself.
-    if (minute >= 60.0) {
-        mm = QStringLiteral("0");
-        degree += 1.0;
+    // Minutes that reach 60 once rounded to the shown decimals become a
+    // whole degree: 12°59.9999999' at six decimals is 13°0.000000'.
+    if (minute >= 60.0 || mm == formatFixed(60.0, numdec)) {
+        mm = formatFixed(0.0, numdec);
+        degree = std::round(degree) + 1.0;
     }
     return formatFixed(degree, 0) + QChar(0x00B0) + mm + QLatin1Char('\'');
 }

@@ -77,9 +77,10 @@ DmsParts deg2dms(double dd);
 DmParts deg2dm(double dd);
 
 // Unsigned texts 13°45'30.49992" and 13°45.50833200' (no blanks, no leading
-// zeros). Seconds whose text reaches 60 at `numdec` decimals carry into the
-// minutes (and on into the degrees); DM minutes carry only when the number
-// itself is 60 or more. Throw qm::Error for a negative `numdec`.
+// zeros). Seconds (DMS) or minutes (DM) whose text reaches 60 at `numdec`
+// decimals carry into the next unit: 12°59'59.9999999" at 5 decimals is
+// 13°0'0.00000", 12°59.9999999' at 6 decimals 13°0.000000'. Throw qm::Error
+// for a negative `numdec` or a part that is not finite.
 QString DMS2str(double degree, double minute, double second, int numdec);
 QString DM2str(double degree, double minute, int numdec);
 
@@ -94,7 +95,9 @@ QString DM2strEx(int sign, double degree, double minute, QStringView suffix, int
 // A latitude (suffix "NS") or longitude (suffix "EW") in the AngleFormat
 // `formatindex`: 0 the signed decimal degrees with numdec[0] decimals, 1 DMS
 // with numdec[1] decimals of the seconds, 2 DM with numdec[2] decimals of the
-// minutes. No value for any other format index (such as -1 of a grid point).
+// minutes. No value for any other format index (such as -1 of a grid point)
+// or for an angle whose seconds are not finite (an infinite or NaN value,
+// 1e308 degrees): no "nan" text is ever made.
 std::optional<QString> formatLatAngleText(double dang, int formatindex, const AngleDecimals& numdec);
 std::optional<QString> formatLongAngleText(double dang, int formatindex, const AngleDecimals& numdec);
 

@@ -350,16 +350,18 @@ int slotCount(qint64 method)
 }
 
 // Shared tail of the two parameter readers: looks up the unit of every slot
-// in the catalogue and keeps the method's slots.
+// in the catalogue and keeps the method's slots. A slot that names no unit
+// (NULL or the empty text, as the unused slots are stored) has none without
+// a lookup: that is no catalogue failure and reports nothing.
 std::optional<RawProjectionParameters> parametersFromRow(const QString& dbCoorSysFile, const Row& row, qint64 method)
 {
-    QVariantList values;
-    for (int n = 1; n <= 7; ++n)
-        values.append(row.value(QStringLiteral("PARAMETER_VALUE_%1").arg(n)));
     RawProjectionParameters params;
     for (int n = 1; n <= 7; ++n) {
+        const QVariant value = row.value(QStringLiteral("PARAMETER_VALUE_%1").arg(n));
         const QVariant code = row.value(QStringLiteral("PARAMETER_UOM_%1").arg(n));
-        params.append({values.at(n - 1), queryUOMCode(dbCoorSysFile, code)});
+        const bool noUnit =
+            code.isNull() || (code.typeId() == QMetaType::QString && code.toString().trimmed().isEmpty());
+        params.append({value, noUnit ? std::nullopt : queryUOMCode(dbCoorSysFile, code)});
     }
     const int count = slotCount(method);
     if (count == 0)

@@ -296,6 +296,13 @@ TransformedRow FileTransformer::transformChecked(const RowPoint& point) const
         const PlanePoint2D at = m_sameGeographic ? lonlat : m_targetToGeographic->forward(out);
         row.scaleFactor = m_factors->scaleFactor(at.y, at.x);
         row.convergence = m_factors->convergence(at.y, at.x);
+        // A Transverse Mercator target gives no factor for a point beyond its
+        // usable range: its coordinates there are not to be trusted either.
+        if (m_factors->limitedToZone() && (!row.scaleFactor || !row.convergence))
+            throw ComputationError(QStringLiteral("Latitude %1, longitude %2 lies outside the usable range of the "
+                                                  "Transverse Mercator target (more than 90 degrees or 3,900 km "
+                                                  "from its central meridian)")
+                                       .arg(shortestFloatText(at.y), shortestFloatText(at.x)));
         if ((row.scaleFactor && !std::isfinite(*row.scaleFactor))
             || (row.convergence && !std::isfinite(*row.convergence)))
             throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value"));

@@ -9,10 +9,10 @@
 #include "core/scaledispatch.h"
 #include "core/systempath.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace qm {
@@ -113,69 +113,117 @@ bool adjacentEdgesOverlap(const Edge& first, const Edge& second)
     return dot < 0.0;
 }
 
-// The first pair (i, j), i < j, of edges of the ring that cross or touch,
-// other than neighbours meeting at their common vertex. Edges are sorted into
-// the cells of a grid over the ring's bounding box, so that only edges near
-// each other are compared: about linear time for the rings of a survey.
+// Whether two edges of the ring share more than the vertex that neighbours
+// in the ring have in common; `m` is the number of edges.
+bool edgesMeet(const std::vector<Edge>& edges, qsizetype i, qsizetype j)
+{
+    if (i > j)
+        std::swap(i, j);
+    const qsizetype m = qsizetype(edges.size());
+    if (j == i + 1)
+        return adjacentEdgesOverlap(edges[i], edges[j]);
+    if (i == 0 && j == m - 1)
+        return adjacentEdgesOverlap(edges[j], edges[i]);
+    return segmentsMeet(edges[i], edges[j]);
+}
+
+// A pair of edges of the ring that cross or touch, other than neighbours
+// meeting at their common vertex, found with the sweep of M. I. Shamos and
+// D. Hoey, "Geometric intersection problems", 17th Annual Symposium on
+// Foundations of Computer Science (1976): the edges are swept from left to
+// right (points ordered by x, then y, so a vertical edge is swept from its
+// lower end); an edge is compared with its neighbours above and below on the
+// sweep line when it enters, and the two edges around it when it leaves.
+// The first meeting pair found is reported; any pair that meets is one of
+// these comparisons before the sweep passes the leftmost meeting point, so a
+// ring is refused exactly when some pair meets. O(n log n).
 std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const PolygonRing& ring)
 {
     std::vector<Edge> edges;
     edges.reserve(ring.size());
+    // Coordinates relative to the first vertex: the orientation products of
+    // large eastings and northings keep their digits.
+    const double x0 = ring.first().x, y0 = ring.first().y;
     for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
         if (ring[i].x == ring[i + 1].x && ring[i].y == ring[i + 1].y)
             continue; // a repeated vertex is no edge
-        edges.push_back({{ring[i].x, ring[i].y}, {ring[i + 1].x, ring[i + 1].y}, i, i + 1});
+        edges.push_back({{ring[i].x - x0, ring[i].y - y0}, {ring[i + 1].x - x0, ring[i + 1].y - y0}, i, i + 1});
     }
     const qsizetype m = qsizetype(edges.size());
     if (m < 3)
         return std::nullopt;
-    double minX = edges[0].a.x, maxX = minX, minY = edges[0].a.y, maxY = minY;
-    for (const Edge& e : edges) {
-        minX = std::min({minX, e.a.x, e.b.x});
-        maxX = std::max({maxX, e.a.x, e.b.x});
-        minY = std::min({minY, e.a.y, e.b.y});
-        maxY = std::max({maxY, e.a.y, e.b.y});
-    }
-    const int cells = int(std::clamp(std::ceil(std::sqrt(double(m))), 1.0, 2048.0));
-    const double w = (maxX - minX) / cells;
-    const double h = (maxY - minY) / cells;
-    auto cellX = [&](double x) { return w > 0 ? std::clamp(int((x - minX) / w), 0, cells - 1) : 0; };
-    auto cellY = [&](double y) { return h > 0 ? std::clamp(int((y - minY) / h), 0, cells - 1) : 0; };
-    QHash<qint64, std::vector<qsizetype>> buckets;
+
+    auto before = [](const PlanePoint& p, const PlanePoint& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
+    // Each edge from its left (first swept) to its right end.
+    std::vector<PlanePoint> left(m), right(m);
     for (qsizetype k = 0; k < m; ++k) {
-        const Edge& e = edges[k];
-        const int x0 = cellX(std::min(e.a.x, e.b.x)), x1 = cellX(std::max(e.a.x, e.b.x));
-        const int y0 = cellY(std::min(e.a.y, e.b.y)), y1 = cellY(std::max(e.a.y, e.b.y));
-        for (int cx = x0; cx <= x1; ++cx)
-            for (int cy = y0; cy <= y1; ++cy)
-                buckets[qint64(cx) * cells + cy].push_back(k);
+        const bool forward = before(edges[k].a, edges[k].b);
+        left[k] = forward ? edges[k].a : edges[k].b;
+        right[k] = forward ? edges[k].b : edges[k].a;
     }
-    std::optional<std::pair<qsizetype, qsizetype>> first;
-    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it) {
-        const std::vector<qsizetype>& list = it.value();
-        for (size_t p = 0; p < list.size(); ++p) {
-            for (size_t q = p + 1; q < list.size(); ++q) {
-                qsizetype i = list[p], j = list[q];
-                if (i > j)
-                    std::swap(i, j);
-                if (first && std::pair(i, j) >= *first)
-                    continue;
-                const bool neighbours = j == i + 1 || (i == 0 && j == m - 1);
-                bool meet;
-                if (!neighbours)
-                    meet = segmentsMeet(edges[i], edges[j]);
-                else if (j == i + 1)
-                    meet = adjacentEdgesOverlap(edges[i], edges[j]);
-                else
-                    meet = adjacentEdgesOverlap(edges[j], edges[i]);
-                if (meet)
-                    first = std::pair(i, j);
-            }
+    // Events: 2k enters edge k, 2k + 1 leaves it. At one point, edges enter
+    // before any leaves, so edges that only touch there are on the line
+    // together.
+    std::vector<qsizetype> events(2 * m);
+    for (qsizetype e = 0; e < 2 * m; ++e)
+        events[e] = e;
+    auto eventPoint = [&](qsizetype e) -> const PlanePoint& { return e % 2 == 0 ? left[e / 2] : right[e / 2]; };
+    std::sort(events.begin(), events.end(), [&](qsizetype e, qsizetype f) {
+        const PlanePoint& p = eventPoint(e);
+        const PlanePoint& q = eventPoint(f);
+        if (before(p, q))
+            return true;
+        if (before(q, p))
+            return false;
+        if (e % 2 != f % 2)
+            return e % 2 == 0;
+        return e < f;
+    });
+
+    // Order on the sweep line of two edges that are on it together and do
+    // not cross: the edge that enters later is placed by the side of the
+    // other's line its left end (or, on that line, its right end) lies on.
+    auto below = [&](qsizetype i, qsizetype j) {
+        if (i == j)
+            return false;
+        const bool iFirst = !before(left[j], left[i]);
+        const qsizetype f = iFirst ? i : j, g = iFirst ? j : i;
+        double o = orientation(left[f], right[f], left[g]);
+        if (o == 0.0)
+            o = orientation(left[f], right[f], right[g]);
+        if (o == 0.0)
+            return i < j;
+        // o > 0: g lies above f.
+        return iFirst ? o > 0.0 : o < 0.0;
+    };
+    std::set<qsizetype, decltype(below)> line(below);
+    std::vector<std::set<qsizetype, decltype(below)>::iterator> at(m);
+
+    auto meeting = [&](qsizetype i, qsizetype j) -> std::optional<std::pair<qsizetype, qsizetype>> {
+        if (edgesMeet(edges, i, j))
+            return std::pair(std::min(i, j), std::max(i, j));
+        return std::nullopt;
+    };
+    for (const qsizetype e : events) {
+        const qsizetype k = e / 2;
+        if (e % 2 == 0) {
+            const auto [it, inserted] = line.insert(k);
+            at[k] = it;
+            if (it != line.begin())
+                if (auto pair = meeting(*std::prev(it), k))
+                    return std::pair(edges[pair->first].from, edges[pair->second].from);
+            if (std::next(it) != line.end())
+                if (auto pair = meeting(k, *std::next(it)))
+                    return std::pair(edges[pair->first].from, edges[pair->second].from);
+        } else {
+            const auto it = at[k];
+            if (it != line.begin() && std::next(it) != line.end())
+                if (auto pair = meeting(*std::prev(it), *std::next(it)))
+                    return std::pair(edges[pair->first].from, edges[pair->second].from);
+            line.erase(it);
         }
     }
-    if (!first)
-        return std::nullopt;
-    return std::pair(edges[first->first].from, edges[first->second].from);
+    return std::nullopt;
 }
 
 QString edgeText(const PolygonRing& ring, qsizetype from)
@@ -291,6 +339,17 @@ PolygonRing& checkAndClosedPolygon(bool closed, PolygonRing& coors)
 
 void checkPolygonShape(const PolygonRing& ring)
 {
+    // Coordinates far beyond any on the Earth (in metres, feet or degrees)
+    // would overflow the area and orientation products.
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const PolygonVertex& v = ring[i];
+        if (!(std::abs(v.x) <= MAX_POLYGON_COORDINATE && std::abs(v.y) <= MAX_POLYGON_COORDINATE))
+            throw PolygonError(QStringLiteral("The coordinates of point %1 (%2) are out of range: %3, %4. No "
+                                              "coordinate of a polygon may exceed %5 in size.")
+                                   .arg(i + 1)
+                                   .arg(v.name, shortestFloatText(v.x), shortestFloatText(v.y),
+                                        shortestFloatText(MAX_POLYGON_COORDINATE)));
+    }
     double minX = ring.first().x, maxX = minX, minY = ring.first().y, maxY = minY;
     for (const PolygonVertex& v : ring) {
         minX = std::min(minX, v.x);
@@ -305,6 +364,30 @@ void checkPolygonShape(const PolygonRing& ring)
         throw PolygonError(QStringLiteral("The edges of the polygon cross: the edge from point %1 meets the edge "
                                           "from point %2. Order the points along the boundary.")
                                .arg(edgeText(ring, pair->first), edgeText(ring, pair->second)));
+}
+
+void checkNoPoleInside(const PolygonRing& ring)
+{
+    // Each edge's longitude difference taken the short way round: a ring that
+    // does not wind around a pole sums to 0, one that does to a full turn.
+    double turn = 0.0;
+    double latitudes = 0.0;
+    for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
+        double d = std::fmod(ring[i + 1].x - ring[i].x, 360.0);
+        if (d > 180.0)
+            d -= 360.0;
+        else if (d <= -180.0)
+            d += 360.0;
+        turn += d;
+        latitudes += ring[i].y;
+    }
+    if (std::abs(turn) < 180.0)
+        return;
+    const bool north = latitudes >= 0.0;
+    throw PolygonError(QStringLiteral("The polygon encloses the %1 Pole: its points go once around it. The area of a "
+                                      "polygon around a pole cannot be computed; split it into parts that do not "
+                                      "contain the pole.")
+                           .arg(north ? QStringLiteral("North") : QStringLiteral("South")));
 }
 
 PolygonRing readPolygonVertices(const PolygonAreaInput& input)
@@ -324,6 +407,8 @@ PolygonRing readPolygonVertices(const PolygonAreaInput& input)
         }
     }
     checkAndClosedPolygon(true, ring);
+    if (geographic)
+        checkNoPoleInside(ring);
     checkPolygonShape(ring);
     return ring;
 }

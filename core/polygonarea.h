@@ -35,7 +35,9 @@
 //   CoordinatesColumnError  the easting and the northing column are the same;
 //   PolygonConversionError  a cell that is missing or no finite number (or
 //                           angle), named by its row;
-//   PolygonError            fewer than three vertices; a ring without area
+//   PolygonError            fewer than three vertices; a coordinate beyond
+//                           1e12 in size; a geographic ring around a pole
+//                           (naming it); a ring without area
 //                           (its signed area below 1e-12 of its bounding
 //                           box's diagonal squared); a ring whose edges cross
 //                           or touch, naming the first such pair of edges;
@@ -150,9 +152,19 @@ int utmZoneOfLongitude(double lon);
 // the first (x or y differ), appends the first. Returns `coors`.
 PolygonRing& checkAndClosedPolygon(bool closed, PolygonRing& coors);
 
-// Refuses a closed ring without area or whose edges cross or touch (see
-// above); coordinates of any plane or of degrees.
+// The largest coordinate a polygon may have, in any unit.
+inline constexpr double MAX_POLYGON_COORDINATE = 1e12;
+
+// Refuses a closed ring with a coordinate beyond MAX_POLYGON_COORDINATE in
+// size, without area, or whose edges cross or touch (see above); coordinates
+// of any plane or of degrees. The crossing test takes O(n log n) time.
 void checkPolygonShape(const PolygonRing& ring);
+
+// Refuses a closed ring of longitudes and latitudes (degrees) that winds
+// around a pole: the longitude differences of its edges, each taken in
+// (-180, 180], add up to a full turn. The message names the pole (the North
+// Pole when the mean latitude of the vertices is not negative).
+void checkNoPoleInside(const PolygonRing& ring);
 
 // The vertices of the rows, closed and checked (the first steps of
 // computePolygonArea).

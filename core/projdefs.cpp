@@ -301,6 +301,14 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
     };
     // Every value must be a number: a stored text never reaches the text.
     const auto num = [&](qsizetype i, int decimals) { return formatFixed(pparams.number(i), decimals); };
+    // The scale factor in the shortest text that reads back as the same
+    // double, so that coordinates come from the very k0 the factors use.
+    const auto scale = [&](qsizetype i) {
+        const double k = pparams.number(i);
+        if (!std::isfinite(k))
+            throw LookupError(QStringLiteral("The scale factor of the LDP is not a finite number"));
+        return shortestFloatText(k);
+    };
 
     QString projection;
     QString parameters;
@@ -309,21 +317,21 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
         need(5);
         projection = QStringLiteral("+proj=tmerc ");
         parameters = QStringLiteral("+lat_0=%1 +lon_0=%2 +k_0=%3 +x_0=%4 +y_0=%5 ")
-                         .arg(num(0, 15), num(1, 15), num(2, 9), num(3, 5), num(4, 5));
+                         .arg(num(0, 15), num(1, 15), scale(2), num(3, 5), num(4, 5));
         break;
     case 9812:
         need(7);
         projection = QStringLiteral("+proj=omerc ");
         // Stored order: Ec, Nc, latc, lonc, azic, aziskew, kc.
         parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 +no_uoff ")
-                         .arg(num(2, 15), num(3, 15), num(4, 15), num(5, 15), num(6, 8), num(0, 5), num(1, 5));
+                         .arg(num(2, 15), num(3, 15), num(4, 15), num(5, 15), scale(6), num(0, 5), num(1, 5));
         break;
     case 9801:
         need(5);
         projection = QStringLiteral("+proj=lcc ");
         // One standard parallel: it is the latitude of origin.
         parameters = QStringLiteral("+lat_0=%1 +lat_1=%2 +lon_0=%3 +k_0=%4 +x_0=%5 +y_0=%6 ")
-                         .arg(num(0, 15), num(0, 15), num(1, 15), num(2, 9), num(3, 5), num(4, 5));
+                         .arg(num(0, 15), num(0, 15), num(1, 15), scale(2), num(3, 5), num(4, 5));
         break;
     default:
         throw LookupError(QStringLiteral("No LDP definition for method %1").arg(optmethod));

@@ -145,9 +145,11 @@ CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVarian
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
                                     const QVariant& syscode);
 
-// The definition text of an LDP (tmerc 9807, omerc 9812, lcc 9801). Throws
-// LookupError for another method, a wrong number of parameters or a value
-// that is not a number.
+// The definition text of an LDP (tmerc 9807, omerc 9812, lcc 9801):
+// latitudes, longitudes and angles with 15 decimals, false origins with 5,
+// the scale factor (k_0, k) in the shortest text that reads back as the same
+// double. Throws LookupError for another method, a wrong number of parameters
+// or a value that is not a number.
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
 
 // The PROJ object of an LDP.

@@ -50,7 +50,7 @@ std::optional<double> byMethod(const std::optional<qint64>& method, const std::o
     const bool sf = column == Column::ScaleFactor;
     if (m == 9807)
         return sf ? computeTMGridScaleFactor(required(ellipsoid), lat, lon, params)
-                  : computeTMGridConvergence(lat, lon, params);
+                  : computeTMGridConvergence(required(ellipsoid), lat, lon, params);
     if (m == 9801)
         return sf ? computeLCCGridScaleFactor1SP(required(ellipsoid), lat, params)
                   : computeLCCGridConvergence1SP(required(ellipsoid), lat, lon, params);
@@ -133,6 +133,11 @@ PreparedScaleDispatch PreparedScaleDispatch::forLDP(const QString& dbCoorSysFile
     if (raw)
         s.m_params = toGreenwichDegrees(*raw, s.m_method.value_or(0), 0.0);
     return s;
+}
+
+bool PreparedScaleDispatch::limitedToZone() const
+{
+    return m_params && m_method && *m_method == 9807;
 }
 
 bool PreparedScaleDispatch::hasFormula() const

@@ -13,9 +13,11 @@
 //   9801        Lambert conformal conic, one standard parallel
 //   9802, 9803  Lambert conformal conic, two standard parallels
 //   9812, 9815  Hotine oblique Mercator
-// Any other method, a parameter lookup that gives nothing, or an oblique
-// Mercator point without an image gives no value (std::nullopt): the caller
-// shows the system as unsupported.
+// Any other method, a parameter lookup that gives nothing, an oblique
+// Mercator point without an image, or a Transverse Mercator point beyond its
+// usable range (more than 90 degrees of longitude or 3,900 km from the
+// central meridian) gives no value (std::nullopt): the caller shows the
+// factor as unsupported.
 //
 // PreparedScaleDispatch makes the lookups once (method, ellipsoid,
 // parameters) and then gives the factors of any number of points from
@@ -72,6 +74,10 @@ public:
 
     // Whether the method has formulas here (else every point gives no value).
     bool hasFormula() const;
+    // Whether the formula gives no value for points outside the projection's
+    // usable range (Transverse Mercator): there a point without a value lies
+    // where the projected coordinates themselves cannot be trusted.
+    bool limitedToZone() const;
     // Grid scale factor and convergence (radians) at (lat, lon); see above.
     std::optional<double> scaleFactor(double lat, double lon) const;
     std::optional<double> convergence(double lat, double lon) const;

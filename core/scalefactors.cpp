@@ -2,6 +2,9 @@
 
 #include "core/errors.h"
 
+#include <GeographicLib/Constants.hpp>
+#include <GeographicLib/TransverseMercator.hpp>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -133,35 +136,50 @@ double longitudeDifference(double lon, double cm)
 
 // --- Transverse Mercator ----------------------------------------------------
 
-double computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
-                                std::span<const double> params)
+std::optional<TMPointFactors> computeTMPointFactors(std::span<const double> ellipsoid, double lat, double lon,
+                                                   std::span<const double> params)
 {
     expectCount(params, 5, "The Transverse Mercator parameter list");
     expectEllipsoid(ellipsoid);
+    const double a = ellipsoid[0];
+    const double f = ellipsoid[2];
     const double cm = params[1];
     const double k0 = params[2];
-    const double ethat = ellipsoid[4];
-
-    // T, C and A of the series, with the longitude difference reduced so
-    // that the series is used where it holds.
-    const double rlat = rad(lat);
-    const double T = std::pow(std::tan(rlat), 2);
-    const double C = std::pow(ethat, 2) * std::pow(std::cos(rlat), 2);
-    const double A = rad(longitudeDifference(lon, cm)) * std::cos(rlat);
-
-    const double ethat2 = std::pow(ethat, 2);
-    const double k = k0
-        * (1 + (1 + C) * std::pow(A, 2) / 2.0
-           + (5 - 4 * T + 42 * C + 13 * std::pow(C, 2) - 28 * ethat2) * std::pow(A, 4) / 24.0
-           + (61 - 148 * T + 16 * std::pow(T, 2)) * std::pow(A, 6) / 720.0);
-    return finite(k);
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(cm))
+        throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value at this point"));
+    if (!(std::abs(lat) <= 90.0))
+        throw ComputationError(QStringLiteral("Latitude %1 is outside [-90, 90] degrees").arg(lat));
+    // Beyond a quarter turn from the central meridian the projection folds
+    // back on itself: no factor there.
+    const double dlon = longitudeDifference(lon, cm);
+    if (std::abs(dlon) > TM_MAX_LONGITUDE_DIFFERENCE)
+        return std::nullopt;
+    double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
+    try {
+        const GeographicLib::TransverseMercator tm(finite(a), finite(f), finite(k0));
+        tm.Forward(0.0, lat, dlon, x, y, gamma, k);
+    } catch (const GeographicLib::GeographicErr& e) {
+        throw ComputationError(QStringLiteral("Transverse Mercator on this ellipsoid and scale factor: %1")
+                                   .arg(QString::fromLocal8Bit(e.what())));
+    }
+    // The series holds to nanometres within 3,900 km of the central meridian.
+    if (!(std::abs(x) <= TM_MAX_DISTANCE_FROM_CM))
+        return std::nullopt;
+    return TMPointFactors{finite(k), finite(rad(gamma))};
 }
 
-double computeTMGridConvergence(double lat, double lon, std::span<const double> params)
+std::optional<double> computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
+                                               std::span<const double> params)
 {
-    expectCount(params, 5, "The Transverse Mercator parameter list");
-    const double cm = params[1];
-    return finite(std::atan(std::tan(rad(lon - cm)) * std::sin(rad(lat))));
+    const auto factors = computeTMPointFactors(ellipsoid, lat, lon, params);
+    return factors ? std::optional<double>(factors->k) : std::nullopt;
+}
+
+std::optional<double> computeTMGridConvergence(std::span<const double> ellipsoid, double lat, double lon,
+                                               std::span<const double> params)
+{
+    const auto factors = computeTMPointFactors(ellipsoid, lat, lon, params);
+    return factors ? std::optional<double>(factors->gamma) : std::nullopt;
 }
 
 double computeConstantQ(double rl, double e)
@@ -389,15 +407,16 @@ std::vector<double> parameterValues(const ProjectionParameters& params)
     return values;
 }
 
-double computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
-                                const ProjectionParameters& params)
+std::optional<double> computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                               const ProjectionParameters& params)
 {
     return computeTMGridScaleFactor(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
 }
 
-double computeTMGridConvergence(double lat, double lon, const ProjectionParameters& params)
+std::optional<double> computeTMGridConvergence(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                               const ProjectionParameters& params)
 {
-    return computeTMGridConvergence(lat, lon, parameterValues(params));
+    return computeTMGridConvergence(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
 }
 
 double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,

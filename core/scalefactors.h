@@ -13,14 +13,15 @@
 //   position order of the method (see each function);
 // - a list of the wrong length, a division by zero, a logarithm, square root
 //   or arc sine outside its domain, or an overflow throws qm::ComputationError:
-//   no function returns an infinite or NaN number. Only the oblique Mercator
-//   point steps report a domain error as "no value" (std::nullopt).
+//   no function returns an infinite or NaN number. Only a Transverse Mercator
+//   point outside the projection's usable range and the oblique Mercator
+//   point steps report "no value" (std::nullopt).
 //
 // The functions are pure: no state, no file, callable from any thread.
 //
-// Sources: Transverse Mercator from J. P. Snyder, Map Projections - A Working
-// Manual, USGS Professional Paper 1395 (1987), chapter 8; Lambert conformal
-// conic from the same, chapter 15, in the notation of IOGP Publication
+// Sources: Transverse Mercator from GeographicLib (see below); Lambert
+// conformal conic from J. P. Snyder, Map Projections - A Working Manual, USGS
+// Professional Paper 1395 (1987), chapter 15, in the notation of IOGP Publication
 // 373-7-2 (Geomatics Guidance Note 7, part 2), "Lambert Conic Conformal"
 // (1SP and 2SP); Hotine oblique Mercator from IOGP 373-7-2, "Hotine Oblique
 // Mercator" (variants A and B), whose names (B, A, t0, D, F, H, gamma0, u, v)
@@ -37,18 +38,36 @@
 namespace qm {
 
 // --- Transverse Mercator (9807) -------------------------------------------
-// params: [phi0, cm, k0, fe, fn]; only cm and k0 enter the results.
+// params: [phi0, cm, k0, fe, fn]; only cm and k0 enter the results, with a
+// and f of the ellipsoid.
+//
+// Point scale factor k and grid convergence gamma (radians) from Krueger's
+// series to the sixth order in n as GeographicLib's TransverseMercator
+// evaluates it (C. F. F. Karney, Transverse Mercator with an accuracy of a
+// few nanometers, J. Geodesy 85 (2011) 475-485), accurate to nanometres
+// within 3,900 km of the central meridian. The longitude difference lon - cm
+// is first brought into [-180, 180), so the same meridian written a turn
+// apart (-179.5 and 180.5) gives the same factors.
+//
+// A point farther than 90 degrees in longitude from the central meridian, or
+// whose easting lies farther than 3,900 km from it, has no factor
+// (std::nullopt): the projection is not usable there. A latitude beyond
+// +-90 degrees, a non-finite input or an unusable ellipsoid or k0 throws.
+inline constexpr double TM_MAX_LONGITUDE_DIFFERENCE = 90.0; // degrees
+inline constexpr double TM_MAX_DISTANCE_FROM_CM = 3'900'000.0; // metres, |x| from the CM
 
-// Point scale factor from the ellipsoidal series to the sixth power of the
-// longitude term (USGS Professional Paper 1395, eq. 8-11). Uses e' only. The
-// longitude difference lon - cm is first brought into [-180, 180), so the
-// same meridian written a turn apart (-179.5 and 180.5) gives the same k.
-double computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
-                                std::span<const double> params);
+struct TMPointFactors {
+    double k = 0.0;
+    double gamma = 0.0; // radians
+};
+std::optional<TMPointFactors> computeTMPointFactors(std::span<const double> ellipsoid, double lat, double lon,
+                                                   std::span<const double> params);
+std::optional<double> computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
+                                               std::span<const double> params);
+std::optional<double> computeTMGridConvergence(std::span<const double> ellipsoid, double lat, double lon,
+                                               std::span<const double> params);
 
-// Grid convergence in the closed form of the sphere:
-// atan(tan(lon - cm) * sin(lat)). No ellipsoid enters.
-double computeTMGridConvergence(double lat, double lon, std::span<const double> params);
+// The isometric latitude Q and W below serve the Lambert formulas.
 
 // Isometric latitude of a latitude `rl` in radians; e is the first
 // eccentricity. Throws at rl = +-pi/2.
@@ -130,9 +149,10 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
 std::array<double, 5> ellipsoidValues(const EllipsoidParameters& ellipsoid);
 std::vector<double> parameterValues(const ProjectionParameters& params);
 
-double computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
-                                const ProjectionParameters& params);
-double computeTMGridConvergence(double lat, double lon, const ProjectionParameters& params);
+std::optional<double> computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                               const ProjectionParameters& params);
+std::optional<double> computeTMGridConvergence(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                               const ProjectionParameters& params);
 double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,
                                     const ProjectionParameters& params);
 double computeLCCGridScaleFactor2SP(const EllipsoidParameters& ellipsoid, double lat,

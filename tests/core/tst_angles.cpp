@@ -1,9 +1,11 @@
+#include "core/angleformat.h"
 #include "core/angles.h"
 #include "core/errors.h"
 #include "testsupport.h"
 
 #include <QtTest>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 // Angle texts: reading free-form and packed angle texts, writing DMS and DM
@@ -66,6 +68,9 @@ private Q_SLOTS:
     void formatAngleText_data();
     void formatAngleText();
     void partsToText();
+    void roundedSixtyCarries_data();
+    void roundedSixtyCarries();
+    void noTextWithoutFiniteValue();
     void formattingFailures();
     void formattingIgnoresLocale();
 };
@@ -333,8 +338,8 @@ void TestAngles::formatAngleText_data()
     QTest::newRow("near 14 deg") << 13.99999999999 << false << 0 << standard << "14.0000000000";
     QTest::newRow("near 14 DMS carries") << 13.99999999999 << false << 1 << standard
                                          << "14" + deg + "0'0.00000\"N";
-    QTest::newRow("near 14 DM keeps 60") << 13.99999999999 << false << 2 << standard
-                                         << "13" + deg + "60.00000000'N";
+    QTest::newRow("near 14 DM carries") << 13.99999999999 << false << 2 << standard
+                                        << "14" + deg + "0.00000000'N";
     QTest::newRow("seconds and minutes carry") << 0.99999999999983 << false << 1 << standard
                                                << "1" + deg + "0'0.00000\"N";
     QTest::newRow("negative zero deg") << -0.0 << false << 0 << standard << "-0.0000000000";
@@ -381,9 +386,91 @@ void TestAngles::partsToText()
     QCOMPARE(qm::DMS2str(13, 45, 59.999994, 5), "13" + deg + "45'59.99999\"");
     QCOMPARE(qm::DMS2str(13, 45, 60.2, 2), "13" + deg + "45'60.20\"");
     QCOMPARE(qm::DMS2str(13, 59, 59.9999999, 5), "14" + deg + "0'0.00000\"");
-    // DM minutes of 60 and more write "0" and add exactly one degree.
-    QCOMPARE(qm::DM2str(13, 61.5, 8), "14" + deg + "0'");
-    QCOMPARE(qm::DM2str(13, 59.999999999, 8), "13" + deg + "60.00000000'");
+    // DM minutes of 60 and more, or whose text reaches 60, write zero
+    // minutes and add exactly one degree.
+    QCOMPARE(qm::DM2str(13, 61.5, 8), "14" + deg + "0.00000000'");
+    QCOMPARE(qm::DM2str(13, 59.999999999, 8), "14" + deg + "0.00000000'");
+    QCOMPARE(qm::DM2str(13, 59.999999994, 8), "13" + deg + "59.99999999'");
+}
+
+void TestAngles::roundedSixtyCarries_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<bool>("longitude");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    // Before, 12.99999999 in DM at six decimals was shown as 12°60.000000'N.
+    // Each value lies 0.4 units of the last shown decimal below the next
+    // whole unit, so its text rounds up to 60 and must carry; 0.6 units
+    // below, it must not.
+    const QString sec = QStringLiteral("\"");
+    for (int d = 0; d <= 10; ++d) {
+        const double unit = std::pow(10.0, -d);
+        const QString zeros = d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, QLatin1Char('0'));
+        const QString nines = d == 0 ? QStringLiteral("59") : QStringLiteral("59.") + QString(d, QLatin1Char('9'));
+        for (const int side : {1, -1}) {
+            const QString ns = side > 0 ? QStringLiteral("N") : QStringLiteral("S");
+            const QString ew = side > 0 ? QStringLiteral("E") : QStringLiteral("W");
+            const double dms = 12.0 + 59.0 / 60.0 + (60.0 - 0.4 * unit) / 3600.0;
+            const double dm = 12.0 + (60.0 - 0.4 * unit) / 60.0;
+            const double lonDms = 5.0 + 59.0 / 60.0 + (60.0 - 0.4 * unit) / 3600.0;
+            const double lonDm = 5.0 + (60.0 - 0.4 * unit) / 60.0;
+            const QByteArray tag = QByteArray::number(d) + (side > 0 ? " +" : " -");
+            QTest::newRow("DMS lat " + tag) << side * dms << false << 1 << d << "13" + deg + "0'" + zeros + sec + ns;
+            QTest::newRow("DM lat " + tag) << side * dm << false << 2 << d << "13" + deg + zeros + "'" + ns;
+            QTest::newRow("DMS lon " + tag) << side * lonDms << true << 1 << d << "6" + deg + "0'" + zeros + sec + ew;
+            QTest::newRow("DM lon " + tag) << side * lonDm << true << 2 << d << "6" + deg + zeros + "'" + ew;
+            const double dmsBelow = 12.0 + 59.0 / 60.0 + (60.0 - 0.6 * unit) / 3600.0;
+            const double dmBelow = 12.0 + (60.0 - 0.6 * unit) / 60.0;
+            QTest::newRow("DMS lat below " + tag)
+                << side * dmsBelow << false << 1 << d << "12" + deg + "59'" + nines + sec + ns;
+            QTest::newRow("DM lat below " + tag) << side * dmBelow << false << 2 << d << "12" + deg + nines + "'" + ns;
+        }
+    }
+    // Into a round degree at the end of the range.
+    QTest::newRow("DMS to 180 W") << -(179.0 + 59.0 / 60.0 + 59.9999996 / 3600.0) << true << 1 << 6
+                                  << "180" + deg + "0'0.000000" + sec + "W";
+    QTest::newRow("DM to 90 N") << 89.0 + 59.99999996 / 60.0 << false << 2 << 7 << "90" + deg + "0.0000000'N";
+}
+
+void TestAngles::roundedSixtyCarries()
+{
+    QFETCH(double, angle);
+    QFETCH(bool, longitude);
+    QFETCH(int, format);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    const qm::AngleDecimals numdec{decimals, decimals, decimals};
+    const std::optional<QString> text = longitude ? qm::formatLongAngleText(angle, format, numdec)
+                                                  : qm::formatLatAngleText(angle, format, numdec);
+    QVERIFY(text);
+    QCOMPARE(*text, expected);
+    // The convergence texts carry the same way.
+    const std::optional<QString> convergence = qm::formatConvergenceAngleText(angle, format, numdec);
+    QVERIFY(convergence);
+    QCOMPARE(*convergence, (angle < 0 ? QStringLiteral("-") : QString()) + expected.chopped(1));
+}
+
+void TestAngles::noTextWithoutFiniteValue()
+{
+    // 1e308 degrees in DMS gave nan°nan'nan"N.
+    for (const double v : {1e308, -1e308, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(), 1e305}) {
+        for (const int format : {0, 1, 2}) {
+            if (format == 0 && std::isfinite(v))
+                continue; // a long but true decimal text
+            QVERIFY(!qm::formatLatAngleText(v, format, {10, 5, 8}));
+            QVERIFY(!qm::formatLongAngleText(v, format, {10, 5, 8}));
+            QVERIFY(!qm::formatConvergenceAngleText(v, format, {10, 5, 8}));
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(qm::Error, qm::DMS2str(std::numeric_limits<double>::quiet_NaN(), 0, 0, 2));
+    QVERIFY_THROWS_EXCEPTION(qm::Error, qm::DM2str(1, std::numeric_limits<double>::infinity(), 2));
+    // A field text of such a value stays as typed when the format changes.
+    QCOMPARE(qm::convertAngleText(u"1e308", 0, 1, qm::AngleAxis::Latitude, {10, 5, 8}), QStringLiteral("1e308"));
+    QCOMPARE(qm::convertAngleText(u"-1e308", 0, 2, qm::AngleAxis::Convergence, {10, 5, 8}),
+             QStringLiteral("-1e308"));
 }
 
 void TestAngles::formattingFailures()

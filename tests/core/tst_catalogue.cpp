@@ -1,6 +1,7 @@
 #include "catalogue_fixtures.h"
 #include "core/catalogue.h"
 #include "core/projdefs.h"
+#include "sqlfixture.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -138,11 +139,11 @@ void TestCatalogue::builtDatumAndSystemLookups()
     // A geographic code is not a projected system.
     QVERIFY_THROWS_EXCEPTION(LookupError, queryCoordOptMethod(db, 4326));
 
-    // A transverse Mercator system: five slots, two "Error" lines for the
-    // empty unit codes of slots 6 and 7.
+    // A transverse Mercator system: five slots; the empty unit codes of
+    // slots 6 and 7 are no failure and print no "Error" line.
     qmtest::StdoutCapture capture;
     const auto params = queryProjectedParams(db, 32647, 9807);
-    QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+    QCOMPARE(qmtest::errorLines(capture.lines()), 0);
     QVERIFY(params);
     QCOMPARE(params->size(), 5);
     QCOMPARE(params->at(1).value.toDouble(), 99.0);
@@ -463,12 +464,13 @@ void TestCatalogue::ellipsoidFromDatumCode()
 void TestCatalogue::projectedParams()
 {
     {
-        // Empty unit codes as '' and as NULL alike give an "Error" line and
-        // no unit record.
+        // Empty unit codes as '' and as NULL alike give no unit record and,
+        // being no failure, no "Error" line (each printed "Error Key is not
+        // a number: '':" before).
         for (int code : {32647, 32747}) {
             qmtest::StdoutCapture capture;
             const auto p = queryProjectedParams(m_mini.catalogue, code, 9807);
-            QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+            QCOMPARE(qmtest::errorLines(capture.lines()), 0);
             QVERIFY(p);
             QCOMPARE(p->size(), 5);
             for (const auto& slot : *p)
@@ -478,7 +480,7 @@ void TestCatalogue::projectedParams()
     {
         qmtest::StdoutCapture capture;
         const auto p = queryProjectedParams(m_mini.catalogue, 32040, 9802);
-        QCOMPARE(qmtest::errorLines(capture.lines()), 1);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 0);
         QVERIFY(p);
         QCOMPARE(p->size(), 6);
         QCOMPARE(p->at(4).unit->uomCode.toLongLong(), 9003);
@@ -496,7 +498,27 @@ void TestCatalogue::projectedParams()
         // A method without slot layout: no value, after all seven lookups.
         qmtest::StdoutCapture capture;
         QVERIFY(!queryProjectedParams(m_mini.catalogue, 3395, 9804));
-        QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 0);
+    }
+    {
+        // A unit code that is no number is a real catalogue failure: it
+        // still prints its "Error" line, and its slot has no unit.
+        QCOMPARE(qmtest::execSql(m_mini.catalogue,
+                                 QStringLiteral("INSERT INTO pcs VALUES (3996, 'Unit code as a word', 4326, 9807, "
+                                                "4400, 0, 0, 0.0, 9102, 15.0, 9102, 0.9996, 'unity', 500000.0, 9001, "
+                                                "0.0, 9001, '', '', '', '')")),
+                 QString());
+        qmtest::StdoutCapture capture;
+        const auto p = queryProjectedParams(m_mini.catalogue, 3996, 9807);
+        const QStringList lines = capture.lines();
+        QCOMPARE(qmtest::errorLines(lines), 1);
+        QVERIFY2(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Key is not a number: 'unity'")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(p);
+        QVERIFY(!p->at(2).unit);
+        QVERIFY(p->at(1).unit);
+        QCOMPARE(qmtest::execSql(m_mini.catalogue, QStringLiteral("DELETE FROM pcs WHERE COORD_REF_SYS_CODE = 3996")),
+                 QString());
     }
 }
 
@@ -554,7 +576,7 @@ void TestCatalogue::ldpParams()
     {
         qmtest::StdoutCapture capture;
         const auto tm = queryLDPParams(m_mini.catalogue, m_mini.ldp, 1);
-        QCOMPARE(qmtest::errorLines(capture.lines()), 2);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 0);
         QVERIFY(tm);
         QCOMPARE(tm->size(), 5);
         // Unit records come from the catalogue, not from the LDP file.

@@ -55,6 +55,8 @@ private slots:
     void outputTexts_data();
     void outputTexts();
     void failedRowsAreKeptAndReported();
+    void farFromTheCentralMeridianIsNotTransformed();
+    void noErrorLinesForEmptyUnitSlots();
     void cancelledRunGivesNothing();
     void unbuildableSystems();
 
@@ -398,6 +400,52 @@ void TestFileTransform::failedRowsAreKeptAndReported()
     const QString list = failedRowsMessage(*result);
     QVERIFY2(list.startsWith(QStringLiteral("4 rows could not be transformed (rows 2, 4, 6, 8)")), qPrintable(list));
     QVERIFY(failedRowsMessage(FileTransformResult{}).isEmpty());
+}
+
+void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()
+{
+    // These rows got absurd factors reported as success: -6.055 for a point
+    // of UTM 47N read in UTM 48N, 32.29 for 23.75N 100.5E in UTM 19S (the
+    // far side of the globe). A Transverse Mercator target gives no factor
+    // more than 90 degrees or 3,900 km from its central meridian, and the
+    // row is marked instead.
+    const OutputDecimals decimals;
+    const auto check = [&](const QString& sourceGroup, const QString& sourceSystem, const QString& targetSystem,
+                           const RowPoint& far) {
+        const FileTransformer t(m_catalogue, m_ldp, choiceOf(sourceGroup, QStringLiteral("6326"), sourceSystem),
+                                choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), targetSystem));
+        const std::vector<RowPoint> points{far};
+        const auto result = transformRows(t, points);
+        QVERIFY(result);
+        QCOMPARE(result->failedRows, QList<int>{1});
+        for (OutputKey key : {OutputKey::Northing, OutputKey::Easting, OutputKey::ScaleFactor, OutputKey::Convergence})
+            QCOMPARE(outputText(result->rows[0], key, true, 0, decimals), ft::NOT_TRANSFORMED);
+    };
+    check(QStringLiteral("pcs"), QStringLiteral("32647"), QStringLiteral("32648"),
+          RowPoint{QStringLiteral("far"), 15205849.0, 6629.0});
+    check(QStringLiteral("gcs"), QStringLiteral("-"), QStringLiteral("32719"),
+          RowPoint{QStringLiteral("far"), 23.75, 100.5});
+    // 16 degrees from the central meridian is still computed, with the
+    // factor of TransverseMercatorProj -l 105 -k 0.9996: 13.75 121 gives
+    // k 1.0377289465733661.
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32648")));
+    const auto near = transformRows(t, std::vector<RowPoint>{{QStringLiteral("16 deg"), 13.75, 121.0}});
+    QVERIFY(near && near->failedRows.isEmpty() && near->rows[0].scaleFactor);
+    QVERIFY(std::abs(*near->rows[0].scaleFactor - 1.0377289465733661) < 1e-9);
+}
+
+void TestFileTransform::noErrorLinesForEmptyUnitSlots()
+{
+    // A run printed "Error Key is not a number: '':" for the empty unit codes
+    // of the unused parameter slots of its systems.
+    qmtest::StdoutCapture capture;
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32647")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32648")));
+    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), 1520000.0, 660000.0}});
+    QVERIFY(result && result->failedRows.isEmpty() && result->rows[0].scaleFactor);
+    const QStringList lines = capture.lines();
+    QVERIFY2(qmtest::errorLines(lines) == 0, qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestFileTransform::cancelledRunGivesNothing()

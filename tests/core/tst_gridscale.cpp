@@ -72,6 +72,7 @@ private Q_SLOTS:
     void linesAgreeWithDenseAverage_data();
     void linesAgreeWithDenseAverage();
     void lineMidPointHeight();
+    void noErrorLinesForEmptyUnitSlots();
 
 private:
     const GridScaleSystem& system(const QString& group, qint64 datum, qint64 code)
@@ -307,6 +308,36 @@ void TestGridScale::lineMidPointHeight()
     // Both ellipsoidal: no geoid is needed at all.
     QVERIFY(!lineNeedsGeoid(ellipsoidal(1), ellipsoidal(2)));
     QVERIFY(lineNeedsGeoid(ellipsoidal(1), orthometric(2)));
+}
+
+void TestGridScale::noErrorLinesForEmptyUnitSlots()
+{
+    // Every computation printed "Error Key is not a number: '':" lines on
+    // standard output for the empty unit codes of the unused parameter
+    // slots; "Error" lines mark real catalogue failures only.
+    struct Case {
+        CrsGroup group;
+        qint64 datum;
+        qint64 code;
+        PlanePoint2D point;
+    };
+    const Case cases[] = {{CrsGroup::Projected, 6326, 32647, {500000.0, 1492429.914170}},
+                          {CrsGroup::Projected, 6171, 2154, {700000.0, 6600000.0}},
+                          {CrsGroup::LDP, 6326, 1, {-47360.924172, 22308.696279}},
+                          {CrsGroup::LDP, 6326, 2, {173149.602734, 133210.691976}},
+                          {CrsGroup::LDP, 6240, 23, {226896.969879, 88951.065327}}};
+    for (const Case& c : cases) {
+        qmtest::StdoutCapture capture;
+        const GridScaleSystem sys(m_catalogue, m_ldp, SystemChoice{c.group, QVariant(c.datum), QVariant(c.code)});
+        const GridPointScale point = computeGridPointScale(sys, c.point.x, c.point.y, ellipsoidal(100.0), nullptr);
+        const GridLineScale line = computeGridLineScale(sys, c.point, ellipsoidal(100.0),
+                                                        {c.point.x + 1000.0, c.point.y + 1000.0},
+                                                        orthometric(50.0), m_egm96.get());
+        QVERIFY(point.factors && line.average);
+        const QStringList lines = capture.lines();
+        QVERIFY2(qmtest::errorLines(lines) == 0, qPrintable(QString::number(c.code) + QLatin1Char(':')
+                                                             + lines.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGridScale)

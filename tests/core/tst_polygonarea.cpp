@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <random>
 
 using namespace qm;
 
@@ -41,6 +42,50 @@ double relative(double a, double b)
     return std::abs(a - b) / std::abs(b);
 }
 
+// The reference for the crossing check: every pair of edges compared, with
+// the rules of the tool (touching and overlapping edges meet; neighbours only
+// when they fold back onto each other; a repeated vertex is no edge).
+double orient(const PolygonVertex& a, const PolygonVertex& b, const PolygonVertex& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool within(const PolygonVertex& a, const PolygonVertex& b, const PolygonVertex& p)
+{
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
+           && p.y <= std::max(a.y, b.y);
+}
+
+bool anyEdgesMeet(const PolygonRing& ring)
+{
+    QList<QPair<PolygonVertex, PolygonVertex>> edges;
+    for (qsizetype i = 0; i + 1 < ring.size(); ++i)
+        if (ring[i].x != ring[i + 1].x || ring[i].y != ring[i + 1].y)
+            edges.append({ring[i], ring[i + 1]});
+    const qsizetype m = edges.size();
+    for (qsizetype i = 0; i < m; ++i) {
+        for (qsizetype j = i + 1; j < m; ++j) {
+            const auto& [a, b] = edges[i];
+            const auto& [c, d] = edges[j];
+            if (j == i + 1 || (i == 0 && j == m - 1)) {
+                // neighbours: they meet when the second turns straight back
+                const auto& [p, q] = j == i + 1 ? edges[i] : edges[j];
+                const auto& [r, t] = j == i + 1 ? edges[j] : edges[i];
+                if (orient(p, q, t) == 0 && (q.x - p.x) * (t.x - r.x) + (q.y - p.y) * (t.y - r.y) < 0)
+                    return true;
+                continue;
+            }
+            const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+            if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+                return true;
+            if ((o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) || (o3 == 0 && within(c, d, a))
+                || (o4 == 0 && within(c, d, b)))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestPolygonArea : public QObject {
@@ -63,6 +108,10 @@ private Q_SLOTS:
     void badInputIsRefused_data();
     void badInputIsRefused();
     void crossingInALargeRingIsFound();
+    void crossingCheckAgreesWithEveryPair();
+    void ringsAroundAPole_data();
+    void ringsAroundAPole();
+    void absurdCoordinatesAreRefused();
 
 private:
     AreaResult compute(const PolygonAreaInput& in) const { return computePolygonArea(m_catalogue, m_ldp, in); }
@@ -377,6 +426,100 @@ void TestPolygonArea::crossingInALargeRingIsFound()
         QVERIFY2(e.message().contains(QStringLiteral("point 15000 (V15000) to 15001 (V15002)"))
                      && e.message().contains(QStringLiteral("point 15002 (V15001) to 15003 (V15003)")),
                  qPrintable(e.message()));
+    }
+}
+
+void TestPolygonArea::crossingCheckAgreesWithEveryPair()
+{
+    // Random rings of 4 to 12 vertices on a 5 x 5 integer grid: many touch at
+    // vertices, run along each other, pass through vertices or have vertical
+    // edges, the cases where a sweep is easily wrong. The sweep must refuse
+    // exactly the rings where some pair of edges meets, as comparing every
+    // pair does. Offsets as large as UTM coordinates must not change that.
+    std::mt19937 random(20261217);
+    int refused = 0, accepted = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int n = 4 + int(random() % 9);
+        const double offset = trial % 2 ? 0.0 : 1000000.0;
+        PolygonRing ring;
+        for (int i = 0; i < n; ++i)
+            ring.append({offset + double(random() % 5), double(random() % 5), QStringLiteral("P%1").arg(i + 1)});
+        checkAndClosedPolygon(true, ring);
+        const bool meet = anyEdgesMeet(ring);
+        QString message;
+        try {
+            checkPolygonShape(ring);
+        } catch (const PolygonError& e) {
+            message = e.message();
+        }
+        if (message.contains(QStringLiteral("no area")))
+            continue;
+        const bool found = message.contains(QStringLiteral("edges of the polygon cross"));
+        if (found != meet) {
+            QStringList points;
+            for (const PolygonVertex& v : ring)
+                points.append(QStringLiteral("%1 %2").arg(v.x - offset).arg(v.y));
+            QFAIL(qPrintable(QStringLiteral("%1 (%2): %3").arg(meet ? "missed" : "false crossing", points.join(", "),
+                                                               message)));
+        }
+        ++(meet ? refused : accepted);
+    }
+    // Both kinds are well represented.
+    QVERIFY(refused > 1000 && accepted > 200);
+}
+
+void TestPolygonArea::ringsAroundAPole_data()
+{
+    QTest::addColumn<QString>("vertices"); // lon,lat;...
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QString north, alternating, south, sector;
+    for (int lon = -180; lon < 180; lon += 10) {
+        const QString sep = lon == -180 ? QString() : QStringLiteral(";");
+        north += sep + QStringLiteral("%1,88").arg(lon);
+        alternating += sep + QStringLiteral("%1,%2").arg(lon).arg(lon % 20 == 0 ? 88 : 87);
+        south += sep + QStringLiteral("%1,%2").arg(-lon).arg(lon % 20 == 0 ? -88 : -87.5);
+    }
+    // Planimeter: the ring of 88N everywhere encloses 99,824 km2 around the
+    // pole; it was refused as lying on one line.
+    QTest::newRow("88N everywhere") << north << QStringLiteral("encloses the North Pole");
+    QTest::newRow("88N/87N alternating") << alternating << QStringLiteral("encloses the North Pole");
+    QTest::newRow("88S/87.5S alternating, clockwise") << south << QStringLiteral("encloses the South Pole");
+    // Across the 180th meridian but around no pole: computed as before.
+    QTest::newRow("across 180") << QStringLiteral("179.99,60;-179.99,60;-179.99,60.01;179.99,60.01") << QString();
+}
+
+void TestPolygonArea::ringsAroundAPole()
+{
+    QFETCH(QString, vertices);
+    QFETCH(QString, message);
+    QString got;
+    try {
+        compute(inputOf(QStringLiteral("gcs"), 6326, QStringLiteral("-"), 0, rowsOf(vertices)));
+    } catch (const Error& e) {
+        got = e.message();
+    }
+    if (message.isEmpty())
+        QVERIFY2(!got.contains(QStringLiteral("Pole")) && !got.contains(QStringLiteral("no area")), qPrintable(got));
+    else
+        QVERIFY2(got.contains(message), qPrintable(got));
+}
+
+void TestPolygonArea::absurdCoordinatesAreRefused()
+{
+    // Coordinates of 1e308 overflowed the checks (a NaN converted to an
+    // integer); they are refused with a message naming the point.
+    for (const QString& csv : {QStringLiteral("A,0,0|B,1e308,0|C,1e308,1e308"),
+                               QStringLiteral("A,0,0|B,-1e308,100|C,100,-1e308"),
+                               QStringLiteral("A,1500000,600000|B,1500000,2e12|C,1500100,600100")}) {
+        QList<QStringList> rows;
+        for (const QString& line : csv.split(QLatin1Char('|')))
+            rows.append(line.split(QLatin1Char(',')));
+        try {
+            compute(inputOf(QStringLiteral("pcs"), 6326, QStringLiteral("32647"), 0, rows));
+            QFAIL("accepted");
+        } catch (const PolygonError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("point 2 (B) are out of range")), qPrintable(e.message()));
+        }
     }
 }
 

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void utm47MatchesCs2cs();
 
     void ldpTexts();
+    void ldpScaleFactorKeepsEveryDigit_data();
+    void ldpScaleFactorKeepsEveryDigit();
     void ldpFailures();
     void ldpSetsFromDatabase();
 
@@ -254,15 +256,15 @@ void TestProjDefs::ldpTexts()
 {
     const EllipsoidParameters e = wgs84Ellipsoid();
     QCOMPARE(ldpProjDefinition(9807, e, ProjectionParameters({0.0, 100.5, 1.000012, qlonglong(500000), qlonglong(0)})),
-             QStringLiteral("+proj=tmerc +lat_0=0.000000000000000 +lon_0=100.500000000000000 +k_0=1.000012000 "
+             QStringLiteral("+proj=tmerc +lat_0=0.000000000000000 +lon_0=100.500000000000000 +k_0=1.000012 "
                             "+x_0=500000.00000 +y_0=0.00000 +a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
     QCOMPARE(ldpProjDefinition(9812, e, ProjectionParameters({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001})),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
-                            "+gamma=44.000000000000000 +k=1.00001000 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
+                            "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
     QCOMPARE(ldpProjDefinition(9801, e, ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0})),
              QStringLiteral("+proj=lcc +lat_0=15.000000000000000 +lat_1=15.000000000000000 +lon_0=102.250000000000000 "
-                            "+k_0=1.000020000 +x_0=200000.00000 +y_0=100000.00000 +a=6378137.000000 +b=6356752.314245 "
+                            "+k_0=1.00002 +x_0=200000.00000 +y_0=100000.00000 +a=6378137.000000 +b=6356752.314245 "
                             "+units=m +no_defs"));
     // The objects PROJ builds from them: origin of the tmerc LDP.
     const ProjObject tm = createProj4sLDP(9807, e, ProjectionParameters({0.0, 100.5, 1.000012, 500000.0, 0.0}));
@@ -275,6 +277,51 @@ void TestProjDefs::ldpTexts()
                                                       : ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0});
         QVERIFY(proj_is_crs(createProj4sLDP(method, e, p).get()));
     }
+}
+
+void TestProjDefs::ldpScaleFactorKeepsEveryDigit_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QList<double>>("params");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    // The scale factor was rounded to 9 (TM, Lambert) or 8 (oblique
+    // Mercator) decimals, while the factors used the typed value: about
+    // 100 km from the origin the coordinates were 30 um to 0.4 mm off.
+    // E="+a=6378137.000000 +b=6356752.314245"
+    // echo "lon lat" | cs2cs -f "%.9f" +proj=longlat $E +no_defs +to <definition with the same k0> $E +units=m
+    const double k = 1.000012345678;
+    // +proj=tmerc +lat_0=0 +lon_0=100.5 +k_0=1.000012345678 +x_0=500000 +y_0=0
+    QTest::newRow("TM") << 9807 << QList<double>{0.0, 100.5, k, 500000.0, 0.0} << 101.2 << 0.6 << 577922.312661895
+                        << 66350.393675379;
+    // +proj=omerc +lat_0=14 +lonc=100.5 +alpha=45 +gamma=44 +k=1.000012345678 +x_0=500000 +y_0=0 +no_uoff
+    QTest::newRow("oblique Mercator") << 9812 << QList<double>{500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, k} << 101.2
+                                      << 14.6 << 2067393.382613847 << 1613997.200177557;
+    // +proj=lcc +lat_0=15 +lat_1=15 +lon_0=102.25 +k_0=1.000012345678 +x_0=200000 +y_0=100000
+    QTest::newRow("Lambert") << 9801 << QList<double>{15.0, 102.25, k, 200000.0, 100000.0} << 102.95 << 15.6
+                             << 275076.207013719 << 166511.709552410;
+}
+
+void TestProjDefs::ldpScaleFactorKeepsEveryDigit()
+{
+    QFETCH(int, method);
+    QFETCH(QList<double>, params);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    QList<QVariant> values;
+    for (double v : params)
+        values.append(v);
+    const ProjObject ldp = createProj4sLDP(method, wgs84Ellipsoid(), ProjectionParameters(values));
+    QVERIFY2(ldp.definition().contains(QStringLiteral("=1.000012345678 ")), qPrintable(ldp.definition()));
+    const ProjObject geographic =
+        ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+    const XY en = transform(geographic, ldp, lon, lat);
+    QVERIFY2(std::abs(en.x - easting) < 1e-6 && std::abs(en.y - northing) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2").arg(en.x, 0, 'f', 9).arg(en.y, 0, 'f', 9)));
 }
 
 void TestProjDefs::ldpFailures()
@@ -297,14 +344,14 @@ void TestProjDefs::ldpSetsFromDatabase()
     const LDPProjectionSet tm = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 1);
     QCOMPARE(tm.geographic.definition(), QStringLiteral("epsg:4326"));
     QCOMPARE(tm.ldp.definition(),
-             QStringLiteral("+proj=tmerc +lat_0=0.000000000000000 +lon_0=100.500000000000000 +k_0=1.000012000 "
+             QStringLiteral("+proj=tmerc +lat_0=0.000000000000000 +lon_0=100.500000000000000 +k_0=1.000012 "
                             "+x_0=500000.00000 +y_0=0.00000 +a=6378137.000000 +b=6356752.314245 +units=m +no_defs "
                             "+type=crs"));
     // Angles stored as DMS and DM texts are parsed before they are written.
     const LDPProjectionSet om = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 2);
     QCOMPARE(om.ldp.definition(),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
-                            "+gamma=44.000000000000000 +k=1.00001000 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
+                            "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs +type=crs"));
     const LDPProjectionSet lcc = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 3);
     QVERIFY(lcc.ldp.definition().startsWith(

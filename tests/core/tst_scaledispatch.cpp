@@ -102,17 +102,6 @@ const std::map<QString, int> DATUMS{{QStringLiteral("32647"), 6326}, {QStringLit
                                     {QStringLiteral("29873"), 6298}};
 constexpr int WGS84_DATUM = 6326;
 
-// The spherical closed form of the Transverse Mercator convergence leaves out
-// the ellipsoid's term dlon^3 e'^2 sin(lat) cos^4(lat) (and smaller ones):
-// the bound the formula allows at a point, with room for the higher terms and
-// for PROJ's numerical derivatives.
-double tmConvergenceBound(const EllipsoidParameters& ell, double lat, double dlonDeg)
-{
-    const double dl = std::abs(dlonDeg) * RAD;
-    const double c = std::cos(lat * RAD);
-    return 1.1 * dl * dl * dl * ell.ethat * ell.ethat * std::abs(std::sin(lat * RAD)) * c * c * c * c + 1e-10;
-}
-
 } // namespace
 
 class TestScaleDispatch : public QObject {
@@ -216,7 +205,7 @@ void TestScaleDispatch::againstProj()
     QVERIFY(ellipsoid);
 
     int inRange = 0;
-    double maxDk = 0, maxDg = 0, maxDkOut = 0, maxDgOut = 0, maxGammaRatio = 0;
+    double maxDk = 0, maxDg = 0, maxDkOut = 0, maxDgOut = 0;
     for (const RefPoint& p : m_reference) {
         if (p.system != system)
             continue;
@@ -247,22 +236,12 @@ void TestScaleDispatch::againstProj()
                                   .arg(*k, 0, 'g', 17).arg(p.k, 0, 'g', 17)
                                   .arg(*gamma, 0, 'g', 17).arg(p.gamma, 0, 'g', 17);
         QVERIFY2(dk <= 1e-9, qPrintable(where));
-        if (p.method == 9807) {
-            const double cm = ldp ? 100.7 : 99.0;
-            const double bound = tmConvergenceBound(*ellipsoid, p.lat, p.lon - cm);
-            maxGammaRatio = std::max(maxGammaRatio, dg / bound);
-            QVERIFY2(dg <= bound, qPrintable(where));
-        } else {
-            // Lambert and oblique Mercator convergences are exact expressions.
-            QVERIFY2(dg <= 1e-9, qPrintable(where));
-        }
+        // Every convergence here is exact, Transverse Mercator's included.
+        QVERIFY2(dg <= 1e-9, qPrintable(where));
     }
     QVERIFY(inRange >= 30);
     qInfo("%s: %d points in range, largest |dk| %.3g, largest |dgamma| %.3g rad", qPrintable(system), inRange, maxDk,
           maxDg);
-    if (maxGammaRatio > 0)
-        qInfo("%s: TM convergence uses at most %.0f%% of its bound 1.1 dlon^3 e'^2 sin(lat) cos^4(lat)",
-              qPrintable(system), 100 * maxGammaRatio);
     if (maxDkOut > 0 || maxDgOut > 0)
         qInfo("%s: outside the working range (|dlon| > 3 deg) largest |dk| %.3g, largest |dgamma| %.3g rad",
               qPrintable(system), maxDkOut, maxDgOut);
@@ -343,11 +322,12 @@ void TestScaleDispatch::combinedFactors()
         QCOMPARE(csf->gsf, *computeGridPointScaleFactorX(m_catalogue, code, datum, lat, lon));
         QCOMPARE(csf->csf, csf->esf * csf->gsf);
     }
-    // UTM 47N at 13.75N 100.5E, 100 m: GSF from the worked value.
+    // UTM 47N at 13.75N 100.5E, height 0: GSF from
+    // echo 13.75 100.5 | TransverseMercatorProj -l 99 -k 0.9996 -p 12
     const auto utm = computeCombinedScaleFactor(m_catalogue, 32647, 6326, 13.75, 100.5, 0.0);
     QVERIFY(utm);
     QCOMPARE(utm->esf, 1.0);
-    QVERIFY(std::abs(utm->gsf - 0.999925344363) < 1e-12);
+    QVERIFY(std::abs(utm->gsf - 0.9999253443611712) < 1e-12);
     // Oblique Mercator systems have grid factors, but no combined factor.
     QVERIFY(computeGridPointScaleFactorX(m_catalogue, 3375, 6742, 4.5, 102.0));
     QCOMPARE(computeCombinedScaleFactor(m_catalogue, 3375, 6742, 4.5, 102.0, 100.0), std::nullopt);

@@ -1,6 +1,7 @@
 // Point scale factor and grid convergence formulas of Transverse Mercator,
 // Lambert conformal conic and Hotine oblique Mercator, checked against
-// published worked values and the properties every such projection has.
+// published worked values, GeographicLib's command-line projection and the
+// properties every such projection has.
 // The comparison with PROJ's own factors over grids of points is in
 // tst_scaledispatch.
 
@@ -46,11 +47,14 @@ class TestScaleFactors : public QObject {
 
 private slots:
     // Transverse Mercator
-    void tmWorkedValues_data();
-    void tmWorkedValues();
+    void tmReferenceValues_data();
+    void tmReferenceValues();
+    void tmOutsideUsableRange_data();
+    void tmOutsideUsableRange();
     void tmCentralMeridianAndEquator();
     void tmUnreducedLongitude();
     void tmIgnoresOriginAndFalseOffsets();
+    void tmUnusableInputFails();
     void constantQW_data();
     void constantQW();
     void constantQFailsAtPoles();
@@ -86,44 +90,109 @@ private slots:
 
 // --- Transverse Mercator -----------------------------------------------------
 
-void TestScaleFactors::tmWorkedValues_data()
+void TestScaleFactors::tmReferenceValues_data()
 {
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("invf");
+    QTest::addColumn<double>("cm");
+    QTest::addColumn<double>("k0");
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("k");
-    QTest::addColumn<double>("gamma");
-    // UTM zone 47 north on WGS 84.
-    QTest::newRow("13.75 100.5") << 13.75 << 100.5 << 0.999925344363 << 0.006223943767;
-    QTest::newRow("equator on CM") << 0.0 << 99.0 << 0.9996 << 0.0;
-    QTest::newRow("20 102") << 20.0 << 102.0 << 1.000818251129 << 0.017922596906;
-    QTest::newRow("-10 96") << -10.0 << 96.0 << 1.000939061273 << 0.009100264148;
-    QTest::newRow("45 105") << 45.0 << 105.0 << 1.002350871866 << 0.074183535065;
+    QTest::addColumn<double>("gammaDeg");
+    // echo "lat lon" | TransverseMercatorProj -l 99 -k 0.9996 -p 12 (exact
+    // projection; columns x y gamma k): UTM zone 47 north on WGS 84.
+    const double a = 6378137.0, invf = 298.257223563;
+    QTest::newRow("13.75 100.5") << a << invf << 99.0 << 0.9996 << 13.75 << 100.5 << 0.9999253443611712 << 0.3566071829252662;
+    QTest::newRow("equator on CM") << a << invf << 99.0 << 0.9996 << 0.0 << 99.0 << 0.9996 << 0.0;
+    QTest::newRow("20 102") << a << invf << 99.0 << 0.9996 << 20.0 << 102.0 << 1.0008182510892030 << 1.0269040330363177;
+    QTest::newRow("-10 96") << a << invf << 99.0 << 0.9996 << -10.0 << 96.0 << 1.0009390613044467 << 0.5214158448964538;
+    QTest::newRow("45 105") << a << invf << 99.0 << 0.9996 << 45.0 << 105.0 << 1.0023508704849371 << 4.2504820315028891;
+    // 6, 11 and 16 degrees from the central meridian, where a truncated
+    // series is off by up to 0.6 ppm and 6.8".
+    QTest::newRow("6 deg: 13.75 105") << a << invf << 99.0 << 0.9996 << 13.75 << 105.0 << 1.0048258210640362 << 1.4311488624079292;
+    QTest::newRow("11 deg: 20 110") << a << invf << 99.0 << 0.9996 << 20.0 << 110.0 << 1.0161658056727336 << 3.8042926688529106;
+    QTest::newRow("16 deg: 13.75 115") << a << invf << 99.0 << 0.9996 << 13.75 << 115.0 << 1.0377289465733661 << 3.9009013287197511;
+    QTest::newRow("16 deg: -35 83") << a << invf << 99.0 << 0.9996 << -35.0 << 83.0 << 1.0262157281205537 << 9.3420786044261774;
+    QTest::newRow("3,633 km: 0 130") << a << invf << 99.0 << 0.9996 << 0.0 << 130.0 << 1.1675892534103975 << 0.0;
+    // TransverseMercatorProj -l 15 -k 1 -e 6378388 1/297 -p 12: the
+    // convergence depends on the ellipsoid too.
+    QTest::newRow("intl 1924: 52 9.5") << 6378388.0 << 297.0 << 15.0 << 1.0 << 52.0 << 9.5 << 1.0017500017971614 << -4.3391451088891824;
+    QTest::newRow("intl 1924: -33.5 21") << 6378388.0 << 297.0 << 15.0 << 1.0 << -33.5 << 21.0 << 1.0038385990519749 << -3.3201793574962601;
 }
 
-void TestScaleFactors::tmWorkedValues()
+void TestScaleFactors::tmReferenceValues()
 {
+    QFETCH(double, a);
+    QFETCH(double, invf);
+    QFETCH(double, cm);
+    QFETCH(double, k0);
     QFETCH(double, lat);
     QFETCH(double, lon);
     QFETCH(double, k);
-    QFETCH(double, gamma);
-    const Params utm47{0, 99, 0.9996, 500000, 0};
-    QVERIFY(std::abs(computeTMGridScaleFactor(WGS84, lat, lon, utm47) - k) < TOL);
-    QVERIFY(std::abs(computeTMGridConvergence(lat, lon, utm47) - gamma) < TOL);
+    QFETCH(double, gammaDeg);
+    const Ellipsoid5 ellipsoid = ellipsoidFrom(a, invf);
+    const Params p{0, cm, k0, 500000, 0};
+    const auto sf = computeTMGridScaleFactor(ellipsoid, lat, lon, p);
+    const auto gamma = computeTMGridConvergence(ellipsoid, lat, lon, p);
+    QVERIFY(sf && gamma);
+    QVERIFY2(std::abs(*sf - k) < 1e-9, qPrintable(QString::number(*sf, 'g', 17)));
+    QVERIFY2(std::abs(*gamma / RAD - gammaDeg) * 3600.0 < 0.001, qPrintable(QString::number(*gamma / RAD, 'g', 17)));
+    const auto both = computeTMPointFactors(ellipsoid, lat, lon, p);
+    QVERIFY(both);
+    QCOMPARE(both->k, *sf);
+    QCOMPARE(both->gamma, *gamma);
+}
+
+void TestScaleFactors::tmOutsideUsableRange_data()
+{
+    QTest::addColumn<double>("cm");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<bool>("hasValue");
+    // Before, the series gave 32.29 for 23.75N 100.5E in UTM 19S
+    // (TransverseMercatorProj: 1.01388 on the far side of the globe) and
+    // -6.055 for a point of UTM 47N read in UTM 48N.
+    QTest::newRow("UTM 19S, 169.5 deg away") << -69.0 << 23.75 << 100.5 << false;
+    QTest::newRow("90.5 deg east") << 99.0 << 10.0 << 189.5 << false;
+    QTest::newRow("90.5 deg west") << 99.0 << -10.0 << 8.5 << false;
+    QTest::newRow("near the pole, 120 deg away") << 99.0 << 89.9 << -141.0 << false;
+    QTest::newRow("90 deg at the pole") << 99.0 << 90.0 << 189.0 << true;
+    // x = 3,962 km (TransverseMercatorProj -l 99 -k 0.9996)
+    QTest::newRow("equator 33.5 deg: 3,962 km") << 99.0 << 0.0 << 132.5 << false;
+    QTest::newRow("equator 33.5 deg west") << 99.0 << 0.0 << 65.5 << false;
+    QTest::newRow("equator 31 deg: 3,633 km") << 99.0 << 0.0 << 130.0 << true;
+    QTest::newRow("60N 40 deg away") << 99.0 << 60.0 << 139.0 << true;
+}
+
+void TestScaleFactors::tmOutsideUsableRange()
+{
+    QFETCH(double, cm);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(bool, hasValue);
+    const Params p{0, cm, 0.9996, 500000, 10000000};
+    const auto k = computeTMGridScaleFactor(WGS84, lat, lon, p);
+    const auto gamma = computeTMGridConvergence(WGS84, lat, lon, p);
+    QCOMPARE(k.has_value(), hasValue);
+    QCOMPARE(gamma.has_value(), hasValue);
+    if (hasValue)
+        QVERIFY(*k > 0.9995 && *k < 1.25);
 }
 
 void TestScaleFactors::tmCentralMeridianAndEquator()
 {
     const Params p{0, 99, 0.9996, 500000, 0};
     for (double lat : {-60.0, -13.75, 0.0, 13.75, 45.0, 80.0}) {
-        QCOMPARE(computeTMGridScaleFactor(WGS84, lat, 99.0, p), 0.9996);
-        QCOMPARE(computeTMGridConvergence(lat, 99.0, p), 0.0);
+        QCOMPARE(*computeTMGridScaleFactor(WGS84, lat, 99.0, p), 0.9996);
+        QCOMPARE(*computeTMGridConvergence(WGS84, lat, 99.0, p), 0.0);
     }
     for (double lon : {93.0, 96.5, 102.0, 105.0})
-        QCOMPARE(computeTMGridConvergence(0.0, lon, p), 0.0);
+        QCOMPARE(*computeTMGridConvergence(WGS84, 0.0, lon, p), 0.0);
     // The convergence changes sign with the hemisphere and the side of the CM.
-    QVERIFY(computeTMGridConvergence(20, 100, p) > 0);
-    QVERIFY(computeTMGridConvergence(-20, 100, p) < 0);
-    QVERIFY(computeTMGridConvergence(20, 98, p) < 0);
+    QVERIFY(*computeTMGridConvergence(WGS84, 20, 100, p) > 0);
+    QVERIFY(*computeTMGridConvergence(WGS84, -20, 100, p) < 0);
+    QVERIFY(*computeTMGridConvergence(WGS84, 20, 98, p) < 0);
 }
 
 void TestScaleFactors::tmUnreducedLongitude()
@@ -131,13 +200,13 @@ void TestScaleFactors::tmUnreducedLongitude()
     // A longitude written a full turn away is the same meridian: the scale
     // factor and convergence are those of the central meridian.
     const Params p{0, 99, 0.9996, 500000, 0};
-    QVERIFY(std::abs(computeTMGridConvergence(20, 459, p)) < 1e-12);
-    QVERIFY(std::abs(computeTMGridScaleFactor(WGS84, 20, 459, p) - 0.9996) < 1e-12);
+    QVERIFY(std::abs(*computeTMGridConvergence(WGS84, 20, 459, p)) < 1e-12);
+    QVERIFY(std::abs(*computeTMGridScaleFactor(WGS84, 20, 459, p) - 0.9996) < 1e-12);
     // UTM zone 60 (central meridian 177E): -179.5 lies 3.5 degrees east of
     // it, so it must match the factor at 180.5 = 177 + 3.5.
     const Params zone60{0, 177, 0.9996, 500000, 0};
-    const double across = computeTMGridScaleFactor(WGS84, -16.0, -179.5, zone60);
-    QCOMPARE(across, computeTMGridScaleFactor(WGS84, -16.0, 180.5, zone60));
+    const double across = *computeTMGridScaleFactor(WGS84, -16.0, -179.5, zone60);
+    QCOMPARE(across, *computeTMGridScaleFactor(WGS84, -16.0, 180.5, zone60));
     QVERIFY(across > 0.9996 && across < 1.0016);
     // The Lambert convergence follows the same meridian across 180.
     const Params lcc{-40.0, 175.0, 1.0, 0, 0};
@@ -151,7 +220,17 @@ void TestScaleFactors::tmIgnoresOriginAndFalseOffsets()
     const Params a{0, 99, 0.9996, 500000, 0};
     const Params b{49, 99, 0.9996, -12345.6, 10000000};
     QCOMPARE(computeTMGridScaleFactor(WGS84, 13.75, 100.5, a), computeTMGridScaleFactor(WGS84, 13.75, 100.5, b));
-    QCOMPARE(computeTMGridConvergence(13.75, 100.5, a), computeTMGridConvergence(13.75, 100.5, b));
+    QCOMPARE(computeTMGridConvergence(WGS84, 13.75, 100.5, a), computeTMGridConvergence(WGS84, 13.75, 100.5, b));
+}
+
+void TestScaleFactors::tmUnusableInputFails()
+{
+    const Params p{0, 99, 0.9996, 500000, 0};
+    const Params noK0{0, 99, 0.0, 500000, 0};
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridScaleFactor(WGS84, 95.0, 99.0, p));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridScaleFactor(WGS84, std::nan(""), 99.0, p));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridConvergence(WGS84, 10.0, HUGE_VAL, p));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridScaleFactor(WGS84, 10.0, 100.0, noK0));
 }
 
 void TestScaleFactors::constantQW_data()
@@ -190,7 +269,7 @@ void TestScaleFactors::wrongListLengths()
     const Params utm{0, 99, 0.9996, 500000, 0};
     const Params lcc2{13.5, 100.5, 15, 12, 0, 0};
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridScaleFactor(WGS84, 10, 100, four));
-    QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridConvergence(10, 100, six));
+    QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridConvergence(WGS84, 10, 100, six));
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeTMGridScaleFactor(shortEllipsoid, 10, 100, utm));
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeLCCGridScaleFactor1SP(WGS84, 10, six));
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeLCCGridScaleFactor2SP(WGS84, 10, utm));

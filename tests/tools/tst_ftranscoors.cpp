@@ -14,6 +14,7 @@
 #include "ldpdb_fixture.h"
 #include "markingtranslator.h"
 #include "widgets/extended.h"
+#include "widgets/filesave.h"
 #include "xlsxread.h"
 
 #include <QCloseEvent>
@@ -603,15 +604,41 @@ void TestFileTransformDialog::exportNames()
     QVERIFY(!sheet->contains("D5"));
     QCOMPARE(sheet->cell("B6").text, QStringLiteral("496000"));
 
-    // The appended name exists: asked again; No keeps the file.
+    // The appended name exists: asked once (the file dialog confirms
+    // nothing itself, and starts in the documents folder); No keeps the file.
     const QByteArray before = qmtest::readFile(upper + QStringLiteral(".xlsx"));
     t.rec.clear();
     t.rec.fileAnswers.enqueue({upper, QString()});
     t.rec.messageAnswers.enqueue(QMessageBox::No);
     t.d().exportFile();
+    QVERIFY(t.rec.calls(Call::SaveFile)[0].file.options.testFlag(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(t.rec.calls(Call::SaveFile)[0].file.directory, qm::documentsFolder());
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes()[0].message.buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(t.boxes()[0].message.text.contains(upper + QStringLiteral(".xlsx")));
     QCOMPARE(qmtest::readFile(upper + QStringLiteral(".xlsx")), before);
+    // The name typed in full exists: before, only the file dialog asked;
+    // now the tool asks, once. Yes replaces it.
+    t.rec.clear();
+    t.rec.fileAnswers.enqueue({upper + QStringLiteral(".xlsx"), QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    QVERIFY(qmtest::writeFile(upper + QStringLiteral(".xlsx"), "old"));
+    t.d().exportFile();
+    QCOMPARE(t.boxes().size(), 2);
+    QCOMPARE(t.boxes()[0].message.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Save to Excel file successful"));
+    QVERIFY(qmtest::readXlsxSheet(upper + QStringLiteral(".xlsx")));
+    // A read-only file is refused before any question.
+    t.rec.clear();
+    QVERIFY(QFile::setPermissions(upper + QStringLiteral(".xlsx"), QFile::ReadOwner));
+    const QByteArray readOnly = qmtest::readFile(upper + QStringLiteral(".xlsx"));
+    t.rec.fileAnswers.enqueue({upper, QString()});
+    t.d().exportFile();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes()[0].message.text,
+             QStringLiteral("Cannot write %1: the file is read-only.").arg(upper + QStringLiteral(".xlsx")));
+    QCOMPARE(qmtest::readFile(upper + QStringLiteral(".xlsx")), readOnly);
     // Cancelled: nothing at all.
     t.rec.clear();
     t.d().exportFile();

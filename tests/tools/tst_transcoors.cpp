@@ -81,6 +81,7 @@ private Q_SLOTS:
     void parisAndFerroInGreenwichDegrees_data();
     void parisAndFerroInGreenwichDegrees();
     void unsupportedMethod();
+    void farFromTheCentralMeridianIsUnsupported();
     void geographicToGeographicWritesOnlyTarget();
     void unreadableSourceChangesNothing_data();
     void unreadableSourceChangesNothing();
@@ -396,6 +397,27 @@ void TestTransCoors::unsupportedMethod()
     QCOMPARE(p.lineEditSF->text(), QStringLiteral("Unsupported"));
     QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
     QCOMPARE(p.lineEditLat->text(), QStringLiteral("52.0000000000"));
+}
+
+void TestTransCoors::farFromTheCentralMeridianIsUnsupported()
+{
+    // 23.75N 100.5E lies 169.5 degrees from the central meridian of UTM 19S:
+    // its factor was shown as 32.29. The coordinates are PROJ's,
+    // echo 23.75 100.5 | cs2cs -f %.6f EPSG:4326 EPSG:32719
+    // -> 1574104.803062 27329439.632491; the factors are unsupported there.
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    t.choose(0, QStringLiteral("gcs"), 6326);
+    t.choose(1, QStringLiteral("pcs"), 6326, QStringLiteral("32719"));
+    t.panel(0).lineEditLat->setText(QStringLiteral("23.75"));
+    t.panel(0).lineEditLong->setText(QStringLiteral("100.5"));
+    t.dialog->pushButtonProj1ToProj2->click();
+    const TransformPanel& p = t.panel(1);
+    QVERIFY(std::abs(number(p.lineEditN) - 27329439.632491) < 0.001);
+    QVERIFY(std::abs(number(p.lineEditE) - 1574104.803062) < 0.001);
+    QCOMPARE(p.lineEditSF->text(), QStringLiteral("Unsupported"));
+    QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
 }
 
 void TestTransCoors::geographicToGeographicWritesOnlyTarget()

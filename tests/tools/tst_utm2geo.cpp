@@ -467,7 +467,8 @@ void TestUtm2Geo::formatSwitch_data()
     QTest::newRow("decimal text read as DMS") << 1 << 0 << "12.5" << "12.0833333333" << "1 2 3" << "1.0341666667";
     QTest::newRow("seconds carry") << 0 << 1 << "10.999999999" << "11°0'0.00000" + DQ + "N" << "47.9999999999"
                                    << "48°0'0.00000" + DQ + "E";
-    QTest::newRow("DM minutes text reads 60") << 0 << 2 << "10.99999999999" << "10°60.00000000'N" << "-0.5"
+    // The minutes' text rounds to 60 and carries (it read 10°60.00000000'N).
+    QTest::newRow("DM minutes text carries") << 0 << 2 << "10.99999999999" << "11°0.00000000'N" << "-0.5"
                                               << "0°30.00000000'W";
     QTest::newRow("DM to DMS, empty and lone sign stay") << 2 << 1 << "" << "" << "-" << "-";
     QTest::newRow("DMS lone sign to deg stays") << 1 << 0 << "-" << "-" << "S" << "S";
