@@ -1,5 +1,6 @@
 #include "config/readwriteXMLFile.h"
 #include "core/constants.h"
+#include "diskfull.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void loadSaveRoundTripIsByteIdentical();
     void entitiesAreNotExpanded();
     void failedWriteIsReported();
+    void fullDiskKeepsTheOldFile();
+    void readOnlyFileIsKept();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -468,6 +471,30 @@ void TestCrsXml::failedWriteIsReported()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
     QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
     QVERIFY(QFileInfo(m_path).isDir());
+}
+
+// Before: a full disk left a 0-byte crs.xml and the save said it was
+// stored.
+void TestCrsXml::fullDiskKeepsTheOldFile()
+{
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const auto before = qmtest::folderSnapshot(m_dir->path());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot write .*crs\\.xml")));
+    {
+        qmtest::FileSizeLimit full(64);
+        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
+    }
+    QCOMPARE(qmtest::folderSnapshot(m_dir->path()), before);
+}
+
+void TestCrsXml::readOnlyFileIsKept()
+{
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto before = qmtest::folderSnapshot(m_dir->path());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml: the file is read-only")));
+    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
+    QCOMPARE(qmtest::folderSnapshot(m_dir->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCrsXml)

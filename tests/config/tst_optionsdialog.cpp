@@ -1,6 +1,7 @@
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
 #include "core/usersettings.h"
+#include "diskfull.h"
 #include "testsupport.h"
 #include "widgets/colorbutton.h"
 #include "widgets/extended.h"
@@ -189,6 +190,8 @@ private Q_SLOTS:
     void okSaysWhenTheFileCannotBeWritten();
     void okSaysWhenTheOptionsCannotBeSaved_data();
     void okSaysWhenTheOptionsCannotBeSaved();
+    void okOnAFullDiskKeepsTheOldFile();
+    void markerNameXmlCannotCarry();
     void cancelRestoresAcceptedValues_data();
     void cancelRestoresAcceptedValues();
     void pinStyleBeyondMarkersReadsMinusOne();
@@ -975,6 +978,60 @@ void TestOptionsDialog::okSaysWhenTheOptionsCannotBeSaved()
         QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
         QCOMPARE(qmtest::readFile(file), text);
     }
+}
+
+// Before: the save said nothing and left a 0-byte settings.xml, and the
+// next start reset every option.
+void TestOptionsDialog::okOnAFullDiskKeepsTheOldFile()
+{
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    OptionSettingsDialog d(nullptr, 1.0, dir);
+    const auto before = qmtest::folderSnapshot(dir);
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    d.spinBoxHeight->setValue(2);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot write .*settings\\.xml")));
+    {
+        qmtest::FileSizeLimit full(64);
+        d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    QCOMPARE(d.getSettings().intValue("ElevationDecimal"), 2);
+    const auto boxes = recorder.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
+    QCOMPARE(qmtest::folderSnapshot(dir), before);
+}
+
+// Before: a marker image named with U+FFFE made the saved settings.xml
+// unreadable; the next start set it aside and reset every option.
+void TestOptionsDialog::markerNameXmlCannotCarry()
+{
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    writeMarker(dir + "/markers/marker" + QChar(0xFFFE) + ".png", Qt::black);
+    {
+        OptionSettingsDialog d(nullptr, 1.0, dir);
+        qm::RecordingInteraction recorder;
+        qm::ScopedInteraction scoped(recorder);
+        d.spinBoxHeight->setValue(2);
+        d.comboBoxPin1StyleGE->setCurrentIndex(3);
+        d.buttonBox->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(recorder.calls().isEmpty());
+    }
+    // The next start (its repair of the file first) keeps the user's
+    // options.
+    qm::readWriteSETTINGSXMLFile().checkAndRepair(dir + "/settings.xml");
+    OptionSettingsDialog next(nullptr, 1.0, dir);
+    QVERIFY(!QFile::exists(dir + "/settings.xml.bad"));
+    QCOMPARE(next.getSettings().intValue("ElevationDecimal"), 2);
+    QCOMPARE(next.getSettings().intValue("GEPin1Style"), 3);
+    QCOMPARE(next.comboBoxPin1StyleGE->count(), 17); // the image is offered all the same
+    // The saved list holds the sixteen paths it can hold faithfully.
+    qm::readWriteSETTINGSXMLFile xml;
+    const QString saved = xml.loadFile(dir + "/settings.xml").value(QStringLiteral("PinMarkerFiles")).value_or(QString());
+    QCOMPARE(saved.count(QStringLiteral(".png'")), 16);
+    QVERIFY(!saved.contains(QChar(0xFFFD)));
 }
 
 void TestOptionsDialog::cancelRestoresAcceptedValues_data()

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void unparseableFileIsSetAsideAtStart();
     void unparseableFileLoadsDefaults();
     void returnedMapFollowsTheObject();
+    void textsXmlCannotCarryReadBack();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -158,6 +159,12 @@ void TestSettingsXml::valueTextForms_data()
                                << OptText(QStringLiteral("['/opt/q/Resources/markers/00ff00.png']"));
     QTest::newRow("quote and control characters")
         << QVariant(QStringList{QStringLiteral("a'b\tc\x01")}) << OptText(QStringLiteral("['a\\'b\\tc\\x01']"));
+    // Before: written as it was, and the next start found the file
+    // unreadable and reset every option.
+    QTest::newRow("a path XML cannot carry is left out")
+        << QVariant(QStringList{QStringLiteral("/m/00ff00.png"), QStringLiteral("/m/a") + QChar(0xFFFE) + QStringLiteral(".png"),
+                                QStringLiteral("/m/b") + QChar(0xD800) + QStringLiteral(".png"), QStringLiteral("/m/ff0000.png")})
+        << OptText(QStringLiteral("['/m/00ff00.png', '/m/ff0000.png']"));
 }
 
 void TestSettingsXml::valueTextForms()
@@ -337,6 +344,23 @@ void TestSettingsXml::returnedMapFollowsTheObject()
     QCOMPARE(&held, &again);
     QCOMPARE(held.value(QStringLiteral("Unit")), OptText(QStringLiteral("2")));
     QCOMPARE(held.keys(), qm::UserSettings().keys());
+}
+
+// A text XML cannot carry is stored with U+FFFD in its place, so that the
+// file always reads back.
+void TestSettingsXml::textsXmlCannotCarryReadBack()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    xml.createNewXMLFile(m_path);
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("GEAreaColor"), QStringLiteral("#aa") + QChar(0xFFFF) + QChar(0) + QStringLiteral("ff"));
+    live.setValue(QStringLiteral("DistanceDecimal"), 5);
+    QVERIFY(xml.saveFile(m_path, live));
+    const auto& loaded = xml.checkAndRepair(m_path);
+    QVERIFY(!QFile::exists(m_path + QStringLiteral(".bad")));
+    QCOMPARE(loaded.value(QStringLiteral("GEAreaColor")),
+             OptText(QStringLiteral("#aa") + QChar(0xFFFD) + QChar(0xFFFD) + QStringLiteral("ff")));
+    QCOMPARE(loaded.value(QStringLiteral("DistanceDecimal")), OptText(QStringLiteral("5")));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsXml)

@@ -1,4 +1,9 @@
+#include "core/geoidcsv.h"
+#include "core/kmlwriter.h"
+#include "core/polygonexport.h"
+#include "core/polygonworkbook.h"
 #include "core/safefile.h"
+#include "core/transformworkbook.h"
 #include "diskfull.h"
 #include "testsupport.h"
 
@@ -42,6 +47,8 @@ private Q_SLOTS:
     void stagedSetWithAnIncompleteFile();
     void stagedSetOnAFullDisk();
     void stagedSetAbandoned();
+    void everyOutput_data();
+    void everyOutput();
 };
 
 void TestSafeFile::writesAndReplaces()
@@ -219,6 +226,110 @@ void TestSafeFile::stagedSetAbandoned()
         QVERIFY(qmtest::writeFile(set.add(a, QStringLiteral("w.xlsx")), "never committed"));
     }
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+namespace {
+
+enum class Output { Kml, PolygonCsv, Shapefile, PolygonWorkbook, TransformWorkbook, GeoidCsv };
+
+const PolygonRing SQUARE{{0, 0, QStringLiteral("A")}, {100, 0, QStringLiteral("B")}, {100, 100, QStringLiteral("C")},
+                         {0, 100, QStringLiteral("D")}, {0, 0, QStringLiteral("A")}};
+
+// Writes the output into `folder`; its files are `targets` (the first is the
+// one a refusal names).
+void writeOutput(Output output, const QString& folder)
+{
+    const QDir dir(folder);
+    switch (output) {
+    case Output::Kml: {
+        KmlDocument kml;
+        kml.addPoint({.name = QStringLiteral("P1"), .coordinate = {100.5, 13.75, 0.0}});
+        kml.save(dir.filePath(QStringLiteral("out.kml")));
+        break;
+    }
+    case Output::PolygonCsv:
+        writeFileSafely(dir.filePath(QStringLiteral("out.csv")), polygonCsvText(SQUARE));
+        break;
+    case Output::Shapefile:
+        writePolygonShapefile(dir.filePath(QStringLiteral("out")), SQUARE, QStringLiteral("PROJCS[]"));
+        break;
+    case Output::PolygonWorkbook: {
+        PolygonWorkbook book;
+        book.nameHeader = QStringLiteral("Name");
+        book.centreLon = QStringLiteral("100.5");
+        book.centreLat = QStringLiteral("13.75");
+        book.laea = SQUARE;
+        writePolygonWorkbook(dir.filePath(QStringLiteral("out.xlsx")), book);
+        break;
+    }
+    case Output::TransformWorkbook: {
+        TransformWorkbookContent c;
+        c.groups = {QStringLiteral("Projected Coordinate System"), QStringLiteral("Geographic Coordinate System")};
+        c.systems = {QStringLiteral("WGS 84 / UTM zone 47N"), QStringLiteral("Latitude/Longitude")};
+        c.datums = {QStringLiteral("World Geodetic System 1984"), QStringLiteral("World Geodetic System 1984")};
+        c.inputHeaders = {QStringLiteral("E")};
+        c.inputRows = {{QStringLiteral("1")}};
+        writeTransformWorkbook(dir.filePath(QStringLiteral("out.xlsx")), c);
+        break;
+    }
+    case Output::GeoidCsv: {
+        const GeoidUndulation egm96(0, qmtest::resourcesDir() + QStringLiteral("/share/proj"));
+        computeGeoidCsvFile(dir.filePath(QStringLiteral("points.csv")), egm96);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void TestSafeFile::everyOutput_data()
+{
+    QTest::addColumn<int>("output");
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("KML") << int(Output::Kml) << QStringList{"out.kml"} << qint64(100);
+    QTest::newRow("polygon CSV") << int(Output::PolygonCsv) << QStringList{"out.csv"} << qint64(20);
+    // Room for the headers, not the shapes: shapelib says nothing.
+    QTest::newRow("shapefile") << int(Output::Shapefile) << QStringList{"out.shp", "out.shx", "out.dbf", "out.prj"}
+                               << qint64(120);
+    QTest::newRow("area workbook") << int(Output::PolygonWorkbook) << QStringList{"out.xlsx"} << qint64(3000);
+    QTest::newRow("transformation workbook") << int(Output::TransformWorkbook) << QStringList{"out.xlsx"}
+                                             << qint64(3000);
+    QTest::newRow("geoid CSV") << int(Output::GeoidCsv) << QStringList{"points_out.csv"} << qint64(10);
+}
+
+// Each output on a nearly full disk and onto a read-only file: an error,
+// the old files byte for byte as they were, nothing left behind.
+void TestSafeFile::everyOutput()
+{
+    QFETCH(int, output);
+    QFETCH(QStringList, targets);
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    QVERIFY(qmtest::writeFile(dir.filePath(QStringLiteral("points.csv")), "100,13\n100.5,13.5\n"));
+    // It writes when there is room.
+    writeOutput(Output(output), dir.path());
+    for (const QString& t : targets)
+        QVERIFY2(QFileInfo(dir.filePath(t)).size() > 0, qPrintable(t));
+    for (const QString& t : targets)
+        QVERIFY(qmtest::writeFile(dir.filePath(t), "the user's old " + t.toUtf8()));
+    const auto before = folderSnapshot(dir.path());
+    {
+        FileSizeLimit full(room);
+        QVERIFY_THROWS_EXCEPTION(Error, writeOutput(Output(output), dir.path()));
+    }
+    QCOMPARE(folderSnapshot(dir.path()), before);
+
+    const QString readOnly = dir.filePath(targets.last());
+    setMode(readOnly, 0444);
+    try {
+        writeOutput(Output(output), dir.path());
+        QFAIL("a read-only file was replaced");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot write %1: the file is read-only.").arg(readOnly));
+    }
+    QCOMPARE(folderSnapshot(dir.path()), before);
+    QCOMPARE(modeOf(readOnly), mode_t(0444));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)

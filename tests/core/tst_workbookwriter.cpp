@@ -1,13 +1,18 @@
 // The workbook writer, read back from the written package: cells, styles,
-// merged ranges, sizes, the refusals of libxlsxwriter as errors, and the
-// replacement of the target only after a complete write.
+// merged ranges, sizes, the refusals of libxlsxwriter as errors, texts that
+// every reader reads back as typed, and the replacement of the target only
+// after a complete write (a full disk and a read-only target included).
 
 #include "core/transformworkbook.h"
 #include "core/workbookwriter.h"
+#include "diskfull.h"
+#include "testsupport.h"
 #include "xlsxread.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -26,11 +31,15 @@ private slots:
     void refusedWrites_data();
     void refusedWrites();
     void replacesTargetOnlyWhenComplete();
+    void hostileTextsReadBackAsTyped();
+    void fullDiskKeepsTheOldWorkbook_data();
+    void fullDiskKeepsTheOldWorkbook();
+    void readOnlyTargetIsRefused();
     void missingFolder();
     void transformBlocks();
 
 private:
-    // Temporary files left in the test folder.
+    // Temporary files or folders left in the test folder.
     QStringList strayFiles() const;
     QTemporaryDir m_dir;
 };
@@ -44,7 +53,8 @@ void TestWorkbookWriter::initTestCase()
 
 QStringList TestWorkbookWriter::strayFiles() const
 {
-    return QDir(m_dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    return QDir(m_dir.path()).entryList({QStringLiteral(".*"), QStringLiteral("*.tmp")},
+                                        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 void TestWorkbookWriter::cellsStylesAndSizes()
@@ -229,6 +239,130 @@ void TestWorkbookWriter::replacesTargetOnlyWhenComplete()
     QVERIFY(sheet);
     QCOMPARE(sheet->cell(QStringLiteral("A1")).text, QStringLiteral("new"));
     QCOMPARE(strayFiles(), QStringList());
+}
+
+namespace {
+
+// One text per row: what is written, and what every reader must show.
+struct TextCase {
+    const char* name;
+    QString written;
+    QString shown;
+};
+
+QList<TextCase> hostileTexts()
+{
+    const QChar fffd(0xFFFD);
+    const QString lone = QString(QChar(0xD800));
+    return {
+        {"clean", QStringLiteral("P1"), QStringLiteral("P1")},
+        // Before: invalid shared strings, LibreOffice dropped every row.
+        {"U+FFFE", QStringLiteral("A") + QChar(0xFFFE) + QStringLiteral("B"), QStringLiteral("A") + fffd + QStringLiteral("B")},
+        {"U+FFFF", QString(QChar(0xFFFF)), QString(fffd)},
+        // Before: the text ended at the NUL.
+        {"NUL", QStringLiteral("before") + QChar(0) + QStringLiteral("after"), QStringLiteral("before") + fffd + QStringLiteral("after")},
+        // Before: "?".
+        {"lone surrogate", QStringLiteral("x") + lone + QStringLiteral("y"), QStringLiteral("x") + fffd + QStringLiteral("y")},
+        {"surrogate pair kept", QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+        // Before: Excel read "A".
+        {"literal escape", QStringLiteral("_x0041_"), QStringLiteral("_x0041_")},
+        {"two escapes sharing an underscore", QStringLiteral("_x0041_x0042_"), QStringLiteral("_x0041_x0042_")},
+        {"control character kept", QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("a") + QChar(1) + QStringLiteral("b")},
+        {"clean after", QStringLiteral("P9"), QStringLiteral("P9")},
+    };
+}
+
+} // namespace
+
+void TestWorkbookWriter::hostileTextsReadBackAsTyped()
+{
+    const QString path = m_dir.filePath(QStringLiteral("hostile.xlsx"));
+    const QList<TextCase> cases = hostileTexts();
+    {
+        WorkbookWriter book(path);
+        WorkbookSheet& sheet = book.addSheet(QStringLiteral("points"));
+        for (int i = 0; i < cases.size(); ++i) {
+            sheet.writeString(i, 0, cases[i].written, {});
+            sheet.writeNumber(i, 1, i, {});
+        }
+        sheet.mergeRange(int(cases.size()), 0, int(cases.size()), 1, cases[1].written, {});
+        book.close();
+    }
+    // The shared strings are well-formed XML (the reader refuses them
+    // otherwise) and read back as intended.
+    const auto sheet = readXlsxSheet(path);
+    QVERIFY(sheet);
+    for (int i = 0; i < cases.size(); ++i)
+        QVERIFY2(sheet->cell(QStringLiteral("A%1").arg(i + 1)).text == cases[i].shown, cases[i].name);
+    QCOMPARE(sheet->cell(QStringLiteral("A%1").arg(cases.size() + 1)).text, cases[1].shown);
+
+    // LibreOffice keeps every row with its text.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTemporaryDir out;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), out.path()); // a profile of its own
+    p.setProcessEnvironment(env);
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), out.path(), path});
+    QVERIFY(p.waitForFinished(120000));
+    const QString csv = QString::fromUtf8(qmtest::readFile(out.filePath(QStringLiteral("hostile.csv"))));
+    const QStringList lines = csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == cases.size() + 1, qPrintable(csv));
+    for (int i = 0; i < cases.size(); ++i) {
+        if (cases[i].shown.contains(QChar(1)))
+            continue; // LibreOffice drops control characters from its text output
+        QVERIFY2(lines[i].startsWith(cases[i].shown + QStringLiteral(",%1").arg(i))
+                     || lines[i].startsWith(QLatin1Char('"') + cases[i].shown + QStringLiteral("\",%1").arg(i)),
+                 qPrintable(cases[i].name + QStringLiteral(": ") + lines[i]));
+    }
+}
+
+void TestWorkbookWriter::fullDiskKeepsTheOldWorkbook_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("no room") << qint64(0);
+    QTest::newRow("room for part of the package") << qint64(3000);
+}
+
+void TestWorkbookWriter::fullDiskKeepsTheOldWorkbook()
+{
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    QVERIFY(qmtest::writeFile(path, "the user's workbook"));
+    const auto before = qmtest::folderSnapshot(dir.path());
+    WorkbookWriter book(path);
+    WorkbookSheet& sheet = book.addSheet(QStringLiteral("rows"));
+    for (int r = 0; r < 500; ++r)
+        sheet.writeString(r, 0, QStringLiteral("row %1 of the export").arg(r), {});
+    {
+        qmtest::FileSizeLimit full(room);
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, book.close());
+    }
+    QCOMPARE(qmtest::folderSnapshot(dir.path()), before);
+}
+
+void TestWorkbookWriter::readOnlyTargetIsRefused()
+{
+    // Before: the read-only workbook was replaced and its mode reset.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.xlsx"));
+    QVERIFY(qmtest::writeFile(path, "kept"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    try {
+        WorkbookWriter book(path);
+        QFAIL("accepted");
+    } catch (const WorkbookError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot write %1: the file is read-only.").arg(path));
+    }
+    QCOMPARE(qmtest::readFile(path), QByteArray("kept"));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("kept.xlsx")});
 }
 
 void TestWorkbookWriter::missingFolder()

@@ -1,9 +1,12 @@
 // The map page: layout, options, markers, info windows, the dropper,
 // polylines and polygons, and the safety of the texts placed in it.
 
+#include "core/safefile.h"
+#include "diskfull.h"
 #include "mappage/plotter.h"
 #include "mappage/writer.h"
 #include "pagecheck.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -327,6 +330,22 @@ private slots:
         QVERIFY(bytes.contains("<title>Gr\xc3\xbc\xc3\x9f" "e</title>"));
         QVERIFY_THROWS_EXCEPTION(qm::Error, p.draw(dir.filePath(QStringLiteral("missing/page.html"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
+    }
+
+    // Before: a full disk left a 0-byte page in place of the old one.
+    void drawOnAFullDiskKeepsTheOldPage()
+    {
+        QTemporaryDir dir;
+        GoogleMapPlotter p(0, 0, 1, fixtureOptions());
+        p.marker(1, 2, QStringLiteral("#FF0000"));
+        const QString file = dir.filePath(QStringLiteral("page.html"));
+        QVERIFY(qmtest::writeFile(file, "the old page"));
+        const auto before = qmtest::folderSnapshot(dir.path());
+        {
+            qmtest::FileSizeLimit full(100);
+            QVERIFY_THROWS_EXCEPTION(qm::FileWriteError, p.draw(file));
+        }
+        QCOMPARE(qmtest::folderSnapshot(dir.path()), before);
     }
 
     // ------------------------------------------------------------ markers

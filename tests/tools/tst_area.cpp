@@ -4,9 +4,11 @@
 
 #include "config/readwriteXMLFile.h"
 #include "core/constants.h"
+#include "core/geoid.h"
 #include "core/usersettings.h"
 #include "tools/area/computeareadialog.h"
 #include "widgets/extended.h"
+#include "widgets/filesave.h"
 #include "widgets/interaction.h"
 #include "catalogue_fixtures.h"
 #include "ldpdb_fixture.h"
@@ -123,9 +125,12 @@ private Q_SLOTS:
     void inputErrors_data();
     void inputErrors();
     void orthometricHeightFillsTheFields();
+    void parisLambertSquare();
     void mapPageAndKml();
     void exports();
+    void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
+    void readOnlyTargetIsRefusedBeforeAnyQuestion();
 };
 
 void TestArea::initTestCase()
@@ -414,6 +419,44 @@ void TestArea::orthometricHeightFillsTheFields()
     QVERIFY2(t.lastBoxText().contains(QStringLiteral("tgm2017.gtx")), qPrintable(t.lastBoxText()));
 }
 
+void TestArea::parisLambertSquare()
+{
+    // A 1 km square of NTF (Paris) / Lambert zone II, whose datum counts in
+    // grads from Paris, at H 500 m. Its centroid (E 600500, N 2200500) is
+    //   46.8044981246 N 2.3437799127 E   cs2cs EPSG:27572 EPSG:4275 (Greenwich),
+    //   46.8044468925 N 2.3430845515 E   cs2cs EPSG:27572 EPSG:4326,
+    // where NTF's ellipsoid lies s = 43.446958 m above WGS 84's (cct with the
+    // Helmert of EPSG:8094, as in tests/data/transform/datumheights.txt). The
+    // corners through cs2cs EPSG:27572 EPSG:4326 and Planimeter -p 9 give the
+    // ellipsoidal area 1000231.5748 m2; the ground area is that times
+    // ((R + h) / R)^2 with R = sqrt(M N) of Clarke 1880 (IGN) at the centroid's
+    // latitude in degrees (the grads, 52.005, once gave another radius).
+    Tool t;
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
+    t.choose(QStringLiteral("pcs"), 6807, 27572);
+    t.dialog->comboBoxVertRef->setCurrentIndex(1);
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("500"));
+    t.load(QStringLiteral("paris.csv"), "Name,Northing,Easting\nA,2200000,600000\nB,2200000,601000\n"
+                                        "C,2201000,601000\nD,2201000,600000\n");
+    ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("1000000.000"));
+    const double n = d.lineEditGeoidHeight->text().toDouble();
+    QVERIFY(std::abs(n - GeoidUndulation(0).at(46.8044468925, 2.3430845515)) < 0.0006);
+    const double h = 500.0 + n - 43.446958;
+    QVERIFY2(std::abs(d.lineEditEllHeight->text().toDouble() - h) < 0.0011, qPrintable(d.lineEditEllHeight->text()));
+    const double ellipsoidal = d.lineEditArea1->text().toDouble();
+    QVERIFY2(std::abs(ellipsoidal - 1000231.5748) < 0.01, qPrintable(d.lineEditArea1->text()));
+    const double a = 6378249.2;
+    const double f = 21734.2 / 6378249.2;
+    const double e2 = f * (2.0 - f);
+    const double sinLat = std::sin(46.8044981246 * M_PI / 180.0);
+    const double R = a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
+    const double ground = ellipsoidal * ((R + h) / R) * ((R + h) / R);
+    QVERIFY2(std::abs(d.lineEditArea0->text().toDouble() - ground) < 0.002, qPrintable(d.lineEditArea0->text()));
+}
+
 void TestArea::mapPageAndKml()
 {
     Tool t;
@@ -495,19 +538,89 @@ void TestArea::exports()
     QCOMPARE(t.boxes().size(), before);
 }
 
+void TestArea::existingFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("existing"); // files there before
+    QTest::addColumn<QStringList>("named");    // by the question; empty: none asked
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("written");      // the file that must be new; empty: none
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString shp = QStringLiteral("ESRI Shape file (*.shp)");
+    const QString xlsx = QStringLiteral("Excel (*.xlsx)");
+    // Before: the file dialog asked about "parcel", a file never written.
+    QTest::newRow("unrelated file of the typed name") << csv << "parcel" << QStringList{"parcel"} << QStringList{}
+                                                      << int(QMessageBox::No) << "parcel.csv";
+    QTest::newRow("csv there, No") << csv << "parcel" << QStringList{"parcel.csv"} << QStringList{"parcel.csv"}
+                                   << int(QMessageBox::No) << "";
+    QTest::newRow("workbook there, Yes") << xlsx << "parcel.xlsx" << QStringList{"parcel.xlsx"}
+                                         << QStringList{"parcel.xlsx"} << int(QMessageBox::Yes) << "parcel.xlsx";
+    QTest::newRow("only the .dbf of the set there, No") << shp << "parcel" << QStringList{"parcel.dbf"}
+                                                        << QStringList{"parcel.dbf"} << int(QMessageBox::No) << "";
+    QTest::newRow("two of the set there, Yes") << shp << "parcel.shp" << QStringList{"parcel.shx", "parcel.prj"}
+                                               << QStringList{"parcel.shx", "parcel.prj"} << int(QMessageBox::Yes)
+                                               << "parcel.shp";
+}
+
 void TestArea::existingFileIsReplacedOnlyWhenAsked()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, named);
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+    Tool t;
+    t.utmSquare();
+    t.rec.clear();
+    for (const QString& f : existing)
+        QVERIFY(qmtest::writeFile(t.dir.filePath(f), "keep"));
+    t.rec.fileAnswers.enqueue({t.dir.filePath(typed), filter});
+    t.rec.messageAnswers.enqueue(QMessageBox::StandardButton(answer));
+    t.dialog->pushButtonExport0->click();
+
+    // The dialog confirms nothing itself; it starts in the documents folder.
+    const auto saves = t.rec.calls(Call::SaveFile);
+    QCOMPARE(saves.size(), 1);
+    QVERIFY(saves[0].file.options.testFlag(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(saves[0].file.directory, documentsFolder());
+    // One question at most, naming the files that exist; then the closing
+    // box when the export was written.
+    const auto boxes = t.boxes();
+    const int questions = named.isEmpty() ? 0 : 1;
+    QCOMPARE(boxes.size(), questions + (written.isEmpty() ? 0 : 1));
+    if (questions) {
+        QCOMPARE(boxes[0].message.buttons, QMessageBox::Yes | QMessageBox::No);
+        for (const QString& n : named)
+            QVERIFY2(boxes[0].message.text.contains(t.dir.filePath(n)), qPrintable(boxes[0].message.text));
+    }
+    if (!written.isEmpty()) {
+        QVERIFY(qmtest::readFile(t.dir.filePath(written)).size() > 4);
+        // A shapefile is named as typed, the other files by their final name.
+        const QString shown = filter.startsWith(QStringLiteral("ESRI")) ? typed : written;
+        QCOMPARE(boxes.last().message.text, QStringLiteral("\"%1\" has been saved to disk.").arg(t.dir.filePath(shown)));
+    }
+    // "No" (or no question) leaves every file that was there as it was.
+    const bool replaced = questions && answer == QMessageBox::Yes;
+    for (const QString& f : existing)
+        QCOMPARE(qmtest::readFile(t.dir.filePath(f)) == "keep", !replaced);
+}
+
+void TestArea::readOnlyTargetIsRefusedBeforeAnyQuestion()
 {
     Tool t;
     t.utmSquare();
-    // Only the .dbf of the shapefile exists: the question still comes.
-    QFile dbf(t.dir.filePath(QStringLiteral("parcel.dbf")));
-    QVERIFY(dbf.open(QIODevice::WriteOnly) && dbf.write("keep") == 4);
-    dbf.close();
+    t.rec.clear();
+    const QString dbf = t.dir.filePath(QStringLiteral("parcel.dbf"));
+    QVERIFY(qmtest::writeFile(dbf, "keep"));
+    QVERIFY(QFile::setPermissions(dbf, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("parcel")), QStringLiteral("ESRI Shape file (*.shp)")});
-    t.rec.messageAnswers.enqueue(QMessageBox::No);
     t.dialog->pushButtonExport0->click();
-    QVERIFY(t.lastBoxText().contains(QStringLiteral("parcel.dbf")));
-    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("parcel.dbf"))), QByteArray("keep"));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.lastBoxText(), QStringLiteral("Cannot write %1: the file is read-only.").arg(dbf));
+    QCOMPARE(qmtest::readFile(dbf), QByteArray("keep"));
     QVERIFY(!QFile::exists(t.dir.filePath(QStringLiteral("parcel.shp"))));
 }
 

@@ -144,6 +144,8 @@ private slots:
     void okWritesSettingsFile();
     void csvFileFromChooser();
     void csvBadRowLeavesNoOutput();
+    void existingOutputIsReplacedOnlyWhenAsked_data();
+    void existingOutputIsReplacedOnlyWhenAsked();
     void droppedFilesRunOneByOne();
     void formatSwitchAndShow();
     void storeAndReceive();
@@ -367,6 +369,57 @@ void TestEgm::csvFileFromChooser()
     t.rec.clear();
     t.dialog->pushButtonFileCalculate->click();
     QCOMPARE(t.rec.calls().size(), 1);
+}
+
+void TestEgm::existingOutputIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("Yes replaces") << int(QMessageBox::Yes) << false;
+    QTest::newRow("No skips the file") << int(QMessageBox::No) << false;
+    QTest::newRow("read-only: refused, nothing asked") << int(QMessageBox::Yes) << true;
+}
+
+// Before: an existing <name>_out.csv, a file of the user's, was replaced
+// without a word.
+void TestEgm::existingOutputIsReplacedOnlyWhenAsked()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, readOnly);
+    Tool t;
+    t.settings().setValue(QStringLiteral("GeoidModel"), 0);
+    t.show();
+    const QString input = t.dir.filePath(QStringLiteral("points.csv"));
+    const QString output = t.dir.filePath(QStringLiteral("points_out.csv"));
+    QVERIFY(qmtest::writeFile(input, "100,13\n"));
+    QVERIFY(qmtest::writeFile(output, "the user's own file"));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(output, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    t.rec.messageAnswers.enqueue(QMessageBox::StandardButton(answer));
+    t.dialog->calculateGeoidHeightFromFile(input);
+
+    const auto boxes = t.boxes();
+    if (readOnly) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].message.text, QStringLiteral("Cannot write %1: the file is read-only.").arg(output));
+        QCOMPARE(qmtest::readFile(output), QByteArray("the user's own file"));
+        return;
+    }
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0].message.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(boxes[0].message.text, QStringLiteral("\"%1\" already exists.\nDo you want to replace it?").arg(output));
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].message.title, QStringLiteral("Information"));
+        QCOMPARE(qmtest::readFile(output), QByteArray("100.0,13.0,-31.7628\r\n"));
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(qmtest::readFile(output), QByteArray("the user's own file"));
+        QCOMPARE(t.dialog->statusBar()->currentMessage(),
+                 QStringLiteral("Skipped %1: %2 was kept as it was.").arg(input, output));
+    }
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestEgm::csvBadRowLeavesNoOutput()

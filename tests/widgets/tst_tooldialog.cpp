@@ -1,12 +1,15 @@
 #include "core/catalogue.h"
 #include "core/errors.h"
+#include "core/kmlwriter.h"
 #include "core/projdefs.h"
 #include "core/usersettings.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/tooldialog.h"
 #include "fakeoptions.h"
+#include "testsupport.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <stdexcept>
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void guardQuietWithoutFailure();
     void newOptionsRunGuarded();
     void contextCarriesLiveSettings();
+    void kmlSaveAsksOnceAboutTheFileWritten_data();
+    void kmlSaveAsksOnceAboutTheFileWritten();
 };
 
 void TestToolDialog::guardShowsFailure_data()
@@ -146,6 +151,60 @@ void TestToolDialog::contextCarriesLiveSettings()
     GuardedTool alone(ToolContext{});
     QCOMPARE(alone.settings().intValue(QStringLiteral("GridCoordinatesDecimal")),
              UserSettings().intValue(QStringLiteral("GridCoordinatesDecimal")));
+}
+
+void TestToolDialog::kmlSaveAsksOnceAboutTheFileWritten_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing"); // empty: none
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("written");  // empty: nothing written
+    QTest::newRow("new file") << "a.kml" << "" << int(QMessageBox::No) << "a.kml";
+    QTest::newRow("there, Yes") << "a.kml" << "a.kml" << int(QMessageBox::Yes) << "a.kml";
+    QTest::newRow("there, No") << "a.kml" << "a.kml" << int(QMessageBox::No) << "";
+    // The name settled with its suffix is the one asked about.
+    QTest::newRow("suffix appended, there, No") << "a" << "a.kml" << int(QMessageBox::No) << "";
+    QTest::newRow("suffix appended, unrelated file of the typed name") << "a" << "a" << int(QMessageBox::No) << "a.kml";
+}
+
+// Before: the file dialog asked, on its own, about the name typed.
+void TestToolDialog::kmlSaveAsksOnceAboutTheFileWritten()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    if (!existing.isEmpty())
+        QVERIFY(qmtest::writeFile(dir.filePath(existing), "keep"));
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    rec.fileAnswers.enqueue({dir.filePath(typed), QString()});
+    rec.messageAnswers.enqueue(QMessageBox::StandardButton(answer));
+    KmlDocument kml;
+    kml.addPoint({.name = QStringLiteral("P1"), .coordinate = {100.5, 13.75, 0.0}});
+    QWidget parent;
+    const std::optional<QString> saved = saveKmlDocument(&parent, kml);
+
+    const auto saves = rec.calls(RecordingInteraction::Call::SaveFile);
+    QCOMPARE(saves.size(), 1);
+    QVERIFY(saves[0].file.options.testFlag(QFileDialog::DontConfirmOverwrite));
+    const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
+    const bool asked = !existing.isEmpty() && existing.endsWith(QStringLiteral(".kml"));
+    QCOMPARE(boxes.size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY(boxes[0].message.text.contains(dir.filePath(existing)));
+    if (written.isEmpty()) {
+        QVERIFY(!saved);
+        QCOMPARE(qmtest::readFile(dir.filePath(existing)), QByteArray("keep"));
+        QVERIFY(rec.calls(RecordingInteraction::Call::OpenUrl).isEmpty());
+    } else {
+        QCOMPARE(saved, std::optional<QString>(dir.filePath(written)));
+        QCOMPARE(qmtest::readFile(dir.filePath(written)), kml.toXml());
+        QCOMPARE(rec.calls(RecordingInteraction::Call::OpenUrl).size(), 1);
+        if (existing != written && !existing.isEmpty())
+            QCOMPARE(qmtest::readFile(dir.filePath(existing)), QByteArray("keep"));
+    }
 }
 
 QTEST_MAIN(TestToolDialog)
