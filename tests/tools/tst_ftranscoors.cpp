@@ -122,6 +122,7 @@ private slots:
     void columnMatching();
     void unreadableFileChangesNothing();
     void geographicToUtm();
+    void parisLambertInGreenwichDegrees();
     void chosenColumnsAndClearedCells();
     void badInputKeepsEarlierResults_data();
     void badInputKeepsEarlierResults();
@@ -279,6 +280,34 @@ void TestFileTransformDialog::geographicToUtm()
     t.d().transformFilesCoordinates();
     QCOMPARE(t.out(0, 3), QStringLiteral("1520582.5"));
     QCOMPARE(t.out(2, 4), QStringLiteral("833965.9"));
+}
+
+void TestFileTransformDialog::parisLambertInGreenwichDegrees()
+{
+    // NTF (Paris) counts in grads from Paris: the rows hold degrees from
+    // Greenwich and the factors there (tests/data/transform/meridians.txt,
+    // utm31-to-lambert2 and lambert2-origin-own: cs2cs to EPSG:4275,
+    // ConicProj). The run once wrote k 1.004158 and convergence -0.763 into
+    // Lambert zone II, and "52 / 0" out of it.
+    Tool t;
+    t.options.getSettings().setValue(QStringLiteral("ScaleFactorDecimal"), 8);
+    t.options.getSettings().setValue(QStringLiteral("ConvergenceAngleDegreeDecimal"), 5);
+    t.options.getSettings().setValue(QStringLiteral("GeoAngleDegreeDecimal"), 8);
+    t.options.accept();
+    t.load(writeCsv(t.dir, QStringLiteral("utm31.csv"), "Name,Easting,Northing\nU,538000,5184000\n"));
+    t.choose(0, 1, 6326, 32631);
+    t.choose(1, 1, 6807, 27572);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.outRow(0).mid(3), (QStringList{"2201600.522", "688642.400", "0.99987743", "0.84668"}));
+
+    t.load(writeCsv(t.dir, QStringLiteral("lambert2.csv"), "Name,Easting,Northing\nO,600000,2200000\n"));
+    t.choose(0, 1, 6807, 27572);
+    t.choose(1, 0, 6807);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.outRow(0).mid(3, 2), (QStringList{"46.80000000", "2.33722917"}));
 }
 
 void TestFileTransformDialog::chosenColumnsAndClearedCells()

@@ -5,6 +5,7 @@
 // LDP database file), dropped LDP and point records, the restored choice,
 // and the map page and KML file at the point's WGS 84 position.
 
+#include "core/geoid.h"
 #include "core/kmlwriter.h"
 #include "core/ldprecord.h"
 #include "core/scaledispatch.h"
@@ -126,6 +127,7 @@ class TestLDPCheck : public QObject {
 private slots:
     void workedExampleThroughTheWindow();
     void orthometricHeightOnAnotherDatum();
+    void parisDatumInGreenwichDegrees();
     void failuresLeaveTheResults_data();
     void failuresLeaveTheResults();
     void storesOnlyAUsableLDP_data();
@@ -182,6 +184,48 @@ void TestLDPCheck::orthometricHeightOnAnotherDatum()
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     const QStringList r = t.results();
     QCOMPARE(r.mid(0, 2), (QStringList{"-27.192", "196.971"}));
+}
+
+void TestLDPCheck::parisDatumInGreenwichDegrees()
+{
+    // NTF (Paris), whose catalogue geographic system counts in grads from
+    // Paris: the definition and the check point are typed in degrees from
+    // Greenwich, as the window shows them.
+    //   echo 2.5 46.8 | proj -f %.6f +proj=tmerc +lat_0=46.5 +lon_0=2.35 +k_0=1.00002
+    //     +x_0=100000 +y_0=200000 +a=6378249.2 +b=6356515      -> 111451.663760 233360.617629
+    //   echo 46.8 2.5 | TransverseMercatorProj -k 1.00002 -l 2.35 -e 6378249.2 21734.2/6378249.2 -p 12
+    //                                                            -> k 1.0000216110703846
+    //   echo 46.8 2.5 | cs2cs -f %.10f EPSG:4275 EPSG:4326     -> 46.7999497658 2.4993107822
+    //   s = 43.348764 there (tests/data/transform/datumheights.txt)
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(0, 6807, {QStringLiteral("46.5"), QStringLiteral("2.35"), QStringLiteral("1.00002"),
+                       QStringLiteral("100000"), QStringLiteral("200000")});
+    t.point(QStringLiteral("46.8"), QStringLiteral("2.5"), 1, QStringLiteral("150"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QStringList r = t.results();
+    const double n = GeoidUndulation(0).at(46.7999497658, 2.4993107822);
+    QVERIFY2(std::abs(r[0].toDouble() - n) < 0.0006, qPrintable(r[0]));
+    const double h = 150.0 + n - 43.348764;
+    QVERIFY2(std::abs(r[1].toDouble() - h) < 0.0011, qPrintable(r[1]));
+    QCOMPARE(r.mid(2, 2), (QStringList{"233360.61763", "111451.66376"}));
+    const double a = 6378249.2;
+    const double f = 21734.2 / 6378249.2;
+    const double e2 = f * (2.0 - f);
+    const double sinLat = std::sin(46.8 * M_PI / 180.0);
+    const double R = a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
+    const double csf = 1.0000216110703846 * R / (R + r[1].toDouble());
+    QVERIFY2(std::abs(r[4].toDouble() - csf) < 1e-9, qPrintable(r[4]));
+    QVERIFY2(std::abs(r[5].toDouble() - (csf - 1.0) * 1e6) < 0.006, qPrintable(r[5]));
+
+    // The map page shows the check point on WGS 84.
+    d.pushButtonGoogleMaps->click();
+    const QList<RecordingInteraction::Call> maps = t.rec.calls(RecordingInteraction::Call::ShowMap);
+    QCOMPARE(maps.size(), 1);
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("46.79995")));
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("2.49931")));
 }
 
 void TestLDPCheck::failuresLeaveTheResults_data()

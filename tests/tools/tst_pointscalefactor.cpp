@@ -38,6 +38,7 @@ private Q_SLOTS:
     void opensAsTheChoiceWasLeft();
     void computeMatchesReferences_data();
     void computeMatchesReferences();
+    void orthometricHeightOnTheDatumEllipsoid_data();
     void orthometricHeightOnTheDatumEllipsoid();
     void computeFailuresClearResults_data();
     void computeFailuresClearResults();
@@ -106,6 +107,20 @@ void TestPointScaleFactor::computeMatchesReferences_data()
     QTest::newRow("Tokyo LCC LDP at 36.1 139.7") << "ldp" << qint64(6301) << qint64(12) << "111136.496662"
                                                  << "72988.043308" << 1.0000115170881232
                                                  << meanRadius(6377397.155, 299.1528128, 36.1);
+    // Datums whose geographic system counts in grads from Paris or in
+    // degrees from Ferro: k and the radius at the latitude in degrees
+    // (tests/data/transform/meridians.txt: 46.8 N 2.33722917 E at Lambert
+    // zone II's origin, which once gave k 1.004142 at "52 N").
+    const double clarkeIgnRf = 6378249.2 / 21734.2;
+    QTest::newRow("NTF (Paris) Lambert zone II at its origin")
+        << "pcs" << qint64(6807) << qint64(27572) << "2200000" << "600000" << 0.99987742
+        << meanRadius(6378249.2, clarkeIgnRf, 46.8);
+    QTest::newRow("MGI (Ferro) Austria GK Central at 47.8 13.05")
+        << "pcs" << qint64(6805) << qint64(31252) << "295688.931" << "-21222.856" << 1.000005533656
+        << meanRadius(6377397.155, 299.1528128, 47.8);
+    QTest::newRow("Paris TM LDP at 46.8 2.5") << "ldp" << qint64(6807) << qint64(31) << "233360.617629"
+                                              << "111451.663760" << 1.0000216110703846
+                                              << meanRadius(6378249.2, clarkeIgnRf, 46.8);
 }
 
 void TestPointScaleFactor::computeMatchesReferences()
@@ -135,25 +150,55 @@ void TestPointScaleFactor::computeMatchesReferences()
     QVERIFY(t.dialog->pushButtonSaveKML->isEnabled());
 }
 
+void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid_data()
+{
+    // The point on WGS 84 (cs2cs EPSG:<datum's system> EPSG:4326), where the
+    // datum's ellipsoid lies s above WGS 84's (cct, see
+    // tests/data/transform/datumheights.txt): h = H + N - s.
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<qint64>("datum");
+    QTest::addColumn<qint64>("system");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<double>("lat84");
+    QTest::addColumn<double>("lon84");
+    QTest::addColumn<double>("s");
+    QTest::addColumn<double>("R");
+    // The Tokyo TM LDP point of 36.1 139.7 (Tokyo).
+    QTest::newRow("Tokyo TM LDP") << "ldp" << qint64(6301) << qint64(11) << "61113.331799" << "68007.803443"
+                                  << 36.103189866 << 139.696754673 << 39.516151
+                                  << meanRadius(6377397.155, 299.1528128, 36.1);
+    // Lambert zone II's origin, 46.8 N 2.33722917 E (Greenwich) on NTF:
+    //   echo 2.33722917 46.8 0 | cct -d 6 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
+    //     +step +proj=cart +ellps=clrk80ign +step +proj=helmert +x=-168 +y=-60 +z=320
+    //     +step +inv +proj=cart +ellps=WGS84 +step +proj=unitconvert +xy_in=rad +xy_out=deg
+    QTest::newRow("NTF (Paris) Lambert zone II") << "pcs" << qint64(6807) << qint64(27572) << "2200000" << "600000"
+                                                 << 46.7999487811 << 2.3365336084 << 43.451560
+                                                 << meanRadius(6378249.2, 6378249.2 / 21734.2, 46.8);
+}
+
 void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid()
 {
-    // The Tokyo TM LDP point of 36.1 139.7 (Tokyo): on WGS 84 it is
-    // 36.103189866 139.696754673 (cs2cs EPSG:4301 EPSG:4326), where the
-    // Bessel ellipsoid lies 39.516151 m above WGS 84's (cct, see
-    // tests/data/transform/datumheights.txt): h = H + N - 39.516151.
+    QFETCH(QString, group);
+    QFETCH(qint64, datum);
+    QFETCH(qint64, system);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
+    QFETCH(double, lat84);
+    QFETCH(double, lon84);
+    QFETCH(double, s);
+    QFETCH(double, R);
     Tool t;
     t.show();
-    t.choose(QStringLiteral("ldp"), 6301, 11);
-    t.type(0, QStringLiteral("T"), QStringLiteral("61113.331799"), QStringLiteral("68007.803443"), 1,
-           QStringLiteral("120"));
+    t.choose(group, datum, system);
+    t.type(0, QStringLiteral("T"), northing, easting, 1, QStringLiteral("120"));
     t.dialog->pushButtonCompute->click();
     QVERIFY(t.boxes().isEmpty());
-    const double N = GeoidUndulation(0).at(36.103189866, 139.696754673);
+    const double N = GeoidUndulation(0).at(lat84, lon84);
     const GridPointForm& p = t.dialog->point();
     QVERIFY(std::abs(p.lineEditGeoidHeight->text().toDouble() - N) < 0.0006);
-    const double h = 120.0 + N - 39.516151;
+    const double h = 120.0 + N - s;
     QVERIFY2(std::abs(p.lineEditEllHeight->text().toDouble() - h) < 0.0011, qPrintable(p.lineEditEllHeight->text()));
-    const double R = meanRadius(6377397.155, 299.1528128, 36.1);
     QCOMPARE(t.dialog->lineEditESF->text(), formatFixed(R / (R + h), 3));
 }
 

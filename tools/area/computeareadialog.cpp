@@ -880,16 +880,8 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
             break;
         }
         case PolygonExportFormat::Excel: {
-            PolygonWorkbook book;
-            book.grid = comboBoxGroup->currentData().toString() != QStringLiteral("gcs");
-            book.nameHeader = headers.value(0);
-            book.centroidLat = result.centroid.y;
-            book.centreLon = result.laeaLon;
-            book.centreLat = result.laeaLat;
-            book.laea = result.laea;
-            if (book.grid)
-                book.gridRing = result.grid.first().second;
-            book.heights = result.heights;
+            PolygonWorkbook book = polygonWorkbookOf(
+                result, comboBoxGroup->currentData().toString() != QStringLiteral("gcs"), headers.value(0));
             book.gridDecimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
             book.elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
             book.scaleFactorDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
