@@ -101,7 +101,7 @@ void TestLineScaleFactor::geoidStepsFollowTheHeights()
     const double N1 = f1.lineEditGeoidHeight->text().toDouble();
     QVERIFY(N1 < -20 && N1 > -40); // EGM96 in the Gulf of Thailand
     QVERIFY(std::abs(f1.lineEditEllHeight->text().toDouble() - (10 + N1)) < 0.0011);
-    QCOMPARE(f2.lineEditGeoidHeight->text(), QStringLiteral("kept"));
+    QCOMPARE(f2.lineEditGeoidHeight->text(), QString()); // nothing of an earlier run stays
     QVERIFY(!t.dialog->lineEditAverageCSF->text().isEmpty());
 }
 
@@ -117,7 +117,7 @@ void TestLineScaleFactor::inputMessages_data()
     QTest::newRow("coordinates before heights") << QStringList{"1493000", "661000", "", "1520000", "", "1"}
                                                 << "Input Easting cannot be empty or not a number." << "lineEditX2";
     QTest::newRow("empty height of point 2") << QStringList{"1493000", "661000", "1", "1520000", "690000", ""}
-                                             << "Input Orhtometric Height cannot be empty or not a number." << "";
+                                             << "Input Orthometric Height cannot be empty or not a number." << "";
 }
 
 void TestLineScaleFactor::inputMessages()
