@@ -5,6 +5,7 @@
 #include "core/workbookwriter.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace qm {
@@ -43,7 +44,10 @@ struct Sheet {
     WorkbookSheet& s;
     void text(int row, int col, const QString& t, const CellStyle& st) { s.writeString(row - 1, col - 1, t, st); }
     void number(int row, int col, double v, const CellStyle& st) { s.writeNumber(row - 1, col - 1, v, st); }
-    void formula(int row, int col, const QString& f, const CellStyle& st) { s.writeFormula(row - 1, col - 1, f, st); }
+    void formula(int row, int col, const QString& f, double value, const CellStyle& st)
+    {
+        s.writeFormula(row - 1, col - 1, f, value, st);
+    }
     void height(int row, double h) { s.setRowHeight(row - 1, h); }
     void width(int col, double w) { s.setColumnWidth(col - 1, w); }
 };
@@ -73,8 +77,11 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
     for (int c = 0; c < 5; ++c)
         sh.width(c + 1, widths[c]);
 
-    // Vertex rows 3 .. n+2, banded from row 4.
+    // Vertex rows 3 .. n+2, banded from row 4. Each formula is written with
+    // its value, evaluated in double in the sheet's order as a spreadsheet
+    // does (the sums from the first row down).
     const int n = int(ring.size());
+    double positive = 0.0, negative = 0.0;
     for (int i = 0; i < n; ++i) {
         const int r = i + 3;
         const std::optional<std::uint32_t> band = r % 2 == 0 ? std::optional(lightFill) : std::nullopt;
@@ -82,17 +89,26 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
         sh.number(r, 2, ring[i].y, with(fnt2, HAlign::Right, band, nf));
         sh.number(r, 3, ring[i].x, with(fnt2, HAlign::Right, band, nf));
         if (r >= 4) {
-            sh.formula(r, 4, QStringLiteral("=B%1*C%2").arg(r).arg(r - 1), with(fnt2, HAlign::Right, band, nf));
-            sh.formula(r, 5, QStringLiteral("=B%1*C%2").arg(r - 1).arg(r), with(fnt2, HAlign::Right, band, nf));
+            const double d = ring[i].y * ring[i - 1].x;
+            const double e = ring[i - 1].y * ring[i].x;
+            positive += d;
+            negative += e;
+            sh.formula(r, 4, QStringLiteral("=B%1*C%2").arg(r).arg(r - 1), d, with(fnt2, HAlign::Right, band, nf));
+            sh.formula(r, 5, QStringLiteral("=B%1*C%2").arg(r - 1).arg(r), e, with(fnt2, HAlign::Right, band, nf));
         }
         sh.height(r, 18);
     }
 
     const int S = n + 3;
-    sh.formula(S, 4, QStringLiteral("=sum(D4:D%1)").arg(S - 1), with(font(11, false, 0x0070C0), HAlign::Right, {}, nf));
-    sh.formula(S, 5, QStringLiteral("=sum(E4:E%1)").arg(S - 1), with(font(11, false, 0xC0504D), HAlign::Right, {}, nf));
-    sh.formula(S + 1, 4, QStringLiteral("=D%1 - E%1").arg(S), with(font(11, false, 0x7030A0), HAlign::Right, {}, nf));
-    sh.formula(S + 2, 4, QStringLiteral("=0.5*abs(D%1)").arg(S + 1),
+    const double difference = positive - negative;
+    const double area = 0.5 * std::abs(difference);
+    sh.formula(S, 4, QStringLiteral("=sum(D4:D%1)").arg(S - 1), positive,
+               with(font(11, false, 0x0070C0), HAlign::Right, {}, nf));
+    sh.formula(S, 5, QStringLiteral("=sum(E4:E%1)").arg(S - 1), negative,
+               with(font(11, false, 0xC0504D), HAlign::Right, {}, nf));
+    sh.formula(S + 1, 4, QStringLiteral("=D%1 - E%1").arg(S), difference,
+               with(font(11, false, 0x7030A0), HAlign::Right, {}, nf));
+    sh.formula(S + 2, 4, QStringLiteral("=0.5*abs(D%1)").arg(S + 1), area,
                with(font(11, true, 0x7030A0), HAlign::Right, mediumSoftFill, nf));
     sh.text(S + 2, 3, laea ? QStringLiteral("Ellipsoidal Area") : QStringLiteral("Grid-based Area"),
             with(font(11, true, BLACK), HAlign::Center, mediumSoftFill));
@@ -115,24 +131,30 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
         sh.text(r, 5, QStringLiteral("m"), k == 1 ? with(font(11, false, BLACK), HAlign::Center, {}, nf) : label);
         sh.height(r, 20);
     }
+    double h = 0.0;
     if (orthometric) {
         sh.number(S + 3, 4, b.heights[1], heightCell);
         sh.number(S + 4, 4, b.heights[2], heightCell);
-        sh.formula(S + 5, 4, QStringLiteral("=(D%1)+(D%2)").arg(S + 3).arg(S + 4),
+        h = b.heights[1] + b.heights[2];
+        sh.formula(S + 5, 4, QStringLiteral("=(D%1)+(D%2)").arg(S + 3).arg(S + 4), h,
                    with(font(11, false, BLACK), HAlign::Right, {}, ef));
     } else {
         sh.text(S + 3, 4, QStringLiteral("-"), heightCell);
         sh.text(S + 4, 4, QStringLiteral("-"), heightCell);
-        sh.number(S + 5, 4, b.heights[3], with(font(11, false, BLACK), HAlign::Right, {}, ef));
+        h = b.heights[3];
+        sh.number(S + 5, 4, h, with(font(11, false, BLACK), HAlign::Right, {}, ef));
     }
     const QString radius = workbookMeanRadiusText(b.centroidLat);
+    // The radius is a whole number of metres, so its text is its value.
+    const double R = parseNumber(radius).value_or(std::numeric_limits<double>::quiet_NaN());
+    const double esf = R / (R + h);
     sh.text(S + 6, 3, QStringLiteral("ESF"), with(font(11, true, BLACK), HAlign::Center));
-    sh.formula(S + 6, 4, QStringLiteral("=%1/(%1+D%2)").arg(radius).arg(S + 5),
+    sh.formula(S + 6, 4, QStringLiteral("=%1/(%1+D%2)").arg(radius).arg(S + 5), esf,
                with(font(11, true, BLACK), HAlign::Right, {}, numberFormat(b.scaleFactorDecimals)));
     sh.text(S + 6, 5, QString(), label);
     sh.height(S + 6, 20);
     sh.text(S + 7, 3, QStringLiteral("Ground-based Area"), with(fnt3, HAlign::Center, mediumFill));
-    sh.formula(S + 7, 4, QStringLiteral("=(D%1)/(D%2)^2").arg(S + 2).arg(S + 6),
+    sh.formula(S + 7, 4, QStringLiteral("=(D%1)/(D%2)^2").arg(S + 2).arg(S + 6), area / std::pow(esf, 2.0),
                with(fnt3, HAlign::Right, mediumFill, numberFormat(b.areaDecimals)));
     sh.text(S + 7, 5, QStringLiteral("m²"), with(fnt3, HAlign::Center, mediumFill, nf));
     sh.height(S + 7, 20);
@@ -205,6 +227,25 @@ QString workbookMeanRadiusText(double lat)
     const double e2 = 2.0 * f - f * f;
     const double s = std::sin(lat * std::numbers::pi / 180.0);
     return formatFixed(a * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s), 0);
+}
+
+PolygonWorkbook polygonWorkbookOf(const AreaResult& result, bool grid, const QString& nameHeader)
+{
+    PolygonWorkbook book;
+    book.grid = grid && !result.grid.isEmpty();
+    book.nameHeader = nameHeader;
+    book.centroidLat = result.centroid.y;
+    book.centreLon = result.laeaLon;
+    book.centreLat = result.laeaLat;
+    book.laea = result.laea;
+    book.heights = result.heights;
+    if (book.grid) {
+        // Feet and US survey feet become metres, as the dialog's areas do.
+        const double metres = result.gridMetresPerUnit.value(0, 1.0);
+        for (const PolygonVertex& v : result.grid.first().second)
+            book.gridRing.append({v.x * metres, v.y * metres, v.name});
+    }
+    return book;
 }
 
 void writePolygonWorkbook(const QString& path, const PolygonWorkbook& book)

@@ -11,13 +11,19 @@
 //                        WGS 84 at the centroid's latitude (a literal in the
 //                        formula, to the metre), ground area = area / ESF^2;
 //   "grid-based area"    projected and LDP input only: the ring in the chosen
-//                        system and its grid area (in the system's unit);
+//                        system and its grid area, in metres and square
+//                        metres whatever the system's unit (the ring of a
+//                        foot system is converted before it is written);
 //   "projection"         the equal-area projection as ESRI WKT and PROJ text;
 //   "ellipsoid info"     WGS 84: a, b, f, e^2, e'^2 as texts.
 // With an orthometric height the ellipsoidal height cell is the live sum of
 // H and N; the sheet's ESF therefore uses WGS 84 and h = H + N, so on a datum
 // of another ellipsoid or the scaled datum 100001 its ground area differs
 // slightly from the dialog's (the ellipsoidal area is the same).
+//
+// Every formula cell carries its value as well (the formula evaluated in
+// double in the sheet's order), so a viewer that does not recalculate shows
+// the areas, not 0.
 //
 // Vertex names and the name header come from the user's file and are always
 // written as text; only the sheet's own formulas are formulas. The file is
@@ -39,8 +45,8 @@ struct PolygonWorkbook {
     double centroidLat = 0.0;
     QString centreLon;      // the centre texts of the equal-area projection
     QString centreLat;
-    PolygonRing laea;       // closed rings
-    PolygonRing gridRing;
+    PolygonRing laea;       // closed rings, metres
+    PolygonRing gridRing;   // metres
     std::array<double, 4> heights{0.0, 0.0, 0.0, 0.0}; // vref, H, N, h
     int gridDecimals = 3;   // GridCoordinatesDecimal
     int elevationDecimals = 3;
@@ -51,6 +57,11 @@ struct PolygonWorkbook {
 // The Gaussian mean radius of WGS 84 (a 6378137, f 1/298.2572236, as the
 // "ellipsoid info" sheet states them) at the latitude, to the metre.
 QString workbookMeanRadiusText(double lat);
+
+// The workbook of a computed polygon, decimals left at their defaults: the
+// equal-area ring, the heights and, when `grid` is set, the ring of the
+// first grid system converted from the system's linear unit to metres.
+PolygonWorkbook polygonWorkbookOf(const AreaResult& result, bool grid, const QString& nameHeader);
 
 void writePolygonWorkbook(const QString& path, const PolygonWorkbook& book);
 

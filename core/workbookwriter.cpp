@@ -179,11 +179,15 @@ void WorkbookSheet::writeNumber(int row, int col, double value, const CellStyle&
     check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, m_book.format(style)), row, col);
 }
 
-void WorkbookSheet::writeFormula(int row, int col, const QString& formula, const CellStyle& style)
+void WorkbookSheet::writeFormula(int row, int col, const QString& formula, double value, const CellStyle& style)
 {
     checkIndex(row, col);
+    if (!std::isfinite(value))
+        throw WorkbookError(QStringLiteral("Cannot write the cell %1: the value of its formula is not a finite number")
+                                .arg(cellName(row, col)));
     const QByteArray utf8 = formula.toUtf8();
-    check(worksheet_write_formula(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), m_book.format(style)),
+    check(worksheet_write_formula_num(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(),
+                                      m_book.format(style), value),
           row, col);
 }
 

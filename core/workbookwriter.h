@@ -26,7 +26,7 @@
 //
 // Cells from the user's data go in with writeString (or writeNumber): a text
 // beginning with "=" stays text. Only a tool's own formula texts go through
-// writeFormula.
+// writeFormula, each with its computed value.
 //
 // Rows and columns are counted from 0 (A1 is row 0, column 0). Widths are in
 // the workbook's character units as Excel shows them (10 is stored as
@@ -102,8 +102,12 @@ public:
     void writeString(int row, int col, const QString& text, const CellStyle& style);
     // A finite number; a value that is not finite throws WorkbookError.
     void writeNumber(int row, int col, double value, const CellStyle& style);
-    // The tool's own formula text ("=SUM(B2:B9)").
-    void writeFormula(int row, int col, const QString& formula, const CellStyle& style);
+    // The tool's own formula text ("=SUM(B2:B9)") with its value, which the
+    // file carries as the formula's result: a reader that does not
+    // recalculate on opening shows that value rather than 0. The caller
+    // evaluates the formula in double as a spreadsheet does; a value that is
+    // not finite throws WorkbookError.
+    void writeFormula(int row, int col, const QString& formula, double value, const CellStyle& style);
     // An empty cell that carries a style.
     void writeBlank(int row, int col, const CellStyle& style);
 

@@ -15,6 +15,7 @@
 #include "core/ldpdesign.h"
 #include "core/ldpdistortion.h"
 #include "core/pointtransform.h"
+#include "core/polygonarea.h"
 #include "ldpdb_fixture.h"
 
 #include <QtTest>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void pointScaleFactor();
     void ldpCreationOnTheParisDatum();
     void ldpDesignOnTheParisDatum();
+    void polygonAreaOnTheParisDatum();
 
 private:
     QTemporaryDir m_dir;
@@ -315,6 +317,28 @@ void TestMeridians::ldpDesignOnTheParisDatum()
     const GeoPosition centre = ldpCentreOnWGS84(m_catalogue, 6807, 46.8, 2.5);
     QM_NEAR("map latitude", centre.lat, 46.7999497658, DEGREE_TOLERANCE);
     QM_NEAR("map longitude", centre.lng, 2.4993107822, DEGREE_TOLERANCE);
+}
+
+void TestMeridians::polygonAreaOnTheParisDatum()
+{
+    // Vertices typed in degrees from Greenwich on datum 6807 (the grads of
+    // its catalogue system once took them 0.9 times as far from Paris):
+    //   cs2cs -f %.6f EPSG:4275 EPSG:32631, then the shoelace area -> 847938.170 m2
+    //   cs2cs -f %.12f EPSG:4275 EPSG:4326 | Planimeter -p 9          -> 848587.0764 m2
+    PolygonAreaInput in;
+    in.choice = SystemChoice{CrsGroup::Geographic, QVariant(6807), QVariant()};
+    in.nameColumn = 0;
+    in.northColumn = 1;
+    in.eastColumn = 2;
+    in.angleFormat = 0;
+    in.rows = {{"A", "46.8", "2.5"}, {"B", "46.8", "2.51"}, {"C", "46.81", "2.51"}, {"D", "46.81", "2.5"}};
+    const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
+    QCOMPARE(r.grid.size(), 1);
+    QCOMPARE(r.grid[0].first, QStringLiteral("32631"));
+    QM_NEAR("UTM 31N area", r.area(QStringLiteral("32631")), 847938.170, 0.01);
+    QM_NEAR("ellipsoidal area", r.area(ELLIPSOIDAL_AREA_KEY), 848587.0764, 0.01);
+    QM_NEAR("first vertex on WGS 84, latitude", r.wgs84[0].y, 46.7999497658, DEGREE_TOLERANCE);
+    QM_NEAR("first vertex on WGS 84, longitude", r.wgs84[0].x, 2.4993107822, DEGREE_TOLERANCE);
 }
 
 QTEST_GUILESS_MAIN(TestMeridians)

@@ -68,6 +68,41 @@ double cellNumber(const QList<QStringList>& rows, int row, int col)
     return t.toDouble();
 }
 
+// Row and column (from 1) of a cell reference such as "D13".
+QPair<int, int> cellPosition(const QString& ref)
+{
+    int col = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i)
+        col = col * 26 + (ref[i].unicode() - 'A' + 1);
+    return {ref.mid(i).toInt(), col};
+}
+
+// The value a formula cell carries in the file; NaN when it carries none.
+double cachedValue(const qmtest::XlsxCell& cell)
+{
+    bool ok = false;
+    const double v = cell.text.toDouble(&ok);
+    return ok && !cell.text.isEmpty() ? v : std::nan("");
+}
+
+bool agree(double a, double b, double relative)
+{
+    return std::abs(a - b) <= relative * std::max(std::abs(a), std::abs(b));
+}
+
+// "x,y;x,y" (easting, northing) as rows of name, northing, easting.
+QList<QStringList> rowsOf(const QString& vertices)
+{
+    QList<QStringList> rows;
+    int n = 0;
+    for (const QString& v : vertices.split(QLatin1Char(';'))) {
+        const QStringList xy = v.split(QLatin1Char(','));
+        rows.append({QStringLiteral("P%1").arg(++n), xy[1], xy[0]});
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestPolygonWorkbook : public QObject {
@@ -76,6 +111,8 @@ private Q_SLOTS:
     void initTestCase();
     void sheetsCellsAndStyles();
     void formulasGiveTheComputedAreas();
+    void formulaCellsCarryTheirValues();
+    void footSystemSheetShowsSquareMetres();
 
 private:
     PolygonWorkbook bookOf(const AreaResult& r, bool grid, const QString& nameHeader) const;
@@ -93,16 +130,7 @@ void TestPolygonWorkbook::initTestCase()
 
 PolygonWorkbook TestPolygonWorkbook::bookOf(const AreaResult& r, bool grid, const QString& nameHeader) const
 {
-    PolygonWorkbook b;
-    b.grid = grid;
-    b.nameHeader = nameHeader;
-    b.centroidLat = r.centroid.y;
-    b.centreLon = r.laeaLon;
-    b.centreLat = r.laeaLat;
-    b.laea = r.laea;
-    b.gridRing = r.grid.first().second;
-    b.heights = r.heights;
-    return b;
+    return polygonWorkbookOf(r, grid, nameHeader);
 }
 
 void TestPolygonWorkbook::sheetsCellsAndStyles()
@@ -215,6 +243,31 @@ void TestPolygonWorkbook::formulasGiveTheComputedAreas()
         writePolygonWorkbook(files.last(), bookOf(results.last(), !c.gcs, QStringLiteral("Name")));
     }
     const auto books = recalculated(files, dir);
+    // Every formula cell's stored value is what LibreOffice computes.
+    for (int i = 0; i < files.size(); ++i) {
+        const QString name = QLatin1String(cases[i].name);
+        for (int index = 0; index < (cases[i].gcs ? 1 : 2); ++index) {
+            const auto sheet = qmtest::readXlsxSheet(files[i], index);
+            QVERIFY(sheet);
+            const QList<QStringList> rows = books.value(name).value(sheet->name);
+            QVERIFY2(!rows.isEmpty(), qPrintable(name + QLatin1Char(' ') + sheet->name));
+            int formulas = 0;
+            for (auto it = sheet->cells.cbegin(); it != sheet->cells.cend(); ++it) {
+                if (!it.value().formula)
+                    continue;
+                ++formulas;
+                const auto [row, col] = cellPosition(it.key());
+                const double office = cellNumber(rows, row, col);
+                const double stored = cachedValue(it.value());
+                QVERIFY2(agree(stored, office, 1e-9),
+                         qPrintable(QStringLiteral("%1 %2 %3: stored %4, LibreOffice %5")
+                                        .arg(name, sheet->name, it.key())
+                                        .arg(stored, 0, 'g', 17)
+                                        .arg(office, 0, 'g', 17)));
+            }
+            QVERIFY(formulas >= 12);
+        }
+    }
     for (int i = 0; i < files.size(); ++i) {
         const QString name = QLatin1String(cases[i].name);
         const QList<QStringList> ground = books.value(name).value(QStringLiteral("ground-based area"));
@@ -232,6 +285,87 @@ void TestPolygonWorkbook::formulasGiveTheComputedAreas()
             QVERIFY2(std::abs(cellNumber(grid, S + 2, 4) / r.area(QStringLiteral("32647")) - 1.0) < 1e-9, qPrintable(name));
         }
     }
+}
+
+void TestPolygonWorkbook::formulaCellsCarryTheirValues()
+{
+    // Every formula cell stored the value 0: a viewer that does not
+    // recalculate on opening showed 0 for every area, factor and height.
+    // Read back without any recalculation, the area cells hold the dialog's
+    // areas within the rounding of the sheet's own formula.
+    for (const bool orthometric : {false, true}) {
+        PolygonAreaInput in;
+        in.choice = SystemChoice{CrsGroup::Projected, QVariant(6326), QVariant(32647)};
+        in.rows = {{"A", "1521000", "662000"}, {"B", "1521200", "664000"}, {"C", "1523000", "663800"},
+                   {"D", "1522500", "661900"}};
+        in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
+        in.height = 850.0;
+        const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
+        const QString file = m_dir.filePath(QStringLiteral("values%1.xlsx").arg(orthometric));
+        writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("Name")));
+        const auto ground = qmtest::readXlsxSheet(file, 0);
+        const auto grid = qmtest::readXlsxSheet(file, 1);
+        QVERIFY(ground && grid);
+        for (const qmtest::XlsxSheet* sheet : {&*ground, &*grid})
+            for (auto it = sheet->cells.cbegin(); it != sheet->cells.cend(); ++it)
+                if (it.value().formula)
+                    QVERIFY2(std::isfinite(cachedValue(it.value())) && cachedValue(it.value()) != 0.0,
+                             qPrintable(sheet->name + QLatin1Char(' ') + it.key() + QStringLiteral(": ")
+                                        + it.value().text));
+        const int S = int(r.laea.size()) + 3;
+        const auto at = [](const qmtest::XlsxSheet& sheet, int row) {
+            return cachedValue(sheet.cell(QStringLiteral("D%1").arg(row)));
+        };
+        QVERIFY2(std::abs(at(*ground, S + 2) - r.area(ELLIPSOIDAL_AREA_KEY)) < 1e-3,
+                 qPrintable(QString::number(at(*ground, S + 2), 'f', 6)));
+        QVERIFY2(std::abs(at(*ground, S + 7) - r.area(SURFACE_AREA_KEY)) < 1e-3,
+                 qPrintable(QString::number(at(*ground, S + 7), 'f', 6)));
+        QVERIFY2(std::abs(at(*grid, S + 2) - r.area(QStringLiteral("32647"))) < 1e-3,
+                 qPrintable(QString::number(at(*grid, S + 2), 'f', 6)));
+        QCOMPARE(at(*ground, S + 5), r.heights[3]);
+        if (orthometric)
+            QCOMPARE(cachedValue(ground->cell(QStringLiteral("D%1").arg(S + 5))), r.heights[1] + r.heights[2]);
+    }
+}
+
+void TestPolygonWorkbook::footSystemSheetShowsSquareMetres()
+{
+    // NAD83 / California zone 3 in US survey feet (2227) and its metre twin
+    // (26943), the same corners (tests/data/polygonarea/areas.txt, from
+    // cs2cs EPSG:26943 EPSG:2227). The grid sheet of the foot system
+    // computed square feet and labelled them m2 (36,166,594 "m2" where the
+    // dialog shows 3,360,000 m2); it now holds the ring in metres, so both
+    // workbooks show the dialog's area.
+    const QList<QStringList> table = qmtest::referenceRows(QStringLiteral("polygonarea/areas.txt"));
+    QMap<QString, double> areas;
+    for (const QStringList& row : table) {
+        if (row[0] != QStringLiteral("california_m") && row[0] != QStringLiteral("california_ftus"))
+            continue;
+        PolygonAreaInput in;
+        in.choice = SystemChoice{CrsGroup::Projected, QVariant(row[2].toLongLong()), QVariant(row[3].toLongLong())};
+        in.rows = rowsOf(row[5]);
+        const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
+        const QString file = m_dir.filePath(row[0] + QStringLiteral(".xlsx"));
+        writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("Name")));
+        const auto grid = qmtest::readXlsxSheet(file, 1);
+        QVERIFY(grid);
+        const int S = int(r.laea.size()) + 3;
+        const double area = cachedValue(grid->cell(QStringLiteral("D%1").arg(S + 2)));
+        QCOMPARE(grid->cell(QStringLiteral("E%1").arg(S + 2)).text, QStringLiteral("m²"));
+        // The dialog's area of this system, in square metres.
+        QVERIFY2(std::abs(area - r.area(row[3])) < 1e-3, qPrintable(QString::number(area, 'f', 6)));
+        // The first vertex in metres: 640000 N, 1840000 E (the foot system's
+        // false origin is defined in feet, 0.1 mm from the metre one).
+        QVERIFY2(std::abs(cachedValue(grid->cell(QStringLiteral("B3"))) - 640000.0) < 1e-3,
+                 qPrintable(row[0] + QLatin1Char(' ') + grid->cell(QStringLiteral("B3")).text));
+        QVERIFY(std::abs(cachedValue(grid->cell(QStringLiteral("C3"))) - 1840000.0) < 1e-3);
+        areas[row[3]] = area;
+    }
+    QCOMPARE(areas.size(), 2);
+    QVERIFY2(std::abs(areas.value(QStringLiteral("2227")) - 3360000.0) < 1e-3
+                 && std::abs(areas.value(QStringLiteral("26943")) - 3360000.0) < 1e-3,
+             qPrintable(QStringLiteral("%1 %2").arg(areas.value(QStringLiteral("2227")), 0, 'f', 6)
+                            .arg(areas.value(QStringLiteral("26943")), 0, 'f', 6)));
 }
 
 QTEST_GUILESS_MAIN(TestPolygonWorkbook)

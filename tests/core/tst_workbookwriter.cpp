@@ -77,7 +77,7 @@ void TestWorkbookWriter::cellsStylesAndSizes()
         sheet.writeString(1, 0, QStringLiteral("=1+1"), data);      // user data: text
         sheet.writeString(1, 1, QStringLiteral("  45°30'N "), data); // kept as is
         sheet.writeNumber(2, 0, 1.25, data);
-        sheet.writeFormula(2, 1, QStringLiteral("=SUM(A3:A3)"), data);
+        sheet.writeFormula(2, 1, QStringLiteral("=SUM(A3:A3)"), 1.25, data);
         sheet.writeBlank(2, 2, header);
         sheet.setColumnWidth(0, 10);
         sheet.setColumnWidth(1, 22);
@@ -112,7 +112,10 @@ void TestWorkbookWriter::cellsStylesAndSizes()
     QVERIFY(a2.style.top.isEmpty());
     QCOMPARE(sheet->cell(QStringLiteral("B2")).text, QStringLiteral("  45°30'N "));
     QCOMPARE(sheet->cell(QStringLiteral("A3")).text.toDouble(), 1.25);
+    // The formula and its value, for readers that do not recalculate.
     QVERIFY(sheet->cell(QStringLiteral("B3")).formula);
+    QCOMPARE(sheet->cell(QStringLiteral("B3")).formulaText, QStringLiteral("SUM(A3:A3)"));
+    QCOMPARE(sheet->cell(QStringLiteral("B3")).text.toDouble(), 1.25);
     QCOMPARE(sheet->cell(QStringLiteral("C3")).style.fillRgb.right(6), QStringLiteral("167F92"));
 
     QCOMPARE(qmtest::displayedColumnWidth(sheet->columnWidths.value(1)), 10.0);
@@ -177,6 +180,8 @@ void TestWorkbookWriter::refusedWrites_data()
         [](WorkbookSheet& s) { s.mergeRange(0, 0, 0, 2, QString(40000, QLatin1Char('a')), {}); });
     QTest::newRow("infinite number") << std::function<void(WorkbookSheet&)>(
         [](WorkbookSheet& s) { s.writeNumber(0, 0, std::numeric_limits<double>::infinity(), {}); });
+    QTest::newRow("formula without a finite value") << std::function<void(WorkbookSheet&)>(
+        [](WorkbookSheet& s) { s.writeFormula(0, 0, QStringLiteral("=1/0"), std::nan(""), {}); });
     QTest::newRow("merge of an empty range") << std::function<void(WorkbookSheet&)>(
         [](WorkbookSheet& s) { s.mergeRange(0, 2, 0, 1, QString(), {}); });
     QTest::newRow("row height past the last row") << std::function<void(WorkbookSheet&)>(

@@ -4,6 +4,7 @@
 
 #include "config/readwriteXMLFile.h"
 #include "core/constants.h"
+#include "core/geoid.h"
 #include "core/usersettings.h"
 #include "tools/area/computeareadialog.h"
 #include "widgets/extended.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void inputErrors_data();
     void inputErrors();
     void orthometricHeightFillsTheFields();
+    void parisLambertSquare();
     void mapPageAndKml();
     void exports();
     void existingFileIsReplacedOnlyWhenAsked_data();
@@ -140,7 +142,7 @@ void TestArea::form()
 {
     Tool t;
     ComputeAreaDialog& d = *t.dialog;
-    QCOMPARE(d.windowTitle(), QStringLiteral("Compue Area"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Compute Area"));
     QCOMPARE(d.crs(), (CrsComboSelection{0, 0, 0}));
     QCOMPARE(d.tableViewArea->rowCount(), 20);
     QCOMPARE(d.tableViewArea->columnCount(), 4);
@@ -181,7 +183,7 @@ void TestArea::form()
         const qmtest::MarkingTranslator form(QStringLiteral("DialogComputeArea"));
         const qmtest::MarkingTranslator items(QStringLiteral("Dialog"));
         Tool marked;
-        QCOMPARE(marked.dialog->windowTitle(), QStringLiteral("T:Compue Area"));
+        QCOMPARE(marked.dialog->windowTitle(), QStringLiteral("T:Compute Area"));
         QCOMPARE(marked.dialog->labelFileName->text(), QStringLiteral("T:Imported File Name : "));
         QCOMPARE(marked.dialog->comboBoxGroup->itemText(0), QStringLiteral("T:Geographic Coordinate System"));
         QVERIFY(marked.dialog->comboBoxUnit0->itemText(0).startsWith(QStringLiteral("T:")));
@@ -415,6 +417,44 @@ void TestArea::orthometricHeightFillsTheFields()
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.lastBoxText().contains(QStringLiteral("tgm2017.gtx")), qPrintable(t.lastBoxText()));
+}
+
+void TestArea::parisLambertSquare()
+{
+    // A 1 km square of NTF (Paris) / Lambert zone II, whose datum counts in
+    // grads from Paris, at H 500 m. Its centroid (E 600500, N 2200500) is
+    //   46.8044981246 N 2.3437799127 E   cs2cs EPSG:27572 EPSG:4275 (Greenwich),
+    //   46.8044468925 N 2.3430845515 E   cs2cs EPSG:27572 EPSG:4326,
+    // where NTF's ellipsoid lies s = 43.446958 m above WGS 84's (cct with the
+    // Helmert of EPSG:8094, as in tests/data/transform/datumheights.txt). The
+    // corners through cs2cs EPSG:27572 EPSG:4326 and Planimeter -p 9 give the
+    // ellipsoidal area 1000231.5748 m2; the ground area is that times
+    // ((R + h) / R)^2 with R = sqrt(M N) of Clarke 1880 (IGN) at the centroid's
+    // latitude in degrees (the grads, 52.005, once gave another radius).
+    Tool t;
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
+    t.choose(QStringLiteral("pcs"), 6807, 27572);
+    t.dialog->comboBoxVertRef->setCurrentIndex(1);
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("500"));
+    t.load(QStringLiteral("paris.csv"), "Name,Northing,Easting\nA,2200000,600000\nB,2200000,601000\n"
+                                        "C,2201000,601000\nD,2201000,600000\n");
+    ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("1000000.000"));
+    const double n = d.lineEditGeoidHeight->text().toDouble();
+    QVERIFY(std::abs(n - GeoidUndulation(0).at(46.8044468925, 2.3430845515)) < 0.0006);
+    const double h = 500.0 + n - 43.446958;
+    QVERIFY2(std::abs(d.lineEditEllHeight->text().toDouble() - h) < 0.0011, qPrintable(d.lineEditEllHeight->text()));
+    const double ellipsoidal = d.lineEditArea1->text().toDouble();
+    QVERIFY2(std::abs(ellipsoidal - 1000231.5748) < 0.01, qPrintable(d.lineEditArea1->text()));
+    const double a = 6378249.2;
+    const double f = 21734.2 / 6378249.2;
+    const double e2 = f * (2.0 - f);
+    const double sinLat = std::sin(46.8044981246 * M_PI / 180.0);
+    const double R = a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
+    const double ground = ellipsoidal * ((R + h) / R) * ((R + h) / R);
+    QVERIFY2(std::abs(d.lineEditArea0->text().toDouble() - ground) < 0.002, qPrintable(d.lineEditArea0->text()));
 }
 
 void TestArea::mapPageAndKml()

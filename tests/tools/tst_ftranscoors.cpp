@@ -122,6 +122,7 @@ private slots:
     void columnMatching();
     void unreadableFileChangesNothing();
     void geographicToUtm();
+    void parisLambertInGreenwichDegrees();
     void chosenColumnsAndClearedCells();
     void badInputKeepsEarlierResults_data();
     void badInputKeepsEarlierResults();
@@ -281,6 +282,34 @@ void TestFileTransformDialog::geographicToUtm()
     QCOMPARE(t.out(2, 4), QStringLiteral("833965.9"));
 }
 
+void TestFileTransformDialog::parisLambertInGreenwichDegrees()
+{
+    // NTF (Paris) counts in grads from Paris: the rows hold degrees from
+    // Greenwich and the factors there (tests/data/transform/meridians.txt,
+    // utm31-to-lambert2 and lambert2-origin-own: cs2cs to EPSG:4275,
+    // ConicProj). The run once wrote k 1.004158 and convergence -0.763 into
+    // Lambert zone II, and "52 / 0" out of it.
+    Tool t;
+    t.options.getSettings().setValue(QStringLiteral("ScaleFactorDecimal"), 8);
+    t.options.getSettings().setValue(QStringLiteral("ConvergenceAngleDegreeDecimal"), 5);
+    t.options.getSettings().setValue(QStringLiteral("GeoAngleDegreeDecimal"), 8);
+    t.options.accept();
+    t.load(writeCsv(t.dir, QStringLiteral("utm31.csv"), "Name,Easting,Northing\nU,538000,5184000\n"));
+    t.choose(0, 1, 6326, 32631);
+    t.choose(1, 1, 6807, 27572);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.outRow(0).mid(3), (QStringList{"2201600.522", "688642.400", "0.99987743", "0.84668"}));
+
+    t.load(writeCsv(t.dir, QStringLiteral("lambert2.csv"), "Name,Easting,Northing\nO,600000,2200000\n"));
+    t.choose(0, 1, 6807, 27572);
+    t.choose(1, 0, 6807);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.outRow(0).mid(3, 2), (QStringList{"46.80000000", "2.33722917"}));
+}
+
 void TestFileTransformDialog::chosenColumnsAndClearedCells()
 {
     Tool t;
@@ -348,11 +377,11 @@ void TestFileTransformDialog::badInputKeepsEarlierResults_data()
     QTest::addColumn<QList<int>>("choosers");
     QTest::addColumn<QString>("message");
     QTest::newRow("negative northing") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,-1,2\n") << 1
-                                       << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING;
+                                       << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING + " Row 2: \"-1\".";
     QTest::newRow("easting with exponent") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,1,2e3\n")
-                                           << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING;
+                                           << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING + " Row 2: \"2e3\".";
     QTest::newRow("latitude beyond 90") << QByteArray("Name,Latitude,Longitude\nA,13.75,100.5\nB,95,100\n") << 0
-                                        << QList<int>{1, 2, 3, 4} << ft::MSG_ANGLE;
+                                        << QList<int>{1, 2, 3, 4} << ft::MSG_ANGLE + " Row 2: \"95\".";
     QTest::newRow("two outputs in one column")
         << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\n") << 1 << QList<int>{1, 1, 3, 4}
         << QStringLiteral("Output coordinates - The column of \"Northing/Latitude\" cannot be the same as another columns.");

@@ -5,6 +5,7 @@
 // LDP database file), dropped LDP and point records, the restored choice,
 // and the map page and KML file at the point's WGS 84 position.
 
+#include "core/geoid.h"
 #include "core/kmlwriter.h"
 #include "core/ldprecord.h"
 #include "core/scaledispatch.h"
@@ -126,6 +127,7 @@ class TestLDPCheck : public QObject {
 private slots:
     void workedExampleThroughTheWindow();
     void orthometricHeightOnAnotherDatum();
+    void parisDatumInGreenwichDegrees();
     void failuresLeaveTheResults_data();
     void failuresLeaveTheResults();
     void storesOnlyAUsableLDP_data();
@@ -184,6 +186,48 @@ void TestLDPCheck::orthometricHeightOnAnotherDatum()
     QCOMPARE(r.mid(0, 2), (QStringList{"-27.192", "196.971"}));
 }
 
+void TestLDPCheck::parisDatumInGreenwichDegrees()
+{
+    // NTF (Paris), whose catalogue geographic system counts in grads from
+    // Paris: the definition and the check point are typed in degrees from
+    // Greenwich, as the window shows them.
+    //   echo 2.5 46.8 | proj -f %.6f +proj=tmerc +lat_0=46.5 +lon_0=2.35 +k_0=1.00002
+    //     +x_0=100000 +y_0=200000 +a=6378249.2 +b=6356515      -> 111451.663760 233360.617629
+    //   echo 46.8 2.5 | TransverseMercatorProj -k 1.00002 -l 2.35 -e 6378249.2 21734.2/6378249.2 -p 12
+    //                                                            -> k 1.0000216110703846
+    //   echo 46.8 2.5 | cs2cs -f %.10f EPSG:4275 EPSG:4326     -> 46.7999497658 2.4993107822
+    //   s = 43.348764 there (tests/data/transform/datumheights.txt)
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(0, 6807, {QStringLiteral("46.5"), QStringLiteral("2.35"), QStringLiteral("1.00002"),
+                       QStringLiteral("100000"), QStringLiteral("200000")});
+    t.point(QStringLiteral("46.8"), QStringLiteral("2.5"), 1, QStringLiteral("150"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QStringList r = t.results();
+    const double n = GeoidUndulation(0).at(46.7999497658, 2.4993107822);
+    QVERIFY2(std::abs(r[0].toDouble() - n) < 0.0006, qPrintable(r[0]));
+    const double h = 150.0 + n - 43.348764;
+    QVERIFY2(std::abs(r[1].toDouble() - h) < 0.0011, qPrintable(r[1]));
+    QCOMPARE(r.mid(2, 2), (QStringList{"233360.61763", "111451.66376"}));
+    const double a = 6378249.2;
+    const double f = 21734.2 / 6378249.2;
+    const double e2 = f * (2.0 - f);
+    const double sinLat = std::sin(46.8 * M_PI / 180.0);
+    const double R = a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
+    const double csf = 1.0000216110703846 * R / (R + r[1].toDouble());
+    QVERIFY2(std::abs(r[4].toDouble() - csf) < 1e-9, qPrintable(r[4]));
+    QVERIFY2(std::abs(r[5].toDouble() - (csf - 1.0) * 1e6) < 0.006, qPrintable(r[5]));
+
+    // The map page shows the check point on WGS 84.
+    d.pushButtonGoogleMaps->click();
+    const QList<RecordingInteraction::Call> maps = t.rec.calls(RecordingInteraction::Call::ShowMap);
+    QCOMPARE(maps.size(), 1);
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("46.79995")));
+    QVERIFY(maps[0].map.html.contains(QStringLiteral("2.49931")));
+}
+
 void TestLDPCheck::failuresLeaveTheResults_data()
 {
     QTest::addColumn<QString>("what");
@@ -191,7 +235,22 @@ void TestLDPCheck::failuresLeaveTheResults_data()
     QTest::addColumn<bool>("heightsWritten");
     QTest::newRow("empty scale factor") << "k0" << "Input Scale factor at natural origin cannot be empty or not a number."
                                         << true;
+    // Refused before PROJ is asked, with what the field needs.
+    QTest::newRow("zero scale factor") << "k0 zero"
+                                       << "Input Scale factor at natural origin 0 must be above 0; an LDP's scale "
+                                          "factor lies near 1 (1.00012, say)."
+                                       << true;
+    QTest::newRow("negative scale factor") << "k0 negative" << "Scale factor at natural origin -1 must be above 0"
+                                           << true;
     QTest::newRow("empty latitude") << "lat" << "Input Latitude cannot be empty or not a number." << false;
+    QTest::newRow("latitude beyond the pole") << "lat 95" << "Input Latitude 95 is not between -90° and 90°." << false;
+    QTest::newRow("origin longitude beyond") << "lon0 181"
+                                             << "Input Longitude of natural origin 181 is not between -180° and 180°."
+                                             << true;
+    QTest::newRow("height beyond 100 km") << "height 1e30"
+                                          << "Input Ellipsoidal height 1e30 m is beyond ±100 km; type a height "
+                                             "between -100000 and 100000 m."
+                                          << false;
     QTest::newRow("empty height") << "height" << "Input Ellipsoidal height cannot be empty or not a number." << false;
     QTest::newRow("grid not shipped") << "grid" << "tgm2017.gtx" << false;
     QTest::newRow("no projection type") << "projection" << "No projection type" << false;
@@ -214,8 +273,18 @@ void TestLDPCheck::failuresLeaveTheResults()
     t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("100"));
     if (what == QLatin1String("k0"))
         d.lineEditSFOrigin->clear();
+    else if (what == QLatin1String("k0 zero"))
+        d.lineEditSFOrigin->setText(QStringLiteral("0"));
+    else if (what == QLatin1String("k0 negative"))
+        d.lineEditSFOrigin->setText(QStringLiteral("-1"));
     else if (what == QLatin1String("lat"))
         d.lineEditLatitude->clear();
+    else if (what == QLatin1String("lat 95"))
+        d.lineEditLatitude->setText(QStringLiteral("95"));
+    else if (what == QLatin1String("lon0 181"))
+        d.lineEditLongOrigin->setText(QStringLiteral("181"));
+    else if (what == QLatin1String("height 1e30"))
+        d.lineEditEllipHeight->setText(QStringLiteral("1e30"));
     else if (what == QLatin1String("height"))
         d.lineEditEllipHeight->clear();
     else if (what == QLatin1String("grid")) {
@@ -230,8 +299,11 @@ void TestLDPCheck::failuresLeaveTheResults()
     QVERIFY2(t.boxes().first().message.text.contains(message), qPrintable(t.boxes().first().message.text));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!d.pushButtonGoogleMaps->isEnabled());
+    // The results of the earlier point go: none stays beside input it does
+    // not belong to.
     const QStringList after = t.results();
-    QCOMPARE(after.mid(2), before.mid(2));
+    QVERIFY(!before.mid(2).contains(QString()));
+    QCOMPARE(after.mid(2), QStringList(before.size() - 2, QString()));
     if (heightsWritten)
         QCOMPARE(after.mid(0, 2), (QStringList{"0.000", "100.000"}));
 }
@@ -392,18 +464,29 @@ void TestLDPCheck::droppedLDPRecord()
     QCOMPARE(d.lineEditFalseEasting->text(), QStringLiteral("500000.0"));
     QVERIFY(d.lineEditAzimuth->isVisibleTo(&d));
 
-    // A record that cannot be used whole changes nothing and says why.
-    QStringList bad = fixtureRecord(qmtest::LDP_TM_ID);
-    bad.replaceInStrings(QStringLiteral("PARAMETER_UOM_2:10000"), QStringLiteral("PARAMETER_UOM_2:9101"));
-    const QString nameBefore = d.lineEditName->text();
-    emit d.groupBoxLDP->droppedLDP(bad);
-    QCOMPARE(t.boxes().size(), 1);
-    QCOMPARE(d.lineEditName->text(), nameBefore);
-    QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+    // A record that cannot be used whole changes nothing and shows no box:
+    // an angle in a unit of no format, and a latitude of 306 digits (which
+    // would have filled the field with a "nan" text).
+    QStringList badUnit = fixtureRecord(qmtest::LDP_TM_ID);
+    badUnit.replaceInStrings(QStringLiteral("PARAMETER_UOM_2:10000"), QStringLiteral("PARAMETER_UOM_2:9101"));
+    QStringList hugeLatitude = fixtureRecord(qmtest::LDP_TM_ID);
+    for (QString& field : hugeLatitude)
+        if (field.startsWith(QStringLiteral("PARAMETER_VALUE_1:")))
+            field = QStringLiteral("PARAMETER_VALUE_1:") + QString(306, QLatin1Char('9'));
+    const QStringList before{d.lineEditName->text(), d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(),
+                             d.lineEditSFOrigin->text()};
+    for (const QStringList& bad : {badUnit, hugeLatitude}) {
+        emit d.groupBoxLDP->droppedLDP(bad);
+        QCOMPARE((QStringList{d.lineEditName->text(), d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(),
+                              d.lineEditSFOrigin->text()}),
+                 before);
+        QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+    }
+    QVERIFY(t.boxes().isEmpty());
 
     // A point record dropped here is not an LDP: nothing, no box.
     emit d.groupBoxLDP->droppedLDP(QStringList{QStringLiteral("Header:GeoProj")});
-    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY(t.boxes().isEmpty());
 }
 
 void TestLDPCheck::droppedPointRecord()

@@ -38,9 +38,10 @@ private Q_SLOTS:
     void opensAsTheChoiceWasLeft();
     void computeMatchesReferences_data();
     void computeMatchesReferences();
+    void orthometricHeightOnTheDatumEllipsoid_data();
     void orthometricHeightOnTheDatumEllipsoid();
-    void computeFailuresChangeNothing_data();
-    void computeFailuresChangeNothing();
+    void computeFailuresClearResults_data();
+    void computeFailuresClearResults();
     void computeFollowsTheMethod();
     void dropFillsThePoint();
     void dropsRefused();
@@ -106,6 +107,20 @@ void TestPointScaleFactor::computeMatchesReferences_data()
     QTest::newRow("Tokyo LCC LDP at 36.1 139.7") << "ldp" << qint64(6301) << qint64(12) << "111136.496662"
                                                  << "72988.043308" << 1.0000115170881232
                                                  << meanRadius(6377397.155, 299.1528128, 36.1);
+    // Datums whose geographic system counts in grads from Paris or in
+    // degrees from Ferro: k and the radius at the latitude in degrees
+    // (tests/data/transform/meridians.txt: 46.8 N 2.33722917 E at Lambert
+    // zone II's origin, which once gave k 1.004142 at "52 N").
+    const double clarkeIgnRf = 6378249.2 / 21734.2;
+    QTest::newRow("NTF (Paris) Lambert zone II at its origin")
+        << "pcs" << qint64(6807) << qint64(27572) << "2200000" << "600000" << 0.99987742
+        << meanRadius(6378249.2, clarkeIgnRf, 46.8);
+    QTest::newRow("MGI (Ferro) Austria GK Central at 47.8 13.05")
+        << "pcs" << qint64(6805) << qint64(31252) << "295688.931" << "-21222.856" << 1.000005533656
+        << meanRadius(6377397.155, 299.1528128, 47.8);
+    QTest::newRow("Paris TM LDP at 46.8 2.5") << "ldp" << qint64(6807) << qint64(31) << "233360.617629"
+                                              << "111451.663760" << 1.0000216110703846
+                                              << meanRadius(6378249.2, clarkeIgnRf, 46.8);
 }
 
 void TestPointScaleFactor::computeMatchesReferences()
@@ -128,35 +143,66 @@ void TestPointScaleFactor::computeMatchesReferences()
     QVERIFY(t.boxes().isEmpty());
     const double esf = R / (R + 500.0);
     QCOMPARE(factorTexts(*t.dialog), (QStringList{formatFixed(esf, 9), formatFixed(k, 9), formatFixed(esf * k, 9)}));
-    // An ellipsoidal height needs no geoid: the height rows stay as they were.
-    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QStringLiteral("kept"));
+    // An ellipsoidal height needs no geoid: no geoid height of an earlier
+    // point stays in the height rows.
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QString());
     QVERIFY(t.dialog->pushButtonGMap->isEnabled());
     QVERIFY(t.dialog->pushButtonSaveKML->isEnabled());
 }
 
+void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid_data()
+{
+    // The point on WGS 84 (cs2cs EPSG:<datum's system> EPSG:4326), where the
+    // datum's ellipsoid lies s above WGS 84's (cct, see
+    // tests/data/transform/datumheights.txt): h = H + N - s.
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<qint64>("datum");
+    QTest::addColumn<qint64>("system");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<double>("lat84");
+    QTest::addColumn<double>("lon84");
+    QTest::addColumn<double>("s");
+    QTest::addColumn<double>("R");
+    // The Tokyo TM LDP point of 36.1 139.7 (Tokyo).
+    QTest::newRow("Tokyo TM LDP") << "ldp" << qint64(6301) << qint64(11) << "61113.331799" << "68007.803443"
+                                  << 36.103189866 << 139.696754673 << 39.516151
+                                  << meanRadius(6377397.155, 299.1528128, 36.1);
+    // Lambert zone II's origin, 46.8 N 2.33722917 E (Greenwich) on NTF:
+    //   echo 2.33722917 46.8 0 | cct -d 6 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
+    //     +step +proj=cart +ellps=clrk80ign +step +proj=helmert +x=-168 +y=-60 +z=320
+    //     +step +inv +proj=cart +ellps=WGS84 +step +proj=unitconvert +xy_in=rad +xy_out=deg
+    QTest::newRow("NTF (Paris) Lambert zone II") << "pcs" << qint64(6807) << qint64(27572) << "2200000" << "600000"
+                                                 << 46.7999487811 << 2.3365336084 << 43.451560
+                                                 << meanRadius(6378249.2, 6378249.2 / 21734.2, 46.8);
+}
+
 void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid()
 {
-    // The Tokyo TM LDP point of 36.1 139.7 (Tokyo): on WGS 84 it is
-    // 36.103189866 139.696754673 (cs2cs EPSG:4301 EPSG:4326), where the
-    // Bessel ellipsoid lies 39.516151 m above WGS 84's (cct, see
-    // tests/data/transform/datumheights.txt): h = H + N - 39.516151.
+    QFETCH(QString, group);
+    QFETCH(qint64, datum);
+    QFETCH(qint64, system);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
+    QFETCH(double, lat84);
+    QFETCH(double, lon84);
+    QFETCH(double, s);
+    QFETCH(double, R);
     Tool t;
     t.show();
-    t.choose(QStringLiteral("ldp"), 6301, 11);
-    t.type(0, QStringLiteral("T"), QStringLiteral("61113.331799"), QStringLiteral("68007.803443"), 1,
-           QStringLiteral("120"));
+    t.choose(group, datum, system);
+    t.type(0, QStringLiteral("T"), northing, easting, 1, QStringLiteral("120"));
     t.dialog->pushButtonCompute->click();
     QVERIFY(t.boxes().isEmpty());
-    const double N = GeoidUndulation(0).at(36.103189866, 139.696754673);
+    const double N = GeoidUndulation(0).at(lat84, lon84);
     const GridPointForm& p = t.dialog->point();
     QVERIFY(std::abs(p.lineEditGeoidHeight->text().toDouble() - N) < 0.0006);
-    const double h = 120.0 + N - 39.516151;
+    const double h = 120.0 + N - s;
     QVERIFY2(std::abs(p.lineEditEllHeight->text().toDouble() - h) < 0.0011, qPrintable(p.lineEditEllHeight->text()));
-    const double R = meanRadius(6377397.155, 299.1528128, 36.1);
     QCOMPARE(t.dialog->lineEditESF->text(), formatFixed(R / (R + h), 3));
 }
 
-void TestPointScaleFactor::computeFailuresChangeNothing_data()
+void TestPointScaleFactor::computeFailuresClearResults_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<qint64>("datum");
@@ -178,10 +224,19 @@ void TestPointScaleFactor::computeFailuresChangeNothing_data()
     QTest::newRow("outside the projection") << "pcs" << qint64(6326) << qint64(32647) << "1000" << "1e10" << "10" << 0
                                             << "Cannot transform";
     QTest::newRow("empty system list") << "ldp" << qint64(6258) << qint64(0) << "1500000" << "500000" << "10" << 0
-                                       << "No LDP is chosen";
+                                       << "No LDP is chosen: the list of datum European Terrestrial Reference "
+                                          "System 1989 ensemble (6258) is empty";
+    // R / (R + h) is no scale factor near or below the centre of the Earth
+    // (ESF -27672792472.01 before) or far above it (ESF 0 before).
+    QTest::newRow("height near the centre") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
+                                            << "-6359127.872" << 0
+                                            << "Input Orthometric Height -6359127.872 m is beyond ±100 km; type a "
+                                               "height between -100000 and 100000 m.";
+    QTest::newRow("height 1e30") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "1e30" << 0
+                                 << "Input Orthometric Height 1e30 m is beyond ±100 km";
 }
 
-void TestPointScaleFactor::computeFailuresChangeNothing()
+void TestPointScaleFactor::computeFailuresClearResults()
 {
     QFETCH(QString, group);
     QFETCH(qint64, datum);
@@ -206,9 +261,10 @@ void TestPointScaleFactor::computeFailuresChangeNothing()
     QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
     QVERIFY2(shown[0].message.text.contains(message), qPrintable(shown[0].message.text));
     QVERIFY(!shown[0].message.text.contains(QStringLiteral("inf")));
-    QCOMPARE(factorTexts(*t.dialog), (QStringList{"old", "old", "old"}));
-    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QStringLiteral("old"));
-    QCOMPARE(t.dialog->point().lineEditEllHeight->text(), QStringLiteral("old"));
+    // Nothing of an earlier run stays beside the refused input.
+    QCOMPARE(factorTexts(*t.dialog), (QStringList{"", "", ""}));
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QString());
+    QCOMPARE(t.dialog->point().lineEditEllHeight->text(), QString());
     QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
 }
 

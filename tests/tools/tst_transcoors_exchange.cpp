@@ -280,6 +280,13 @@ void TestTransCoorsExchange::mapPagePosition_data()
     // pairs.txt tokyo-tm-to-wgs84: 36.1833899669 139.6079350721 (through
     // the datum's geographic system, not the LDP's bare ellipsoid).
     QTest::newRow("Tokyo TM LDP") << "ldp" << qint64(6301) << "11" << "70000" << "60000" << "36.183390, 139.607935";
+    // NTF (Paris) counts in grads from Paris; the panels in degrees from
+    // Greenwich: cs2cs EPSG:27572 EPSG:4326 -> 46.7999487811 2.3365336084,
+    // cs2cs EPSG:4275 EPSG:4326 of 46.8 2.5 -> 46.7999497658 2.4993107822.
+    QTest::newRow("NTF (Paris) Lambert zone II") << "pcs" << qint64(6807) << "27572" << "2200000" << "600000"
+                                                 << "46.799949, 2.336534";
+    QTest::newRow("NTF (Paris) latitude and longitude") << "gcs" << qint64(6807) << "" << "46 48 0N" << "2 30 0E"
+                                                        << "46.799950, 2.499311";
 }
 
 void TestTransCoorsExchange::mapPagePosition()
