@@ -63,7 +63,7 @@ QList<TileRow> tileTable(int set)
          QStringLiteral("Calculate point scale factor at the specific grid coordinates."),
          withSuffix("PinPoint3D", set)},
         {SubProgram::LSF, QStringLiteral("Line Scale Factor"),
-         QStringLiteral("Calculate avergage combined scale factor of line which end point based on "
+         QStringLiteral("Calculate average combined scale factor of line which end point based on "
                         "grid coordinates."),
          withSuffix("Line3D", set)},
         {SubProgram::AREA, QStringLiteral("Area"),
@@ -87,7 +87,7 @@ QList<TileRow> tileTable(int set)
         {SubProgram::ABOUT, QStringLiteral("About"), QStringLiteral("About Quillmere."),
          withSuffix("Information", set)},
         {SubProgram::EXAMPLEFOLDER, QStringLiteral("Example folder"),
-         QStringLiteral("Open example fodler with Windows explorer."), withSuffix("Folder3D", set)},
+         QStringLiteral("Open example folder with Windows explorer."), withSuffix("Folder3D", set)},
     };
 }
 
@@ -307,8 +307,16 @@ void MyApp::openExamplesFolder()
     const std::optional<LaunchCommand> command =
         exampleFolderCommand(platform, respath, qEnvironmentVariable(qUtf8Printable(APPDATAPATH)),
                              qEnvironmentVariable("SystemRoot"));
-    if (command)
-        interaction().startDetached(command->program, command->arguments);
+    if (!command)
+        return;
+    // Without a file manager the tile would seem to do nothing.
+    if (!interaction().startDetached(command->program, command->arguments)) {
+        const QString folder = command->arguments.isEmpty() ? respath : command->arguments.last();
+        interaction().warning(this, QStringLiteral("Error"),
+                              QStringLiteral("The example folder could not be opened: \"%1\" did not start. Open "
+                                             "%2 with your file manager.")
+                                  .arg(command->program, QDir::toNativeSeparators(folder)));
+    }
 }
 
 } // namespace qm

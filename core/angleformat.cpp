@@ -14,6 +14,20 @@ bool validFormat(int format)
     return format == AngleDegree || format == AngleDMS || format == AngleDM;
 }
 
+// The largest magnitude the fields' validators accept on each axis.
+double axisLimit(AngleAxis axis)
+{
+    switch (axis) {
+    case AngleAxis::Latitude:
+        return 90.0;
+    case AngleAxis::Longitude:
+        return 180.0;
+    case AngleAxis::Convergence:
+        break;
+    }
+    return 360.0;
+}
+
 std::optional<double> readInFormat(QStringView text, int format)
 {
     std::optional<double> value;
@@ -34,12 +48,14 @@ QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, con
 {
     if (from == to || !validFormat(from) || !validFormat(to))
         return text.toString();
-    // A decimal-degree field left empty stays empty in DMS; every other
-    // empty field becomes zero in the new format.
-    if (text.isEmpty() && (axis == AngleAxis::Convergence || (from == AngleDegree && to == AngleDMS)))
+    // An empty field stays empty: a zero put there would read as a point
+    // the user never typed.
+    if (text.isEmpty())
         return QString();
-    const std::optional<double> value = text.isEmpty() ? std::optional<double>(0.0) : readInFormat(text, from);
-    if (!value)
+    const std::optional<double> value = readInFormat(text, from);
+    // A value the field's validators would never let through (a pasted or
+    // dropped text) stays as it is, so it is refused when it is read.
+    if (!value || !(std::fabs(*value) <= axisLimit(axis)))
         return text.toString();
     const std::optional<QString> converted = axis == AngleAxis::Latitude    ? formatLatAngleText(*value, to, decimals)
                                              : axis == AngleAxis::Longitude ? formatLongAngleText(*value, to, decimals)

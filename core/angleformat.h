@@ -24,11 +24,11 @@ enum class AngleAxis { Latitude, Longitude, Convergence };
 // decimals[0] decimals, 1 DMS and 2 DM with the hemisphere letter (N/S for
 // a latitude, E/W for a longitude) and decimals[1] or decimals[2] decimals.
 //
-// An empty text counts as zero ("0.0000000000", "0°0.00000000'N"), except
-// from decimal degrees to DMS, where it stays empty. A text that gives no
-// finite value in `from` (a lone "-" typed halfway, "nan") or whose
-// seconds are not finite ("1e308") is returned unchanged, as is every text
-// when `from` equals `to` or either is not 0, 1 or 2.
+// An empty text stays empty. A text that gives no finite value in `from`
+// (a lone "-" typed halfway, "nan"), one beyond the validators' range of
+// its axis (latitude 90, longitude 180, convergence 360 degrees either way)
+// or whose seconds are not finite ("1e308") is returned unchanged, as is
+// every text when `from` equals `to` or either is not 0, 1 or 2.
 QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
 
 // A convergence angle (decimal degrees) as text of AngleFormat `format`:

@@ -381,6 +381,16 @@ int queryEllipsoidFromDatumCode(const QString& dbCoorSysFile, const QVariant& da
     });
 }
 
+std::optional<QString> queryDatumName(const QString& dbCoorSysFile, const QVariant& datumcode)
+{
+    return guarded<std::optional<QString>>(std::nullopt, [&]() -> std::optional<QString> {
+        const QVariant key = detail::numberKey(datumcode);
+        Connection c(dbCoorSysFile);
+        const Row row = firstRow(c, "SELECT * FROM datum WHERE DATUM_CODE = ?", {key});
+        return row.value(QStringLiteral("datum_name")).toString();
+    });
+}
+
 std::optional<UnitOfMeasureRecord> queryUOMCode(const QString& dbCoorSysFile, const QVariant& uomcode)
 {
     return guarded<std::optional<UnitOfMeasureRecord>>(std::nullopt, [&]() -> std::optional<UnitOfMeasureRecord> {

@@ -148,6 +148,8 @@ std::optional<qint64> queryLDPCoordOptMethod(const QString& dbLDPCoorSysFile, co
 std::optional<qint64> queryGCSfromDatumCode(const QString& dbCoorSysFile, const QVariant& dcode);
 
 // Name of the first current geographic system of a datum.
+// The name of a datum ("Indian 1975"); no value for an unknown code.
+std::optional<QString> queryDatumName(const QString& dbCoorSysFile, const QVariant& datumcode);
 std::optional<QString> queryCRSNamefromDatumCode(const QString& dbCoorSysFile, const QVariant& dcode);
 
 // The first WGS 84 UTM system (method 9807, easting/northing in metres) whose

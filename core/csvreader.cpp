@@ -3,6 +3,7 @@
 #include "core/diagnostics.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -287,6 +288,24 @@ bool isImagUnit(QChar c)
 }
 
 } // namespace
+
+bool readsAsAngle(QStringView cell)
+{
+    // Degrees and minutes, and seconds if any, each a run of digits (the
+    // last may carry decimals), apart by the marks or blanks surveyors
+    // type, with an optional sign before and hemisphere letter after:
+    // 13°45'22.68"N, 100 30 6.48 E, 13:45.378, -13d45m22s.
+    static const QRegularExpression angle(QStringLiteral(
+        R"(^[+-]?\d+(?:\.\d+)?\s*(?:°|º|d|:|\s)\s*\d+(?:\.\d+)?\s*(?:'|′|m|:)?)"
+        R"((?:\s*\d+(?:\.\d+)?\s*(?:"|″|''|s)?)?\s*[NSEWnsew]?$)"));
+    const QString s = trimmed(cell).toString();
+    return !s.isEmpty() && angle.match(s).hasMatch();
+}
+
+bool readsAsCoordinate(QStringView cell)
+{
+    return readsAsNumber(cell) || readsAsAngle(cell);
+}
 
 bool readsAsNumber(QStringView cell)
 {
@@ -580,6 +599,48 @@ QChar guessDelimiter(QStringView sample)
 
 } // namespace
 
+namespace {
+
+// Why no delimiter was found, when a few rows are to blame: for the first
+// usual delimiter that most rows hold equally often, the rows (numbered
+// from 1, blank lines counted) that hold it another number of times.
+QString oddRowsHint(QStringView sample)
+{
+    QList<QStringView> lines;
+    for (QStringView line : sample.split(u'\n'))
+        lines.append(line);
+    for (const QChar delimiter : {u',', u'\t', u';', u':'}) {
+        std::map<qsizetype, qsizetype> rowsWithCount;
+        qsizetype filled = 0;
+        for (QStringView line : lines) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++filled;
+            ++rowsWithCount[line.count(delimiter)];
+        }
+        auto mode = rowsWithCount.begin();
+        for (auto it = rowsWithCount.begin(); it != rowsWithCount.end(); ++it)
+            if (it->second > mode->second)
+                mode = it;
+        if (mode == rowsWithCount.end() || mode->first == 0 || 2 * mode->second <= filled)
+            continue;
+        QStringList odd;
+        for (qsizetype i = 0; i < lines.size() && odd.size() < 5; ++i)
+            if (!lines[i].trimmed().isEmpty() && lines[i].count(delimiter) != mode->first)
+                odd.append(QString::number(i + 1));
+        const bool one = odd.size() == 1;
+        const QString name = delimiter == u'\t' ? QStringLiteral("tab") : QStringLiteral("\"%1\"").arg(delimiter);
+        return QStringLiteral(": ") + (one ? QStringLiteral("row ") : QStringLiteral("rows ")) + odd.join(u", ")
+            + (one ? QStringLiteral(" does") : QStringLiteral(" do")) + QStringLiteral(" not hold ")
+            + QString::number(mode->first + 1) + QLatin1Char(' ') + name
+            + QStringLiteral("-separated cells as the other rows do; correct or remove ")
+            + (one ? QStringLiteral("it.") : QStringLiteral("them."));
+    }
+    return QString();
+}
+
+} // namespace
+
 CsvDialect sniffDialect(QStringView sample)
 {
     const QuoteGuess quoted = guessQuoteAndDelimiter(sample);
@@ -587,7 +648,7 @@ CsvDialect sniffDialect(QStringView sample)
     if (delimiter.isNull())
         delimiter = guessDelimiter(sample);
     if (delimiter.isNull())
-        throw CsvError(QStringLiteral("Could not determine delimiter"));
+        throw CsvError(QStringLiteral("Could not determine delimiter") + oddRowsHint(sample));
     CsvDialect dialect;
     dialect.delimiter = delimiter;
     dialect.quoteChar = quoted.quote.isNull() ? QLatin1Char('"') : quoted.quote;
@@ -604,8 +665,9 @@ bool sniffHasHeader(QStringView sample)
     const QStringList& header = rows.front();
     const qsizetype columns = header.size();
 
-    // Per column: no type yet, numeric, or a cell length; removed columns
-    // are dropped from the map.
+    // Per column: no type yet, a coordinate (a number, a DMS or a DM angle,
+    // whatever its length), or a cell length; removed columns are dropped
+    // from the map.
     constexpr qsizetype numeric = -1;
     std::map<qsizetype, std::optional<qsizetype>> columnTypes;
     for (qsizetype i = 0; i < columns; ++i)
@@ -617,7 +679,7 @@ bool sniffHasHeader(QStringView sample)
             continue;
         for (auto it = columnTypes.begin(); it != columnTypes.end();) {
             const QString& cell = row.at(it->first);
-            const qsizetype type = readsAsNumber(cell) ? numeric : cell.size();
+            const qsizetype type = readsAsCoordinate(cell) ? numeric : cell.size();
             if (!it->second) {
                 it->second = type;
                 ++it;
@@ -635,7 +697,7 @@ bool sniffHasHeader(QStringView sample)
         if (!type)
             vote += 1; // no row to compare with
         else if (*type == numeric)
-            vote += readsAsNumber(cell) ? -1 : 1;
+            vote += readsAsCoordinate(cell) ? -1 : 1;
         else
             vote += cell.size() != *type ? 1 : -1;
     }

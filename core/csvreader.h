@@ -72,8 +72,9 @@ QStringView csvSample(QStringView text, qsizetype count = 1024);
 CsvDialect sniffDialect(QStringView sample);
 
 // Whether the first row of the sample holds column names: a vote over the
-// columns whose cells in the following rows (at most 21) are all numbers or
-// all of one length, against the header cell of that column.
+// columns whose cells in the following rows (at most 21) are all coordinates
+// (numbers or DMS/DM angles, of any length) or all of one length, against
+// the header cell of that column.
 // Throws like sniffDialect.
 bool sniffHasHeader(QStringView sample);
 
@@ -84,6 +85,10 @@ QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect);
 // Whether a cell reads as a real or complex number (decimal, exponent,
 // infinity and not-a-number forms, spaces around it allowed).
 bool readsAsNumber(QStringView cell);
+// Whether a cell reads as a degree-minute(-second) angle text ("13°45'22.68"N",
+// "100 30 6.48E", "13:45.378"); the header vote counts it, like a number, as
+// a coordinate.
+bool readsAsAngle(QStringView cell);
 
 } // namespace detail
 

@@ -115,6 +115,13 @@ std::optional<double> readAngleCell(QStringView cell, int angleFormat, bool lati
     return value;
 }
 
+// A row error with the row (numbered from 1 among the data rows) and the
+// cell at fault, so the user knows what to correct.
+LatitudeLongitudeError rowError(const QString& message, int rowNumber, const QString& cell)
+{
+    return LatitudeLongitudeError(QStringLiteral("%1 Row %2: \"%3\".").arg(message).arg(rowNumber).arg(cell.trimmed()));
+}
+
 const QString& cellAt(const QStringList& row, int column, int rowNumber)
 {
     if (column < 0 || column >= row.size())
@@ -166,16 +173,16 @@ std::vector<RowPoint> readInputRows(const QList<QStringList>& rows, const InputC
             const auto lat = readLatitudeCell(north, angleFormat);
             const auto lon = readLongitudeCell(east, angleFormat);
             if (!lat || !lon)
-                throw LatitudeLongitudeError(filetransform::MSG_ANGLE);
+                throw rowError(filetransform::MSG_ANGLE, number, lat ? east : north);
             p.y = *lat;
             p.x = *lon;
         } else {
             const auto n = readGridCell(north);
             if (!n)
-                throw LatitudeLongitudeError(filetransform::MSG_NORTHING);
+                throw rowError(filetransform::MSG_NORTHING, number, north);
             const auto e = readGridCell(east);
             if (!e)
-                throw LatitudeLongitudeError(filetransform::MSG_EASTING);
+                throw rowError(filetransform::MSG_EASTING, number, east);
             p.y = *n;
             p.x = *e;
         }

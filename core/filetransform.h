@@ -62,6 +62,8 @@ inline const QString MSG_ANGLE = QStringLiteral(
     "limit.");
 inline const QString MSG_NORTHING = QStringLiteral("Input coordinates - Cannot convert column of \"Northing\" to value.");
 inline const QString MSG_EASTING = QStringLiteral("Input coordinates - Cannot convert column of \"Easting\" to value.");
+// readInputRows adds the row and the cell at fault to these three texts:
+// "<text> Row 3: "abc"."
 // Where a row could not be transformed, in the table and the workbook.
 inline const QString NOT_TRANSFORMED = QStringLiteral("Not transformed");
 } // namespace filetransform

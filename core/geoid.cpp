@@ -96,6 +96,15 @@ struct GeoidUndulation::Handles {
     }
 };
 
+GeoidError GeoidError::withRemedy(const QString& remedy) const
+{
+    if (!m_gridMissing || remedy.isEmpty())
+        return *this;
+    return GeoidError(QStringLiteral("%1, or choose %2 (whose grid ships with the program) in %3.")
+                          .arg(message(), geoidModelInfo(0).name, remedy),
+                      m_index, true);
+}
+
 GeoidUndulation::GeoidUndulation(int model, const QString& gridFolder)
     : m_model(model), m_folder(gridFolder), m_handles(std::make_unique<Handles>())
 {
@@ -105,7 +114,8 @@ GeoidUndulation::GeoidUndulation(int model, const QString& gridFolder)
     // neither which file nor where it belongs.
     if (gridFolder.isEmpty() || !QFileInfo(gridPath).isFile())
         throw GeoidError(QStringLiteral("%1 is not in %2; put the grid file there to use this model")
-                             .arg(info.gridFile, QDir::toNativeSeparators(gridFolder)));
+                             .arg(info.gridFile, QDir::toNativeSeparators(gridFolder)),
+                         -1, true);
 
     m_handles->ctx = proj_context_create();
     if (!m_handles->ctx)

@@ -16,7 +16,8 @@
 //
 // Every failure is a GeoidError, never an infinite or NaN value:
 // - the grid file is not in the folder: "<grid> is not in <folder>; put the
-//   grid file there to use this model";
+//   grid file there to use this model" (gridMissing(); the caller adds where
+//   another model is chosen with withRemedy);
 // - PROJ cannot read the grid or refuses the pipeline: its own text, with
 //   the grid file named;
 // - the point lies outside the grid (a latitude beyond 90 degrees, a point
@@ -41,12 +42,20 @@ namespace qm {
 
 class GeoidError : public Error {
 public:
-    explicit GeoidError(QString message, qsizetype index = -1) : Error(std::move(message)), m_index(index) {}
+    explicit GeoidError(QString message, qsizetype index = -1, bool gridMissing = false)
+        : Error(std::move(message)), m_index(index), m_gridMissing(gridMissing) {}
     // For many points: the position of the point that failed; -1 otherwise.
     qsizetype index() const noexcept { return m_index; }
+    // True when the model's grid file is not in the grid folder.
+    bool gridMissing() const noexcept { return m_gridMissing; }
+    // The same error with `remedy` (where the user chooses another model:
+    // "Settings → Geoid Model", the tool's own model box) added to the
+    // message of a missing grid; any other error unchanged.
+    GeoidError withRemedy(const QString& remedy) const;
 
 private:
     qsizetype m_index;
+    bool m_gridMissing;
 };
 
 struct GeoidModelInfo {

@@ -285,7 +285,8 @@ QString kmlColorFromRgb(QStringView rgb, int alpha)
         throw Error(QStringLiteral("\"%1\" is not a colour of the form #rrggbb.").arg(rgb.toString()));
     const QString a = QStringLiteral("%1").arg(alpha, 2, 16, QLatin1Char('0'));
     const QString d = digits.toString();
-    return (a + d.mid(4, 2) + d.mid(2, 2) + d.mid(0, 2)).toLower();
+    // The colour digits keep the letter case the option was typed in.
+    return a + d.mid(4, 2) + d.mid(2, 2) + d.mid(0, 2);
 }
 
 QString kmlAltitudeModeText(KmlAltitudeMode mode)

@@ -134,7 +134,8 @@ private:
     std::vector<std::variant<KmlPoint, KmlLineString, KmlPolygon>> m_placemarks;
 };
 
-// "#rrggbb" (or "rrggbb") and an opacity 0..255 as a KML colour "aabbggrr".
+// "#rrggbb" (or "rrggbb") and an opacity 0..255 as a KML colour "aabbggrr";
+// the colour digits keep their letter case, the opacity is lower case.
 // Throws qm::Error for any other text or an opacity outside 0..255.
 QString kmlColorFromRgb(QStringView rgb, int alpha = 255);
 

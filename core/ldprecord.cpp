@@ -120,6 +120,19 @@ std::optional<double> angleDegrees(int format, const QString& text)
     return v;
 }
 
+// The range the dialog's fields accept for each angle.
+double angleLimit(LDPField field)
+{
+    switch (field) {
+    case LDPField::LatOrigin:
+        return 90.0;
+    case LDPField::LongOrigin:
+        return 180.0;
+    default:
+        return 360.0;
+    }
+}
+
 std::optional<QString> angleText(LDPField field, double degrees, int format)
 {
     switch (field) {
@@ -202,6 +215,13 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
             return refused(QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM")
                                .arg(angleFieldName(rule.field), values.value(QStringLiteral("PARAMETER_UOM_%1").arg(n))));
         const auto degrees = angleDegrees(format, value);
+        // Checked like typed input: a value beyond the field's range would
+        // have no sensible text (a 306-digit latitude would show "nan").
+        const double limit = angleLimit(rule.field);
+        if (degrees && !(std::fabs(*degrees) <= limit))
+            return refused(QStringLiteral("the %1 \"%2\" is beyond \u00b1%3\u00b0")
+                               .arg(angleFieldName(rule.field), value)
+                               .arg(limit));
         const auto text = degrees ? angleText(rule.field, *degrees, format) : std::nullopt;
         if (!text)
             return refused(QStringLiteral("the %1 \"%2\" is not an angle").arg(angleFieldName(rule.field), value));

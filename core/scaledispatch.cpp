@@ -83,8 +83,11 @@ double computeElevationScaleFactor(const QString& /*dbCoorSysFile*/, const Ellip
                                    double ellheight)
 {
     const double rg = computeMeanRadiusCurvature(ellipsoid, lat);
-    if (rg + ellheight == 0.0)
-        throw ComputationError(QStringLiteral("Division by zero in the elevation scale factor"));
+    // At or below the ellipsoid's centre R / (R + h) is no scale factor.
+    if (!(rg + ellheight > 0.0))
+        throw ComputationError(QStringLiteral("The height %1 m reaches the centre of the ellipsoid; no elevation "
+                                              "scale factor")
+                                   .arg(ellheight));
     const double esf = rg / (rg + ellheight);
     if (!std::isfinite(esf))
         throw ComputationError(QStringLiteral("The elevation scale factor has no finite value"));

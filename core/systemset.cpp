@@ -86,9 +86,17 @@ ProjectionSet buildProjectionSet(const QString& dbCoorSysFile, const QString& db
         throw SystemSetError(QStringLiteral("No datum is chosen."));
     const QString datum = storedText(choice.datumCode);
     if (choice.group != CrsGroup::Geographic && isAbsent(choice.systemCode)) {
+        // The user knows the datum by the name the datum box shows.
+        const std::optional<QString> name = queryDatumName(dbCoorSysFile, choice.datumCode);
+        const QString named = name && !name->isEmpty() ? QStringLiteral("%1 (%2)").arg(*name, datum) : datum;
         throw SystemSetError(choice.group == CrsGroup::LDP
-                                 ? QStringLiteral("No LDP is chosen: the list of datum %1 is empty or has no current item.").arg(datum)
-                                 : QStringLiteral("No system is chosen: the list of datum %1 is empty or has no current item.").arg(datum));
+                                 ? QStringLiteral("No LDP is chosen: the list of datum %1 is empty or has no current "
+                                                  "item. Store an LDP on this datum with Create LDP, or choose "
+                                                  "another datum.")
+                                       .arg(named)
+                                 : QStringLiteral("No system is chosen: the list of datum %1 is empty or has no current "
+                                                  "item; choose a system or another datum.")
+                                       .arg(named));
     }
     try {
         if (choice.group == CrsGroup::LDP)

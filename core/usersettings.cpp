@@ -5,8 +5,8 @@
 namespace qm {
 
 const QList<SettingDefault> QLMSETTINGS{
-    {QStringLiteral("DefaultGeoidModel"), SettingType::Integer, 2},
-    {QStringLiteral("GeoidModel"), SettingType::Integer, 1},
+    {QStringLiteral("DefaultGeoidModel"), SettingType::Integer, 0},
+    {QStringLiteral("GeoidModel"), SettingType::Integer, 0},
     {QStringLiteral("Unit"), SettingType::Integer, 0},
     {QStringLiteral("DistanceDecimal"), SettingType::Integer, 3},
     {QStringLiteral("ScaleFactorDecimal"), SettingType::Integer, 3},

@@ -10,6 +10,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
@@ -148,6 +149,24 @@ void ExtendedComboBox::setTextIfCompleterIsClicked(const QString& text)
         return;
     const int found = findText(text);
     setCurrentIndex(found);
+}
+
+void ExtendedComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    QLineEdit* edit = lineEdit();
+    // The completer's popup takes the focus while the user picks from it;
+    // the pick itself decides then.
+    if (!edit || event->reason() == Qt::PopupFocusReason || (m_completer->popup() && m_completer->popup()->isVisible()))
+        return;
+    const QString typed = edit->text();
+    if (typed == itemText(currentIndex()))
+        return;
+    const int exact = findText(typed);
+    if (exact >= 0)
+        setCurrentIndex(exact);
+    else
+        edit->setText(itemText(currentIndex()));
 }
 
 // ---------------------------------------------------------------------------

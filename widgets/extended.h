@@ -29,7 +29,10 @@ QStringList splitRecord(const QString& text);
 
 // An editable combo box whose typed text narrows a popup list to the items
 // that contain it anywhere, whatever the case. Typing never changes the
-// current item; picking an entry of the popup does.
+// current item; picking an entry of the popup does. When the combo box loses
+// the focus, a typed text that is exactly an item's text selects that item
+// (as Tab and Return do) and any other text goes back to the current item's
+// text, so the box never shows a choice the tool does not compute with.
 class ExtendedComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -52,6 +55,9 @@ public:
 
     void filter(const QString& text);
     void setTextIfCompleterIsClicked(const QString& text);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void followModel();

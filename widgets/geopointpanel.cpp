@@ -7,6 +7,7 @@
 #include "core/pointsstore.h"
 #include "core/validators.h"
 #include "widgets/extended.h"
+#include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/tooldialog.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace qm {
 
@@ -133,16 +135,31 @@ bool GeoPointPanel::switchFormat(int index, const AngleDecimals& decimals)
 std::optional<PanelPoint> GeoPointPanel::readPoint(QWidget* dialog, DegreeFailure degreeFailure) const
 {
     const int format = comboBoxAngFormat->currentIndex();
-    const auto lat = readAngleText(lineEditLat->text().trimmed(), format);
-    const auto lng = readAngleText(lineEditLong->text().trimmed(), format);
-    if (lat && lng)
+    const QString latText = lineEditLat->text().trimmed();
+    const QString lngText = lineEditLong->text().trimmed();
+    const auto lat = readAngleText(latText, format);
+    const auto lng = readAngleText(lngText, format);
+    // A text the validator never saw (a fresh field, a paste of a drop)
+    // may read as an angle beyond the poles or the antimeridian.
+    const bool latInRange = lat && std::fabs(*lat) <= 90.0;
+    const bool lngInRange = lng && std::fabs(*lng) <= 180.0;
+    if (latInRange && lngInRange)
         return PanelPoint{lineEditName->text().trimmed(), *lat, *lng};
-    if (format == AngleDegree && degreeFailure == DegreeFailure::Quiet)
+    if (format == AngleDegree && degreeFailure == DegreeFailure::Quiet && (!lat || !lng))
         return std::nullopt;
-    MyLineEdit* field = lat ? lineEditLong : lineEditLat;
-    interaction().information(dialog, QStringLiteral("Error"),
-                              lat ? QStringLiteral("Input Longitude cannot be empty or not a number.")
-                                  : QStringLiteral("Input Latitude cannot be empty or not a number."));
+    QString message;
+    MyLineEdit* field = lineEditLat;
+    if (!lat)
+        message = QStringLiteral("Input Latitude cannot be empty or not a number.");
+    else if (!latInRange)
+        message = rangeMessage(QStringLiteral("Latitude"), latText, 90);
+    else if (!lng)
+        message = QStringLiteral("Input Longitude cannot be empty or not a number.");
+    else
+        message = rangeMessage(QStringLiteral("Longitude"), lngText, 180);
+    if (latInRange)
+        field = lineEditLong;
+    interaction().information(dialog, QStringLiteral("Error"), message);
     field->setFocus();
     return std::nullopt;
 }
@@ -214,7 +231,8 @@ bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
         return false;
     // Texts that give no angle in the record's own format (edited outside
     // the program) would only come back as an error at the next computation.
-    if (!readAngleText(record->Y.trimmed(), record->AngleFormat) || !readAngleText(record->X.trimmed(), record->AngleFormat))
+    if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
+        || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
         return false;
     // The format first: the switch converts what the fields held so far,
     // then the record's own texts, already in that format, replace them.

@@ -109,7 +109,7 @@ int GridScaleToolDialog::buildPointForm(QWidget* parent, const QString& suffix)
     return int(m_points.size()) - 1;
 }
 
-void GridScaleToolDialog::connectPointForm(int index)
+void GridScaleToolDialog::connectPointForm(int index, bool nameTakesDrops)
 {
     const GridPointForm& f = pointForm(index);
     connect(f.comboBoxVertRef, &QComboBox::currentIndexChanged, this,
@@ -119,6 +119,8 @@ void GridScaleToolDialog::connectPointForm(int index)
     // A record dropped on the box, or on its northing or easting, arrives here.
     for (MyLineEdit* edit : {f.lineEditY, f.lineEditX})
         connect(edit, &MyLineEdit::receivedCoordinates, f.groupBox, &MyGroupBox::onReceivedGeoCoors);
+    if (nameTakesDrops)
+        connect(f.lineEditName, &MyLineEdit::receivedCoordinates, f.groupBox, &MyGroupBox::onReceivedGeoCoors);
     connect(f.groupBox, &MyGroupBox::droppedGeoCoors, this,
             [this, index](const QStringList& fields) { dropPoint(index, fields); });
 }
@@ -223,7 +225,7 @@ TypedGridPoint GridScaleToolDialog::readTypedPoint(int index, const QString& ort
     const GridPointForm& f = pointForm(index);
     const bool ellipsoidal = f.comboBoxVertRef->currentIndex() == 0;
     p.height.reference = ellipsoidal ? VerticalReference::Ellipsoidal : VerticalReference::Orthometric;
-    p.height.value = readInputDecimal(f.lineEditHeight, ellipsoidal ? QStringLiteral("Ellipsoidal Height") : orthometricName);
+    p.height.value = readInputHeight(f.lineEditHeight, ellipsoidal ? QStringLiteral("Ellipsoidal Height") : orthometricName);
     return p;
 }
 
@@ -237,7 +239,11 @@ std::unique_ptr<GeoidUndulation> GridScaleToolDialog::geoidFor(bool needed) cons
         throw Error(QStringLiteral("The default geoid model %1 is not one of 0 (EGM96), 1 (EGM2008), 2 (TGM2017); "
                                    "choose one in the options.")
                         .arg(model));
-    return std::make_unique<GeoidUndulation>(model);
+    try {
+        return std::make_unique<GeoidUndulation>(model);
+    } catch (const GeoidError& e) {
+        throw e.withRemedy(settingsGeoidRemedy());
+    }
 }
 
 void GridScaleToolDialog::setTextNow(QLineEdit* edit, const QString& text)
@@ -296,7 +302,10 @@ void GridScaleToolDialog::dropPoint(int index, const QStringList& fields)
         // Dropped text comes from anywhere: a malformed record is ignored
         // before anything is applied.
         const auto record = parseGeoProjRecord(fields);
-        if (!record || record->VertRef < -1 || record->VertRef > 1)
+        if (!record)
+            return;
+        recordDropped(index);
+        if (record->VertRef < -1 || record->VertRef > 1)
             return;
         if (record->PointGroup == 0) {
             showError(QStringLiteral("Accepted only projected coordinate system."),

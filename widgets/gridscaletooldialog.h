@@ -110,7 +110,9 @@ protected:
     void connectCrsBox();
     // A point form with its seven rows and its tool column; returns its index.
     int buildPointForm(QWidget* parent, const QString& suffix);
-    void connectPointForm(int index);
+    // `nameTakesDrops`: a record dropped on the name field reaches the box
+    // as well (the point tool; the line tool's name fields take none).
+    void connectPointForm(int index, bool nameTakesDrops = false);
     // The compute, map and KML buttons (the form places them).
     void buildOutputButtons(QWidget* parent);
 
@@ -125,6 +127,7 @@ protected:
     virtual void pointsBrowserChanged() {}   // a point was stored
     virtual void showPointsBrowser() {}
     virtual void pointDropped(int /*index*/) {} // after a dropped point was applied
+    virtual void recordDropped(int /*index*/) {} // a point record arrived, before it is tested
 
     // The vertical reference of a form: 0 shows only the typed height, 1
     // also the geoid height and the ellipsoidal height (read-only); the

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <cmath>
 
 namespace qm {
 
@@ -28,6 +29,58 @@ double readInputDecimalText(QStringView text, const QString& deciname)
     if (!value)
         throw InputDecimalError(inputMessage(deciname));
     return *value;
+}
+
+QString rangeMessage(const QString& name, QStringView text, int limit)
+{
+    return QStringLiteral("Input %1 %2 is not between -%3\u00b0 and %3\u00b0.").arg(name, text.trimmed().toString()).arg(limit);
+}
+
+namespace {
+
+double readLimitedAngleText(int format, QStringView text, const QString& angname, int limit)
+{
+    const double angle = readInputAngleText(format, text, angname);
+    if (!(std::fabs(angle) <= limit))
+        throw LatitudeLongitudeError(rangeMessage(angname, text, limit));
+    return angle;
+}
+
+} // namespace
+
+double readInputHeightText(QStringView text, const QString& name)
+{
+    const double h = readInputDecimalText(text, name);
+    if (!(std::fabs(h) <= HEIGHT_LIMIT_M))
+        throw InputDecimalError(QStringLiteral("Input %1 %2 m is beyond \u00b1100 km; type a height between "
+                                               "-100000 and 100000 m.")
+                                    .arg(name, text.trimmed().toString()));
+    return h;
+}
+
+double readInputHeight(const QLineEdit* ledit, const QString& name)
+{
+    return readInputHeightText(ledit->text(), name);
+}
+
+double readInputLatitudeText(int format, QStringView text, const QString& angname)
+{
+    return readLimitedAngleText(format, text, angname, 90);
+}
+
+double readInputLongitudeText(int format, QStringView text, const QString& angname)
+{
+    return readLimitedAngleText(format, text, angname, 180);
+}
+
+double readInputLatitude(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
+{
+    return readInputLatitudeText(cmbangform->currentIndex(), ledit->text(), angname);
+}
+
+double readInputLongitude(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
+{
+    return readInputLongitudeText(cmbangform->currentIndex(), ledit->text(), angname);
 }
 
 double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)

@@ -36,4 +36,27 @@ double readInputDecimal(const QLineEdit* ledit, const QString& deciname);
 double readInputAngleText(int format, QStringView text, const QString& angname);
 double readInputDecimalText(QStringView text, const QString& deciname);
 
+// readInputAngle for a latitude (at most 90 degrees either way) or a
+// longitude (at most 180): an angle beyond its limit throws
+// LatitudeLongitudeError with rangeMessage, whether or not a validator let
+// the text through (a field filled in code or by a drop has none).
+double readInputLatitude(const QComboBox* cmbangform, const QLineEdit* ledit,
+                         const QString& angname = QStringLiteral("Latitude"));
+double readInputLongitude(const QComboBox* cmbangform, const QLineEdit* ledit,
+                          const QString& angname = QStringLiteral("Longitude"));
+double readInputLatitudeText(int format, QStringView text, const QString& angname = QStringLiteral("Latitude"));
+double readInputLongitudeText(int format, QStringView text, const QString& angname = QStringLiteral("Longitude"));
+
+// readInputDecimal for a height in metres (orthometric or ellipsoidal) that
+// enters an elevation factor: a height beyond ±100 km (where R / (R + h)
+// stops meaning a scale factor and R + h may reach 0) throws
+// InputDecimalError naming the value and the limit.
+inline constexpr double HEIGHT_LIMIT_M = 100000.0;
+double readInputHeight(const QLineEdit* ledit, const QString& name);
+double readInputHeightText(QStringView text, const QString& name);
+
+// "Input <name> <text> is not between -<limit>° and <limit>°.": the readers'
+// message for a latitude or longitude that reads but lies outside its range.
+QString rangeMessage(const QString& name, QStringView text, int limit);
+
 } // namespace qm

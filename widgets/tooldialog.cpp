@@ -163,6 +163,11 @@ void ToolDialog::onSettingsChanged()
 
 // ---------------------------------------------------------------------------
 
+QString settingsGeoidRemedy()
+{
+    return QStringLiteral("Settings \u2192 Geoid Model");
+}
+
 AngleDecimals geoAngleDecimals(const UserSettings& settings)
 {
     return {settings.intValue(QStringLiteral("GeoAngleDegreeDecimal")),
@@ -206,10 +211,26 @@ std::optional<double> readAngleText(QStringView text, int format)
     return value;
 }
 
+std::optional<double> readLatitudeText(QStringView text, int format)
+{
+    const auto value = readAngleText(text, format);
+    if (value && !(std::fabs(*value) <= 90.0))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> readLongitudeText(QStringView text, int format)
+{
+    const auto value = readAngleText(text, format);
+    if (value && !(std::fabs(*value) <= 180.0))
+        return std::nullopt;
+    return value;
+}
+
 std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng)
 {
-    const auto la = readAngleText(lat, format);
-    const auto lo = readAngleText(lng, format);
+    const auto la = readLatitudeText(lat, format);
+    const auto lo = readLongitudeText(lng, format);
     if (!la || !lo)
         return std::nullopt;
     return std::pair{*la, *lo};

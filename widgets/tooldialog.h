@@ -166,6 +166,11 @@ private:
     MessageIcon m_errorIcon = MessageIcon::Warning;
 };
 
+// Where the tools that turn orthometric heights into ellipsoidal ones let
+// the user choose another geoid model: "Settings → Geoid Model" (for
+// GeoidError::withRemedy).
+QString settingsGeoidRemedy();
+
 // [GeoAngleDegreeDecimal, GeoAngleDMSDecimal, GeoAngleDMDecimal].
 AngleDecimals geoAngleDecimals(const UserSettings& settings);
 // [ConvergenceAngleDegreeDecimal, ConvergenceAngleDMSDecimal, ConvergenceAngleDMDecimal].
@@ -179,7 +184,12 @@ std::optional<double> readFiniteNumber(QStringView text);
 // minutes and seconds, 2 degrees and decimal minutes. No value for a text
 // that gives none, or for another format.
 std::optional<double> readAngleText(QStringView text, int format);
-// Latitude and longitude texts in one format; no value unless both read.
+// A latitude within ±90 degrees, a longitude within ±180; no value for a
+// text that gives none or one beyond its limit.
+std::optional<double> readLatitudeText(QStringView text, int format);
+std::optional<double> readLongitudeText(QStringView text, int format);
+// Latitude and longitude texts in one format; no value unless both read
+// and lie within their limits.
 std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng);
 
 // The colour "#rrggbb" of the map pin chosen in the settings when the

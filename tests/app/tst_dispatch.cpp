@@ -447,11 +447,20 @@ void TestDispatch::exampleFolder()
     QCOMPARE(starts.size(), 1);
     QCOMPARE(starts.first().program, QStringLiteral("xdg-open"));
     QCOMPARE(starts.first().arguments, QStringList{dir.path() + QStringLiteral("/example data")});
-    // A file manager that cannot be started shows nothing.
+    // A file manager that cannot be started is said, with the folder to
+    // open by hand.
     rec.clear();
     rec.processAnswers.enqueue(false);
     doubleClick(app, QStringLiteral("EXAMPLEFOLDER"));
-    QCOMPARE(rec.calls().size(), 1);
+    QCOMPARE(rec.calls().size(), 2);
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
+    QCOMPARE(boxes.first().message.icon, qm::MessageIcon::Warning);
+    QCOMPARE(boxes.first().message.text,
+             QStringLiteral("The example folder could not be opened: \"xdg-open\" did not start. Open %1 with your "
+                            "file manager.")
+                 .arg(dir.path() + QStringLiteral("/example data")));
 }
 
 void TestDispatch::exampleFolderCommands_data()

@@ -132,7 +132,7 @@ QList<QPair<QString, QVariant>> defaultStates()
 {
     const OptText none;
     return {
-        {"DefaultGeoidModel", 2}, {"Unit", 0}, {"DistanceDecimal", 3}, {"ScaleFactorDecimal", 3},
+        {"DefaultGeoidModel", 0}, {"Unit", 0}, {"DistanceDecimal", 3}, {"ScaleFactorDecimal", 3},
         {"ElevationDecimal", 3}, {"AreaDecimal", 3}, {"GridCoordinatesDecimal", 3}, {"GeoAngleDMSDecimal", 5},
         {"GeoAngleDMDecimal", 8}, {"GeoAngleDegreeDecimal", 10}, {"ConvergenceAngleDMSDecimal", 5},
         {"ConvergenceAngleDMDecimal", 5}, {"ConvergenceAngleDegreeDecimal", 10}, {"GMDrawPin", true},
@@ -692,8 +692,8 @@ void TestOptionsDialog::storedTexts_data()
     QTest::newRow("geoid valid") << "DefaultGeoidModel" << T << "1" << QVariant(1);
     QTest::newRow("geoid beyond") << "DefaultGeoidModel" << T << "3" << QVariant(-1);
     QTest::newRow("geoid minus one") << "DefaultGeoidModel" << T << "-1" << QVariant(-1);
-    QTest::newRow("geoid junk") << "DefaultGeoidModel" << T << "EGM96" << QVariant(2);
-    QTest::newRow("geoid missing") << "DefaultGeoidModel" << M << "" << QVariant(2);
+    QTest::newRow("geoid junk") << "DefaultGeoidModel" << T << "EGM2008" << QVariant(0);
+    QTest::newRow("geoid missing") << "DefaultGeoidModel" << M << "" << QVariant(0);
     QTest::newRow("unit beyond") << "Unit" << T << "1" << QVariant(-1);
     QTest::newRow("pin valid") << "GMPin1Style" << T << "3" << QVariant(3);
     QTest::newRow("pin last") << "GEPin2Style" << T << "15" << QVariant(15);
@@ -797,7 +797,7 @@ void TestOptionsDialog::storedGeoidModelIsIgnored()
 
     OptionSettingsDialog d(nullptr, 1.0, dir);
     UserSettings& s = d.getSettings();
-    QCOMPARE(s.intValue("GeoidModel"), 1);
+    QCOMPARE(s.intValue("GeoidModel"), 0);
     QCOMPARE(s.boolValue("UseDarkTheme"), false);
 
     // The geoid tool sets it in the live settings; a refill keeps it and OK
@@ -1065,7 +1065,7 @@ void TestOptionsDialog::cancelRestoresAcceptedValues()
     d.spinBoxGridCoordinates->setValue(2);
     d.chkDrawPinGM->setChecked(false);
     d.comboBoxPin1StyleGE->setCurrentIndex(3);
-    d.comboBoxDefaultGeoidModel->setCurrentIndex(0);
+    d.comboBoxDefaultGeoidModel->setCurrentIndex(2);
     d.colorBtnAreaColorGM->setColor(std::nullopt);
     // A tool opened while they are on screen does not take them.
     QCOMPARE(d.getSettings().intValue("GridCoordinatesDecimal"), 5);
@@ -1085,7 +1085,7 @@ void TestOptionsDialog::cancelRestoresAcceptedValues()
     QCOMPARE(d.spinBoxGridCoordinates->value(), 5);
     QVERIFY(d.chkDrawPinGM->isChecked());
     QCOMPARE(d.comboBoxPin1StyleGE->currentIndex(), 10);
-    QCOMPARE(d.comboBoxDefaultGeoidModel->currentIndex(), 2);
+    QCOMPARE(d.comboBoxDefaultGeoidModel->currentIndex(), 0);
     QCOMPARE(d.colorBtnAreaColorGM->color(), OptText("#00ffff"));
     // ... and only they reach the live settings, the next tool and the file.
     QCOMPARE(held.intValue("GridCoordinatesDecimal"), 5);

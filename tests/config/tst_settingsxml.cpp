@@ -69,7 +69,8 @@ void TestSettingsXml::newFileMatchesLayout()
     QCOMPARE(qmtest::readFile(m_path), golden());
 
     QCOMPARE(map.keys(), qm::UserSettings().keys());
-    QCOMPARE(map.value(QStringLiteral("DefaultGeoidModel")), OptText(QStringLiteral("2")));
+    // A fresh data directory starts on EGM96, the model whose grid ships.
+    QCOMPARE(map.value(QStringLiteral("DefaultGeoidModel")), OptText(QStringLiteral("0")));
     QCOMPARE(map.value(QStringLiteral("GeoAngleDegreeDecimal")), OptText(QStringLiteral("10")));
     QCOMPARE(map.value(QStringLiteral("GMDrawPin")), OptText(QStringLiteral("True")));
     QCOMPARE(map.value(QStringLiteral("GEAreaColor")), OptText(QStringLiteral("#aa55ff")));
@@ -223,7 +224,7 @@ void TestSettingsXml::saveWithMissingElementLeavesFileUntouched()
     QVERIFY(qmtest::writeFile(m_path, text));
     qm::readWriteSETTINGSXMLFile xml;
     qm::UserSettings live;
-    live.setValue(QStringLiteral("DefaultGeoidModel"), 0); // a key before the missing one
+    live.setValue(QStringLiteral("DefaultGeoidModel"), 1); // a key before the missing one
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
     QVERIFY(!xml.saveFile(m_path, live));
     QCOMPARE(qmtest::readFile(m_path), text);

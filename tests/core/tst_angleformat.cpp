@@ -37,14 +37,27 @@ void TestAngleFormat::convert_data()
     QTest::newRow("carry") << "10.999999999" << 0 << 1 << lat << "11°0'0.00000" + sec + "N";
     // A tiny negative value keeps its side as the letter.
     QTest::newRow("tiny south") << "-0.0000000001" << 0 << 1 << lat << "0°0'0.00000" + sec + "S";
-    // Empty fields: zero in the new format, except degrees to DMS.
+    // Empty fields stay empty in every switch: a zero would read as a point
+    // the user never typed.
     QTest::newRow("empty degrees to DMS") << "" << 0 << 1 << lat << "";
-    QTest::newRow("empty degrees to DM") << "" << 0 << 2 << lat << "0°0.00000000'N";
-    QTest::newRow("empty DMS to DM") << "" << 1 << 2 << lng << "0°0.00000000'E";
-    QTest::newRow("empty DM to DMS") << "" << 2 << 1 << lat << "0°0'0.00000" + sec + "N";
-    QTest::newRow("empty DM to DMS longitude") << "" << 2 << 1 << lng << "0°0'0.00000" + sec + "E";
-    QTest::newRow("empty DMS to degrees") << "" << 1 << 0 << lat << "0.0000000000";
-    QTest::newRow("empty DM to degrees") << "" << 2 << 0 << lng << "0.0000000000";
+    QTest::newRow("empty degrees to DM") << "" << 0 << 2 << lat << "";
+    QTest::newRow("empty DMS to DM") << "" << 1 << 2 << lng << "";
+    QTest::newRow("empty DM to DMS") << "" << 2 << 1 << lat << "";
+    QTest::newRow("empty DMS to degrees") << "" << 1 << 0 << lat << "";
+    QTest::newRow("empty DM to degrees") << "" << 2 << 0 << lng << "";
+    QTest::newRow("empty convergence") << "" << 0 << 1 << AngleAxis::Convergence << "";
+    // Values the validators would refuse stay as they are (no "nan" text),
+    // so the reader refuses them when they are read.
+    QTest::newRow("latitude 95") << "95" << 0 << 1 << lat << "95";
+    QTest::newRow("latitude just beyond") << "-90.0000001" << 0 << 2 << lat << "-90.0000001";
+    QTest::newRow("longitude 10030 DMS") << "10030'6.48\"E" << 1 << 0 << lng << "10030'6.48\"E";
+    QTest::newRow("latitude 1e308") << "1e308" << 0 << 1 << lat << "1e308";
+    QTest::newRow("306-digit DMS") << QString(306, QLatin1Char('9')) + " 0 0" << 1 << 2 << lat
+                                   << QString(306, QLatin1Char('9')) + " 0 0";
+    QTest::newRow("convergence 400") << "400" << 0 << 1 << AngleAxis::Convergence << "400";
+    // The limits themselves still switch.
+    QTest::newRow("latitude 90") << "-90" << 0 << 1 << lat << "90°0'0.00000" + sec + "S";
+    QTest::newRow("longitude 180") << "180" << 0 << 2 << lng << "180°0.00000000'E";
     // Texts that give no value are left as typed.
     QTest::newRow("lone minus to DMS") << "-" << 0 << 1 << lat << "-";
     QTest::newRow("lone minus to DM") << "-" << 0 << 2 << lat << "-";

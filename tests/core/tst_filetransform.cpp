@@ -214,21 +214,21 @@ void TestFileTransform::firstBadRowEndsTheCheck()
         readInputRows(grid, cols, CrsGroup::Projected, 0);
         QFAIL("no error");
     } catch (const LatitudeLongitudeError& e) {
-        QCOMPARE(e.message(), ft::MSG_EASTING);
+        QCOMPARE(e.message(), ft::MSG_EASTING + QStringLiteral(" Row 2: \"-2\"."));
     }
     // In a row the northing is tested first.
     try {
         readInputRows({{QStringLiteral("d"), QStringLiteral("1e3"), QStringLiteral("x")}}, cols, CrsGroup::LDP, 0);
         QFAIL("no error");
     } catch (const LatitudeLongitudeError& e) {
-        QCOMPARE(e.message(), ft::MSG_NORTHING);
+        QCOMPARE(e.message(), ft::MSG_NORTHING + QStringLiteral(" Row 1: \"1e3\"."));
     }
     try {
         readInputRows({{QStringLiteral("e"), QStringLiteral("45.5"), QStringLiteral("-100")}}, cols,
                       CrsGroup::Geographic, 0);
         QFAIL("no error");
     } catch (const LatitudeLongitudeError& e) {
-        QCOMPARE(e.message(), ft::MSG_ANGLE);
+        QCOMPARE(e.message(), ft::MSG_ANGLE + QStringLiteral(" Row 1: \"-100\"."));
     }
     // No rows: nothing to check, nothing refused.
     QVERIFY(readInputRows({}, cols, CrsGroup::Geographic, 1).empty());

@@ -136,6 +136,9 @@ void TestGeoid::manyPointsStopAtTheFirstOutside()
         QVERIFY2(e.message().startsWith(QStringLiteral("Point 3: No Hawaii 2012b geoid height at latitude 48.85, "
                                                        "longitude 2.35: the point is outside the grid g2012bh0.gtx")),
                  qPrintable(e.message()));
+        // Only a missing grid is mended by choosing another model.
+        QVERIFY(!e.gridMissing());
+        QCOMPARE(e.withRemedy(QStringLiteral("Settings")).message(), e.message());
     }
 }
 
@@ -158,6 +161,11 @@ void TestGeoid::missingGridNamesFileAndFolder()
         QFAIL("no grid, no model");
     } catch (const GeoidError& e) {
         QCOMPARE(e.message(), expected);
+        QVERIFY(e.gridMissing());
+        // The caller adds where another model is chosen.
+        QCOMPARE(e.withRemedy(QStringLiteral("Settings \u2192 Geoid Model")).message(),
+                 expected + QStringLiteral(", or choose EGM96 (whose grid ships with the program) in Settings "
+                                           "\u2192 Geoid Model."));
     }
     // The one-point form says the same.
     try {
@@ -218,12 +226,13 @@ void TestGeoid::settingValueToModel_data()
     QTest::newRow("number 5") << QVariant(5) << 5;
     QTest::newRow("text 4") << QVariant(QStringLiteral("4")) << 4;
     QTest::newRow("text with blanks") << QVariant(QStringLiteral(" 3 ")) << 3;
-    // Outside 0..5 or no whole number: the setting's default, EGM2008.
-    QTest::newRow("6") << QVariant(6) << 1;
-    QTest::newRow("-1") << QVariant(-1) << 1;
-    QTest::newRow("2.5") << QVariant(QStringLiteral("2.5")) << 1;
-    QTest::newRow("word") << QVariant(QStringLiteral("EGM96")) << 1;
-    QTest::newRow("empty") << QVariant() << 1;
+    // Outside 0..5 or no whole number: the setting's default, EGM96 (the
+    // model whose grid ships).
+    QTest::newRow("6") << QVariant(6) << 0;
+    QTest::newRow("-1") << QVariant(-1) << 0;
+    QTest::newRow("2.5") << QVariant(QStringLiteral("2.5")) << 0;
+    QTest::newRow("word") << QVariant(QStringLiteral("EGM2008")) << 0;
+    QTest::newRow("empty") << QVariant() << 0;
 }
 
 void TestGeoid::settingValueToModel()

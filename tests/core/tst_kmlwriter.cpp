@@ -357,8 +357,9 @@ void TestKmlWriter::colourFromRgb_data()
     QTest::addColumn<QString>("rgb");
     QTest::addColumn<int>("alpha");
     QTest::addColumn<QString>("kml");
-    QTest::newRow("red") << "#FF0000" << 255 << "ff0000ff";
-    QTest::newRow("orange, half") << "#FF8000" << 128 << "800080ff";
+    QTest::newRow("red, upper case kept") << "#FF0000" << 255 << "ff0000FF";
+    QTest::newRow("orange, half") << "#FF8000" << 128 << "800080FF";
+    QTest::newRow("mixed case kept") << "#aBcDeF" << 255 << "ffeFcDaB";
     QTest::newRow("no hash, lower case") << "00bfff" << 0 << "00ffbf00";
     QTest::newRow("bad") << "#FF00" << 255 << "";
     QTest::newRow("alpha too big") << "#FF0000" << 256 << "";

@@ -229,10 +229,14 @@ void TestSystemPath::setFailuresNameTheCause_data()
     QTest::addColumn<QVariant>("system");
     QTest::addColumn<QString>("message");
     QTest::newRow("no datum") << 0 << QVariant() << QVariant() << "No datum is chosen.";
+    // The datum by the name its box shows, and what to do.
     QTest::newRow("empty system list") << 1 << QVariant(6301) << QVariant()
-                                       << "No system is chosen: the list of datum 6301 is empty or has no current item.";
+                                       << "No system is chosen: the list of datum Tokyo (6301) is empty or has no "
+                                          "current item; choose a system or another datum.";
     QTest::newRow("empty LDP list") << 2 << QVariant(6326) << QVariant(QString())
-                                    << "No LDP is chosen: the list of datum 6326 is empty or has no current item.";
+                                    << "No LDP is chosen: the list of datum World Geodetic System 1984 ensemble (6326) is "
+                                       "empty or has no current item. Store an LDP on this datum with Create LDP, or "
+                                       "choose another datum.";
     QTest::newRow("unknown code") << 1 << QVariant(6326) << QVariant(99999) << "System 99999 of datum 6326 cannot be built: PROJ cannot create";
     QTest::newRow("datum without geographic system") << 0 << QVariant(1) << QVariant()
                                                      << "The geographic system of datum 1 cannot be built: ";

@@ -142,7 +142,7 @@ void TestArea::form()
 {
     Tool t;
     ComputeAreaDialog& d = *t.dialog;
-    QCOMPARE(d.windowTitle(), QStringLiteral("Compue Area"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Compute Area"));
     QCOMPARE(d.crs(), (CrsComboSelection{0, 0, 0}));
     QCOMPARE(d.tableViewArea->rowCount(), 20);
     QCOMPARE(d.tableViewArea->columnCount(), 4);
@@ -183,7 +183,7 @@ void TestArea::form()
         const qmtest::MarkingTranslator form(QStringLiteral("DialogComputeArea"));
         const qmtest::MarkingTranslator items(QStringLiteral("Dialog"));
         Tool marked;
-        QCOMPARE(marked.dialog->windowTitle(), QStringLiteral("T:Compue Area"));
+        QCOMPARE(marked.dialog->windowTitle(), QStringLiteral("T:Compute Area"));
         QCOMPARE(marked.dialog->labelFileName->text(), QStringLiteral("T:Imported File Name : "));
         QCOMPARE(marked.dialog->comboBoxGroup->itemText(0), QStringLiteral("T:Geographic Coordinate System"));
         QVERIFY(marked.dialog->comboBoxUnit0->itemText(0).startsWith(QStringLiteral("T:")));

@@ -136,7 +136,8 @@ private slots:
     void formBeforeAndAfterShow();
     void undulation_data();
     void undulation();
-    void emptyFieldKeepsResult();
+    void emptyFieldClearsResult();
+    void freshRunStartsOnEgm96();
     void unreadableTextIsSaid();
     void gridProblemsEmptyTheResult_data();
     void gridProblemsEmptyTheResult();
@@ -169,7 +170,7 @@ void TestEgm::formBeforeAndAfterShow()
     QCOMPARE(t.dialog->xmlFile(), t.dir.filePath(QStringLiteral("settings.xml")));
     QVERIFY(!t.dialog->pointsBrowser()->isVisible());
     // Nothing ran while the form was built.
-    QCOMPARE(t.settings().intValue(QStringLiteral("GeoidModel")), 1);
+    QCOMPARE(t.settings().intValue(QStringLiteral("GeoidModel")), 0);
 
     t.settings().setValue(QStringLiteral("GeoidModel"), 4);
     t.show();
@@ -222,7 +223,7 @@ void TestEgm::undulation()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestEgm::emptyFieldKeepsResult()
+void TestEgm::emptyFieldClearsResult()
 {
     Tool t;
     t.settings().setValue(QStringLiteral("GeoidModel"), 0);
@@ -237,7 +238,36 @@ void TestEgm::emptyFieldKeepsResult()
     QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
     QCOMPARE(t.boxes()[0].message.icon, MessageIcon::Warning);
     QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Input Latitude and Longitude cannot be empty."));
+    // The height of the earlier point does not stay beside refused input.
+    QCOMPARE(t.dialog->lineEditGeoidHeight->text(), QString());
+}
+
+// A fresh run opens on EGM96, the model whose grid ships, so the first
+// Calculate gives a height; latitudes and longitudes beyond their limits
+// are refused with the readers' message whatever the validator let in.
+void TestEgm::freshRunStartsOnEgm96()
+{
+    Tool t;
+    t.show();
+    QCOMPARE(t.dialog->comboBoxEGM->currentText(), QStringLiteral("EGM96"));
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    t.setPoint(QString(), QStringLiteral("0"), QStringLiteral("0"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
     QCOMPARE(t.dialog->lineEditGeoidHeight->text(), QStringLiteral("17.162"));
+
+    const QString lat[] = {QStringLiteral("95"), QStringLiteral("0")};
+    const QString lon[] = {QStringLiteral("0"), QStringLiteral("-180.5")};
+    const QString expected[] = {QStringLiteral("Input Latitude 95 is not between -90° and 90°."),
+                                QStringLiteral("Input Longitude -180.5 is not between -180° and 180°.")};
+    for (int i = 0; i < 2; ++i) {
+        t.rec.clear();
+        t.setPoint(QString(), lat[i], lon[i]);
+        t.dialog->pushButtonCompute->click();
+        QCOMPARE(t.boxes().size(), 1);
+        QCOMPARE(t.boxes()[0].message.text, expected[i]);
+        QCOMPARE(t.dialog->lineEditGeoidHeight->text(), QString());
+    }
 }
 
 void TestEgm::unreadableTextIsSaid()
@@ -260,10 +290,13 @@ void TestEgm::gridProblemsEmptyTheResult_data()
     QTest::addColumn<bool>("synthetic");
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QString>("message");
+    // A missing grid names the remedy in this window: its own model box.
     QTest::newRow("EGM2008 missing") << 1 << false << "10"
-                                     << "egm08_25.gtx is not in %1; put the grid file there to use this model";
+                                     << "egm08_25.gtx is not in %1; put the grid file there to use this model, or "
+                                        "choose EGM96 (whose grid ships with the program) in the EGM Model box.";
     QTest::newRow("Hawaii missing") << 5 << false << "10"
-                                    << "g2012bh0.gtx is not in %1; put the grid file there to use this model";
+                                    << "g2012bh0.gtx is not in %1; put the grid file there to use this model, or "
+                                       "choose EGM96 (whose grid ships with the program) in the EGM Model box.";
     QTest::newRow("Hawaii outside") << 5 << true << "48.85"
                                     << "No Hawaii 2012b geoid height at latitude 48.85, longitude 2.35: the point "
                                        "is outside the grid g2012bh0.gtx.";
@@ -307,7 +340,7 @@ void TestEgm::modelIsRememberedForTheRun()
     t.settings().setValue(QStringLiteral("GeoidModel"), 9);
     std::unique_ptr<EGMDialog> third = t.make();
     third->show();
-    QCOMPARE(third->comboBoxEGM->currentIndex(), 1);
+    QCOMPARE(third->comboBoxEGM->currentIndex(), 0);
 }
 
 void TestEgm::okWritesSettingsFile()
@@ -462,7 +495,9 @@ void TestEgm::droppedFilesRunOneByOne()
     dropFiles(t.dialog.get(), {QUrl::fromLocalFile(good)});
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes()[0].message.text,
-             QStringLiteral("tgm2017.gtx is not in %1; put the grid file there to use this model").arg(grids.path()));
+             QStringLiteral("tgm2017.gtx is not in %1; put the grid file there to use this model, or choose EGM96 "
+                            "(whose grid ships with the program) in the EGM Model box.")
+                 .arg(grids.path()));
 }
 
 void TestEgm::formatSwitchAndShow()
@@ -479,7 +514,7 @@ void TestEgm::formatSwitchAndShow()
     QCOMPARE(t.dialog->currentFormat(), 1);
     t.dialog->comboBoxAngFormat->setCurrentIndex(0);
     QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("-18.5432350000"));
-    QCOMPARE(t.dialog->lineEditLong->text(), QStringLiteral("0.0000000000"));
+    QCOMPARE(t.dialog->lineEditLong->text(), QString()); // empty stays empty
     // Hidden and shown again: back to DMS, texts converted.
     t.dialog->hide();
     t.show();

@@ -377,11 +377,11 @@ void TestFileTransformDialog::badInputKeepsEarlierResults_data()
     QTest::addColumn<QList<int>>("choosers");
     QTest::addColumn<QString>("message");
     QTest::newRow("negative northing") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,-1,2\n") << 1
-                                       << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING;
+                                       << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING + " Row 2: \"-1\".";
     QTest::newRow("easting with exponent") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,1,2e3\n")
-                                           << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING;
+                                           << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING + " Row 2: \"2e3\".";
     QTest::newRow("latitude beyond 90") << QByteArray("Name,Latitude,Longitude\nA,13.75,100.5\nB,95,100\n") << 0
-                                        << QList<int>{1, 2, 3, 4} << ft::MSG_ANGLE;
+                                        << QList<int>{1, 2, 3, 4} << ft::MSG_ANGLE + " Row 2: \"95\".";
     QTest::newRow("two outputs in one column")
         << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\n") << 1 << QList<int>{1, 1, 3, 4}
         << QStringLiteral("Output coordinates - The column of \"Northing/Latitude\" cannot be the same as another columns.");

@@ -250,10 +250,11 @@ void TestGeodesicDialog::panelsSwitchFormatsOnTheirOwn()
     p2.comboBoxAngFormat->setCurrentIndex(2);
     QCOMPARE(t.texts(2)[1], QStringLiteral("18°30.00000000'S"));
     QCOMPARE(t.texts(1)[1], QString());
-    // Both in DM, point 1 empty: to DMS gives the zero texts with N and E.
+    // Both in DM, point 1 empty: it stays empty in DMS (a zero would be a
+    // point the user never typed).
     p1.comboBoxAngFormat->setCurrentIndex(1);
     p2.comboBoxAngFormat->setCurrentIndex(1);
-    QCOMPARE(t.texts(1).mid(1), (QStringList{"0°0'0.00000" + DQ + "N", "0°0'0.00000" + DQ + "E"}));
+    QCOMPARE(t.texts(1).mid(1), (QStringList{QString(), QString()}));
     QCOMPARE(t.texts(2).mid(1), (QStringList{"18°30'0.00000" + DQ + "S", "150°15'0.00000" + DQ + "E"}));
 
     // Point 1 in decimal degrees accepts decimal input; point 2 does not.
@@ -345,14 +346,18 @@ void TestGeodesicDialog::dropsFillOnePanel()
     QCOMPARE(t.boxes().size(), 1);
 }
 
-// A stored text is not checked by any validator: a latitude beyond the pole
-// comes back as an "Error" box, never as a NaN distance.
+// A stored text is not checked by any validator: a dropped latitude beyond
+// the pole changes nothing, and one typed past the validator comes back as
+// an "Error" box, never as a NaN distance.
 void TestGeodesicDialog::droppedLatitudeBeyondPoleIsRefused()
 {
     Tool t(TITLE);
     t.show();
     emit t.panel(1).groupBox->onReceivedGeoCoors(
         twopoint::pointRecord(QStringLiteral("far"), QStringLiteral("95"), QStringLiteral("10"), 0, 4326, 0));
+    QCOMPARE(t.texts(1), (QStringList{"", "", ""}));
+    QCOMPARE(t.boxes().size(), 0);
+    t.setPoint(1, QStringLiteral("far"), QStringLiteral("95"), QStringLiteral("10"), 0);
     t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
     t.dialog->form.pushButtonCompute->click();
     QCOMPARE(t.boxes().size(), 1);
@@ -478,7 +483,7 @@ void TestGeodesicDialog::kmlFile()
     QCOMPARE(t.boxes().size(), 0);
     const auto files = t.rec.calls(Call::SaveFile);
     QCOMPARE(files.size(), 1);
-    QCOMPARE(files[0].file.caption, QStringLiteral("Saveto KML"));
+    QCOMPARE(files[0].file.caption, QStringLiteral("Save to KML"));
     QCOMPARE(files[0].file.filter, QStringLiteral("KML file (*.kml);;All files (*.*)"));
     QCOMPARE(files[0].file.defaultSuffix, QStringLiteral("kml"));
     QVERIFY(files[0].parent.isNull());

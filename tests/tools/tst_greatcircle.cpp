@@ -54,7 +54,7 @@ void TestGreatCircleDialog::freshDialog()
     QCOMPARE(t.dialog->form.panel1.comboBoxAngFormat->itemText(1), QStringLiteral("DD MM SS.SSSS"));
     QCOMPARE(t.dialog->form.panel2.comboBoxAngFormat->itemText(1), QStringLiteral("DD°MM'SS.SSSS") + DQ);
     QCOMPARE(t.dialog->form.comboBoxKmUnit2->currentText(), QStringLiteral("Km."));
-    QCOMPARE(t.dialog->form.labelGeodesicDist->text(), QStringLiteral("Greate Circle Distance : "));
+    QCOMPARE(t.dialog->form.labelGeodesicDist->text(), QStringLiteral("Great Circle Distance : "));
     QCOMPARE(t.dialog->form.pushButtonCompute->statusTip(), QStringLiteral("Compute great circle distance."));
     for (const char* name : {"groupBoxGCD", "horizontalLayoutGCD", "lineEditGreatCircleDist", "lineEditEarthRadius",
                              "labelKmUnit1", "pushButtonRetorePoint1"})
@@ -115,12 +115,13 @@ void TestGreatCircleDialog::unitChange()
     t.dialog->form.pushButtonCompute->click();
     QCOMPARE(t.distance(), QStringLiteral("10008"));
 
-    // A failed change keeps the unit; changing back then does nothing.
+    // A failed change keeps the unit, and the distance of the old points
+    // goes; changing back then does nothing.
     t.panel(1).lineEditLat->clear();
     t.dialog->form.comboBoxKmUnit2->setCurrentIndex(1);
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Input Latitude cannot be empty or not a number."));
-    QCOMPARE(t.distance(), QStringLiteral("10008"));
+    QCOMPARE(t.distance(), QString());
     QCOMPARE(t.dialog->currentUnit(), 0);
     t.dialog->form.comboBoxKmUnit2->setCurrentIndex(0);
     QCOMPARE(t.boxes().size(), 1);
@@ -129,32 +130,45 @@ void TestGreatCircleDialog::unitChange()
 void TestGreatCircleDialog::radiusInput_data()
 {
     QTest::addColumn<QString>("radius");
-    QTest::addColumn<bool>("message");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("not a number") << "abc" << false;
-    QTest::newRow("negative") << "-6371" << true;
-    QTest::newRow("infinite") << "inf" << true;
-    QTest::newRow("nan") << "nan" << true;
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << 0 << "Input Earth Radius cannot be empty; type the radius in km (6371 for the mean Earth).";
+    QTest::newRow("not a number") << "abc" << 0 << "Earth Radius must be a number of 0 or more, not abc.";
+    QTest::newRow("negative") << "-6371" << 0 << "Earth Radius must be a number of 0 or more, not -6371.";
+    QTest::newRow("infinite") << "inf" << 0 << "Earth Radius must be a number of 0 or more, not inf.";
+    QTest::newRow("nan") << "nan" << 0 << "Earth Radius must be a number of 0 or more, not nan.";
+    // Finite in km, beyond the doubles in metres.
+    QTest::newRow("1e308 in metres") << "1e308" << 1 << "Earth Radius 1e308 gives no finite distance; type a smaller radius.";
+    // A sphere of radius 0 is allowed and gives 0.
+    QTest::newRow("zero") << "0" << 0 << "";
 }
 
-// The radius is read before the points: even with empty points only the
-// radius decides; the shown distance stays as it was.
+// A refused radius is said and the distance of the last run goes, so no
+// old distance stands beside new input.
 void TestGreatCircleDialog::radiusInput()
 {
     QFETCH(QString, radius);
-    QFETCH(bool, message);
+    QFETCH(int, unit);
+    QFETCH(QString, message);
     Tool t(TITLE);
     t.show();
-    t.dialog->form.lineEditDistance->setText(QStringLiteral("before"));
+    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("90"), 0);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.distance(), QStringLiteral("10007.543"));
+    t.dialog->form.comboBoxKmUnit2->setCurrentIndex(unit);
     t.dialog->lineEditEarthRadius->setText(radius);
     t.dialog->form.pushButtonCompute->click();
-    QCOMPARE(t.distance(), QStringLiteral("before"));
-    QCOMPARE(t.boxes().size(), message ? 1 : 0);
-    if (message) {
-        QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
-        QVERIFY(t.boxes()[0].message.text.startsWith(QStringLiteral("Earth Radius")));
-        QCOMPARE(t.dialog->focusWidget(), t.dialog->lineEditEarthRadius);
+    if (message.isEmpty()) {
+        QCOMPARE(t.boxes().size(), 0);
+        QCOMPARE(t.distance(), QStringLiteral("0.000"));
+        return;
     }
+    QCOMPARE(t.distance(), QString());
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes()[0].message.text, message);
+    QCOMPARE(t.dialog->focusWidget(), t.dialog->lineEditEarthRadius);
 }
 
 void TestGreatCircleDialog::unreadablePoints()

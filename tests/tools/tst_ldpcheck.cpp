@@ -235,7 +235,22 @@ void TestLDPCheck::failuresLeaveTheResults_data()
     QTest::addColumn<bool>("heightsWritten");
     QTest::newRow("empty scale factor") << "k0" << "Input Scale factor at natural origin cannot be empty or not a number."
                                         << true;
+    // Refused before PROJ is asked, with what the field needs.
+    QTest::newRow("zero scale factor") << "k0 zero"
+                                       << "Input Scale factor at natural origin 0 must be above 0; an LDP's scale "
+                                          "factor lies near 1 (1.00012, say)."
+                                       << true;
+    QTest::newRow("negative scale factor") << "k0 negative" << "Scale factor at natural origin -1 must be above 0"
+                                           << true;
     QTest::newRow("empty latitude") << "lat" << "Input Latitude cannot be empty or not a number." << false;
+    QTest::newRow("latitude beyond the pole") << "lat 95" << "Input Latitude 95 is not between -90° and 90°." << false;
+    QTest::newRow("origin longitude beyond") << "lon0 181"
+                                             << "Input Longitude of natural origin 181 is not between -180° and 180°."
+                                             << true;
+    QTest::newRow("height beyond 100 km") << "height 1e30"
+                                          << "Input Ellipsoidal height 1e30 m is beyond ±100 km; type a height "
+                                             "between -100000 and 100000 m."
+                                          << false;
     QTest::newRow("empty height") << "height" << "Input Ellipsoidal height cannot be empty or not a number." << false;
     QTest::newRow("grid not shipped") << "grid" << "tgm2017.gtx" << false;
     QTest::newRow("no projection type") << "projection" << "No projection type" << false;
@@ -258,8 +273,18 @@ void TestLDPCheck::failuresLeaveTheResults()
     t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("100"));
     if (what == QLatin1String("k0"))
         d.lineEditSFOrigin->clear();
+    else if (what == QLatin1String("k0 zero"))
+        d.lineEditSFOrigin->setText(QStringLiteral("0"));
+    else if (what == QLatin1String("k0 negative"))
+        d.lineEditSFOrigin->setText(QStringLiteral("-1"));
     else if (what == QLatin1String("lat"))
         d.lineEditLatitude->clear();
+    else if (what == QLatin1String("lat 95"))
+        d.lineEditLatitude->setText(QStringLiteral("95"));
+    else if (what == QLatin1String("lon0 181"))
+        d.lineEditLongOrigin->setText(QStringLiteral("181"));
+    else if (what == QLatin1String("height 1e30"))
+        d.lineEditEllipHeight->setText(QStringLiteral("1e30"));
     else if (what == QLatin1String("height"))
         d.lineEditEllipHeight->clear();
     else if (what == QLatin1String("grid")) {
@@ -274,8 +299,11 @@ void TestLDPCheck::failuresLeaveTheResults()
     QVERIFY2(t.boxes().first().message.text.contains(message), qPrintable(t.boxes().first().message.text));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!d.pushButtonGoogleMaps->isEnabled());
+    // The results of the earlier point go: none stays beside input it does
+    // not belong to.
     const QStringList after = t.results();
-    QCOMPARE(after.mid(2), before.mid(2));
+    QVERIFY(!before.mid(2).contains(QString()));
+    QCOMPARE(after.mid(2), QStringList(before.size() - 2, QString()));
     if (heightsWritten)
         QCOMPARE(after.mid(0, 2), (QStringList{"0.000", "100.000"}));
 }
@@ -436,18 +464,29 @@ void TestLDPCheck::droppedLDPRecord()
     QCOMPARE(d.lineEditFalseEasting->text(), QStringLiteral("500000.0"));
     QVERIFY(d.lineEditAzimuth->isVisibleTo(&d));
 
-    // A record that cannot be used whole changes nothing and says why.
-    QStringList bad = fixtureRecord(qmtest::LDP_TM_ID);
-    bad.replaceInStrings(QStringLiteral("PARAMETER_UOM_2:10000"), QStringLiteral("PARAMETER_UOM_2:9101"));
-    const QString nameBefore = d.lineEditName->text();
-    emit d.groupBoxLDP->droppedLDP(bad);
-    QCOMPARE(t.boxes().size(), 1);
-    QCOMPARE(d.lineEditName->text(), nameBefore);
-    QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+    // A record that cannot be used whole changes nothing and shows no box:
+    // an angle in a unit of no format, and a latitude of 306 digits (which
+    // would have filled the field with a "nan" text).
+    QStringList badUnit = fixtureRecord(qmtest::LDP_TM_ID);
+    badUnit.replaceInStrings(QStringLiteral("PARAMETER_UOM_2:10000"), QStringLiteral("PARAMETER_UOM_2:9101"));
+    QStringList hugeLatitude = fixtureRecord(qmtest::LDP_TM_ID);
+    for (QString& field : hugeLatitude)
+        if (field.startsWith(QStringLiteral("PARAMETER_VALUE_1:")))
+            field = QStringLiteral("PARAMETER_VALUE_1:") + QString(306, QLatin1Char('9'));
+    const QStringList before{d.lineEditName->text(), d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(),
+                             d.lineEditSFOrigin->text()};
+    for (const QStringList& bad : {badUnit, hugeLatitude}) {
+        emit d.groupBoxLDP->droppedLDP(bad);
+        QCOMPARE((QStringList{d.lineEditName->text(), d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(),
+                              d.lineEditSFOrigin->text()}),
+                 before);
+        QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+    }
+    QVERIFY(t.boxes().isEmpty());
 
     // A point record dropped here is not an LDP: nothing, no box.
     emit d.groupBoxLDP->droppedLDP(QStringList{QStringLiteral("Header:GeoProj")});
-    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY(t.boxes().isEmpty());
 }
 
 void TestLDPCheck::droppedPointRecord()

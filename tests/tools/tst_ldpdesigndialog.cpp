@@ -136,8 +136,8 @@ private slots:
     void showAndHeightRows();
     void axisScaleFactor_data();
     void axisScaleFactor();
-    void failuresSayWhyAndKeepResults_data();
-    void failuresSayWhyAndKeepResults();
+    void failuresSayWhyAndClearResults_data();
+    void failuresSayWhyAndClearResults();
     void editsWithdrawMapAndKml();
     void angleFormatSwitch_data();
     void angleFormatSwitch();
@@ -291,6 +291,11 @@ void TestLDPDesignDialog::axisScaleFactor_data()
                                         << "39.786" << "1.000006245024";
     QTest::newRow("Indian 1975, EGM96") << qint64(6240) << "13.75" << "100.5" << 1 << "10" << 12 << "-31.625"
                                         << "-5.453" << "0.999999142448";
+    // NTF (Paris) counts in grads from Paris; the centre is typed in
+    // degrees from Greenwich (K0 1.000024284239504 lies on a rounding edge at
+    // 12 decimals).
+    QTest::newRow("NTF (Paris), EGM96") << qint64(6807) << "46.8" << "2.5" << 1 << "150" << 11 << "48.272"
+                                        << "154.923" << "1.00002428424";
 }
 
 void TestLDPDesignDialog::axisScaleFactor()
@@ -326,7 +331,7 @@ void TestLDPDesignDialog::axisScaleFactor()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestLDPDesignDialog::failuresSayWhyAndKeepResults_data()
+void TestLDPDesignDialog::failuresSayWhyAndClearResults_data()
 {
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QString>("lon");
@@ -335,7 +340,7 @@ void TestLDPDesignDialog::failuresSayWhyAndKeepResults_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QStringList>("boxes");  // texts, or parts of them
     QTest::addColumn<QString>("focus");      // object name; "" unchanged
-    QTest::addColumn<bool>("geoidEmptied");
+    QTest::addColumn<bool>("unused");
 
     const auto input = [](const char* name) {
         return QStringLiteral("Input %1 cannot be empty or not a number.").arg(QLatin1String(name));
@@ -353,6 +358,12 @@ void TestLDPDesignDialog::failuresSayWhyAndKeepResults_data()
                                               << false;
     QTest::newRow("centre unreadable before height") << "" << "100.5" << 1 << "" << 0
                                                      << QStringList{input("Latitude")} << "lineEditCenLat" << false;
+    QTest::newRow("longitude beyond 180") << "13.75" << "181" << 0 << "100" << 0
+                                          << QStringList{"Input Longitude 181 is not between -180° and 180°."}
+                                          << "lineEditCenLong" << false;
+    QTest::newRow("height beyond 100 km") << "13.75" << "100.5" << 1 << "-6359127.872" << 0
+                                          << QStringList{"Input Orthometric Height -6359127.872 m is beyond ±100 km"}
+                                          << "lineEditOrthoHeight" << false;
     // The default model's grid is not shipped.
     QTest::newRow("grid missing") << "13.75" << "100.5" << 1 << "10" << 2 << QStringList{"tgm2017.gtx"} << ""
                                   << true;
@@ -360,7 +371,7 @@ void TestLDPDesignDialog::failuresSayWhyAndKeepResults_data()
                                        << QStringList{"default geoid model 5"} << "" << false;
 }
 
-void TestLDPDesignDialog::failuresSayWhyAndKeepResults()
+void TestLDPDesignDialog::failuresSayWhyAndClearResults()
 {
     QFETCH(QString, lat);
     QFETCH(QString, lon);
@@ -369,8 +380,6 @@ void TestLDPDesignDialog::failuresSayWhyAndKeepResults()
     QFETCH(int, model);
     QFETCH(QStringList, boxes);
     QFETCH(QString, focus);
-    QFETCH(bool, geoidEmptied);
-
     Tool& t = shared();
     LDPDesignDialog* d = t.dialog.get();
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
@@ -401,12 +410,16 @@ void TestLDPDesignDialog::failuresSayWhyAndKeepResults()
     }
     if (!focus.isEmpty())
         QCOMPARE(d->focusWidget()->objectName(), focus);
-    QCOMPARE(d->lineEditAxisSF->text(), k0);
-    QCOMPARE(d->lineEditGeoidHeight->text().isEmpty(), geoidEmptied);
-    if (reference == 1)
-        QCOMPARE(d->lineEditEllHeight->text(), h0);
-    // Only the emptied geoid height, a changed text, withdraws the map.
-    QCOMPARE(d->pushButtonGMap->isEnabled(), !geoidEmptied);
+    // The results of the earlier centre go, so none stands beside input it
+    // does not belong to; the emptied geoid height, a changed text,
+    // withdraws the map.
+    QVERIFY(!k0.isEmpty() && !h0.isEmpty());
+    QCOMPARE(d->lineEditAxisSF->text(), QString());
+    if (reference == 1) {
+        QCOMPARE(d->lineEditGeoidHeight->text(), QString());
+        QCOMPARE(d->lineEditEllHeight->text(), QString());
+        QVERIFY(!d->pushButtonGMap->isEnabled());
+    }
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -462,9 +475,10 @@ void TestLDPDesignDialog::angleFormatSwitch_data()
     QTest::newRow("south-west to DM") << 0 << 2 << "-33.8688" << "-151.2093" << "33°52.12800000'S"
                                       << "151°12.55800000'W";
     QTest::newRow("seconds carry") << 0 << 1 << "13.999999999" << "" << "14°0'0.00000" + DQ + "N" << "";
-    QTest::newRow("empty, DMS to degrees") << 1 << 0 << "" << "" << "0.0000000000" << "0.0000000000";
+    // Empty fields stay empty in every switch.
+    QTest::newRow("empty, DMS to degrees") << 1 << 0 << "" << "" << "" << "";
     QTest::newRow("empty, degrees to DMS") << 0 << 1 << "" << "" << "" << "";
-    QTest::newRow("empty, degrees to DM") << 0 << 2 << "" << "" << "0°0.00000000'N" << "0°0.00000000'E";
+    QTest::newRow("empty, degrees to DM") << 0 << 2 << "" << "" << "" << "";
     QTest::newRow("lone minus kept") << 0 << 1 << "-" << "100.5018" << "-" << "100°30'6.48000" + DQ + "E";
     QTest::newRow("letter kept, DMS to DM") << 1 << 2 << "N" << "100 30 6.48" << "N" << "100°30.10800000'E";
     QTest::newRow("blanks around") << 0 << 2 << "  13.7563 " << "x " << "13°45.37800000'N" << "x ";

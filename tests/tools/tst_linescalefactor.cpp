@@ -48,6 +48,11 @@ void TestLineScaleFactor::averagesAgreeWithDenseMean_data()
         << 0.999621749753546;
     QTest::newRow("Tokyo LCC LDP") << "ldp" << qint64(6301) << qint64(12)
                                    << QStringList{"95000", "60000", "125000", "75000"} << 1.000012145716175;
+    // NTF (Paris) counts in grads from Paris: k at the latitude and
+    // longitude in degrees from Greenwich.
+    QTest::newRow("NTF (Paris) Lambert zone II") << "pcs" << qint64(6807) << qint64(27572)
+                                                 << QStringList{"2220000", "605000", "2180000", "620000"}
+                                                 << 0.999879060795521;
 }
 
 void TestLineScaleFactor::averagesAgreeWithDenseMean()
@@ -96,7 +101,7 @@ void TestLineScaleFactor::geoidStepsFollowTheHeights()
     const double N1 = f1.lineEditGeoidHeight->text().toDouble();
     QVERIFY(N1 < -20 && N1 > -40); // EGM96 in the Gulf of Thailand
     QVERIFY(std::abs(f1.lineEditEllHeight->text().toDouble() - (10 + N1)) < 0.0011);
-    QCOMPARE(f2.lineEditGeoidHeight->text(), QStringLiteral("kept"));
+    QCOMPARE(f2.lineEditGeoidHeight->text(), QString()); // nothing of an earlier run stays
     QVERIFY(!t.dialog->lineEditAverageCSF->text().isEmpty());
 }
 
@@ -112,7 +117,7 @@ void TestLineScaleFactor::inputMessages_data()
     QTest::newRow("coordinates before heights") << QStringList{"1493000", "661000", "", "1520000", "", "1"}
                                                 << "Input Easting cannot be empty or not a number." << "lineEditX2";
     QTest::newRow("empty height of point 2") << QStringList{"1493000", "661000", "1", "1520000", "690000", ""}
-                                             << "Input Orhtometric Height cannot be empty or not a number." << "";
+                                             << "Input Orthometric Height cannot be empty or not a number." << "";
 }
 
 void TestLineScaleFactor::inputMessages()

@@ -40,8 +40,8 @@ private Q_SLOTS:
     void computeMatchesReferences();
     void orthometricHeightOnTheDatumEllipsoid_data();
     void orthometricHeightOnTheDatumEllipsoid();
-    void computeFailuresChangeNothing_data();
-    void computeFailuresChangeNothing();
+    void computeFailuresClearResults_data();
+    void computeFailuresClearResults();
     void computeFollowsTheMethod();
     void dropFillsThePoint();
     void dropsRefused();
@@ -143,8 +143,9 @@ void TestPointScaleFactor::computeMatchesReferences()
     QVERIFY(t.boxes().isEmpty());
     const double esf = R / (R + 500.0);
     QCOMPARE(factorTexts(*t.dialog), (QStringList{formatFixed(esf, 9), formatFixed(k, 9), formatFixed(esf * k, 9)}));
-    // An ellipsoidal height needs no geoid: the height rows stay as they were.
-    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QStringLiteral("kept"));
+    // An ellipsoidal height needs no geoid: no geoid height of an earlier
+    // point stays in the height rows.
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QString());
     QVERIFY(t.dialog->pushButtonGMap->isEnabled());
     QVERIFY(t.dialog->pushButtonSaveKML->isEnabled());
 }
@@ -201,7 +202,7 @@ void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid()
     QCOMPARE(t.dialog->lineEditESF->text(), formatFixed(R / (R + h), 3));
 }
 
-void TestPointScaleFactor::computeFailuresChangeNothing_data()
+void TestPointScaleFactor::computeFailuresClearResults_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<qint64>("datum");
@@ -223,10 +224,19 @@ void TestPointScaleFactor::computeFailuresChangeNothing_data()
     QTest::newRow("outside the projection") << "pcs" << qint64(6326) << qint64(32647) << "1000" << "1e10" << "10" << 0
                                             << "Cannot transform";
     QTest::newRow("empty system list") << "ldp" << qint64(6258) << qint64(0) << "1500000" << "500000" << "10" << 0
-                                       << "No LDP is chosen";
+                                       << "No LDP is chosen: the list of datum European Terrestrial Reference "
+                                          "System 1989 ensemble (6258) is empty";
+    // R / (R + h) is no scale factor near or below the centre of the Earth
+    // (ESF -27672792472.01 before) or far above it (ESF 0 before).
+    QTest::newRow("height near the centre") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
+                                            << "-6359127.872" << 0
+                                            << "Input Orthometric Height -6359127.872 m is beyond ±100 km; type a "
+                                               "height between -100000 and 100000 m.";
+    QTest::newRow("height 1e30") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "1e30" << 0
+                                 << "Input Orthometric Height 1e30 m is beyond ±100 km";
 }
 
-void TestPointScaleFactor::computeFailuresChangeNothing()
+void TestPointScaleFactor::computeFailuresClearResults()
 {
     QFETCH(QString, group);
     QFETCH(qint64, datum);
@@ -251,9 +261,10 @@ void TestPointScaleFactor::computeFailuresChangeNothing()
     QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
     QVERIFY2(shown[0].message.text.contains(message), qPrintable(shown[0].message.text));
     QVERIFY(!shown[0].message.text.contains(QStringLiteral("inf")));
-    QCOMPARE(factorTexts(*t.dialog), (QStringList{"old", "old", "old"}));
-    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QStringLiteral("old"));
-    QCOMPARE(t.dialog->point().lineEditEllHeight->text(), QStringLiteral("old"));
+    // Nothing of an earlier run stays beside the refused input.
+    QCOMPARE(factorTexts(*t.dialog), (QStringList{"", "", ""}));
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QString());
+    QCOMPARE(t.dialog->point().lineEditEllHeight->text(), QString());
     QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
 }
 

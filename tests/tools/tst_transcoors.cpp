@@ -117,7 +117,7 @@ void TestTransCoors::withoutCrsXml()
         QCOMPARE(p.comboBoxAngFormat->currentIndex(), 0);
         QCOMPARE(t.dialog->currentFormat(i), int(AngleDMS));
     }
-    QCOMPARE(t.dialog->windowTitle(), QStringLiteral("Transform Cooridinates"));
+    QCOMPARE(t.dialog->windowTitle(), QStringLiteral("Transform Coordinates"));
     // Each show selects DMS in both panels.
     t.show();
     QCOMPARE(t.panel(0).comboBoxAngFormat->currentIndex(), 1);
@@ -448,8 +448,8 @@ void TestTransCoors::unreadableSourceChangesNothing_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty latitude, DMS") << "gcs" << 1 << "" << "100.5" << "Input Lattitude cannot be empty or not a number.";
-    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Lattitude cannot be empty or not a number.";
+    QTest::newRow("empty latitude, DMS") << "gcs" << 1 << "" << "100.5" << "Input Latitude cannot be empty or not a number.";
+    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Latitude cannot be empty or not a number.";
     QTest::newRow("bad longitude") << "gcs" << 0 << "13.5" << "x1" << "Input Longitude cannot be empty or not a number.";
     QTest::newRow("empty easting") << "pcs" << 1 << "1500000" << "" << "Input Easting cannot be empty or not a number.";
     QTest::newRow("empty northing") << "ldp" << 1 << "" << "" << "Input Northing cannot be empty or not a number.";
@@ -497,9 +497,13 @@ void TestTransCoors::failuresShowErrorAndChangeNothing_data()
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QString>("message");
     const QByteArray none;
-    QTest::newRow("PROJ cannot transform") << none << "ldp" << qint64(6301) << "11" << "95" << "";
+    // The south pole lies outside a northern Lambert cone.
+    QTest::newRow("PROJ cannot transform") << none << "ldp" << qint64(6301) << "12" << "-90" << "";
+    QTest::newRow("latitude beyond the pole") << none << "ldp" << qint64(6301) << "11" << "95"
+                                              << "Input Latitude 95 is not between -90° and 90°.";
     QTest::newRow("empty LDP list") << none << "ldp" << qint64(6258) << "" << "36"
-                                    << "Panel 2 (right): No LDP is chosen: the list of datum 6258 is empty";
+                                    << "Panel 2 (right): No LDP is chosen: the list of datum European Terrestrial "
+                                       "Reference System 1989 ensemble (6258) is empty";
     QTest::newRow("LDP parameter no number") << none << "ldp" << qint64(6240) << "24" << "13"
                                              << "Panel 2 (right): LDP 24 on datum 6240 cannot be built: ";
     QTest::newRow("restored datum beyond the list") << crsXml(QStringLiteral("0,0,0"), QStringLiteral("1,0,9999")) << ""
@@ -612,14 +616,14 @@ void TestTransCoors::unsupportedSurvivesSwitch()
     Tool t;
     t.show();
     const TransformPanel& p = t.panel(0);
-    p.lineEditLat->setText(QStringLiteral("95"));
+    p.lineEditLat->setText(QStringLiteral("45"));
     p.lineEditConv->setText(QStringLiteral("Unsupported"));
     p.comboBoxAngFormat->setCurrentIndex(AngleDegree);
     QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
     QCOMPARE(t.dialog->currentFormat(0), int(AngleDegree));
     // The switch completed: the latitude was converted and the decimal
     // validator installed.
-    QCOMPARE(p.lineEditLat->text(), QStringLiteral("95.0000000000"));
+    QCOMPARE(p.lineEditLat->text(), QStringLiteral("45.0000000000"));
     QVERIFY(p.lineEditLat->validator());
     p.comboBoxAngFormat->setCurrentIndex(AngleDM);
     QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));

@@ -448,11 +448,14 @@ void TestUtm2Geo::formatSwitch_data()
     QTest::addColumn<QString>("lngAfter");
     QTest::newRow("deg to DMS") << 0 << 1 << "-18.543235" << "18°32'35.64600" + DQ + "S" << "150.0232255"
                                 << "150°1'23.61180" + DQ + "E";
-    QTest::newRow("deg to DM") << 0 << 2 << "-18.543235" << "18°32.59410000'S" << "" << "0°0.00000000'E";
+    // An empty field stays empty in every switch.
+    QTest::newRow("deg to DM") << 0 << 2 << "-18.543235" << "18°32.59410000'S" << "" << "";
     QTest::newRow("deg to DMS, empty and lone sign") << 0 << 1 << "" << "" << "-" << "-";
-    QTest::newRow("DMS to deg") << 1 << 0 << "18°32'35.646" + DQ + "S" << "-18.5432350000" << ""
-                                << "0.0000000000";
-    QTest::newRow("DMS to DM, empty") << 1 << 2 << "" << "0°0.00000000'N" << "" << "0°0.00000000'E";
+    QTest::newRow("DMS to deg") << 1 << 0 << "18°32'35.646" + DQ + "S" << "-18.5432350000" << "" << "";
+    QTest::newRow("DMS to DM, empty") << 1 << 2 << "" << "" << "" << "";
+    // A value beyond the validators' range stays as typed, for the reader
+    // to refuse (never a "nan" text).
+    QTest::newRow("beyond the range stays") << 0 << 1 << "95" << "95" << "1e308" << "1e308";
     QTest::newRow("DM to deg") << 2 << 0 << "18°30.5941'S" << "-18.5099016667" << "37°12.75837'W"
                                << "-37.2126395000";
     QTest::newRow("DM to DMS") << 2 << 1 << "18°30.5941'S" << "18°30'35.64600" + DQ + "S" << "37°12.75837'W"

@@ -191,6 +191,9 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     tableViewArea = makeWidget<QTableWidget>(DialogComputeArea, u"tableViewArea");
     tableViewArea->setRowCount(20);
     tableViewArea->setColumnCount(4);
+    // Calculate reads the file as loaded, not the cells: what is shown is
+    // what is computed.
+    tableViewArea->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < 4; ++c)
         tableViewArea->setHorizontalHeaderItem(c, new QTableWidgetItem());
     tableViewArea->setStyleSheet(ratio > 1.0 && ratio <= 2.0
@@ -347,7 +350,7 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 
 void ComputeAreaDialog::retranslateUi(QDialog* DialogComputeArea)
 {
-    DialogComputeArea->setWindowTitle(trArea("Compue Area"));
+    DialogComputeArea->setWindowTitle(trArea("Compute Area"));
     labelFileName->setText(trArea("Imported File Name : "));
     labelVertRef->setText(trArea("Vertical Reference :"));
     labelOrthoHeight->setText(trArea("Orthometric Height (H) :"));
@@ -506,7 +509,7 @@ void ComputeAreaDialog::openCSVFile()
     }
     lineEditFileName->setText(*file);
     writeTable(tableViewArea, content.headers, content.data);
-    updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers);
+    updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
     m_colheaders = content.headers;
     m_coordinates = content.data;
 }
@@ -549,7 +552,7 @@ void ComputeAreaDialog::formatRows(QTableWidget* table)
 }
 
 void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,
-                                                    const QStringList& headers)
+                                                    const QStringList& headers, bool hasHeader)
 {
     for (QComboBox* cmb : {cmbNa, cmbNo, cmbEa})
         cmb->clear();
@@ -557,6 +560,15 @@ void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox*
         cmbNa->addItem(name);
         cmbNo->addItem(name);
         cmbEa->addItem(name);
+    }
+    // Without names to match, the columns in file order (name, northing,
+    // easting), never one column for all three, which could not run.
+    if (!hasHeader) {
+        const int last = int(headers.size()) - 1;
+        cmbNa->setCurrentIndex(std::min(0, last));
+        cmbNo->setCurrentIndex(std::min(1, last));
+        cmbEa->setCurrentIndex(std::min(2, last));
+        return;
     }
     const QString joined = headers.join(QString());
     auto preselect = [&](QComboBox* cmb, const QString& pattern) {
@@ -634,8 +646,18 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
     in.height = *height;
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
-    if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2))
-        return std::nullopt; // the three models of this tool only
+    if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2)) {
+        // The three models of this tool only: the coordinates are still
+        // checked, and once they convert the map and KML buttons are
+        // enabled as for any polygon, before the height step ends the run.
+        in.reference = PolygonHeightReference::Ellipsoidal;
+        {
+            const WaitCursor wait;
+            computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
+        }
+        setGoogleState(true);
+        return std::nullopt;
+    }
 
     std::optional<AreaResult> result;
     {
@@ -644,10 +666,10 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
             printDiagnosticLine(QStringLiteral("Proj version =  ") + QString::fromLatin1(proj_info().release));
         try {
             result = computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
-        } catch (const GeoidError&) {
+        } catch (const GeoidError& e) {
             // The coordinates were made; only the height step failed.
             setGoogleState(true);
-            throw;
+            throw e.withRemedy(settingsGeoidRemedy());
         }
     }
     setGoogleState(true);

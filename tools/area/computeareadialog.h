@@ -64,9 +64,10 @@ public:
     // Fills the three column combos with the names and preselects the
     // columns whose names match "Northing|North|Latitude|[Y]",
     // "Easting|East|Longitude|[X]" and "Name" (first match in the joined
-    // names, ignoring case; the item must equal the match).
+    // names, ignoring case; the item must equal the match). A file without
+    // a header row gets its first three columns, in that order.
     static void updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,
-                                            const QStringList& headers);
+                                            const QStringList& headers, bool hasHeader = true);
     // Every cell gets an item (an empty one where it had none), centred.
     static void formatRows(QTableWidget* table);
     // The table takes one column per header and one row per data row.

@@ -19,6 +19,7 @@
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
 #include "widgets/geopointpanel.h"
+#include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/waitcursor.h"
 
@@ -302,9 +303,25 @@ void EGMDialog::computeClicked()
     computeGeoidUndulation();
 }
 
+namespace {
+
+// A missing grid names this window's own model box as the place to choose
+// another model.
+QString messageWithModelBox(const Error& e)
+{
+    if (const auto* geoid = dynamic_cast<const GeoidError*>(&e))
+        return geoid->withRemedy(QStringLiteral("the EGM Model box")).message();
+    return e.message();
+}
+
+} // namespace
+
 std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
 {
     std::optional<GeoidResult> result;
+    // The height of an earlier point goes first: refused input or a failed
+    // computation must not leave it beside the new point.
+    lineEditGeoidHeight->clear();
     guarded([&] {
         const QString slat = lineEditLat->text();
         const QString slon = lineEditLong->text();
@@ -313,11 +330,19 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
                       MessageIcon::Warning);
             return;
         }
-        const auto latlon = readLatLongTexts(comboBoxAngFormat->currentIndex(), slat, slon);
+        const int format = comboBoxAngFormat->currentIndex();
+        const auto latlon = readLatLongTexts(format, slat, slon);
         if (!latlon) {
-            showError(QStringLiteral("Cannot read latitude %1 and longitude %2 as %3.")
-                          .arg(slat.trimmed(), slon.trimmed(), comboBoxAngFormat->currentText()),
-                      QStringLiteral("Error"), MessageIcon::Warning);
+            QString message;
+            if (readAngleText(slat.trimmed(), format) && !readLatitudeText(slat.trimmed(), format))
+                message = rangeMessage(QStringLiteral("Latitude"), slat, 90);
+            else if (readAngleText(slon.trimmed(), format) && !readLongitudeText(slon.trimmed(), format)
+                     && readLatitudeText(slat.trimmed(), format))
+                message = rangeMessage(QStringLiteral("Longitude"), slon, 180);
+            else
+                message = QStringLiteral("Cannot read latitude %1 and longitude %2 as %3.")
+                              .arg(slat.trimmed(), slon.trimmed(), comboBoxAngFormat->currentText());
+            showError(message, QStringLiteral("Error"), MessageIcon::Warning);
             return;
         }
         const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
@@ -330,7 +355,7 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         } catch (const Error& e) {
             // The box with the normal cursor, then the field emptied.
             cursor.release();
-            showError(e.message());
+            showError(messageWithModelBox(e));
             lineEditGeoidHeight->clear();
             return;
         }
@@ -388,7 +413,7 @@ bool EGMDialog::calculateGeoidHeightFromFile(const QString& csvFileName)
                 return !progress.wasCanceled();
             });
         } catch (const Error& e) {
-            showError(e.message());
+            showError(messageWithModelBox(e));
             return;
         }
         if (run->cancelled) {
@@ -446,6 +471,11 @@ void EGMDialog::updateGeoCoors(const QStringList& fields)
     guarded([&] {
         const auto record = wgs84GeographicDrop(fields, this);
         if (!record)
+            return;
+        // Checked like typed input: a text without an angle in range
+        // changes nothing.
+        if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
+            || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
             return;
         lineEditName->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,

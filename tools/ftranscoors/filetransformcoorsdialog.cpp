@@ -347,6 +347,10 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
                              : (tableViewOutput = new QTableWidget(box));
     table->setObjectName(in ? QStringLiteral("tableViewInput") : QStringLiteral("tableViewOutput"));
     setupTable(table, ratio, in ? INPUT_HEADER_STYLE : OUTPUT_HEADER_STYLE);
+    // The run reads the file as loaded, not the cells: an edited cell would
+    // show one value and compute another (and travel by row drag).
+    if (in)
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableGrid->addWidget(table, 1, 0, 1, 1);
 
     opts->addLayout(crsGrid);
@@ -598,7 +602,7 @@ void FileTransformCoorsDialog::formatRows(QTableWidget* table)
     }
 }
 
-void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& headers)
+void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& headers, bool hasHeader)
 {
     const std::array<std::pair<QComboBox*, const char*>, 3> matches{
         {{comboBoxNorthing, "Northing|North|Latitude|[Y]"},
@@ -607,6 +611,15 @@ void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& he
     for (QComboBox* c : {comboBoxName, comboBoxNorthing, comboBoxEasting}) {
         c->clear();
         c->addItems(headers);
+    }
+    // Without names to match, the columns in file order (name, northing,
+    // easting), never one column for all three, which could not run.
+    if (!hasHeader) {
+        const int last = int(headers.size()) - 1;
+        comboBoxName->setCurrentIndex(std::min(0, last));
+        comboBoxNorthing->setCurrentIndex(std::min(1, last));
+        comboBoxEasting->setCurrentIndex(std::min(2, last));
+        return;
     }
     // The names are searched joined together, as one text: a match selects a
     // column only when it is a whole column name.
@@ -657,9 +670,10 @@ void FileTransformCoorsDialog::openCSVFile()
         lineEditFileName->setText(*file);
         writeTableInput(tableViewInput, csv.headers, csv.data);
         const QStringList appended = writeTableOutput(tableViewOutput, csv.headers, csv.data);
-        updateComboboxMatchedColumn(csv.headers);
+        updateComboboxMatchedColumn(csv.headers, csv.header);
         updateComboboxOutput(appended);
         updateTableViewInput();
+        tableViewOutput->resizeColumnsToContents();
         m_coordinates = csv.data;
         m_transheaders = appended;
         // The results of an earlier file do not belong to this one.
@@ -731,6 +745,9 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
             keys << outputKeyText(c.key);
         m_transheaders = keys;
         m_run = std::move(run);
+        // Result texts are wider than the file's cells: no "..." in place
+        // of their digits.
+        tableViewOutput->resizeColumnsToContents();
         if (!result->failedRows.isEmpty())
             showError(failedRowsMessage(*result));
     });

@@ -171,7 +171,9 @@ private:
     void saveChoices() const;
     void updateCRSInputAndOutput();
     void updateComboBoxColumns();
-    void updateComboboxMatchedColumn(const QStringList& headers);
+    // The column combos filled with the names; a file without a header row
+    // gets its first three columns as name, northing and easting.
+    void updateComboboxMatchedColumn(const QStringList& headers, bool hasHeader = true);
     void updateComboboxOutput(const QStringList& headers);
     void updateTableViewInput();
     void refillSystems(int side);

@@ -103,17 +103,9 @@ void GeodesicDistDialog::showEvent(QShowEvent* e)
 
 std::optional<std::pair<PanelPoint, PanelPoint>> GeodesicDistDialog::readPoints()
 {
-    auto read = [&](const GeoPointPanel& panel) -> std::optional<PanelPoint> {
-        const auto point = panel.readPoint(this);
-        if (point && (point->lat < -90 || point->lat > 90)) {
-            interaction().information(this, QStringLiteral("Error"),
-                                      QStringLiteral("Input Latitude %1 is not between -90° and 90°.")
-                                          .arg(panel.lineEditLat->text().trimmed()));
-            panel.lineEditLat->setFocus();
-            return std::nullopt;
-        }
-        return point;
-    };
+    // The panel refuses a latitude beyond the poles (and a longitude
+    // beyond the antimeridian) with its own message.
+    auto read = [&](const GeoPointPanel& panel) { return panel.readPoint(this); };
     const auto point1 = read(form.panel1);
     if (!point1)
         return std::nullopt;
@@ -214,7 +206,7 @@ void GeodesicDistDialog::saveToKML()
                                             solution->distanceText + QLatin1Char(' ') + unit,
                                             solution->path.sample(KML_INTERVALS), *style.lineColour, LINE_WIDTH));
         }
-        saveKmlDocument(this, kml, QStringLiteral("Saveto KML"));
+        saveKmlDocument(this, kml, QStringLiteral("Save to KML"));
     });
 }
 

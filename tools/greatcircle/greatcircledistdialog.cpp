@@ -112,7 +112,7 @@ void GreatCircleDistDialog::retranslateUi(QDialog* Dialog)
     lineEditEarthRadius->setText(trDialog("6371"));
     labelKmUnit1->setText(trDialog("Km."));
     form.retranslate(trDialog("DD MM SS.SSSS"), trDialog("DD°MM'SS.SSSS") + QLatin1Char('"'),
-                     trDialog("Greate Circle Distance : "));
+                     trDialog("Great Circle Distance : "));
     statusBar()->showMessage(angformats().at(AngleDMS));
 }
 
@@ -129,15 +129,18 @@ void GreatCircleDistDialog::showEvent(QShowEvent* e)
 
 std::optional<GreatCircleDistDialog::Result> GreatCircleDistDialog::compute()
 {
-    // An empty radius, or one that is no number, ends the computation
-    // without a word; a number no sphere can have is refused.
-    const auto radius = parseNumber(lineEditEarthRadius->text().trimmed());
-    if (!radius)
-        return std::nullopt;
-    if (!std::isfinite(*radius) || *radius < 0) {
+    // Whatever is refused or fails, the distance of an earlier run goes:
+    // it would stand beside input it does not belong to.
+    form.lineEditDistance->clear();
+    const QString radiusText = lineEditEarthRadius->text().trimmed();
+    const auto radius = parseNumber(radiusText);
+    if (!radius || !std::isfinite(*radius) || *radius < 0) {
         interaction().information(this, QStringLiteral("Error"),
-                                  QStringLiteral("Earth Radius must be a number of 0 or more, not %1.")
-                                      .arg(lineEditEarthRadius->text().trimmed()));
+                                  radiusText.isEmpty()
+                                      ? QStringLiteral("Input Earth Radius cannot be empty; type the radius in km "
+                                                       "(6371 for the mean Earth).")
+                                      : QStringLiteral("Earth Radius must be a number of 0 or more, not %1.")
+                                            .arg(radiusText));
         lineEditEarthRadius->setFocus();
         return std::nullopt;
     }
@@ -150,8 +153,16 @@ std::optional<GreatCircleDistDialog::Result> GreatCircleDistDialog::compute()
         return std::nullopt;
     const double km = haversineDistance(point1->lat, point1->lng, point2->lat, point2->lng, *radius);
     const double distance = unit == 1 ? km * 1000.0 : km;
+    if (!std::isfinite(distance)) {
+        interaction().information(this, QStringLiteral("Error"),
+                                  QStringLiteral("Earth Radius %1 gives no finite distance; type a smaller radius.")
+                                      .arg(radiusText));
+        lineEditEarthRadius->setFocus();
+        return std::nullopt;
+    }
     const QString text = formatFixed(distance, settings().intValue(QStringLiteral("DistanceDecimal")));
     form.lineEditDistance->setText(text);
+    form.lineEditDistance->setCursorPosition(0);
     form.lineEditDistance->repaint();
     return Result{*point1, *point2, distance, *radius};
 }

@@ -322,7 +322,7 @@ void LDPCheckedDialog::retranslateUi(QDialog* dialog)
     labelCSF->setText(trLDP("Combined scale factor : "));
     labelDistortion->setText(trLDP("Distortion (ppm) : "));
 
-    const char* projections[] = {"Transverse Mercator", "Oblique Mercator", "Lambert Conformation Conic (1SP)"};
+    const char* projections[] = {"Transverse Mercator", "Oblique Mercator", "Lambert Conformal Conic (1SP)"};
     for (int i = 0; i < 3; ++i) {
         comboBoxProjection->setItemText(i, trLDP(projections[i]));
         comboBoxProjection->setItemData(i, ldpMethodCode(static_cast<LDPProjectionType>(i)));
@@ -531,19 +531,35 @@ ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType ty
     const auto number = [&](const MyLineEdit* e, const char* name) {
         return readInputDecimal(e, QString::fromLatin1(name));
     };
+    const auto latitude = [&](const MyLineEdit* e, const char* name) {
+        return readInputLatitude(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+    };
+    const auto longitude = [&](const MyLineEdit* e, const char* name) {
+        return readInputLongitude(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+    };
+    // PROJ would only answer a zero or negative factor with a text of its
+    // own; the user is told what the field needs.
+    const auto scale = [&](const MyLineEdit* e, const char* name) {
+        const double k = number(e, name);
+        if (!(k > 0.0))
+            throw InputDecimalError(QStringLiteral("Input %1 %2 must be above 0; an LDP's scale factor lies near 1 "
+                                                   "(1.00012, say).")
+                                        .arg(QString::fromLatin1(name), e->text().trimmed()));
+        return k;
+    };
     if (type == LDPProjectionType::ObliqueMercator) {
-        const double lat = angle(lineEditLatOrigin, "Latitude of projection center");
-        const double lon = angle(lineEditLongOrigin, "Longitude of projection center");
-        const double k = number(lineEditSFOrigin, "Scale factor on initial line");
+        const double lat = latitude(lineEditLatOrigin, "Latitude of projection center");
+        const double lon = longitude(lineEditLongOrigin, "Longitude of projection center");
+        const double k = scale(lineEditSFOrigin, "Scale factor on initial line");
         const double azimuth = angle(lineEditAzimuth, "Azimuth of initial line");
         const double skew = angle(lineEditSkewAng, "Angle from rectified to skewed grid");
         const double e = number(lineEditFalseEasting, "Easting at projection center");
         const double n = number(lineEditFalseNorthing, "Northing at projection center");
         return ProjectionParameters({e, n, lat, lon, azimuth, skew, k});
     }
-    const double lat = angle(lineEditLatOrigin, "Latitude of natural origin");
-    const double lon = angle(lineEditLongOrigin, "Longitude of natural origin");
-    const double k = number(lineEditSFOrigin, "Scale factor at natural origin");
+    const double lat = latitude(lineEditLatOrigin, "Latitude of natural origin");
+    const double lon = longitude(lineEditLongOrigin, "Longitude of natural origin");
+    const double k = scale(lineEditSFOrigin, "Scale factor at natural origin");
     const double e = number(lineEditFalseEasting, "False Easting");
     const double n = number(lineEditFalseNorthing, "False Northing");
     return ProjectionParameters({lat, lon, k, e, n});
@@ -551,8 +567,8 @@ ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType ty
 
 GeoPosition LDPCheckedDialog::readPointsCoors() const
 {
-    const double lat = readInputAngle(comboBoxAngleFormat2, lineEditLatitude, QStringLiteral("Latitude"));
-    const double lon = readInputAngle(comboBoxAngleFormat2, lineEditLongitude, QStringLiteral("Longitude"));
+    const double lat = readInputLatitude(comboBoxAngleFormat2, lineEditLatitude);
+    const double lon = readInputLongitude(comboBoxAngleFormat2, lineEditLongitude);
     return GeoPosition{lat, lon};
 }
 
@@ -561,6 +577,14 @@ GeoPosition LDPCheckedDialog::readPointsCoors() const
 
 void LDPCheckedDialog::computeLowDistortionProjection()
 {
+    // Results of an earlier run go first: a refused input or a failed
+    // computation must not leave them beside the new input. The ellipsoidal
+    // height is a result only for orthometric input.
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{lineEditLDPNorthing, lineEditLDPEasting, lineEditCSF, lineEditDistortion,
+                            lineEditGeoidHeight})
+        edit->clear();
+    if (comboBoxVertRef->currentIndex() != 0)
+        lineEditEllipHeight->clear();
     guarded([&] {
         const LDPProjectionType type = currentProjection();
         const QVariant datum = currentDatum();
@@ -573,8 +597,8 @@ void LDPCheckedDialog::computeLowDistortionProjection()
         in.reference = comboBoxVertRef->currentIndex() == 0 ? LDPHeightReference::Ellipsoidal
                                                             : LDPHeightReference::Orthometric;
         in.height = in.reference == LDPHeightReference::Ellipsoidal
-            ? readInputDecimal(lineEditEllipHeight, QStringLiteral("Ellipsoidal height"))
-            : readInputDecimal(lineEditOrthoHeight, QStringLiteral("Orthometric height"));
+            ? readInputHeight(lineEditEllipHeight, QStringLiteral("Ellipsoidal height"))
+            : readInputHeight(lineEditOrthoHeight, QStringLiteral("Orthometric height"));
         LDPCheckHeights heights;
         if (in.reference == LDPHeightReference::Orthometric) {
             in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
@@ -582,7 +606,11 @@ void LDPCheckedDialog::computeLowDistortionProjection()
                 throw LookupError(QStringLiteral("The default geoid model %1 is not EGM96, EGM2008 or TGM2017.")
                                       .arg(in.geoidModel));
             const WaitCursor wait;
-            heights = computeLDPCheckHeights(m_dbCoorSysFile, in);
+            try {
+                heights = computeLDPCheckHeights(m_dbCoorSysFile, in);
+            } catch (const GeoidError& e) {
+                throw e.withRemedy(settingsGeoidRemedy());
+            }
         } else {
             heights = computeLDPCheckHeights(m_dbCoorSysFile, in);
         }
@@ -671,7 +699,8 @@ void LDPCheckedDialog::storePointToDatabase()
         point.Y = lineEditLatitude->text().trimmed();
         point.X = lineEditLongitude->text().trimmed();
         if (point.Y.isEmpty() || point.X.isEmpty()) {
-            showError(QStringLiteral("Latitude or Longtitude cannot be empty."), QStringLiteral("Input Error"));
+            showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"),
+                      MessageIcon::Warning);
             return;
         }
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);
@@ -695,10 +724,10 @@ void LDPCheckedDialog::updateDroppedCoors(const QStringList& fields)
         // Text that is no LDP record (a point dragged here) changes nothing.
         if (!reading.isLDPRecord)
             return;
-        if (!reading.ldp) {
-            showError(reading.message);
+        // A record that cannot be used whole changes nothing, without a box:
+        // no dropped record brings a message.
+        if (!reading.ldp)
             return;
-        }
         const DroppedLDP& ldp = *reading.ldp;
         lineEditName->setText(ldp.name);
         lineEditDesc->setText(ldp.description);
@@ -751,6 +780,11 @@ void LDPCheckedDialog::updateDroppedGeoCoors(const QStringList& fields)
             return;
         }
         if (record->PointGroup != 0 || record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM)
+            return;
+        // Checked like typed input: a text without an angle in range
+        // changes nothing.
+        if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
+            || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
             return;
         comboBoxAngleFormat2->setCurrentIndex(record->AngleFormat);
         lineEditPointName->setText(record->PointName);

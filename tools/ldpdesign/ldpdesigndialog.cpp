@@ -216,7 +216,7 @@ void LDPDesignDialog::retranslateUi(QDialog* DialogLDPInitDesign)
     comboBoxProjection->setItemData(0, 9807, Qt::UserRole);
     comboBoxProjection->setItemText(1, trLDP("Oblique Mercator"));
     comboBoxProjection->setItemData(1, 9812, Qt::UserRole);
-    comboBoxProjection->setItemText(2, trLDP("Lambert Conformation Conic (1SP)"));
+    comboBoxProjection->setItemText(2, trLDP("Lambert Conformal Conic (1SP)"));
     comboBoxProjection->setItemData(2, 9801, Qt::UserRole);
     labelDatum->setText(trLDP("Selected Datum : "));
     labelCenLat->setText(trLDP("Latitude of project center : "));
@@ -371,8 +371,17 @@ std::optional<double> LDPDesignDialog::readInputDecimal(QLineEdit* ledit, const 
 std::optional<LDPDesignCentre> LDPDesignDialog::readPointsCoors()
 {
     // Both fields are read, so two bad ones give two boxes.
-    const std::optional<double> lat = readInputAngle(comboBoxAngleFormat, lineEditCenLat, QStringLiteral("Latitude"));
-    const std::optional<double> lon = readInputAngle(comboBoxAngleFormat, lineEditCenLong, QStringLiteral("Longitude"));
+    const auto limited = [&](QLineEdit* edit, bool latitude) -> std::optional<double> {
+        try {
+            return latitude ? readInputLatitude(comboBoxAngleFormat, edit) : readInputLongitude(comboBoxAngleFormat, edit);
+        } catch (const LatitudeLongitudeError& e) {
+            showError(e.message());
+            edit->setFocus();
+            return std::nullopt;
+        }
+    };
+    const std::optional<double> lat = limited(lineEditCenLat, true);
+    const std::optional<double> lon = limited(lineEditCenLong, false);
     if (!lat || !lon)
         return std::nullopt;
     return LDPDesignCentre{lineEditName->text().trimmed(), *lat, *lon};
@@ -394,6 +403,14 @@ std::optional<GeoPosition> LDPDesignDialog::transformsToWGS84Geo(QString* name)
 
 void LDPDesignDialog::computeAxisScaleFactorK0()
 {
+    // Results of an earlier run go first: a refused input or a failed
+    // computation must not leave them beside the new input. The ellipsoidal
+    // height is a result only for orthometric input.
+    lineEditAxisSF->clear();
+    if (comboBoxVertRef->currentIndex() == int(LDPHeightReference::Orthometric)) {
+        lineEditGeoidHeight->clear();
+        lineEditEllHeight->clear();
+    }
     guarded([&] {
         const std::optional<LDPDesignCentre> centre = readPointsCoors();
         const int vertref = comboBoxVertRef->currentIndex();
@@ -403,11 +420,16 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
         if (!centre)
             return;
         const bool orthometric = vertref == int(LDPHeightReference::Orthometric);
-        const std::optional<double> height =
-            orthometric ? readInputDecimal(lineEditOrthoHeight, QStringLiteral("Orthometric Height"))
-                        : readInputDecimal(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));
-        if (!height)
+        std::optional<double> height;
+        QLineEdit* heightEdit = orthometric ? lineEditOrthoHeight : lineEditEllHeight;
+        try {
+            height = readInputHeight(heightEdit, orthometric ? QStringLiteral("Orthometric Height")
+                                                             : QStringLiteral("Ellipsoidal Height"));
+        } catch (const InputDecimalError& e) {
+            showError(e.message());
+            heightEdit->setFocus();
             return;
+        }
 
         LDPDesignInput input;
         input.datumCode = getDatumCode(comboBoxDatum);
@@ -430,7 +452,7 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
             } catch (const GeoidError& e) {
                 // The box with the normal cursor; no geoid height stays shown.
                 cursor.release();
-                showError(e.message());
+                showError(e.withRemedy(settingsGeoidRemedy()).message());
                 lineEditGeoidHeight->clear();
                 lineEditGeoidHeight->repaint();
                 return;
@@ -506,6 +528,12 @@ void LDPDesignDialog::updateDroppedCoors(const QStringList& fields)
             return;
         const bool geographic = record->PointGroup == int(PointType::Geographic);
         if (geographic && (record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM))
+            return;
+        // Checked like typed input: a text without an angle in range
+        // changes nothing.
+        if (geographic
+            && (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
+                || !readLongitudeText(record->X.trimmed(), record->AngleFormat)))
             return;
 
         if (record->VertRef >= 0)

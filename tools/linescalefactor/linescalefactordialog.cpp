@@ -152,7 +152,7 @@ void LineScaleFactorDialog::retranslateUi(QDialog* DialogLSF)
         f.labelName->setText(trLSF("Point Name : "));
         f.labelY->setText(trLSF("Northing : "));
         f.labelX->setText(trLSF("Easting : "));
-        f.labelVertRef->setText(i == 0 ? trLSF("Vertical reference : ") : trLSF("Vertical feference : "));
+        f.labelVertRef->setText(i == 0 ? trLSF("Vertical reference : ") : trLSF("Vertical reference : "));
         f.comboBoxVertRef->setItemText(0, QCoreApplication::translate("Dialog", "Ellipsoidal height (h)"));
         f.comboBoxVertRef->setItemText(1, QCoreApplication::translate("Dialog", "Orthometric height (H)"));
         f.labelHeight->setText(trLSF("Ellipsoidal height (h) : "));
@@ -236,11 +236,20 @@ std::array<TypedGridPoint, 2> LineScaleFactorDialog::readLineCoordinates() const
 
 void LineScaleFactorDialog::computeScaleFactor()
 {
+    // Results of an earlier run go first: a refused input or a failed
+    // computation must not leave them beside the new input.
+    for (int i = 0; i < 2; ++i) {
+        pointForm(i).lineEditGeoidHeight->clear();
+        pointForm(i).lineEditEllHeight->clear();
+    }
+    for (QLineEdit* edit : {lineEditESF1, lineEditGSF1, lineEditESF2, lineEditGSF2, lineEditESFM, lineEditGSFM,
+                            lineEditAverageESF, lineEditAverageGSF, lineEditAverageCSF})
+        edit->clear();
     guarded([&] {
         // The coordinates are checked before the heights.
         readLineCoordinates();
         const TypedGridPoint p1 = readTypedPoint(0, QStringLiteral("Orthometric Height"));
-        const TypedGridPoint p2 = readTypedPoint(1, QStringLiteral("Orhtometric Height"));
+        const TypedGridPoint p2 = readTypedPoint(1, QStringLiteral("Orthometric Height"));
         const GridScaleSystem system = readGridScaleSystem();
         const std::unique_ptr<GeoidUndulation> geoid = geoidFor(lineNeedsGeoid(p1.height, p2.height));
         const GridLineScale r = computeGridLineScale(system, {p1.easting, p1.northing}, p1.height,
@@ -279,6 +288,14 @@ void LineScaleFactorDialog::restorePointFromDatabase1()
 void LineScaleFactorDialog::pointsBrowserChanged()
 {
     geoprojcoorsdb->refreshTableView();
+}
+
+void LineScaleFactorDialog::recordDropped(int)
+{
+    // Whatever the record holds (a refused geographic point too), the map
+    // and KML buttons wait for the next computation.
+    pushButtonGMap->setEnabled(false);
+    pushButtonSaveKML->setEnabled(false);
 }
 
 void LineScaleFactorDialog::pointDropped(int)

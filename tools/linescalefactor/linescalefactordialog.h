@@ -76,6 +76,7 @@ protected:
     void pointsBrowserChanged() override;
     void showPointsBrowser() override { restorePointFromDatabase1(); }
     void pointDropped(int index) override;
+    void recordDropped(int index) override;
 
 private:
     void computeScaleFactor();

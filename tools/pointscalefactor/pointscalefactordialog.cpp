@@ -49,7 +49,7 @@ PointScaleFactorDialog::PointScaleFactorDialog(const ToolContext& context) : Gri
         m_crs = *choice;
         applyCrsSelection(m_crs);
     }
-    connectPointForm(0);
+    connectPointForm(0, true);
 }
 
 PointScaleFactorDialog::~PointScaleFactorDialog() = default;
@@ -181,6 +181,11 @@ void PointScaleFactorDialog::groupChanged()
 
 void PointScaleFactorDialog::computeScaleFactor()
 {
+    // Results of an earlier run go first: a refused input or a failed
+    // computation must not leave them beside the new input.
+    const GridPointForm& form = point();
+    for (QLineEdit* edit : {form.lineEditGeoidHeight, form.lineEditEllHeight, lineEditESF, lineEditGSF, lineEditCSF})
+        edit->clear();
     guarded([&] {
         const TypedGridPoint typed = readTypedPoint(0, QStringLiteral("Orthometric Height"));
         const GridScaleSystem system = readGridScaleSystem();

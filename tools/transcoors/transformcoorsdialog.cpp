@@ -163,6 +163,9 @@ void TransformCoorsDialog::buildPanel(int index, QDialog* Dialog, double ratio, 
         p.comboBoxAngFormat->addItem(QString());
     p.lineEditN->setValidator(gridValidator);
     p.lineEditE->setValidator(gridValidator);
+    // The fields start in DMS (m_currentFormat): with its validators from
+    // the first keystroke, not only after the first format switch.
+    setEditRegEx(p.lineEditLat, p.lineEditLong, AngleDMS);
     row(0, p.labelName, "labelName", p.lineEditName);
     row(1, p.labelN, "labelN", p.lineEditN);
     row(2, p.labelE, "labelE", p.lineEditE);
@@ -297,7 +300,7 @@ void TransformCoorsDialog::retranslatePanel(int index)
 
 void TransformCoorsDialog::retranslateUi(QDialog* Dialog)
 {
-    Dialog->setWindowTitle(QStringLiteral("Transform Cooridinates"));
+    Dialog->setWindowTitle(QStringLiteral("Transform Coordinates"));
     retranslatePanel(0);
     retranslatePanel(1);
     pushButtonProj1ToProj2->setText(trDialog(""));
@@ -456,8 +459,8 @@ TransformCoorsDialog::TypedPoint TransformCoorsDialog::readInputCoordinates(int 
     TypedPoint point;
     point.name = p.lineEditName->text().trimmed();
     if (p.comboBoxGroup->currentIndex() == 0) {
-        point.y = readInputAngle(p.comboBoxAngFormat, p.lineEditLat, QStringLiteral("Lattitude"));
-        point.x = readInputAngle(p.comboBoxAngFormat, p.lineEditLong, QStringLiteral("Longitude"));
+        point.y = readInputLatitude(p.comboBoxAngFormat, p.lineEditLat);
+        point.x = readInputLongitude(p.comboBoxAngFormat, p.lineEditLong);
     } else {
         point.y = readInputDecimal(p.lineEditN, QStringLiteral("Northing"));
         point.x = readInputDecimal(p.lineEditE, QStringLiteral("Easting"));
@@ -592,6 +595,11 @@ void TransformCoorsDialog::updateGeoCoors(int index, const QStringList& fields)
         const TransformPanel& p = m_panels[index];
         if (record->PointGroup == 0) {
             if (record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM)
+                return;
+            // Checked like typed input: a text without an angle in range
+            // changes nothing.
+            if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
+                || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
                 return;
             p.comboBoxGroup->setCurrentIndex(0);
             // The format before the texts: the switch converts what the

@@ -1,5 +1,6 @@
 #include "tools/utm2geo/utm2geodialog.h"
 
+#include "core/angleformat.h"
 #include "core/angles.h"
 #include "core/catalogue.h"
 #include "core/diagnostics.h"
@@ -49,11 +50,6 @@ QString trDialog(const char* text)
 {
     return QCoreApplication::translate("Dialog", text);
 }
-
-// Zero degrees, minutes and seconds, read for an empty DMS field that is
-// switched to degrees and decimal minutes.
-const QString ZERO_DMS_LAT = QStringLiteral("0d0'0") + DQ + QStringLiteral("N");
-const QString ZERO_DMS_LONG = QStringLiteral("0d0'0") + DQ + QStringLiteral("E");
 
 constexpr int ZONE_INDEX_47N = 46;
 constexpr int MAP_ZOOM = 16;
@@ -361,8 +357,15 @@ void UTM2GeoDialog::computeGeo2UTM()
         const QString name = lineEditName2->text().trimmed();
         const int index = comboBoxAngFormat->currentIndex();
         const auto latlon = convertAngToDeg(index, slat, slon);
-        if (!latlon)
+        if (!latlon) {
+            // A text that does not read ends here without a word; one that
+            // reads beyond the poles or the antimeridian is named.
+            if (readAngleText(slat, index))
+                readInputLatitudeText(index, slat);
+            if (readAngleText(slon, index))
+                readInputLongitudeText(index, slon);
             return;
+        }
         computeG2U(name, latlon->first, latlon->second);
         m_direction = 1;
     });
@@ -409,35 +412,11 @@ void UTM2GeoDialog::angleFormatIndexChanged(int index)
         const int old = m_currentFormat;
         const AngleDecimals decimals = geoAngleDecimals(settings());
 
-        // The new text of one field. A text from which the old format gives
-        // no value (a lone sign, say) is left as it stands; an empty field
-        // becomes zero where the switch to degrees or to DM asks for it.
+        // The new text of one field: an empty field stays empty, a text
+        // without a value in range stays as it stands.
         auto convert = [&](const QString& text, bool latitude) -> QString {
-            const QStringView suffix = latitude ? u"NS" : u"EW";
-            switch (index) {
-            case AngleDegree: {
-                const auto value = text.isEmpty() ? std::optional<double>(0.0) : readAngleText(text, old);
-                return value ? formatFixed(*value, decimals[AngleDegree]) : text;
-            }
-            case AngleDMS: {
-                const auto value = readAngleText(text, old);
-                if (!value)
-                    return text;
-                const DmsParts p = deg2dms(*value);
-                return DMS2strEx(p.sign, p.degree, p.minute, p.second, suffix, decimals[AngleDMS]);
-            }
-            case AngleDM: {
-                QString source = text;
-                if (source.isEmpty())
-                    source = old == AngleDegree ? QStringLiteral("0.0") : (latitude ? ZERO_DMS_LAT : ZERO_DMS_LONG);
-                const auto value = readAngleText(source, old);
-                if (!value)
-                    return text;
-                const DmParts p = deg2dm(*value);
-                return DM2strEx(p.sign, p.degree, p.minute, suffix, decimals[AngleDM]);
-            }
-            }
-            return text;
+            return convertAngleText(text, old, index, latitude ? AngleAxis::Latitude : AngleAxis::Longitude,
+                                    decimals);
         };
         const QString newLat = convert(slat, true);
         const QString newLong = convert(slon, false);
@@ -568,8 +547,8 @@ void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
         const auto record = wgs84GeographicDrop(fields, this);
         if (!record)
             return;
-        readInputAngleText(record->AngleFormat, record->Y, QStringLiteral("Latitude"));
-        readInputAngleText(record->AngleFormat, record->X, QStringLiteral("Longitude"));
+        readInputLatitudeText(record->AngleFormat, record->Y);
+        readInputLongitudeText(record->AngleFormat, record->X);
         lineEditName2->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,
         // then the record's own texts, already in that format, go in.
