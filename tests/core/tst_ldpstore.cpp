@@ -230,7 +230,7 @@ void TestLDPStore::recordReading_data()
     QTest::newRow("a latitude of 306 digits")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
                                                             + QStringLiteral("°0'0\"N"))
-        << true << "refused: is not an angle";
+        << true << "refused: the latitude of origin";
     QTest::newRow("a field without a colon")
         << (QStringList(record(1)) << QStringLiteral("stray")) << true << "refused: stray";
 }
