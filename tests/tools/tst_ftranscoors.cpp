@@ -121,6 +121,7 @@ private slots:
     void columnMatching_data();
     void columnMatching();
     void unreadableFileChangesNothing();
+    void headerlessFileRunsAsLoaded();
     void geographicToUtm();
     void parisLambertInGreenwichDegrees();
     void chosenColumnsAndClearedCells();
@@ -204,6 +205,37 @@ void TestFileTransformDialog::columnMatching_data()
                            << QStringList{"Entry", "Entry", "Easting"};
     QTest::newRow("units in the names") << QByteArray("Northing (m),Easting (m)\n1.5,2.5\n3.25,4.75\n")
                                         << QStringList{"Northing (m)", "Northing (m)", "Northing (m)"};
+
+    // A surveyor's files: decimal, DMS and DM cells, with and without a
+    // header row, comma, semicolon and tab. DMS and DM cells of varying
+    // length count as coordinates in the header vote, so a header row of
+    // names as long as the point names is still taken for one (before, the
+    // first file below loaded with all three choosers on Col1). A file
+    // without header gets its first three columns in order.
+    const QStringList named{"Name", "Latitude", "Longitude"};
+    const QStringList bare{"Col1", "Col2", "Col3"};
+    QTest::newRow("DMS, comma, header")
+        << QByteArray("Name,Latitude,Longitude\nBM01,13°45'22.68\"N,100°30'6.48\"E\nBM02,13°46'1.2\"N,100°31'10\"E\n"
+                      "BM03,13°44'11\"N,100°29'59.1\"E\n")
+        << named;
+    QTest::newRow("DMS, semicolon, no header")
+        << QByteArray("BM01;13°45'22.68\"N;100°30'6.48\"E\nBM02;13°46'1.2\"N;100°31'10\"E\nBM03;13°44'11\"N;100°29'59.1\"E\n")
+        << bare;
+    QTest::newRow("DM, tab, header")
+        << QByteArray("Name\tLatitude\tLongitude\nBM01\t13°45.378'N\t100°30.108'E\nBM02\t13°46.02'N\t100°31.1667'E\n"
+                      "BM03\t13°44.1833'N\t100°29.985'E\n")
+        << named;
+    QTest::newRow("DM, comma, no header")
+        << QByteArray("BM01,13°45.378'N,100°30.108'E\nBM02,13°46.02'N,100°31.1667'E\nBM03,13°44.1833'N,100°29.985'E\n")
+        << bare;
+    QTest::newRow("decimal, semicolon, header")
+        << QByteArray("Name;Latitude;Longitude\nBM01;13.7563;100.5018\nBM02;13.767;100.51944\nBM03;13.7364;100.49975\n")
+        << named;
+    QTest::newRow("decimal, tab, no header")
+        << QByteArray("BM01\t13.7563\t100.5018\nBM02\t13.767\t100.51944\nBM03\t13.7364\t100.49975\n") << bare;
+    QTest::newRow("DMS with blanks, tab, header")
+        << QByteArray("Name\tLatitude\tLongitude\nBM01\t13 45 22.68 N\t100 30 6.48 E\nBM02\t13 46 1.2 N\t100 31 10 E\n")
+        << named;
 }
 
 void TestFileTransformDialog::columnMatching()
@@ -212,10 +244,12 @@ void TestFileTransformDialog::columnMatching()
     QFETCH(QStringList, chosen);
     Tool t;
     t.load(writeCsv(t.dir, QStringLiteral("in.csv"), text));
-    QVERIFY(t.boxes().isEmpty());
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     QCOMPARE((QStringList{t.d().comboBoxName->currentText(), t.d().comboBoxNorthing->currentText(),
                           t.d().comboBoxEasting->currentText()}),
              chosen);
+    // The header row, when there is one, is no data row.
+    QCOMPARE(t.d().coordinates().size(), qsizetype(text.count('\n') - (chosen.first() == QLatin1String("Col1") ? 0 : 1)));
     const int n = int(t.d().originheaders().size());
     QCOMPARE(t.d().tableViewInput->columnCount(), n);
     QCOMPARE(t.d().tableViewOutput->columnCount(), n + 4);
@@ -244,6 +278,51 @@ void TestFileTransformDialog::unreadableFileChangesNothing()
     t.dialog->openCSVFile();
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.d().coordinates().size(), 2);
+}
+
+// A file without header runs on its first three columns; the input table
+// takes no edits (the run reads the file as loaded, and a row drag reads the
+// cells: an edit would travel by drag but not into the run); the result
+// columns are as wide as their texts.
+void TestFileTransformDialog::headerlessFileRunsAsLoaded()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.load(writeCsv(t.dir, QStringLiteral("bare.csv"), "BKK,13.75,100.5\nCM,18.7883,98.9853\n"));
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE((QStringList{t.d().comboBoxName->currentText(), t.d().comboBoxNorthing->currentText(),
+                          t.d().comboBoxEasting->currentText()}),
+             (QStringList{"Col1", "Col2", "Col3"}));
+
+    QTableWidget* input = t.d().tableViewInput;
+    input->setFocus();
+    input->setCurrentCell(0, 1);
+    QTest::mouseDClick(input->viewport(), Qt::LeftButton, {}, input->visualItemRect(input->item(0, 1)).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QVERIFY(!input->viewport()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(input->item(0, 1)->text(), QStringLiteral("13.75"));
+
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32647);
+    t.options.getSettings().setValue(QStringLiteral("GridCoordinatesDecimal"), 9);
+    t.options.getSettings().setValue(QStringLiteral("ScaleFactorDecimal"), 12);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    // cs2cs -d 9 EPSG:4326 EPSG:32647 (tests/data/filetransform/expected.txt
+    // to the millimetre).
+    QVERIFY(t.out(0, 3).startsWith(QStringLiteral("1520582.494")));
+    QVERIFY(t.out(0, 4).startsWith(QStringLiteral("662176.290")));
+    // No "..." in place of digits: each result column holds its widest text.
+    QTableWidget* output = t.d().tableViewOutput;
+    for (int c = 3; c < 7; ++c) {
+        // The text and the cell's margins on both sides.
+        const int needed = output->fontMetrics().horizontalAdvance(t.out(0, c)) + 8;
+        QVERIFY2(output->columnWidth(c) >= needed,
+                 qPrintable(QStringLiteral("column %1: %2 < %3").arg(c).arg(output->columnWidth(c)).arg(needed)));
+    }
 }
 
 void TestFileTransformDialog::geographicToUtm()
