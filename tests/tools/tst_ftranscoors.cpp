@@ -22,6 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include "core/workbookwriter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -131,6 +136,7 @@ private slots:
     void groupStates();
     void rowDragRecord();
     void exportWorkbook();
+    void closeDuringExportWaitsForItsEnd();
     void exportGeographicTwoColumns();
     void exportNames();
     void exportFailureKeepsFile();
@@ -571,6 +577,58 @@ void TestFileTransformDialog::rowDragRecord()
     t.d().comboBoxGroupInput->setCurrentIndex(2);
     QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt);
     QCOMPARE(t.d().tableViewInput->rowRecord(5), std::nullopt);
+}
+
+// Before, a close request made while a long export held the window was
+// lost; now the window closes once the workbook is written and reported.
+void TestFileTransformDialog::closeDuringExportWaitsForItsEnd()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    const int rows = 3 * WORKBOOK_PROGRESS_ROWS;
+    t.load(writeCsv(t.dir, QStringLiteral("many.csv"),
+                    "Name,Northing,Easting\n" + QByteArray("P,1500000,600000\n").repeated(rows)));
+    t.choose(0, 1, 6326, 32647);
+    t.choose(1, 1, 6326, 32648);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+
+    const QString path = t.dir.filePath(QStringLiteral("many.xlsx"));
+    // What there is at the moment the window goes.
+    struct HideWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                seen();
+            return false;
+        }
+    } watch;
+    bool writtenWhenClosed = false;
+    qsizetype boxesWhenClosed = -1;
+    watch.seen = [&] {
+        writtenWhenClosed = QFileInfo::exists(path);
+        boxesWhenClosed = t.boxes().size();
+    };
+    t.dialog->installEventFilter(&watch);
+    bool closedDuringExport = false;
+    // The request arrives while the rows are being written.
+    QTimer::singleShot(0, t.dialog.get(), [&] {
+        closedDuringExport = t.d().exportRunning();
+        t.dialog->close();
+    });
+    t.rec.fileAnswers.enqueue({path, QStringLiteral("Excel (*.xlsx)")});
+    t.d().exportFile();
+
+    QVERIFY(closedDuringExport);
+    QVERIFY(!t.dialog->isVisible());
+    QVERIFY(writtenWhenClosed);
+    QCOMPARE(boxesWhenClosed, 1); // the "saved" box came first
+    QVERIFY(!QApplication::overrideCursor());
+    const auto sheet = qmtest::readXlsxSheet(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->cell(QStringLiteral("A%1").arg(4 + rows)).text, QStringLiteral("P"));
 }
 
 void TestFileTransformDialog::exportWorkbook()
