@@ -12,7 +12,7 @@ using namespace qm;
 namespace {
 
 // Semi-major axis and inverse flattening of the datums' ellipsoids, as the
-// catalogue holds them (EPSG 7030, 7015, 7004, 7019).
+// catalogue holds them (EPSG 7030, 7015, 7004, 7019, 7011).
 struct Axes {
     double a;
     double rf;
@@ -23,7 +23,10 @@ Axes axesOf(qint64 datum)
     case 6240:
         return {6377276.345, 300.8017};
     case 6301:
+    case 6805:
         return {6377397.155, 299.1528128};
+    case 6807:
+        return {6378249.2, 6378249.2 / 21734.2};
     case 6171:
         return {6378137.0, 298.257222101};
     default:

@@ -291,6 +291,11 @@ void TestLDPDesignDialog::axisScaleFactor_data()
                                         << "39.786" << "1.000006245024";
     QTest::newRow("Indian 1975, EGM96") << qint64(6240) << "13.75" << "100.5" << 1 << "10" << 12 << "-31.625"
                                         << "-5.453" << "0.999999142448";
+    // NTF (Paris) counts in grads from Paris; the centre is typed in
+    // degrees from Greenwich (K0 1.000024284239504 lies on a rounding edge at
+    // 12 decimals).
+    QTest::newRow("NTF (Paris), EGM96") << qint64(6807) << "46.8" << "2.5" << 1 << "150" << 11 << "48.272"
+                                        << "154.923" << "1.00002428424";
 }
 
 void TestLDPDesignDialog::axisScaleFactor()

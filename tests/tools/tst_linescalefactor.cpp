@@ -48,6 +48,11 @@ void TestLineScaleFactor::averagesAgreeWithDenseMean_data()
         << 0.999621749753546;
     QTest::newRow("Tokyo LCC LDP") << "ldp" << qint64(6301) << qint64(12)
                                    << QStringList{"95000", "60000", "125000", "75000"} << 1.000012145716175;
+    // NTF (Paris) counts in grads from Paris: k at the latitude and
+    // longitude in degrees from Greenwich.
+    QTest::newRow("NTF (Paris) Lambert zone II") << "pcs" << qint64(6807) << qint64(27572)
+                                                 << QStringList{"2220000", "605000", "2180000", "620000"}
+                                                 << 0.999879060795521;
 }
 
 void TestLineScaleFactor::averagesAgreeWithDenseMean()

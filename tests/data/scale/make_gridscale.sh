@@ -23,6 +23,11 @@ sys() {
     24047) echo "+proj=utm +zone=47 +a=6377276.345 +rf=300.8017|TransverseMercatorProj -k 0.9996 -l 99 -e 6377276.345 1/300.8017 -p 12" ;;
     30169) echo "+proj=tmerc +lat_0=36 +lon_0=139.833333333333333 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel|TransverseMercatorProj -k 0.9999 -l 139.833333333333333 -e 6377397.155 1/299.1528128 -p 12" ;;
     2154) echo "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80|ConicProj -c 49 44 -l 3 -e 6378137 1/298.257222101 -p 12" ;;
+    # NTF (Paris) and MGI (Ferro): the prime meridian added to lon_0, so that
+    # latitude and longitude are degrees from Greenwich as the tools give them.
+    27572) echo "+proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=2.33722917 +k_0=0.99987742 +x_0=600000 +y_0=2200000 +ellps=clrk80ign|ConicProj -c 46.8 46.8 -k 0.99987742 -l 2.33722917 -e 6378249.2 21734.2/6378249.2 -p 12" ;;
+    31252) echo "+proj=tmerc +lat_0=0 +lon_0=13.333333333333333 +k=1 +x_0=0 +y_0=-5000000 +ellps=bessel|TransverseMercatorProj -k 1 -l 13.333333333333333 -e 6377397.155 1/299.1528128 -p 12" ;;
+    ldp31) echo "+proj=tmerc +lat_0=46.5 +lon_0=2.35 +k=1.00002 +x_0=100000 +y_0=200000 +a=6378249.2 +b=6356515|TransverseMercatorProj -k 1.00002 -l 2.35 -e 6378249.2 21734.2/6378249.2 -p 12" ;;
     ldp1) echo "+proj=tmerc +lat_0=13.5 +lon_0=101.5 +k=1.00002 +x_0=50000 +y_0=0 +ellps=WGS84|TransverseMercatorProj -k 1.00002 -l 101.5 -p 12" ;;
     ldp2) echo "+proj=lcc +lat_0=15 +lat_1=15 +lon_0=102.25 +k_0=1.00001 +x_0=200000 +y_0=100000 +ellps=WGS84|ConicProj -c 15 15 -k 1.00001 -l 102.25 -p 12" ;;
     ldp11) echo "+proj=tmerc +lat_0=36 +lon_0=139.5 +k=1 +x_0=50000 +y_0=50000 +ellps=bessel|TransverseMercatorProj -k 1 -l 139.5 -e 6377397.155 1/299.1528128 -p 12" ;;
@@ -54,6 +59,10 @@ ldp-tokyo-lcc-west ldp 6301 12 ldp12 35.0 139.0
 ldp-indian1975-tm ldp 6240 21 ldp21 13.75 100.5
 ldp-indian1975-tm-east ldp 6240 21 ldp21 13.75 101.2
 ldp-indian1975-lcc ldp 6240 23 ldp23 14.9 102.5
+lambert2-origin pcs 6807 27572 27572 46.8 2.33722917
+lambert2-south-east pcs 6807 27572 27572 45.9 4.2
+austria-gk-central pcs 6805 31252 31252 47.8 13.05
+ldp-paris-tm ldp 6807 31 ldp31 46.8 2.5
 "
 
 # label group datum system key E1 N1 E2 N2
@@ -68,6 +77,8 @@ ldp-bangkok-tm ldp 6326 1 ldp1 40000 1510000 47000 1517000
 ldp-korat-lcc ldp 6326 2 ldp2 150000 120000 260000 70000
 ldp-tokyo-lcc ldp 6301 12 ldp12 60000 95000 75000 125000
 ldp-indian1975-tm ldp 6240 21 ldp21 470000 1505000 520000 1525000
+lambert2-north-south pcs 6807 27572 27572 605000 2220000 620000 2180000
+ldp-paris-tm ldp 6807 31 ldp31 100000 200000 115000 230000
 "
 
 {
@@ -75,7 +86,7 @@ ldp-indian1975-tm ldp 6240 21 ldp21 470000 1505000 520000 1525000
     echo "#   echo lon lat | proj -f %.6f <definition>  (easting, northing)"
     echo "#   echo lat lon | TransverseMercatorProj -k k0 -l lon0 -e a f -p 12  or"
     echo "#   echo lat lon | ConicProj -c lat1 lat2 -k k1 -l lon0 -e a f -p 12   (k, the 4th field)"
-    echo "# LDP IDs: 1, 2 of tests/support/ldpdb_fixture.h; 11, 12, 21, 23 of tests/data/transform/ldps.sql"
+    echo "# LDP IDs: 1, 2 of tests/support/ldpdb_fixture.h; 11, 12, 21, 23, 31 of tests/data/transform/ldps.sql"
     echo "# label group datum system lat lon easting northing k"
     echo "$points" | while read -r label group datum system key lat lon; do
         [ -n "$label" ] || continue
