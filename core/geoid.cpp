@@ -97,7 +97,8 @@ struct GeoidUndulation::Handles {
 
 GeoidError GeoidError::withRemedy(const QString& remedy) const
 {
-    if (!m_gridMissing || remedy.isEmpty())
+    // Without the shipped grid itself, another model is no remedy.
+    if (!m_gridMissing || remedy.isEmpty() || message().startsWith(geoidModelInfo(0).gridFile))
         return *this;
     return GeoidError(QStringLiteral("%1, or choose %2 (whose grid ships with the program) in %3.")
                           .arg(message(), geoidModelInfo(0).name, remedy),

@@ -50,7 +50,8 @@ public:
     bool gridMissing() const noexcept { return m_gridMissing; }
     // The same error with `remedy` (where the user chooses another model:
     // "Settings → Geoid Model", the tool's own model box) added to the
-    // message of a missing grid; any other error unchanged.
+    // message of a missing grid other than EGM96's; any other error
+    // unchanged.
     GeoidError withRemedy(const QString& remedy) const;
 
 private:

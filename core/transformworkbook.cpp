@@ -82,6 +82,8 @@ void writeTransformWorkbook(const QString& path, const TransformWorkbookContent&
 
     const int rows = std::max(int(c.inputRows.size()), m > 0 ? c.outputRowCount : 0);
     for (int r = 0; r < rows; ++r) {
+        if (c.progress && r % WORKBOOK_PROGRESS_ROWS == 0)
+            c.progress(r, rows);
         const int sheetRow = HEADER_ROW + 1 + r;
         const bool striped = r % 2 == 0;
         if (r < c.inputRows.size()) {

@@ -53,6 +53,9 @@
 
 struct lxw_workbook;
 namespace qm {
+
+// How many rows a workbook writer writes between two progress calls.
+inline constexpr int WORKBOOK_PROGRESS_ROWS = 500;
 class StagedFiles;
 }
 struct lxw_worksheet;

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void inputErrors_data();
     void inputErrors();
     void orthometricHeightFillsTheFields();
+    void vertexTableIsReadOnly();
+    void headerlessFileGetsDistinctColumns();
     void parisLambertSquare();
     void mapPageAndKml();
     void exports();
@@ -413,10 +415,75 @@ void TestArea::orthometricHeightFillsTheFields()
     QCOMPARE(t.dialog->lineEditGeoidHeight->text().section(QLatin1Char('.'), 1).size(), 3);
     QCOMPARE(t.dialog->lineEditEllHeight->text().toDouble(), 100.0 + n);
     QVERIFY(std::abs(n - -32.755) < 0.0015);
-    // The default model's grid is not shipped: the box names the file.
+    // The default model's grid is not shipped: the box names the file and
+    // where another model is chosen.
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.lastBoxText().contains(QStringLiteral("tgm2017.gtx")), qPrintable(t.lastBoxText()));
+    QVERIFY2(t.lastBoxText().endsWith(QStringLiteral("or choose EGM96 (whose grid ships with the program) in "
+                                                     "Settings \u2192 Geoid Model.")),
+             qPrintable(t.lastBoxText()));
+
+    // A model this tool does not offer ends the run without a word, but
+    // only after the map and KML buttons were enabled for the polygon.
+    t.rec.clear();
+    t.dialog->pushButtonPinGoogleMaps->setEnabled(false);
+    t.dialog->pushButtonPinGoogleEarth->setEnabled(false);
+    t.dialog->lineEditArea2->setText(QStringLiteral("kept"));
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 4);
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    QVERIFY(t.dialog->pushButtonPinGoogleMaps->isEnabled() && t.dialog->pushButtonPinGoogleEarth->isEnabled());
+    QCOMPARE(t.dialog->lineEditArea2->text(), QStringLiteral("kept"));
+}
+
+// Before, the table took edits and showed them while Calculate used the
+// file as loaded: a moved vertex changed nothing, without a word.
+void TestArea::vertexTableIsReadOnly()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.utmSquare();
+    QTableWidget* table = t.dialog->tableViewArea;
+    const QRect cell = table->visualItemRect(table->item(1, 2));
+    table->setFocus();
+    table->setCurrentCell(1, 2);
+    // A double click, then F2, then typing: each would open an editor on an
+    // editable table; the keys go wherever the focus is.
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("700000"));
+    // No editor took the keys.
+    QVERIFY(!table->viewport()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("600100"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(t.dialog->lineEditArea2->text(), QStringLiteral("10000.000"));
+}
+
+// A file without a header row: name, northing and easting in file order
+// (before, all three on Col1, which could not run).
+void TestArea::headerlessFileGetsDistinctColumns()
+{
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("bare.csv"), "A,1500000,600000\nB,1500000,600100\nC,1500100,600100\nD,1500100,600000\n");
+    ComputeAreaDialog& d = *t.dialog;
+    QCOMPARE((QStringList{d.comboBoxName->currentText(), d.comboBoxNorthing->currentText(),
+                          d.comboBoxEasting->currentText()}),
+             (QStringList{"Col1", "Col2", "Col3"}));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.000"));
+
+    // Two columns only: never past the last one.
+    QComboBox na, no, ea;
+    ComputeAreaDialog::updateComboboxMatchedColumn(&na, &no, &ea, {QStringLiteral("Col1"), QStringLiteral("Col2")},
+                                                   false);
+    QCOMPARE((QList<int>{na.currentIndex(), no.currentIndex(), ea.currentIndex()}), (QList<int>{0, 1, 1}));
 }
 
 void TestArea::parisLambertSquare()
