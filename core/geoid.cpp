@@ -1,7 +1,6 @@
 #include "core/geoid.h"
 
 #include "core/numbers.h"
-#include "core/usersettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +59,7 @@ int geoidModelIndex(const QVariant& value)
     const int index = value.toString().trimmed().toInt(&ok);
     if (ok && index >= 0 && index < GEOID_MODEL_COUNT)
         return index;
-    return settingDefault(QStringLiteral("GeoidModel")).toInt();
+    return DEFAULT_GEOID_MODEL;
 }
 
 QString geoidPipelineDefinition(int model)
