@@ -1,6 +1,6 @@
 #include "app/about.h"
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 
 namespace qm {
 

@@ -4,8 +4,8 @@
 #include "app/theme.h"
 #include "app/tilewidget.h"
 #include "config/settings.h"
-#include "core/constants.h"
-#include "core/diagnostics.h"
+#include "core/base/constants.h"
+#include "core/base/diagnostics.h"
 #include "widgets/interaction.h"
 
 #include <QCloseEvent>

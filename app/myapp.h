@@ -6,8 +6,8 @@
 #include "app/dispatch.h"
 #include "app/startup.h"
 #include "config/readwriteXMLFile.h"
-#include "core/errors.h"
-#include "core/usersettings.h"
+#include "core/base/errors.h"
+#include "core/compute/usersettings.h"
 
 #include <QMainWindow>
 #include <QPointer>

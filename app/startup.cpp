@@ -2,9 +2,9 @@
 
 #include "app/myapp.h"
 #include "app/theme.h"
-#include "core/constants.h"
-#include "core/diagnostics.h"
-#include "core/datadir.h"
+#include "core/base/constants.h"
+#include "core/base/diagnostics.h"
+#include "core/base/datadir.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
 

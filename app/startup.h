@@ -5,7 +5,7 @@
 // argument, so that the Windows and macOS forms can be checked on any
 // machine; runApplication() uses the platform it was built for.
 
-#include "core/numbers.h"
+#include "core/base/numbers.h"
 
 #include <QMetaEnum>
 #include <QObject>

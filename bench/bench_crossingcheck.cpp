@@ -9,8 +9,8 @@
 //
 //   build/bench/bench_crossingcheck
 
-#include "core/errors.h"
-#include "core/polygonarea.h"
+#include "core/base/errors.h"
+#include "core/compute/polygonarea.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

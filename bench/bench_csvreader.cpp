@@ -4,8 +4,8 @@
 // ratios to the second. Each run happens in a child process of its own, so
 // that the peak memory of one run does not hide that of the next.
 
-#include "core/csvreader.h"
-#include "core/numbers.h"
+#include "core/formats/csvreader.h"
+#include "core/base/numbers.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -22,11 +22,11 @@
 // See bench/pairs.h for what is printed.
 
 #include "bench/pairs.h"
-#include "core/csvreader.h"
-#include "core/filetransform.h"
-#include "core/numbers.h"
-#include "core/safefile.h"
-#include "core/transformworkbook.h"
+#include "core/formats/csvreader.h"
+#include "core/compute/filetransform.h"
+#include "core/base/numbers.h"
+#include "core/base/safefile.h"
+#include "core/compute/transformworkbook.h"
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"

@@ -8,8 +8,8 @@
 //   build/bench/bench_geoidcsv [points ...]
 
 #include "bench/pairs.h"
-#include "core/geoid.h"
-#include "core/geoidcsv.h"
+#include "core/crs/geoid.h"
+#include "core/compute/geoidcsv.h"
 
 #include <QCoreApplication>
 #include <QFile>

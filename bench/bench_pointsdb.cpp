@@ -8,7 +8,7 @@
 // database in a temporary folder built from the installed schema.
 
 #include "databases/geoprojcoorsdb.h"
-#include "core/numbers.h"
+#include "core/base/numbers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

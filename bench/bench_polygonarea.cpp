@@ -8,8 +8,8 @@
 //   build/bench/bench_polygonarea [vertices ...]
 
 #include "bench/pairs.h"
-#include "core/csvreader.h"
-#include "core/polygonarea.h"
+#include "core/formats/csvreader.h"
+#include "core/compute/polygonarea.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -13,11 +13,11 @@
 //
 // Usage: bench_scaledispatch [points] [catalogue.db]   (default 100000)
 
-#include "core/catalogue.h"
-#include "core/numbers.h"
-#include "core/scaledispatch.h"
-#include "core/scalefactors.h"
-#include "core/units.h"
+#include "core/crs/catalogue.h"
+#include "core/base/numbers.h"
+#include "core/crs/scaledispatch.h"
+#include "core/geodesy/scalefactors.h"
+#include "core/crs/units.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "config/readwriteXMLFile.h"
 
-#include "core/safefile.h"
-#include "core/xmltext.h"
+#include "core/base/safefile.h"
+#include "core/formats/xmltext.h"
 
 #include <QByteArray>
 #include <QFile>

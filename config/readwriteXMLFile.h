@@ -12,13 +12,13 @@
 // name, or else the first element of that name at any depth below the root:
 // the repair counts it as present exactly when reading and saving find it.
 // Files are parsed without network access and without expanding entities,
-// and written through the shared safe write (core/safefile.h), so a failed
+// and written through the shared safe write (core/base/safefile.h), so a failed
 // write (a full disk included) leaves the previous file as it was and is
 // reported. None of the operations throws; failures are reported on stderr and
 // through the results.
 
-#include "core/constants.h"
-#include "core/usersettings.h"
+#include "core/base/constants.h"
+#include "core/compute/usersettings.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "widgets/platform.h"
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "widgets/colorbutton.h"
 #include "widgets/formbuilders.h"
 

@@ -13,7 +13,7 @@
 // those values. settings.xml is written only at OK and only when it exists.
 
 #include "config/readwriteXMLFile.h"
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 
 #include <QDialog>
 #include <QFont>

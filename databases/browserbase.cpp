@@ -1,6 +1,6 @@
 #include "databases/browserbase.h"
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 

@@ -1,8 +1,8 @@
 #include "databases/browseredits.h"
 
-#include "core/angles.h"
-#include "core/constants.h"
-#include "core/geoprojrecord.h"
+#include "core/geodesy/angles.h"
+#include "core/base/constants.h"
+#include "core/stores/geoprojrecord.h"
 #include "widgets/inout.h"
 #include "widgets/tooldialog.h"
 

@@ -1,7 +1,7 @@
 #include "databases/geoprojcoorsdb.h"
 
-#include "core/constants.h"
-#include "core/diagnostics.h"
+#include "core/base/constants.h"
+#include "core/base/diagnostics.h"
 
 #include <QDir>
 #include <QFile>

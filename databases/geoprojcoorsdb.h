@@ -4,7 +4,7 @@
 // the dialog around them. The main window opens one from its tile; every
 // tool that stores or fetches points keeps one of its own.
 
-#include "core/geoprojrecord.h"
+#include "core/stores/geoprojrecord.h"
 #include "databases/browserbase.h"
 
 #include <array>

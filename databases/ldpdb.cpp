@@ -1,7 +1,7 @@
 #include "databases/ldpdb.h"
 
-#include "core/constants.h"
-#include "core/ldprecord.h"
+#include "core/base/constants.h"
+#include "core/stores/ldprecord.h"
 #include "widgets/extended.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // Errors of the map page writer. All derive from the project's qm::Error and
 // carry only their message.
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 namespace pinora {
 

@@ -5,7 +5,7 @@
 // its pins on the same page, and a page without line and with one pin shows
 // a single point (the LDP design centre).
 
-#include "core/geoposition.h"
+#include "core/geodesy/geoposition.h"
 
 #include <QString>
 #include <optional>

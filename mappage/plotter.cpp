@@ -6,7 +6,7 @@
 #include "mappage/utility.h"
 #include "mappage/writer.h"
 
-#include "core/safefile.h"
+#include "core/base/safefile.h"
 
 #include <QUrl>
 #include <cmath>

@@ -161,7 +161,7 @@ public:
     // The whole page; throws (and returns nothing) when a section fails.
     QString get() const;
     // The page as UTF-8 into `file` through the shared safe write
-    // (core/safefile.h): a failure throws qm::FileWriteError and leaves an
+    // (core/base/safefile.h): a failure throws qm::FileWriteError and leaves an
     // existing file as it was.
     void draw(const QString& file) const;
 

@@ -1,6 +1,6 @@
 #include "mappage/utility.h"
 
-#include "core/numbers.h"
+#include "core/base/numbers.h"
 #include "mappage/errors.h"
 #include "mappage/writer.h"
 

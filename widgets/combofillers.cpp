@@ -1,7 +1,7 @@
 #include "widgets/combofillers.h"
 
-#include "core/catalogue.h"
-#include "core/diagnostics.h"
+#include "core/crs/catalogue.h"
+#include "core/base/diagnostics.h"
 
 #include <QComboBox>
 #include <QStandardItemModel>

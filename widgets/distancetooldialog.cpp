@@ -1,8 +1,8 @@
 #include "widgets/distancetooldialog.h"
 
-#include "core/kmlwriter.h"
-#include "core/mapbounds.h"
-#include "core/usersettings.h"
+#include "core/formats/kmlwriter.h"
+#include "core/geodesy/mapbounds.h"
+#include "core/compute/usersettings.h"
 #include "widgets/extended.h"
 #include "widgets/formbuilders.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/extended.h"
 
-#include "core/catalogue.h"
-#include "core/numbers.h"
+#include "core/crs/catalogue.h"
+#include "core/base/numbers.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -3,7 +3,7 @@
 // combo box for long catalogue lists, the group box and line edit that take
 // dropped point and LDP records, and the cell editor of the LDP table.
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>

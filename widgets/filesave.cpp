@@ -1,6 +1,6 @@
 #include "widgets/filesave.h"
 
-#include "core/safefile.h"
+#include "core/base/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The steps every export takes before it writes a file the user chose: the
 // save dialog's request and the one overwrite question. The writing itself
-// is core/safefile.h.
+// is core/base/safefile.h.
 //
 //   FileDialogRequest request = saveFileRequest(this, caption, filter);
 //   request.directory = documentsFolder();
@@ -36,7 +36,7 @@ FileDialogRequest saveFileRequest(QWidget* parent, const QString& caption, const
 
 // The one question before an export writes `files`, its final names. A name
 // that must not be replaced (a read-only file, a folder: targetRefusal of
-// core/safefile.h) throws FileWriteError before anything is asked. When any
+// core/base/safefile.h) throws FileWriteError before anything is asked. When any
 // of the files exists the user is asked once, in a question box titled
 // `title` that names the existing ones (Yes/No, No the default). True when
 // none exists or the user answered Yes.

@@ -16,8 +16,8 @@
 // plain handle on them. The box's object name holds "Geo" (and neither "UTM"
 // nor "LDP"), so a record dropped on it leaves as droppedGeoCoors.
 
-#include "core/angles.h"
-#include "core/geoprojrecord.h"
+#include "core/geodesy/angles.h"
+#include "core/stores/geoprojrecord.h"
 
 #include <QString>
 #include <QStringList>

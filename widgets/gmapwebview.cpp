@@ -2,7 +2,7 @@
 
 #include "widgets/platform.h"
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

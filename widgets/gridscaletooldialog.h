@@ -6,7 +6,7 @@
 // Compute button offered only for the methods with a grid factor formula
 // (9801, 9802, 9807), reading the typed points, the geoid model of the
 // settings, storing a point and taking a dropped one. The computation itself
-// is core/gridscale.h.
+// is core/compute/gridscale.h.
 //
 // A derived tool builds its form with buildCrsBox, buildPointForm and
 // buildOutputButtons, gives the widgets their texts, then calls connectCrsBox
@@ -18,8 +18,8 @@
 // Messages: the input readers' and the computation's failures go to the
 // tool's "Error" box (an information box, as these tools have always shown).
 
-#include "core/constants.h"
-#include "core/gridscale.h"
+#include "core/base/constants.h"
+#include "core/compute/gridscale.h"
 #include "widgets/tooldialog.h"
 
 #include <QString>

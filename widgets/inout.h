@@ -1,8 +1,8 @@
 #pragma once
 // The two readers that turn the text of a line edit into a number, and the
-// error types of bad input (core/inputerrors.h).
+// error types of bad input (core/base/inputerrors.h).
 
-#include "core/inputerrors.h"
+#include "core/base/inputerrors.h"
 
 #include <QString>
 #include <QStringView>

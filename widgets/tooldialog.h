@@ -44,8 +44,8 @@
 //
 // See UTM2GeoDialog for the whole pattern.
 
-#include "core/angles.h"
-#include "core/errors.h"
+#include "core/geodesy/angles.h"
+#include "core/base/errors.h"
 #include "widgets/interaction.h"
 #include "widgets/toolcontext.h"
 

@@ -7,7 +7,7 @@
 //
 //   qm_imagegen <source tree root>
 
-#include "core/safefile.h"
+#include "core/base/safefile.h"
 #include "widgets/pinimage.h"
 
 #include <QBuffer>

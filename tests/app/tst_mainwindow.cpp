@@ -7,7 +7,7 @@
 #include "app/tilewidget.h"
 #include "apptestsupport.h"
 #include "config/readwriteXMLFile.h"
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "testsupport.h"
 #include "widgets/extended.h"
 

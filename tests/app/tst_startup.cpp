@@ -4,7 +4,7 @@
 
 #include "app/myapp.h"
 #include "app/startup.h"
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 #include "testsupport.h"
 #include "widgets/interaction.h"
 

@@ -1,5 +1,5 @@
 #include "config/readwriteXMLFile.h"
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "diskfull.h"
 #include "testsupport.h"
 

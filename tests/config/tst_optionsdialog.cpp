@@ -1,6 +1,6 @@
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 #include "diskfull.h"
 #include "testsupport.h"
 #include "widgets/colorbutton.h"

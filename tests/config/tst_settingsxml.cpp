@@ -1,5 +1,5 @@
 #include "config/readwriteXMLFile.h"
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 #include "testsupport.h"
 
 #include <QFile>

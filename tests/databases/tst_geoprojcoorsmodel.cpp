@@ -6,7 +6,7 @@
 #include "browser_fixture.h"
 #include "pointrecord.h"
 #include "databases/geoprojcoorsdb.h"
-#include "core/pointsstore.h"
+#include "core/stores/pointsstore.h"
 #include "pointsdb_fixture.h"
 #include "widgets/extended.h"
 

@@ -4,10 +4,10 @@
 // tools list and read the stored LDPs.
 
 #include "catalogue_fixtures.h"
-#include "core/catalogue.h"
+#include "core/crs/catalogue.h"
 #include "widgets/combofillers.h"
-#include "core/projdefs.h"
-#include "core/units.h"
+#include "core/crs/projdefs.h"
+#include "core/crs/units.h"
 #include "ldpdb_fixture.h"
 
 #include <QComboBox>

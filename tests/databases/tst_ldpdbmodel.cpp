@@ -2,8 +2,8 @@
 // columns and their captions, checked edits read back from the file, deletes,
 // and the drag record of a row.
 
-#include "core/constants.h"
-#include "core/ldprecord.h"
+#include "core/base/constants.h"
+#include "core/stores/ldprecord.h"
 #include "browser_fixture.h"
 #include "databases/ldpdb.h"
 #include "ldpdb_fixture.h"

@@ -1,7 +1,7 @@
 // The map page: layout, options, markers, info windows, the dropper,
 // polylines and polygons, and the safety of the texts placed in it.
 
-#include "core/safefile.h"
+#include "core/base/safefile.h"
 #include "diskfull.h"
 #include "mappage/plotter.h"
 #include "mappage/writer.h"

@@ -2,7 +2,7 @@
 // Stands in for the options dialog in tool tests: owns the live settings that
 // a tool reads and announces an accepted change as the real dialog does.
 
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // A stored or dragged point with every field given in one call, for the
 // tests of the point record, the points store and the points browser.
 
-#include "core/geoprojrecord.h"
+#include "core/stores/geoprojrecord.h"
 
 #include <QString>
 

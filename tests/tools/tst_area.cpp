@@ -3,11 +3,11 @@
 // systems, its messages, the map page, the KML file and the exports.
 
 #include "config/readwriteXMLFile.h"
-#include "core/constants.h"
-#include "core/geoid.h"
-#include "core/numbers.h"
-#include "core/usersettings.h"
-#include "core/workbookwriter.h"
+#include "core/base/constants.h"
+#include "core/crs/geoid.h"
+#include "core/base/numbers.h"
+#include "core/compute/usersettings.h"
+#include "core/formats/workbookwriter.h"
 #include "tools/area/computeareadialog.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"

@@ -4,8 +4,8 @@
 // drop, storing and receiving the point, the map page and the KML file.
 
 #include "config/readwriteXMLFile.h"
-#include "core/geoid.h"
-#include "core/usersettings.h"
+#include "core/crs/geoid.h"
+#include "core/compute/usersettings.h"
 #include "databases/geoprojcoorsdb.h"
 #include "tools/egm/egmdialog.h"
 #include "widgets/extended.h"

@@ -5,10 +5,10 @@
 // LDP database file), dropped LDP and point records, the restored choice,
 // and the map page and KML file at the point's WGS 84 position.
 
-#include "core/geoid.h"
-#include "core/kmlwriter.h"
-#include "core/ldprecord.h"
-#include "core/scaledispatch.h"
+#include "core/crs/geoid.h"
+#include "core/formats/kmlwriter.h"
+#include "core/stores/ldprecord.h"
+#include "core/crs/scaledispatch.h"
 #include "tools/ldpcheck/ldpcheckeddialog.h"
 #include "tools/area/computeareadialog.h"
 #include "tools/pointscalefactor/pointscalefactordialog.h"

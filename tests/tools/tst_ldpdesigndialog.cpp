@@ -6,9 +6,9 @@
 
 #include "catalogue_fixtures.h"
 #include "config/readwriteXMLFile.h"
-#include "core/constants.h"
-#include "core/geoprojrecord.h"
-#include "core/usersettings.h"
+#include "core/base/constants.h"
+#include "core/stores/geoprojrecord.h"
+#include "core/compute/usersettings.h"
 #include "tools/ldpdesign/ldpdesigndialog.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"

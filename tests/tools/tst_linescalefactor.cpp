@@ -1,6 +1,6 @@
 #include "scalefactor_fixture.h"
 
-#include "core/numbers.h"
+#include "core/base/numbers.h"
 #include "databases/geoprojcoorsdb.h"
 #include "tools/linescalefactor/linescalefactordialog.h"
 #include "markingtranslator.h"

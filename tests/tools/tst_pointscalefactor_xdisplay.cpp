@@ -10,7 +10,7 @@
 
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 #include "testsupport.h"
 #include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "widgets/extended.h"

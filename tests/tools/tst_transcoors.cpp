@@ -1,9 +1,9 @@
 #include "transcoors_fixture.h"
 
 #include "config/readwriteXMLFile.h"
-#include "core/numbers.h"
-#include "core/scaledispatch.h"
-#include "core/systemset.h"
+#include "core/base/numbers.h"
+#include "core/crs/scaledispatch.h"
+#include "core/crs/systemset.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "transcoors_fixture.h"
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "databases/geoprojcoorsdb.h"
 
 #include <QMimeData>

@@ -3,10 +3,10 @@
 
 #include "utm2geo_fixture.h"
 
-#include "core/angles.h"
-#include "core/numbers.h"
+#include "core/geodesy/angles.h"
+#include "core/base/numbers.h"
 #include "config/settings.h"
-#include "core/validators.h"
+#include "core/base/validators.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleValidator>

@@ -3,7 +3,7 @@
 
 #include "utm2geo_fixture.h"
 
-#include "core/kmlwriter.h"
+#include "core/formats/kmlwriter.h"
 #include "databases/geoprojcoorsdb.h"
 
 #include <QDropEvent>

@@ -4,7 +4,7 @@
 // stand-in options dialog and the recording interaction. Helpers to fill a
 // panel, drop a record and read the map page and KML outputs.
 
-#include "core/geoprojrecord.h"
+#include "core/stores/geoprojrecord.h"
 #include "widgets/geopointpanel.h"
 #include "utm2geo_fixture.h"
 

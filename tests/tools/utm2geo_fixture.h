@@ -3,7 +3,7 @@
 // and a points database), with a stand-in options dialog that owns the live
 // settings, and the recording form of the interaction interface.
 
-#include "core/usersettings.h"
+#include "core/compute/usersettings.h"
 #include "tools/utm2geo/utm2geodialog.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"

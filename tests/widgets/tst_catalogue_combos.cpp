@@ -1,5 +1,5 @@
 #include "catalogue_fixtures.h"
-#include "core/catalogue.h"
+#include "core/crs/catalogue.h"
 #include "widgets/combofillers.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The steps every export shares before it writes: where the save dialog
 // starts, its request, and the one overwrite question.
 
-#include "core/safefile.h"
+#include "core/base/safefile.h"
 #include "testsupport.h"
 #include "widgets/filesave.h"
 #include "widgets/interaction.h"

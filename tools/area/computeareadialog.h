@@ -3,7 +3,7 @@
 // name column and two coordinate columns, chosen in the form), the
 // coordinate reference system from the group, datum and system combos, the
 // height from the vertical reference fields. Compute shows the ground-based,
-// the ellipsoidal and the grid-based areas (core/polygonarea.h) in the unit
+// the ellipsoidal and the grid-based areas (core/compute/polygonarea.h) in the unit
 // of each result group; the map button shows the polygon on a map page, the
 // KML button saves it as a KML file, and Export writes the equal-area ring
 // as a CSV file, a shapefile with its projection file, or a workbook.
@@ -13,8 +13,8 @@
 // ("ComputeArea") when the window is built and written back when it is
 // closed or the Close button is pressed, if the file exists.
 
-#include "core/polygonarea.h"
-#include "core/constants.h"
+#include "core/compute/polygonarea.h"
+#include "core/base/constants.h"
 #include "widgets/tooldialog.h"
 
 #include <QList>

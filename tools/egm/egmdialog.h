@@ -1,12 +1,12 @@
 #pragma once
 // The geoid height tool: the geoid undulation N of one WGS 84 point, or of
-// every point of CSV files, in one of the six geoid models (core/geoid.h).
+// every point of CSV files, in one of the six geoid models (core/crs/geoid.h).
 // The point can be stored in the points database, filled by dropping a
 // stored point, shown on a map page or saved as a KML file. The chosen model
 // is kept in the live settings under GeoidModel, and OK writes the settings
 // to settings.xml when that file exists.
 
-#include "core/geoid.h"
+#include "core/crs/geoid.h"
 #include "widgets/tooldialog.h"
 
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
-#include "core/csvreader.h"
-#include "core/slabpool.h"
-#include "core/transformworkbook.h"
+#include "core/formats/csvreader.h"
+#include "core/base/slabpool.h"
+#include "core/compute/transformworkbook.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
 #include "widgets/extended.h"

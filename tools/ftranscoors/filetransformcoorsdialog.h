@@ -6,8 +6,8 @@
 // scale factor and convergence of a grid output. The tables can be exported
 // to a styled Excel workbook.
 //
-// The computation is GUI-free (core/filetransform.h, the workbook in
-// core/transformworkbook.h); this window reads its widgets, runs it and
+// The computation is GUI-free (core/compute/filetransform.h, the workbook in
+// core/compute/transformworkbook.h); this window reads its widgets, runs it and
 // writes the results. A run over many rows shows a window-modal progress
 // dialog with Cancel and keeps the window responsive; a cancelled or failed
 // run leaves the earlier output as it was.
@@ -17,8 +17,8 @@
 // when the window itself is closed, if the file exists; Escape writes
 // nothing.
 
-#include "core/constants.h"
-#include "core/filetransform.h"
+#include "core/base/constants.h"
+#include "core/compute/filetransform.h"
 #include "widgets/tooldialog.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "tools/ftranscoors/transformcoorstable.h"
 
-#include "core/constants.h"
-#include "core/diagnostics.h"
+#include "core/base/constants.h"
+#include "core/base/diagnostics.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

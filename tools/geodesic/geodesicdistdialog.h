@@ -6,10 +6,10 @@
 // page and through 201 positions as the KML "Geodesic line"; either point
 // can be stored in the points database.
 //
-// The computation is core/geodesic.h; the panels and what the two distance
+// The computation is core/geodesy/geodesic.h; the panels and what the two distance
 // tools share are widgets/distancetooldialog.h.
 
-#include "core/geodesic.h"
+#include "core/geodesy/geodesic.h"
 #include "widgets/distancetooldialog.h"
 
 #include <optional>

@@ -6,10 +6,10 @@
 // drawn through 201 waypoints on a map page and as the KML "Great circle
 // line"; either point can be stored in the points database.
 //
-// The computation is core/greatcircle.h; the panels and what the two
+// The computation is core/geodesy/greatcircle.h; the panels and what the two
 // distance tools share are widgets/distancetooldialog.h.
 
-#include "core/geoposition.h"
+#include "core/geodesy/geoposition.h"
 #include "widgets/distancetooldialog.h"
 
 #include <optional>

@@ -3,13 +3,13 @@
 // definition of a Low Distortion Projection (Transverse Mercator, Oblique
 // Mercator or Lambert conformal conic with one standard parallel) on a datum
 // of the catalogue, a check point with its height, and the distortion of the
-// LDP at that point (core/ldpdistortion.h): grid northing and easting, the
+// LDP at that point (core/compute/ldpdistortion.h): grid northing and easting, the
 // combined scale factor and the distortion in ppm.
 //
 // The definition is stored in the LDP database only when it reads and PROJ
 // accepts it on the datum; the check point is stored in the points database.
 // A stored LDP dropped from the LDP browser is read whole before any field
-// changes (core/ldprecord.h); a stored geographic point fills the check
+// changes (core/stores/ldprecord.h); a stored geographic point fills the check
 // point. The map and KML buttons, enabled by a complete computation and
 // disabled by any edit of the definition or of the point, show the check
 // point on WGS 84.
@@ -18,9 +18,9 @@
 // when the window is built, and written back when the window is closed if
 // the file exists. Indexes outside the combos are ignored.
 
-#include "core/constants.h"
-#include "core/geoposition.h"
-#include "core/ldpdistortion.h"
+#include "core/base/constants.h"
+#include "core/geodesy/geoposition.h"
+#include "core/compute/ldpdistortion.h"
 #include "widgets/tooldialog.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // The LDP design tool: the first design value of a Low Distortion
-// Projection, its axis scale factor K0 = 1 + h0/RG (core/ldpdesign.h), from
+// Projection, its axis scale factor K0 = 1 + h0/RG (core/compute/ldpdesign.h), from
 // a project centre on a chosen datum and a project height (ellipsoidal, or
 // orthometric with the geoid height of the DefaultGeoidModel grid).
 //
@@ -11,7 +11,7 @@
 // KML file at its WGS 84 position. The window has no status bar and no
 // accept control: closing it keeps nothing.
 
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "widgets/tooldialog.h"
 
 #include <QString>

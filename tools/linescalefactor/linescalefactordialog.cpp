@@ -2,9 +2,9 @@
 
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
-#include "core/kmlwriter.h"
-#include "core/mapbounds.h"
-#include "core/usersettings.h"
+#include "core/formats/kmlwriter.h"
+#include "core/geodesy/mapbounds.h"
+#include "core/compute/usersettings.h"
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/linepage.h"
 #include "mappage/plotter.h"

@@ -3,7 +3,7 @@
 // easting, vertical reference, height) in one catalogued projected system or
 // LDP. Compute shows the elevation and grid scale factors at both ends and
 // at the grid mid point, and along the line the mean elevation factor, the
-// grid factor by Simpson's rule and their product (core/gridscale.h). Each
+// grid factor by Simpson's rule and their product (core/compute/gridscale.h). Each
 // end point can be stored or taken from the points browser; the line is
 // shown on a map page or saved as KML through WGS 84.
 //

@@ -2,8 +2,8 @@
 
 #include "config/readwriteXMLFile.h"
 #include "config/settings.h"
-#include "core/kmlwriter.h"
-#include "core/usersettings.h"
+#include "core/formats/kmlwriter.h"
+#include "core/compute/usersettings.h"
 #include "databases/geoprojcoorsdb.h"
 #include "mappage/plotter.h"
 #include "widgets/extended.h"

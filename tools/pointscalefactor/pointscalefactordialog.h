@@ -2,10 +2,10 @@
 // The point scale factor tool: one grid point (name, northing, easting) of a
 // catalogued projected system or an LDP, with an ellipsoidal or orthometric
 // height; Compute shows the elevation, grid and combined scale factors
-// (core/gridscale.h), with the geoid height and the ellipsoidal height for an
+// (core/compute/gridscale.h), with the geoid height and the ellipsoidal height for an
 // orthometric height. The point can be stored, taken from the points
 // browser by drag and drop, shown on a map page or saved as KML (through
-// WGS 84, core/systempath.h).
+// WGS 84, core/crs/systempath.h).
 //
 // The system choice is restored from crs.xml ("PointScaleFactor") when the
 // window is built and written back when it is closed, if the file exists.

@@ -4,9 +4,9 @@
 // and system and holding one point (name, northing and easting or latitude
 // and longitude, grid scale factor, convergence, angle format). The arrow
 // buttons transform the point of one panel into the system of the other
-// (core/pointtransform.h); each panel can store its point in the points
+// (core/compute/pointtransform.h); each panel can store its point in the points
 // database, take a dropped stored point, and show its point on a map page or
-// save it as a KML file (both through WGS 84, core/systempath.h).
+// save it as a KML file (both through WGS 84, core/crs/systempath.h).
 //
 // The two choices are restored from crs.xml ("TransformCoordinates") when
 // the window is built and written back when the window itself is closed or
@@ -15,8 +15,8 @@
 // Panel index 0 is the left panel (object names ending in 1), 1 the right
 // one (ending in 2).
 
-#include "core/constants.h"
-#include "core/pointtransform.h"
+#include "core/base/constants.h"
+#include "core/compute/pointtransform.h"
 #include "widgets/tooldialog.h"
 
 #include <QList>

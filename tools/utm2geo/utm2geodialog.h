@@ -5,7 +5,7 @@
 // database, filled by dropping a stored point, shown on a map or (the
 // geographic side) saved as a KML file.
 
-#include "core/projdefs.h"
+#include "core/crs/projdefs.h"
 #include "widgets/tooldialog.h"
 
 #include <QStringList>

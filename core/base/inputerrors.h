@@ -1,0 +1,54 @@
+#pragma once
+// The error types that carry a message for the user from the place that finds
+// bad input (a field, a CSV file, a polygon) to the dialog that reports it in
+// its "Error" box. GUI-free, so that the computations of core/ throw them
+// too.
+//
+// Each type stands on its own below qm::Error (none derives from another),
+// so a handler names every type that it catches. message() gives the text
+// unchanged; what() gives it in UTF-8.
+
+#include "core/base/errors.h"
+
+namespace qm {
+
+// An angle that is empty or no number; in CSV input a coordinate column that
+// cannot be read, or a latitude or longitude in a wrong format or beyond its
+// limits.
+class LatitudeLongitudeError : public Error {
+public:
+    explicit LatitudeLongitudeError(QString message) : Error(std::move(message)) {}
+};
+
+// A plain number field (coordinate, height, scale factor, false origin) that
+// is empty or no number.
+class InputDecimalError : public Error {
+public:
+    explicit InputDecimalError(QString message) : Error(std::move(message)) {}
+};
+
+// One CSV column chosen for two roles.
+class CoordinatesColumnError : public Error {
+public:
+    explicit CoordinatesColumnError(QString message) : Error(std::move(message)) {}
+};
+
+// No CSV file chosen, or the chosen name is no file.
+class FileError : public Error {
+public:
+    explicit FileError(QString message) : Error(std::move(message)) {}
+};
+
+// A polygon with too few points, without area, or whose edges cross.
+class PolygonError : public Error {
+public:
+    explicit PolygonError(QString message) : Error(std::move(message)) {}
+};
+
+// An empty height.
+class HeightValueError : public Error {
+public:
+    explicit HeightValueError(QString message) : Error(std::move(message)) {}
+};
+
+} // namespace qm

@@ -1,0 +1,62 @@
+#pragma once
+// Patterns that restrict what can be typed into angle fields, and the
+// functions that put them on line edits. A validator is a typing aid: it
+// refuses edits that can no longer lead to a match, but it lets through a
+// text that is only the beginning of one (degrees and minutes without
+// seconds), and it never checks texts that the program itself puts into a
+// field. The readers in core/geodesy/angles.h decide on the value.
+//
+// The patterns are used as they stand (Perl-compatible syntax, no options:
+// case-sensitive, "\d" the ASCII digits, "\s" any white space) and match
+// the whole text of the field. Keep them exactly as they are, quirks
+// included: what a field accepts is part of the program's behaviour.
+
+#include <QStringView>
+
+class QLineEdit;
+class QObject;
+class QRegularExpressionValidator;
+
+namespace qm {
+
+// Latitude in decimal degrees.
+inline constexpr QStringView RXLATLIMIT90DEGREE =
+    uR"rx(^(\+|-)?(?:90(?:(?:\.0{1,12})?)|(?:[0-9]|[1-8][0-9])(?:(?:\.[0-9]{1,12})?))$)rx";
+// Longitude in decimal degrees.
+inline constexpr QStringView RXLONLIMIT180DEGREE =
+    uR"rx(^(\+|-)?(?:180(?:(?:\.0{1,12})?)|(?:[0-9]|[1-9][0-9]|1[0-7][0-9])(?:(?:\.[0-9]{1,12})?))$)rx";
+// Latitude in degrees, minutes and seconds.
+inline constexpr QStringView RXLATLIMIT90NS_DDMMSS =
+    uR"rx(-?([0-8]?\d([ :°d]|\s)[0-5]?\d([ :\'m]|\s)[0-5]?\d(\.\d*)?[ :"s]?|(90([ :°d]|\s)0?0([ :\'m]|\s)0?0[ :"]?)|(90))\s{0,}[NS]?)rx";
+// Longitude in degrees, minutes and seconds.
+inline constexpr QStringView RXLONLIMIT180EW_DDMMSS =
+    uR"rx(-?(([0-9]?\d([ :°d]|\s)[0-5]?\d([ :\'m]|\s)[0-5]?\d(\.\d*)?[ :"]?)|(([0-1]?[0-7]?\d([ :°d]|\s)[0-5]?\d([ :\'m]|\s)[0-5]?\d(\.\d*)?[ :"s]?))|(180([ :°d]|\s)0?0([ :\'m]|\s)0?0[ :"]?)|180)\s{0,}[EW]?)rx";
+// Latitude in degrees and decimal minutes.
+inline constexpr QStringView RXLATLIMIT90NS_DDMMMM =
+    uR"rx((-?([0-8]?[0-9])([ :°d]\s*[0-5]?\d.\d*[ :\'m]\s*)|(90[ :°d]\s*0[ :\'m])|90)([NS]?))rx";
+// Longitude in degrees and decimal minutes.
+inline constexpr QStringView RXLONLIMIT180EW_DDMMMM =
+    uR"rx((-?([0-9]?\d([ :°d]|\s)[0-5]?\d(\.\d*))|(([0-1]?[0-7]?\d([ :°d]|\s)[0-5]?\d(\.\d*)))|(180([ :°d]\s)[0-5]?\d(\.\d*)?)|180?)([ :\'m]|\s)\s{0,}[EW]?)rx";
+// Azimuth or skew angle in decimal degrees.
+inline constexpr QStringView RXANGLE360_DEGREE =
+    uR"rx(-?(?:360(?:(?:\.0*)?)|(?:[0-9]|[1-9][0-9]|[1-2][0-9][0-9]|3[0-5][0-9])(?:(?:\.\d*)?))$)rx";
+// Azimuth or skew angle in degrees, minutes and seconds.
+inline constexpr QStringView RXANGLE360_DDMMSS =
+    uR"rx(-?(([0-3]?[0-5]?[0-9]|[0-2]?[0-9]?[0-9]|[0-9]?[0-9]|360)([ :°d]|\s)([0-5]?\d)[ :\'m]([0-5]?\d.\d*)([ :\"s]|\s*)|360)\s*)rx";
+// Azimuth or skew angle in degrees and decimal minutes.
+inline constexpr QStringView RXANGLE360_DDMMMM =
+    uR"rx(-?(([0-3]?[0-5]?[0-9]|[0-2]?[0-9]?[0-9]|[0-9]?[0-9])([ :°d]|\s)([0-5]?\d.\d*)[ :\'m]\s*))rx";
+
+// A validator for `pattern` owned by `parent`, working in the C locale.
+QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* parent);
+
+// Puts a new validator for `pattern` on `edit` (owned by the edit). The text
+// already in the field is left as it is.
+void setRegEx(QLineEdit* edit, QStringView pattern);
+
+// Puts the latitude and longitude patterns of AngleFormat `index` (0 decimal
+// degrees, 1 DMS, 2 DM) on `editlat` and `editlon`, latitude first. Any other
+// index, such as -1 of a combo box without selection, leaves both as they are.
+void setEditRegEx(QLineEdit* editlat, QLineEdit* editlon, int index);
+
+} // namespace qm

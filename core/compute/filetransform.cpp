@@ -1,0 +1,410 @@
+#include "core/compute/filetransform.h"
+
+#include "core/crs/catalogue.h"
+#include "core/base/numbers.h"
+#include "core/compute/pointtransform.h"
+#include "core/compute/usersettings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <numbers>
+
+namespace qm {
+
+namespace {
+
+// Grid points whose latitude and longitude do not convert back to them
+// within this distance (grid units) are no points of the system.
+constexpr double ROUND_TRIP_TOLERANCE = 0.001;
+// Row numbers named in the message after a run.
+constexpr int LISTED_FAILED_ROWS = 5;
+
+const QRegularExpression& gridPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\d*[.,]?\\d*$"));
+    return re;
+}
+
+// Degrees, minutes, seconds with their fraction, hemisphere.
+const QRegularExpression& dmsPattern(bool latitude)
+{
+    static const QRegularExpression lat(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)'\\s*(\\d+\\.?\\d*)\"([NS])$"));
+    static const QRegularExpression lon(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)'\\s*(\\d+\\.?\\d*)\"([EW])$"));
+    return latitude ? lat : lon;
+}
+
+// Degrees, minute digits, any one character, further digits, hemisphere.
+const QRegularExpression& dmPattern(bool latitude)
+{
+    static const QRegularExpression lat(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)(.?)(\\d*)'([NS])$"));
+    static const QRegularExpression lon(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)(.?)(\\d*)'([EW])$"));
+    return latitude ? lat : lon;
+}
+
+// Whether an ASCII text matches gridPattern (digits, at most one point or
+// comma); no value for other texts, which take the pattern itself.
+std::optional<bool> asciiGridMatch(QStringView text)
+{
+    bool separator = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        if (c == u'.' || c == u',') {
+            if (separator)
+                return false;
+            separator = true;
+        } else if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<double> finiteNumber(QStringView text)
+{
+    const auto v = parseNumber(text);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> readAngleCell(QStringView cell, int angleFormat, bool latitude)
+{
+    // The patterns below need a text of their own; decimal degrees do not.
+    const QString text = angleFormat == 0 ? QString() : cell.trimmed().toString();
+    std::optional<double> value;
+    switch (angleFormat) {
+    case 0:
+        value = readGridCell(cell);
+        break;
+    case 1: {
+        const auto m = dmsPattern(latitude).match(text);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const auto d = finiteNumber(m.capturedView(1));
+        const auto min = finiteNumber(m.capturedView(2));
+        const auto s = finiteNumber(m.capturedView(3));
+        if (!d || !min || !s)
+            return std::nullopt;
+        value = *d + *min / 60.0 + *s / 3600.0;
+        if (m.capturedView(4) == u"S" || m.capturedView(4) == u"W")
+            value = -*value;
+        break;
+    }
+    case 2: {
+        const auto m = dmPattern(latitude).match(text);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const auto d = finiteNumber(m.capturedView(1));
+        // The character between the minute digits stands for the decimal
+        // point, whatever it is.
+        const QString minutes = m.captured(2) + (m.capturedLength(4) > 0 ? QStringLiteral(".") + m.captured(4) : QString());
+        const auto min = finiteNumber(minutes);
+        if (!d || !min)
+            return std::nullopt;
+        value = *d + *min / 60.0;
+        if (m.capturedView(5) == u"S" || m.capturedView(5) == u"W")
+            value = -*value;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!value || std::abs(*value) > (latitude ? 90.0 : 180.0))
+        return std::nullopt;
+    return value;
+}
+
+// A row error with the row (numbered from 1 among the data rows) and the
+// cell at fault, so the user knows what to correct.
+LatitudeLongitudeError rowError(const QString& message, int rowNumber, const QString& cell)
+{
+    return LatitudeLongitudeError(QStringLiteral("%1 Row %2: \"%3\".").arg(message).arg(rowNumber).arg(cell.trimmed()));
+}
+
+const QString& cellAt(const QStringList& row, int column, int rowNumber)
+{
+    if (column < 0 || column >= row.size())
+        throw Error(QStringLiteral("Input coordinates - Row %1 has no column %2.").arg(rowNumber).arg(column + 1));
+    return row[column];
+}
+
+} // namespace
+
+std::optional<double> readGridCell(QStringView cell)
+{
+    const QStringView text = cell.trimmed();
+    if (const auto ascii = asciiGridMatch(text)) {
+        if (!*ascii)
+            return std::nullopt;
+    } else if (!gridPattern().match(text.toString()).hasMatch()) {
+        return std::nullopt;
+    }
+    // "." is the only decimal point: "1,5" matches the pattern but is no
+    // number.
+    return finiteNumber(text);
+}
+
+std::optional<double> readLatitudeCell(QStringView cell, int angleFormat)
+{
+    return readAngleCell(cell, angleFormat, true);
+}
+
+std::optional<double> readLongitudeCell(QStringView cell, int angleFormat)
+{
+    return readAngleCell(cell, angleFormat, false);
+}
+
+std::vector<RowPoint> readInputRows(const QList<QStringList>& rows, const InputColumns& columns, CrsGroup source,
+                                    int angleFormat)
+{
+    if (columns.northing == columns.easting)
+        throw CoordinatesColumnError(filetransform::MSG_SAME_INPUT_COLUMN);
+    std::vector<RowPoint> points;
+    points.reserve(std::size_t(rows.size()));
+    int number = 0;
+    for (const QStringList& row : rows) {
+        ++number;
+        RowPoint p;
+        p.name = cellAt(row, columns.name, number);
+        const QString& north = cellAt(row, columns.northing, number);
+        const QString& east = cellAt(row, columns.easting, number);
+        if (source == CrsGroup::Geographic) {
+            const auto lat = readLatitudeCell(north, angleFormat);
+            const auto lon = readLongitudeCell(east, angleFormat);
+            if (!lat || !lon)
+                throw rowError(filetransform::MSG_ANGLE, number, lat ? east : north);
+            p.y = *lat;
+            p.x = *lon;
+        } else {
+            const auto n = readGridCell(north);
+            if (!n)
+                throw rowError(filetransform::MSG_NORTHING, number, north);
+            const auto e = readGridCell(east);
+            if (!e)
+                throw rowError(filetransform::MSG_EASTING, number, east);
+            p.y = *n;
+            p.x = *e;
+        }
+        points.push_back(std::move(p));
+    }
+    return points;
+}
+
+// ---- Output columns
+
+QString outputKeyText(OutputKey key)
+{
+    switch (key) {
+    case OutputKey::Latitude:
+        return QStringLiteral("Latitude");
+    case OutputKey::Longitude:
+        return QStringLiteral("Longitude");
+    case OutputKey::Northing:
+        return QStringLiteral("Northing");
+    case OutputKey::Easting:
+        return QStringLiteral("Easting");
+    case OutputKey::ScaleFactor:
+        return QStringLiteral("ScaleFactor");
+    case OutputKey::Convergence:
+        return QStringLiteral("Convergence");
+    }
+    return QString();
+}
+
+void checkOutputColumns(const OutputChoosers& c)
+{
+    const int indexes[4] = {c.y, c.x, c.scaleFactor, c.convergence};
+    static const char* const names[4] = {"Northing/Latitude", "Easting/Longitude", "Scale factor", "Convergence"};
+    for (int i = 0; i < 4; ++i) {
+        const int count = int(std::count(std::begin(indexes), std::end(indexes), indexes[i]));
+        if (count > 1)
+            throw CoordinatesColumnError(
+                QStringLiteral("Output coordinates - The column of \"%1\" cannot be the same as another columns.")
+                    .arg(QLatin1String(names[i])));
+    }
+}
+
+QList<OutputColumn> outputColumns(CrsGroup target, const OutputChoosers& c)
+{
+    QList<std::pair<OutputKey, int>> chosen;
+    if (target == CrsGroup::Geographic)
+        chosen = {{OutputKey::Latitude, c.y}, {OutputKey::Longitude, c.x}};
+    else
+        chosen = {{OutputKey::Northing, c.y},
+                  {OutputKey::Easting, c.x},
+                  {OutputKey::ScaleFactor, c.scaleFactor},
+                  {OutputKey::Convergence, c.convergence}};
+    QList<OutputColumn> out;
+    for (const auto& [key, index] : chosen) {
+        if (index >= 1)
+            out.append({key, index - 1});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const OutputColumn& a, const OutputColumn& b) { return a.column < b.column; });
+    return out;
+}
+
+// ---- The transformation
+
+FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                 const SystemChoice& source, const SystemChoice& target)
+{
+    const ProjectionSet s = buildProjectionSet(dbCoorSysFile, dbLDPUserFile, source);
+    const ProjectionSet t = buildProjectionSet(dbCoorSysFile, dbLDPUserFile, target);
+    m_sourceGrid = source.group != CrsGroup::Geographic;
+    m_targetGrid = target.group != CrsGroup::Geographic;
+    if (m_sourceGrid) {
+        m_sourceToGeographic.emplace(s, SetCoordinates::Grid, s, SetCoordinates::Geographic);
+        m_sourceFromGeographic.emplace(s, SetCoordinates::Geographic, s, SetCoordinates::Grid);
+    }
+    m_toTarget.emplace(s, SetCoordinates::Geographic, t,
+                       m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic);
+    if (!m_targetGrid)
+        return;
+    // The factors are those of the target at its own latitude and longitude;
+    // when the source's latitude and longitude are of the same system they
+    // are the row's own.
+    m_sameGeographic = s.geographic.definition() == t.geographic.definition();
+    if (!m_sameGeographic)
+        m_targetToGeographic.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
+    if (target.group == CrsGroup::LDP) {
+        m_factors = PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, target.systemCode, target.datumCode);
+    } else {
+        if (!t.ellipsoid)
+            throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(target.datumCode)));
+        m_factors = PreparedScaleDispatch::forSystem(dbCoorSysFile, target.systemCode, *t.ellipsoid);
+    }
+}
+
+TransformedRow FileTransformer::transformChecked(const RowPoint& point) const
+{
+    TransformedRow row;
+    row.name = point.name;
+    PlanePoint2D lonlat{point.x, point.y};
+    if (m_sourceGrid) {
+        lonlat = m_sourceToGeographic->forward(point.x, point.y);
+        const PlanePoint2D back = m_sourceFromGeographic->forward(lonlat);
+        if (!(std::hypot(back.x - point.x, back.y - point.y) <= ROUND_TRIP_TOLERANCE))
+            throw ProjError(QStringLiteral("E %1, N %2 is no point of the input system")
+                                .arg(shortestFloatText(point.x), shortestFloatText(point.y)));
+    }
+    const PlanePoint2D out = m_toTarget->forward(lonlat);
+    row.x = out.x;
+    row.y = out.y;
+    if (m_targetGrid) {
+        const PlanePoint2D at = m_sameGeographic ? lonlat : m_targetToGeographic->forward(out);
+        row.scaleFactor = m_factors->scaleFactor(at.y, at.x);
+        row.convergence = m_factors->convergence(at.y, at.x);
+        // A Transverse Mercator target gives no factor for a point beyond its
+        // usable range: its coordinates there are not to be trusted either.
+        if (m_factors->limitedToZone() && (!row.scaleFactor || !row.convergence))
+            throw ComputationError(QStringLiteral("Latitude %1, longitude %2 lies outside the usable range of the "
+                                                  "Transverse Mercator target (more than 90 degrees or 3,900 km "
+                                                  "from its central meridian)")
+                                       .arg(shortestFloatText(at.y), shortestFloatText(at.x)));
+        if ((row.scaleFactor && !std::isfinite(*row.scaleFactor))
+            || (row.convergence && !std::isfinite(*row.convergence)))
+            throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value"));
+    }
+    row.transformed = true;
+    return row;
+}
+
+TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason) const
+{
+    try {
+        return transformChecked(point);
+    } catch (const Error& e) {
+        if (reason)
+            *reason = e.message();
+    }
+    TransformedRow failed;
+    failed.name = point.name;
+    return failed;
+}
+
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<RowPoint>& points,
+                                                 const std::function<bool(qsizetype)>& progress, qsizetype chunk)
+{
+    FileTransformResult result;
+    result.rows.reserve(points.size());
+    QString reason;
+    const qsizetype step = std::max<qsizetype>(1, chunk);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TransformedRow row = transformer.transform(points[i], &reason);
+        if (!row.transformed) {
+            if (result.failedRows.isEmpty())
+                result.firstFailure = reason;
+            result.failedRows.append(int(i) + 1);
+        }
+        result.rows.push_back(std::move(row));
+        if (progress && qsizetype(i + 1) % step == 0 && !progress(qsizetype(i + 1)))
+            return std::nullopt;
+    }
+    if (progress && !progress(qsizetype(points.size())))
+        return std::nullopt;
+    return result;
+}
+
+QString failedRowsMessage(const FileTransformResult& result)
+{
+    if (result.failedRows.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (int i = 0; i < std::min<int>(LISTED_FAILED_ROWS, int(result.failedRows.size())); ++i)
+        numbers.append(QString::number(result.failedRows[i]));
+    const int count = int(result.failedRows.size());
+    QString text = count == 1 ? QStringLiteral("Row %1 could not be transformed").arg(numbers.first())
+                              : QStringLiteral("%1 rows could not be transformed (rows %2%3)")
+                                    .arg(count)
+                                    .arg(numbers.join(QStringLiteral(", ")),
+                                         count > LISTED_FAILED_ROWS ? QStringLiteral(", ...") : QString());
+    if (!result.firstFailure.isEmpty())
+        text += QStringLiteral(": ") + result.firstFailure;
+    return text + QStringLiteral(". Their cells read \"%1\".").arg(filetransform::NOT_TRANSFORMED);
+}
+
+// ---- Output texts
+
+OutputDecimals outputDecimals(const UserSettings& settings)
+{
+    OutputDecimals d;
+    d.grid = settings.intValue(QStringLiteral("GridCoordinatesDecimal"));
+    d.scaleFactor = settings.intValue(QStringLiteral("ScaleFactorDecimal"));
+    d.convergence = settings.intValue(QStringLiteral("ConvergenceAngleDegreeDecimal"));
+    d.geographic = {settings.intValue(QStringLiteral("GeoAngleDegreeDecimal")),
+                    settings.intValue(QStringLiteral("GeoAngleDMSDecimal")),
+                    settings.intValue(QStringLiteral("GeoAngleDMDecimal"))};
+    return d;
+}
+
+QString outputText(const TransformedRow& row, OutputKey key, bool gridTarget, int outputAngleFormat,
+                   const OutputDecimals& decimals)
+{
+    const bool gridKey = key == OutputKey::Northing || key == OutputKey::Easting || key == OutputKey::ScaleFactor
+                         || key == OutputKey::Convergence;
+    if (gridKey != gridTarget)
+        return QString();
+    if (!row.transformed)
+        return filetransform::NOT_TRANSFORMED;
+    switch (key) {
+    case OutputKey::Northing:
+        return formatFixed(row.y, decimals.grid);
+    case OutputKey::Easting:
+        return formatFixed(row.x, decimals.grid);
+    case OutputKey::ScaleFactor:
+        return scaleFactorText(row.scaleFactor, decimals.scaleFactor);
+    case OutputKey::Convergence:
+        return row.convergence ? formatFixed(*row.convergence * 180.0 / std::numbers::pi, decimals.convergence)
+                               : UNSUPPORTED_TEXT;
+    case OutputKey::Latitude:
+        return formatLatAngleText(row.y, outputAngleFormat, decimals.geographic).value_or(QString());
+    case OutputKey::Longitude:
+        return formatLongAngleText(row.x, outputAngleFormat, decimals.geographic).value_or(QString());
+    }
+    return QString();
+}
+
+} // namespace qm

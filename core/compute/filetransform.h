@@ -1,0 +1,211 @@
+#pragma once
+// The file transformation: every row of a CSV file from one coordinate
+// reference system to another, with the grid scale factor and the grid
+// convergence of a grid target, and the texts that the output table and the
+// workbook show for the results. GUI-free; the dialog and the tests call it.
+//
+// A run, in this order:
+//   1. readInputRows checks and converts every row before any is transformed
+//      (the first bad row ends the run with the tool's message);
+//   2. checkOutputColumns, outputColumns: where each output value goes;
+//   3. FileTransformer is prepared once: both ProjectionSets, the PROJ
+//      operations (through core/crs/systempath.h, so LDP rows go through their
+//      datum's geographic system and the scaled datum 100001 passes latitude
+//      and longitude unchanged) and the scale-factor dispatch of the target
+//      (core/crs/scaledispatch.h, method and parameters looked up once);
+//   4. transformRows runs the rows in one pass. A row that cannot be
+//      transformed (PROJ failure, a non-finite result, a grid point that does
+//      not convert back within 1 mm, a scale-factor or convergence formula
+//      error such as at a pole) is a failed row: it is kept, marked, and its
+//      number reported; the other rows go on.
+//
+// Input cells (trimmed first):
+//   grid (northing, easting): digits with at most one "." or "," ("^\d*[.,]?\d*$"),
+//     read with "." as the only decimal point: "1,5", a sign, an exponent
+//     or blanks inside are refused; so are negative values.
+//   decimal degrees (format 0): the same syntax, so a southern latitude or
+//     western longitude cannot be given in this format.
+//   DMS (format 1): the whole cell is 13°45'30.5"N (or d for the degree
+//     sign, blanks allowed after the degree sign and the minutes, the capital
+//     hemisphere letter directly after the seconds mark).
+//   DM (format 2): the whole cell is 13°45.5'N (any one character between the
+//     minute digits).
+//   The hemisphere letter alone gives the sign. A latitude beyond ±90° or a
+//   longitude beyond ±180° is refused.
+// Angles in decimal degrees, convergence in radians, grid values in the
+// target system's units.
+
+#include "core/geodesy/angles.h"
+#include "core/base/errors.h"
+#include "core/base/inputerrors.h"
+#include "core/crs/scaledispatch.h"
+#include "core/crs/systempath.h"
+#include "core/crs/systemset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+class UserSettings;
+
+namespace filetransform {
+inline const QString MSG_SAME_INPUT_COLUMN = QStringLiteral(
+    "Input coordinates - The column of \"Northing/Latitude\" cannot be the same as \"Easting/Longitude\"");
+inline const QString MSG_ANGLE = QStringLiteral(
+    "Input coordinates - The format angle of \"Latitude or Longitude\" may be incorrect or the value is exceed the "
+    "limit.");
+inline const QString MSG_NORTHING = QStringLiteral("Input coordinates - Cannot convert column of \"Northing\" to value.");
+inline const QString MSG_EASTING = QStringLiteral("Input coordinates - Cannot convert column of \"Easting\" to value.");
+// readInputRows adds the row and the cell at fault to these three texts:
+// "<text> Row 3: "abc"."
+// Where a row could not be transformed, in the table and the workbook.
+inline const QString NOT_TRANSFORMED = QStringLiteral("Not transformed");
+} // namespace filetransform
+
+// The input columns: name, northing or latitude, easting or longitude (-1 for
+// a chooser without item).
+struct InputColumns {
+    int name = -1;
+    int northing = -1;
+    int easting = -1;
+};
+
+// One checked input row: y the northing or latitude, x the easting or
+// longitude.
+struct RowPoint {
+    QString name;
+    double y = 0.0;
+    double x = 0.0;
+};
+
+// One cell read as the input syntax above; no value when it is refused.
+std::optional<double> readGridCell(QStringView cell);
+std::optional<double> readLatitudeCell(QStringView cell, int angleFormat);
+std::optional<double> readLongitudeCell(QStringView cell, int angleFormat);
+
+// All rows, checked and converted. Throws CoordinatesColumnError when the
+// northing and easting columns are the same (also both -1),
+// LatitudeLongitudeError with the tool's message at the first bad row (for a
+// grid source the northing is tested before the easting), and Error naming
+// the row when a row has no cell in a chosen column.
+std::vector<RowPoint> readInputRows(const QList<QStringList>& rows, const InputColumns& columns, CrsGroup source,
+                                    int angleFormat);
+
+// ---- Output columns
+
+enum class OutputKey { Latitude, Longitude, Northing, Easting, ScaleFactor, Convergence };
+// "Latitude", "Longitude", "Northing", "Easting", "ScaleFactor", "Convergence".
+QString outputKeyText(OutputKey key);
+
+// The current indexes of the four output choosers: 0 "None", 1 to 4 the
+// appended columns of the output table.
+struct OutputChoosers {
+    int y = -1; // northing or latitude
+    int x = -1; // easting or longitude
+    int scaleFactor = -1;
+    int convergence = -1;
+};
+
+// Throws CoordinatesColumnError with the message of the first quantity (in the
+// order northing, easting, scale factor, convergence) whose index another
+// chooser has too; "None" counts like any index, and all four are tested
+// whatever the target.
+void checkOutputColumns(const OutputChoosers& choosers);
+
+// One written output value: its key and its appended column (0 to 3).
+struct OutputColumn {
+    OutputKey key = OutputKey::Northing;
+    int column = 0;
+};
+
+// The values a run writes, in column order: each under the column its chooser
+// names; a chooser on "None" writes nothing. A geographic target writes
+// latitude and longitude, a grid target also scale factor and convergence.
+QList<OutputColumn> outputColumns(CrsGroup target, const OutputChoosers& choosers);
+
+// ---- The transformation
+
+// The result of one row.
+struct TransformedRow {
+    QString name;
+    bool transformed = false;
+    double y = 0.0; // northing, or latitude for a geographic target
+    double x = 0.0; // easting, or longitude
+    std::optional<double> scaleFactor; // none: the method has no formula
+    std::optional<double> convergence; // radians; likewise
+};
+
+class FileTransformer {
+public:
+    // Builds both sets and everything a row needs. Throws SystemSetError,
+    // ProjError or another Error naming what failed (no system chosen, an
+    // LDP that is missing, PROJ finding no operation, ...).
+    FileTransformer(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const SystemChoice& source,
+                    const SystemChoice& target);
+
+    bool targetIsGrid() const { return m_targetGrid; }
+
+    // One row. Never throws for a row that cannot be transformed: the row
+    // comes back with `transformed` false and `reason` (if given) says why.
+    TransformedRow transform(const RowPoint& point, QString* reason = nullptr) const;
+
+private:
+    TransformedRow transformChecked(const RowPoint& point) const;
+
+    bool m_sourceGrid = false;
+    bool m_targetGrid = false;
+    bool m_sameGeographic = false; // source and target latitude/longitude are one system
+    std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
+    std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
+    std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
+    std::optional<SystemTransformer> m_targetToGeographic; // target grid -> its lon/lat
+    std::optional<PreparedScaleDispatch> m_factors;
+};
+
+struct FileTransformResult {
+    std::vector<TransformedRow> rows;
+    QList<int> failedRows; // row numbers from 1, in data-row order
+    QString firstFailure;  // why the first failed row failed
+};
+
+// All rows in one pass. `progress`, when given, is called with the number of
+// rows done after every `chunk` rows and at the end; when it returns false
+// the run stops and gives no value (the caller keeps its earlier results).
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<RowPoint>& points,
+                                                 const std::function<bool(qsizetype)>& progress = {},
+                                                 qsizetype chunk = 2000);
+
+// The message after a run with failed rows: the first few row numbers, the
+// count and the first reason; empty when every row was transformed.
+QString failedRowsMessage(const FileTransformResult& result);
+
+// ---- Output texts
+
+// The decimals of the output texts, from the settings at the moment of
+// writing: GridCoordinatesDecimal, ScaleFactorDecimal,
+// ConvergenceAngleDegreeDecimal and the geographic angle decimals.
+struct OutputDecimals {
+    int grid = 3;
+    int scaleFactor = 3;
+    int convergence = 10;
+    AngleDecimals geographic{10, 5, 8};
+};
+OutputDecimals outputDecimals(const UserSettings& settings);
+
+// The text of one value: fixed point for grid values and scale factors, the
+// convergence in decimal degrees, latitude and longitude in the output angle
+// format (0 decimal degrees with "-", 1 DMS and 2 DM with the hemisphere
+// letter), "Unsupported" for a factor without formula, "Not transformed" for
+// a failed row. Empty for a key the row does not hold (a grid key of a
+// geographic run, or an angle format other than 0, 1, 2).
+QString outputText(const TransformedRow& row, OutputKey key, bool gridTarget, int outputAngleFormat,
+                   const OutputDecimals& decimals);
+
+} // namespace qm

@@ -1,0 +1,85 @@
+#pragma once
+// One point from the system chosen in one panel of the point transformation
+// tool to the system chosen in the other, with the grid scale factor and the
+// grid convergence of each side that has grid coordinates.
+//
+// The source point is (easting, northing) when the source has a projected
+// object (group "pcs" or "ldp"), else (longitude, latitude) in degrees.
+// Latitudes and longitudes, typed or given, are degrees from Greenwich on
+// the panel's datum, whatever the unit and meridian of its catalogue
+// geographic system (core/crs/systemset.h).
+//   grid source:      source grid -> source latitude/longitude (its own
+//                     datum), factors there; then
+//   grid target:      source -> target grid, target grid -> target
+//                     latitude/longitude, factors there;
+//   geographic target: source latitude/longitude -> target latitude/longitude.
+//   geographic source: the target steps alone, from the typed latitude and
+//                     longitude.
+// Every step goes through core/crs/systempath.h, so LDPs and the scaled datum
+// take their datum's geographic system. Everything is computed before the
+// caller writes a field: a step that fails throws ProjError (PROJ, a
+// non-finite result) or Error (the factor lookups and formulas), and the
+// panels stay as they were.
+//
+// Factors: "pcs" uses the set's ellipsoid (the enlarged one on the scaled
+// datum, else the datum's), "ldp" the stored LDP; convergence in radians. A
+// method without a formula gives no value ("Unsupported").
+
+#include "core/geodesy/angles.h"
+#include "core/crs/systempath.h"
+
+#include <QString>
+#include <optional>
+
+namespace qm {
+
+// A panel's chosen system: the choice and its set, built by
+// buildProjectionSet.
+struct PanelSystem {
+    SystemChoice choice;
+    ProjectionSet set;
+};
+
+struct GridFactors {
+    std::optional<double> scaleFactor;
+    std::optional<double> convergence; // radians
+};
+
+struct PointTransformResult {
+    // Grid source only: its latitude and longitude and its factors.
+    std::optional<PlanePoint2D> sourceLonLat;
+    GridFactors sourceFactors;
+    // Grid target only: (easting, northing).
+    std::optional<PlanePoint2D> targetGrid;
+    // The target's (longitude, latitude) on its own datum.
+    PlanePoint2D targetLonLat;
+    // Grid target only.
+    GridFactors targetFactors;
+};
+
+// True when the panel's points are grid coordinates ("pcs" and "ldp").
+bool hasGrid(const PanelSystem& system);
+
+// Grid scale factor of a grid panel at (lat, lon) of its own datum, degrees:
+// "pcs" on the set's ellipsoid, "ldp" from the stored record. Nothing for a
+// geographic panel or a method without a formula.
+std::optional<double> gridScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                      const PanelSystem& system, double lat, double lon);
+// Grid scale factor and convergence of a grid panel at (lat, lon) of its own
+// datum, degrees. Nothing for a geographic panel.
+GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,
+                        double lat, double lon);
+
+// The word shown where a method has no formula.
+inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");
+// A grid scale factor in fixed point with `decimals`, or "Unsupported".
+QString scaleFactorText(std::optional<double> factor, int decimals);
+// A convergence given in radians as text of AngleFormat `format`
+// (formatConvergenceAngleText, convergenceAngleDecimals), "Unsupported"
+// without value, no text for a format other than 0, 1, 2.
+std::optional<QString> convergenceText(std::optional<double> radians, int format, const AngleDecimals& decimals);
+
+PointTransformResult transformPanelPoint(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                         const PanelSystem& source, const PanelSystem& target, double x, double y);
+
+} // namespace qm

@@ -1,0 +1,177 @@
+#pragma once
+// The areas of a polygon whose vertices are the rows of a CSV file: the
+// ellipsoidal, the ground-based and the grid-based area.
+//
+//   ellipsoidal area  the plane area of the vertices projected with a Lambert
+//                     Azimuthal Equal Area projection of the WGS 84 ellipsoid
+//                     centred at the polygon's centroid (the centre rounded
+//                     to the GeoAngleDegreeDecimal setting), square metres.
+//                     Edges are straight in that projection, so the area
+//                     differs from one of geodesic edges by less than 1e-6
+//                     for polygons up to about 15 km across.
+//   ground area       ellipsoidal area * ((Rg + h) / Rg)^2: the area raised
+//                     to the height h at the centroid, Rg the Gaussian mean
+//                     radius of the datum's ellipsoid there (core/scaledispatch).
+//   grid areas        the plane area of the vertices in each grid system,
+//                     converted from the system's linear unit to square
+//                     metres (a foot system gives square metres, too). For
+//                     geographic input these are the one or two WGS 84 UTM
+//                     zones the polygon lies in, else the chosen system.
+//
+// The height h is the height above the datum's own ellipsoid
+// (core/crs/ellipsoidheight.h): the typed ellipsoidal height, or from an
+// orthometric height H, h = H + N - s with N of the geoid model at the
+// centroid on WGS 84. On the scaled datum 100001 the height plane of the
+// chosen project is taken off as well, and the factor uses the project's
+// enlarged ellipsoid.
+//
+// Vertices: one per row, in row order, closed (the first repeated at the
+// end unless the last row lies on it). Grid vertices (groups "pcs" and
+// "ldp") reach WGS 84 through the set's datum (core/crs/systempath.h) and each
+// must convert back to its grid point within 1 mm.
+//
+// Every transformation is built once per run and the vertices go through it
+// in one pass. Failures throw, before any result exists:
+//   CoordinatesColumnError  the easting and the northing column are the same;
+//   PolygonConversionError  a cell that is missing or no finite number (or
+//                           angle), named by its row;
+//   PolygonError            fewer than three vertices; a coordinate beyond
+//                           1e12 in size; a geographic ring around a pole
+//                           (naming it); a ring without area
+//                           (its signed area below 1e-12 of its bounding
+//                           box's diagonal squared); a ring whose edges cross
+//                           or touch, naming the first such pair of edges;
+//   LatitudeLongitudeError  no UTM system in the catalogue for a zone;
+//   SystemSetError, ProjError, GeoidError, LookupError  from the shared
+//                           pieces (set, transformation, geoid grid).
+
+#include "core/crs/geoid.h"
+#include "core/base/inputerrors.h"
+#include "core/crs/projtransform.h"
+#include "core/crs/systemset.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace qm {
+
+// One vertex: longitude or easting, latitude or northing, and the cell of the
+// name column as read.
+struct PolygonVertex {
+    double x = 0.0;
+    double y = 0.0;
+    QString name;
+};
+using PolygonRing = QList<PolygonVertex>;
+
+// Rings by grid system, in the order the systems were chosen; the key is the
+// system code (or LDP ID) as decimal text.
+using GridRings = QList<QPair<QString, PolygonRing>>;
+
+// A coordinate cell or a height that cannot be read. The message names the
+// row and the cell ("Row 4: "12x" is not a number."); the dialog puts its own
+// "Cannot convert coordinates..." text before it.
+class PolygonConversionError : public Error {
+public:
+    using Error::Error;
+};
+
+// The message texts the tool shows.
+namespace polygonmessages {
+inline const QString TOO_FEW_POINTS = QStringLiteral("The number of points must at least three (3) points.");
+inline const QString SAME_COLUMNS = QStringLiteral(
+    "The column of \"Northing/Latitude\" cannot be the same as column of \"Easting/Longitude\"");
+inline const QString NO_UTM_ZONE =
+    QStringLiteral("The value of latitude or longitude may be incorrect or exceed the limit.");
+} // namespace polygonmessages
+
+// The vertical reference of the typed height.
+enum class PolygonHeightReference { Ellipsoidal = 0, Orthometric = 1 };
+
+struct PolygonAreaInput {
+    SystemChoice choice;          // group, datum code, system code or LDP ID
+    int nameColumn = 0;
+    int northColumn = 1;
+    int eastColumn = 2;
+    int angleFormat = 0;          // geographic input: 0 degrees, 1 DMS, 2 DM
+    QList<QStringList> rows;      // the CSV rows, cells as read
+    PolygonHeightReference reference = PolygonHeightReference::Ellipsoidal;
+    double height = 0.0;          // h or H, metres
+    int geoidModel = 0;           // DefaultGeoidModel: 0, 1, 2 (orthometric input)
+    int geoAngleDecimals = 10;    // decimals of the LAEA centre
+    QString gridFolder = projDataFolder();
+};
+
+struct AreaResult {
+    qint64 crscode = 0; // geographic system of the datum ("gcs"), system code or LDP ID
+    // "surface area", "ellipsoidal area", then one entry per grid system
+    // under the key of `grid`; all in square metres.
+    QList<QPair<QString, double>> areas;
+    // The centroid: on the datum's geographic system for "gcs", on WGS 84
+    // otherwise (longitude, latitude, degrees); and on WGS 84 always.
+    PlanePoint2D centroid;
+    PlanePoint2D centroidWgs84;
+    PolygonRing geographic; // "gcs": the input ring; else the ring on WGS 84
+    PolygonRing wgs84;      // the ring on WGS 84 (maps, KML)
+    PolygonRing laea;       // the ring in the equal-area projection, metres
+    QString laeaLon;        // the rounded centre texts of that projection
+    QString laeaLat;
+    GridRings grid;         // grid rings, coordinates in each system's unit
+    QList<double> gridMetresPerUnit; // per entry of `grid`
+    // vref (0 ellipsoidal, 1 orthometric), H, N, h.
+    std::array<double, 4> heights{0.0, 0.0, 0.0, 0.0};
+    double elevationFactor = 1.0; // Rg / (Rg + h)
+    EllipsoidParameters ellipsoid; // the ellipsoid of that factor
+    ProjectionSet set;
+
+    double area(const QString& key) const;
+};
+
+// The keys of the two ellipsoid-based areas.
+inline const QString SURFACE_AREA_KEY = QStringLiteral("surface area");
+inline const QString ELLIPSOIDAL_AREA_KEY = QStringLiteral("ellipsoidal area");
+
+// The text of an area (square metres) in an area unit (a key of areaD): the
+// rai text of area / 1600 for "rai", else the number in that unit with
+// `decimals` decimals and, when `label` is given, a blank and the label.
+QString areaUnitText(double sqm, const QString& unitKey, int decimals, const QString& label = QString());
+
+// The PROJ text of the equal-area projection centred at the texts given.
+QString laeaDefinition(const QString& lon, const QString& lat);
+
+// UTM zone of a longitude: 1 to 60 for any finite longitude (180 and -180
+// are zone 1, -181 zone 60).
+int utmZoneOfLongitude(double lon);
+
+// Throws PolygonError with TOO_FEW_POINTS when `coors` has fewer than three
+// vertices; otherwise, when `closed` and the last vertex lies elsewhere than
+// the first (x or y differ), appends the first. Returns `coors`.
+PolygonRing& checkAndClosedPolygon(bool closed, PolygonRing& coors);
+
+// The largest coordinate a polygon may have, in any unit.
+inline constexpr double MAX_POLYGON_COORDINATE = 1e12;
+
+// Refuses a closed ring with a coordinate beyond MAX_POLYGON_COORDINATE in
+// size, without area, or whose edges cross or touch (see above); coordinates
+// of any plane or of degrees. The crossing test takes O(n log n) time.
+void checkPolygonShape(const PolygonRing& ring);
+
+// Refuses a closed ring of longitudes and latitudes (degrees) that winds
+// around a pole: the longitude differences of its edges, each taken in
+// (-180, 180], add up to a full turn. The message names the pole (the North
+// Pole when the mean latitude of the vertices is not negative).
+void checkNoPoleInside(const PolygonRing& ring);
+
+// The vertices of the rows, closed and checked (the first steps of
+// computePolygonArea).
+PolygonRing readPolygonVertices(const PolygonAreaInput& input);
+
+// The whole computation.
+AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                              const PolygonAreaInput& input);
+
+} // namespace qm

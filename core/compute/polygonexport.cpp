@@ -1,0 +1,201 @@
+#include "core/compute/polygonexport.h"
+
+#include "core/base/numbers.h"
+#include "core/base/safefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <shapefil.h>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString laeaEsriWkt(const QString& lon, const QString& lat)
+{
+    return QStringLiteral("PROJCS[\"Lambert_Azimuthal_Equal_Area\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_unknown\","
+                          "SPHEROID[\"WGS84\",6378137,298.257223560493]],PRIMEM[\"Greenwich\",0],"
+                          "UNIT[\"Degree\",0.017453292519943295]],PROJECTION[\"Lambert_Azimuthal_Equal_Area\"],"
+                          "PARAMETER[\"central_meridian\",%1],PARAMETER[\"latitude_of_origin\",%2],"
+                          "PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0],UNIT[\"Meter\",1]]")
+        .arg(lon, lat);
+}
+
+QByteArray polygonCsvText(const PolygonRing& ring)
+{
+    QString text;
+    for (const PolygonVertex& v : ring)
+        text += shortestFloatText(v.x) + QLatin1Char(',') + shortestFloatText(v.y) + QLatin1Char(',')
+                + csvField(v.name) + QStringLiteral("\r\n");
+    return text.toLocal8Bit();
+}
+
+QString shapefileBaseName(const QString& chosen)
+{
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash + 1)
+        return chosen.left(dot);
+    return chosen;
+}
+
+QStringList polygonExportFiles(PolygonExportFormat format, const QString& chosen)
+{
+    switch (format) {
+    case PolygonExportFormat::Excel:
+        return {chosen.endsWith(QStringLiteral(".xlsx")) ? chosen : chosen + QStringLiteral(".xlsx")};
+    case PolygonExportFormat::Csv:
+        return {chosen.endsWith(QStringLiteral(".csv")) ? chosen : chosen + QStringLiteral(".csv")};
+    case PolygonExportFormat::Shapefile: {
+        const QString base = shapefileBaseName(chosen);
+        return {base + QStringLiteral(".shp"), base + QStringLiteral(".shx"), base + QStringLiteral(".dbf"),
+                base + QStringLiteral(".prj")};
+    }
+    }
+    return {};
+}
+
+namespace {
+
+quint32 bigEndian32(const QByteArray& b, int at)
+{
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8
+           | quint32(quint8(b[at + 3]));
+}
+
+quint32 littleEndian(const QByteArray& b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | quint32(quint8(b[at + i]));
+    return v;
+}
+
+// A .shp or .shx file is complete when its size is the length its header
+// gives (in 16-bit words at byte 24); shapelib writes the header last and
+// says nothing when a write before it failed.
+QString checkShapeFile(QFile& file, qint64 size)
+{
+    const QByteArray head = file.read(100);
+    if (head.size() < 100 || bigEndian32(head, 0) != 9994)
+        return QStringLiteral("the shape file is incomplete");
+    if (qint64(bigEndian32(head, 24)) * 2 != size)
+        return QStringLiteral("the shape file is incomplete (%1 of %2 bytes)").arg(size).arg(qint64(bigEndian32(head, 24)) * 2);
+    return QString();
+}
+
+// A .dbf file holds its header and `records` records of the length its
+// header gives, then perhaps the end-of-file mark.
+StagedFiles::Check dbfCheck(quint32 records)
+{
+    return [records](QFile& file, qint64 size) {
+        const QByteArray head = file.read(12);
+        if (head.size() < 12 || littleEndian(head, 4, 4) != records)
+            return QStringLiteral("the attribute table is incomplete");
+        const qint64 expected = qint64(littleEndian(head, 8, 2)) + qint64(records) * littleEndian(head, 10, 2);
+        if (size != expected && size != expected + 1)
+            return QStringLiteral("the attribute table is incomplete (%1 of %2 bytes)").arg(size).arg(expected);
+        return QString();
+    };
+}
+
+} // namespace
+
+void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj)
+{
+    const QStringList targets = polygonExportFiles(PolygonExportFormat::Shapefile, chosen);
+    // The four files are written under one base name into a folder beside
+    // the targets and replace them only when all four are complete.
+    const QByteArray prjBytes = prj.toUtf8();
+    StagedFiles set;
+    const QString shpPath = set.add(targets[0], QStringLiteral("polygon.shp"), checkShapeFile);
+    set.add(targets[1], QStringLiteral("polygon.shx"), checkShapeFile);
+    set.add(targets[2], QStringLiteral("polygon.dbf"), dbfCheck(1));
+    const QString prjPath = set.add(targets[3], QStringLiteral("polygon.prj"), [&](QFile&, qint64 size) {
+        return size == prjBytes.size() ? QString() : QStringLiteral("the projection file is incomplete");
+    });
+    const QByteArray base = QFile::encodeName(shpPath.chopped(4));
+    auto fail = [&](const QString& what) {
+        return ExportError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(targets.first()), what));
+    };
+
+    std::vector<double> xs, ys;
+    xs.reserve(size_t(ring.size()));
+    ys.reserve(size_t(ring.size()));
+    for (const PolygonVertex& v : ring) {
+        xs.push_back(v.x);
+        ys.push_back(v.y);
+    }
+    SHPHandle shp = SHPCreate(base.constData(), SHPT_POLYGON);
+    if (!shp)
+        throw fail(QStringLiteral("the shape file cannot be created"));
+    SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGON, int(xs.size()), xs.data(), ys.data(), nullptr);
+    bool ok = shape != nullptr;
+    if (ok) {
+        SHPRewindObject(shp, shape); // outer ring clockwise
+        ok = SHPWriteObject(shp, -1, shape) >= 0;
+        SHPDestroyObject(shape);
+    }
+    SHPClose(shp);
+    if (!ok)
+        throw fail(QStringLiteral("the polygon cannot be written"));
+
+    DBFHandle dbf = DBFCreate(base.constData());
+    if (!dbf)
+        throw fail(QStringLiteral("the attribute table cannot be created"));
+    ok = DBFAddField(dbf, "FIRST_FLD", FTString, 40, 0) == 0 && DBFAddField(dbf, "SECOND_FLD", FTString, 40, 0) == 1
+         && DBFWriteStringAttribute(dbf, 0, 0, "First") && DBFWriteStringAttribute(dbf, 0, 1, "Polygon");
+    DBFClose(dbf);
+    if (!ok)
+        throw fail(QStringLiteral("the attribute table cannot be written"));
+
+    QFile prjFile(prjPath);
+    if (!prjFile.open(QIODevice::WriteOnly) || prjFile.write(prjBytes) != prjBytes.size() || !prjFile.flush())
+        throw fail(prjFile.errorString());
+    prjFile.close();
+
+    set.commit();
+}
+
+KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
+                       const QString& areaText)
+{
+    const QString yellow = QStringLiteral("ff00ffff");
+    KmlDocument kml;
+    QList<KmlCoordinate> boundary;
+    for (const PolygonVertex& v : ring) {
+        boundary.append({v.x, v.y, 0.0});
+        if (options.drawPins)
+            kml.addPoint({.name = v.name,
+                          .coordinate = {v.x, v.y, 0.0},
+                          .style = {.label = KmlLabelStyle{yellow, 0.75},
+                                    .icon = KmlIconStyle{.href = options.vertexIcon, .color = yellow}}});
+    }
+    if (options.drawArea)
+        kml.addPolygon({.outerBoundary = boundary,
+                        .style = {.line = KmlLineStyle{kmlColorFromRgb(options.outlineColour), 4.0},
+                                  .poly = KmlPolyStyle{kmlColorFromRgb(options.fillColour, 0x77), true, true}},
+                        .altitudeMode = KmlAltitudeMode::ClampToGround,
+                        .extrude = true});
+    if (options.drawPins)
+        kml.addPoint({.name = QStringLiteral("Ground-based Area = ") + areaText,
+                      .coordinate = {centroid.x, centroid.y, 0.0},
+                      .style = {.label = KmlLabelStyle{yellow, 1.0},
+                                .icon = KmlIconStyle{.href = options.centroidIcon, .color = QStringLiteral("ffe6d8ad")}}});
+    return kml;
+}
+
+} // namespace qm

@@ -1,0 +1,374 @@
+#include "core/crs/projdefs.h"
+
+#include "core/base/constants.h"
+#include "core/base/numbers.h"
+
+#include <QHash>
+#include <cmath>
+#include <proj.h>
+
+namespace qm {
+
+// ---------------------------------------------------------------------------
+// ProjObject
+
+namespace {
+
+QString lastProjError()
+{
+    const int err = proj_context_errno(PJ_DEFAULT_CTX);
+    const char* text = proj_context_errno_string(PJ_DEFAULT_CTX, err);
+    return text ? QString::fromUtf8(text) : QStringLiteral("unknown PROJ error");
+}
+
+} // namespace
+
+ProjObject ProjObject::fromDefinition(const QString& definition)
+{
+    QString text = definition;
+    // PROJ reads a "+proj=" string as an operation unless it is marked as a
+    // coordinate reference system.
+    if (!text.contains(QStringLiteral("type=crs")) && !text.startsWith(QStringLiteral("epsg:"), Qt::CaseInsensitive))
+        text += QStringLiteral(" +type=crs");
+    const QByteArray bytes = text.toUtf8();
+    PJ* pj = proj_create(PJ_DEFAULT_CTX, bytes.constData());
+    if (!pj)
+        throw ProjError(QStringLiteral("PROJ cannot create '%1': %2").arg(text, lastProjError()));
+    ProjObject object;
+    object.m_pj = std::shared_ptr<PJ>(pj, [](PJ* p) { proj_destroy(p); });
+    object.m_definition = text;
+    return object;
+}
+
+ProjObject ProjObject::fromEpsg(qint64 code)
+{
+    return fromDefinition(QStringLiteral("epsg:%1").arg(code));
+}
+
+// ---------------------------------------------------------------------------
+// GeographicObject
+
+namespace {
+
+using OwnedPJ = std::unique_ptr<PJ, decltype(&proj_destroy)>;
+
+OwnedPJ owned(PJ* pj)
+{
+    return OwnedPJ(pj, &proj_destroy);
+}
+
+constexpr double DEGREES_PER_RADIAN = 180.0 / M_PI;
+
+// A factor that differs from 1 only by the rounding of PROJ's radian
+// constants is 1: a system in degrees must pass its numbers unchanged.
+double snappedDegrees(double degrees, double unit)
+{
+    return std::abs(degrees - unit) <= 1e-12 * std::abs(unit) ? unit : degrees;
+}
+
+// `value` brought into [-half, half] by whole turns of 2 * half.
+double wrapped(double value, double half)
+{
+    if (value >= -half && value <= half)
+        return value;
+    double r = std::remainder(value, 2.0 * half);
+    if (r == -half && value > 0.0)
+        r = half;
+    return r;
+}
+
+} // namespace
+
+GeographicObject::GeographicObject(ProjObject crs)
+    : m_crs(std::move(crs))
+{
+    if (m_crs.isNull())
+        throw ProjError(QStringLiteral("No geographic system."));
+    PJ* base = m_crs.get();
+    // A fixed text with +towgs84 is a bound system: its angles are those of
+    // the system under it.
+    OwnedPJ unbound = owned(proj_get_type(base) == PJ_TYPE_BOUND_CRS ? proj_get_source_crs(PJ_DEFAULT_CTX, base)
+                                                                      : nullptr);
+    if (unbound)
+        base = unbound.get();
+    const OwnedPJ cs = owned(proj_crs_get_coordinate_system(PJ_DEFAULT_CTX, base));
+    double radiansPerUnit = 0.0;
+    if (!cs
+        || !proj_cs_get_axis_info(PJ_DEFAULT_CTX, cs.get(), 0, nullptr, nullptr, nullptr, &radiansPerUnit, nullptr,
+                                  nullptr, nullptr)
+        || !std::isfinite(radiansPerUnit) || !(radiansPerUnit > 0.0))
+        throw ProjError(QStringLiteral("PROJ gives no angular unit for the axes of '%1'.").arg(m_crs.definition()));
+    m_degreesPerUnit = snappedDegrees(radiansPerUnit * DEGREES_PER_RADIAN, 1.0);
+
+    const OwnedPJ pm = owned(proj_get_prime_meridian(PJ_DEFAULT_CTX, base));
+    double longitude = 0.0;
+    double radiansPerPmUnit = 0.0;
+    if (!pm
+        || !proj_prime_meridian_get_parameters(PJ_DEFAULT_CTX, pm.get(), &longitude, &radiansPerPmUnit, nullptr)
+        || !std::isfinite(longitude) || !std::isfinite(radiansPerPmUnit))
+        throw ProjError(QStringLiteral("PROJ gives no prime meridian for '%1'.").arg(m_crs.definition()));
+    m_primeMeridian = longitude == 0.0 ? 0.0 : longitude * radiansPerPmUnit * DEGREES_PER_RADIAN;
+}
+
+PlanePoint2D GeographicObject::toNative(PlanePoint2D greenwich) const
+{
+    if (isGreenwichDegrees())
+        return greenwich;
+    const double lon = wrapped(greenwich.x - m_primeMeridian, 180.0);
+    return {lon / m_degreesPerUnit, greenwich.y / m_degreesPerUnit};
+}
+
+PlanePoint2D GeographicObject::toGreenwich(PlanePoint2D native) const
+{
+    if (isGreenwichDegrees())
+        return native;
+    return {wrapped(native.x * m_degreesPerUnit + m_primeMeridian, 180.0), native.y * m_degreesPerUnit};
+}
+
+// ---------------------------------------------------------------------------
+// Fixed definitions
+
+namespace {
+
+const QHash<qint64, QString>& fixedDefinitions()
+{
+    static const QHash<qint64, QString> table{
+        {24047, QStringLiteral("+proj=utm +zone=47 +a=6377276.345 +b=6356075.41314024 "
+                               "+towgs84=204.4789,837.8940,294.7765,0,0,0,0 +units=m +no_defs type=crs")},
+        {24048, QStringLiteral("+proj=utm +zone=48 +a=6377276.345 +b=6356075.41314024 "
+                               "+towgs84=204.4789,837.8940,294.7765,0,0,0,0 +units=m +no_defs type=crs")},
+        {101046, QStringLiteral("+proj=utm +zone=46 +a=6378137.0 +b=6356752.3142 +towgs84=1.7,-8.0,-7.7,0,0,0,0 "
+                                "+units=m +no_defs type=crs")},
+        {101047, QStringLiteral("+proj=utm +zone=47 +a=6378137.0 +b=6356752.3142 +towgs84=1.7,-8.0,-7.7,0,0,0,0 "
+                                "+units=m +no_defs type=crs")},
+        {100047, QStringLiteral("+proj=utm +zone=47 +ellps=krass +towgs84=46.012,-127.108,-38.131,0,0,0,0 +units=m "
+                                "+no_defs type=crs")},
+        {100048, QStringLiteral("+proj=utm +zone=48 +ellps=krass +towgs84=46.012,-127.108,-38.131,0,0,0,0 +units=m "
+                                "+no_defs type=crs")},
+        {3405, QStringLiteral("+proj=utm +zone=48 +ellps=WGS84 "
+                              "+towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,"
+                              "0.252906278 +units=m +no_defs type=crs")},
+        {3406, QStringLiteral("+proj=utm +zone=49 +ellps=WGS84 "
+                              "+towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,"
+                              "0.252906278 +units=m +no_defs type=crs")},
+        {102046, QStringLiteral("+proj=utm +zone=46 +a=6377276.3449999997 +b=6356075.41314023 "
+                                "+towgs84=246.632,784.833,276.923,0,0,0,0 +units=m +no_defs type=crs")},
+        {102047, QStringLiteral("+proj=utm +zone=47 +a=6377276.3449999997 +b=6356075.41314023 "
+                                "+towgs84=246.632,784.833,276.923,0,0,0,0 +units=m +no_defs type=crs")},
+        {100100, QStringLiteral("+proj=tmerc +lat_0=0.0 +lon_0=100.7 +k_0=1.0 +x_0=500000 +y_0=0 +a=6378137.0 "
+                                "+b=6356752.3142 +towgs84=0.0,0.0,0.0,0,0,0,0 +units=m +no_defs type=crs")},
+        {100101, QStringLiteral("+proj=tmerc +lat_0=0.0 +lon_0=101.35 +k_0=1.0 +x_0=500000 +y_0=0 +a=6378137.0 "
+                                "+b=6356752.3142 +towgs84=0.0,0.0,0.0,0,0,0,0 +units=m +no_defs type=crs")},
+        {100102, QStringLiteral("+proj=tmerc +lat_0=0.0 +lon_0=101.8 +k_0=1.0 +x_0=500000 +y_0=0 +a=6378332.0 "
+                                "+b=6356946.66045 +towgs84=0.0,0.0,0.0,0,0,0,0 +units=m +no_defs type=crs")},
+        {100103, QStringLiteral("+proj=tmerc +lat_0=0.0 +lon_0=102.25 +k_0=1.0 +x_0=500000 +y_0=0 +a=6378297.0 "
+                                "+b=6356911.77779 +towgs84=0.0,0.0,0.0,0,0,0,0 +units=m +no_defs type=crs")},
+        {4678, QStringLiteral("+proj=longlat +ellps=krass +towgs84=46.012,-127.108,-38.131,0,0,0,0 +no_defs type=crs")},
+        {4240, QStringLiteral("+proj=longlat +a=6377276.345 +b=6356075.41314024 "
+                              "+towgs84=204.4789,837.8940,294.7765,0,0,0,0 +no_defs type=crs")},
+        {4756, QStringLiteral("+proj=longlat +ellps=WGS84 "
+                              "+towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,"
+                              "0.252906278 +no_defs type=crs")},
+        {100000, QStringLiteral("+proj=longlat +a=6377276.3449999997 +b=6356075.41314023 "
+                                "+towgs84=246.632,784.833,276.923,0,0,0,0 +no_defs type=crs")},
+        {100001, QStringLiteral("+proj=longlat +ellps=WGS84 +towgs84=0.0,0.0,0.0,0,0,0,0 +no_defs type=crs")},
+    };
+    return table;
+}
+
+// An absent code: null, 0 or the empty text.
+bool isAbsentCode(const QVariant& code)
+{
+    if (code.isNull() || !code.isValid())
+        return true;
+    if (code.typeId() == QMetaType::QString)
+        return code.toString().trimmed().isEmpty() || code.toString().trimmed() == QStringLiteral("0");
+    if (isStoredNumber(code))
+        return code.toDouble() == 0.0;
+    return false;
+}
+
+std::optional<double> scaledHeight(qint64 projectedCode)
+{
+    const auto& codes = LDP_SCALED_WGS84.Project_Code;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == projectedCode)
+            return LDP_SCALED_WGS84.Height_Plane[i];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> fixedProjDefinition(qint64 code)
+{
+    const auto& table = fixedDefinitions();
+    const auto it = table.constFind(code);
+    if (it == table.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<ProjObject> createProj4(const QVariant& code)
+{
+    if (isAbsentCode(code))
+        return std::nullopt;
+    // Only an integer ever reaches a definition text.
+    const qint64 n = detail::storedToInteger(code);
+    if (n == 0)
+        return std::nullopt;
+    if (const auto text = fixedProjDefinition(n))
+        return ProjObject::fromDefinition(*text);
+    return ProjObject::fromEpsg(n);
+}
+
+ProjectionSet createProj4s(const CrsCodePair& code)
+{
+    ProjectionSet set;
+    if (code.projected)
+        set.projected = createProj4(QVariant(static_cast<qlonglong>(*code.projected)));
+    const auto geographic = createProj4(QVariant(static_cast<qlonglong>(code.geographic)));
+    if (!geographic)
+        throw LookupError(QStringLiteral("No geographic system"));
+    set.geographic = GeographicObject(*geographic);
+
+    if (code.geographic == LDP_SCALED_WGS84.Datum_Name) {
+        // The geographic group of the scaled datum has no project and so no
+        // height: it keeps the fixed WGS 84 text, and the caller supplies the
+        // datum's ellipsoid.
+        const std::optional<double> h = code.projected ? scaledHeight(*code.projected) : std::nullopt;
+        if (h) {
+            const double a = 6378137.0 + *h;
+            const double b = 6356752.3142 + *h;
+            const double f = (a - b) / a;
+            set.ellipsoid = calcEllipsoidParameters(a, b, f);
+            set.geographic = GeographicObject(ProjObject::fromDefinition(
+                QStringLiteral("+proj=longlat +a=%1 +b=%2 +towgs84=0.0,0.0,0.0,0,0,0,0 +no_defs")
+                    .arg(formatShortest(a), formatShortest(b))));
+        }
+    }
+    return set;
+}
+
+std::optional<ProjectionSet> createProj4s(const std::optional<CrsCodePair>& code)
+{
+    if (!code)
+        return std::nullopt;
+    return createProj4s(*code);
+}
+
+CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVariant& datum_code, const QVariant& sys_code)
+{
+    std::optional<qint64> geographic;
+    try {
+        const QVariant key = detail::numberKey(datum_code);
+        detail::Connection c(dbCoorSysFile);
+        const QList<detail::Row> rows = detail::select(c, "SELECT * FROM gcs WHERE DATUM_CODE = ?", {key}, 1);
+        if (!rows.isEmpty())
+            geographic = detail::storedToInteger(rows.first().value(QStringLiteral("COORD_REF_SYS_CODE")));
+    } catch (const detail::DatabaseError& e) {
+        detail::reportDatabaseError(e.message());
+    }
+    if (!geographic)
+        throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datum_code)));
+
+    CrsCodePair pair;
+    pair.geographic = *geographic;
+    if (!isAbsentCode(sys_code))
+        pair.projected = detail::storedToInteger(sys_code);
+    return pair;
+}
+
+ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode, const QVariant& syscode)
+{
+    return createCoordRefSysCode(dbCoorSysFile, datumcode, createPCSAndGCSFromCodes(dbCoorSysFile, datumcode, syscode));
+}
+
+ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode, const CrsCodePair& pair)
+{
+    ProjectionSet set = createProj4s(pair);
+    if (!set.ellipsoid) {
+        const auto ellipsoid = queryEllipsoidParameters(dbCoorSysFile, queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode));
+        if (!ellipsoid)
+            throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(datumcode)));
+        set.ellipsoid = ellipsoid;
+    }
+    return set;
+}
+
+QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
+{
+    const auto need = [&](qsizetype count) {
+        if (pparams.size() != count)
+            throw LookupError(QStringLiteral("Method %1 takes %2 parameters, not %3").arg(optmethod).arg(count).arg(pparams.size()));
+    };
+    // Every value must be a number: a stored text never reaches the text.
+    const auto num = [&](qsizetype i, int decimals) { return formatFixed(pparams.number(i), decimals); };
+    // The scale factor in the shortest text that reads back as the same
+    // double, so that coordinates come from the very k0 the factors use.
+    const auto scale = [&](qsizetype i) {
+        const double k = pparams.number(i);
+        if (!std::isfinite(k))
+            throw LookupError(QStringLiteral("The scale factor of the LDP is not a finite number"));
+        return shortestFloatText(k);
+    };
+
+    QString projection;
+    QString parameters;
+    switch (optmethod) {
+    case 9807:
+        need(5);
+        projection = QStringLiteral("+proj=tmerc ");
+        parameters = QStringLiteral("+lat_0=%1 +lon_0=%2 +k_0=%3 +x_0=%4 +y_0=%5 ")
+                         .arg(num(0, 15), num(1, 15), scale(2), num(3, 5), num(4, 5));
+        break;
+    case 9812:
+        need(7);
+        projection = QStringLiteral("+proj=omerc ");
+        // Stored order: Ec, Nc, latc, lonc, azic, aziskew, kc.
+        parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 +no_uoff ")
+                         .arg(num(2, 15), num(3, 15), num(4, 15), num(5, 15), scale(6), num(0, 5), num(1, 5));
+        break;
+    case 9801:
+        need(5);
+        projection = QStringLiteral("+proj=lcc ");
+        // One standard parallel: it is the latitude of origin.
+        parameters = QStringLiteral("+lat_0=%1 +lat_1=%2 +lon_0=%3 +k_0=%4 +x_0=%5 +y_0=%6 ")
+                         .arg(num(0, 15), num(0, 15), num(1, 15), scale(2), num(3, 5), num(4, 5));
+        break;
+    default:
+        throw LookupError(QStringLiteral("No LDP definition for method %1").arg(optmethod));
+    }
+    if (!std::isfinite(eparams.a) || !std::isfinite(eparams.b))
+        throw LookupError(QStringLiteral("Ellipsoid axes are not finite numbers"));
+    const QString ellipsoid = QStringLiteral("+a=%1 +b=%2 ").arg(formatFixed(eparams.a, 6), formatFixed(eparams.b, 6));
+    return projection + parameters + ellipsoid + QStringLiteral("+units=m +no_defs");
+}
+
+ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
+{
+    return ProjObject::fromDefinition(ldpProjDefinition(optmethod, eparams, pparams));
+}
+
+LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const QVariant& datumcode,
+                                  const QVariant& projid)
+{
+    const auto geographicCode = queryGCSfromDatumCode(dbCoorSysFile, datumcode);
+    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode);
+    const auto eparams = queryEllipsoidParameters(dbCoorSysFile, ellcode);
+    const ProjectionParameters pparams = correctUOM2Target(queryLDPParams(dbCoorSysFile, dbLDPUserFile, projid));
+    const auto method = queryLDPCoordOptMethod(dbLDPUserFile, projid);
+    if (!geographicCode)
+        throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
+    if (!eparams)
+        throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(datumcode)));
+    if (!method)
+        throw LookupError(QStringLiteral("No method for LDP %1").arg(storedText(projid)));
+    const auto geographic = createProj4(QVariant(static_cast<qlonglong>(*geographicCode)));
+    if (!geographic)
+        throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
+    return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), GeographicObject(*geographic),
+                            *eparams};
+}
+
+} // namespace qm

@@ -1,0 +1,169 @@
+#pragma once
+// PROJ objects of catalogue systems and of Low Distortion Projections, and
+// the projection sets that the tools transform between.
+
+#include "core/crs/catalogue.h"
+#include "core/crs/units.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+struct PJconsts;
+typedef struct PJconsts PJ;
+
+namespace qm {
+
+// PROJ refused a definition or an EPSG code.
+class ProjError : public Error {
+public:
+    using Error::Error;
+};
+
+// A coordinate reference system held by PROJ. Copies share the same PJ
+// object, which is destroyed with the last copy.
+class ProjObject {
+public:
+    ProjObject() = default;
+
+    // From a definition text in PROJ string syntax (" +type=crs" is added
+    // when the text lacks "type=crs") or an identifier such as "epsg:4326".
+    // Throws ProjError when PROJ refuses it.
+    static ProjObject fromDefinition(const QString& definition);
+    static ProjObject fromEpsg(qint64 code);
+
+    PJ* get() const { return m_pj.get(); }
+    bool isNull() const { return !m_pj; }
+    // The text handed to PROJ.
+    const QString& definition() const { return m_definition; }
+
+private:
+    std::shared_ptr<PJ> m_pj;
+    QString m_definition;
+};
+
+// A pair of coordinates, (easting, northing) or (longitude, latitude).
+struct PlanePoint2D {
+    double x = 0.0; // easting or longitude
+    double y = 0.0; // northing or latitude
+};
+
+// A datum's geographic system as the tools use it: (longitude, latitude) in
+// decimal degrees counted from Greenwich, longitude first, whatever angular
+// unit and prime meridian the system itself has. Underneath it keeps the
+// catalogue's own PROJ object (an EPSG object or a fixed text), so that PROJ
+// chooses the same datum operations from it as from that object; only the
+// numbers are converted where they enter or leave it:
+//     longitude = native longitude * u + Greenwich longitude of the meridian
+//     latitude  = native latitude * u
+// with u the degrees in one unit of the system's axes, both as PROJ reports
+// them for the system (the unit of its coordinate-system axes, its prime
+// meridian). NTF (Paris), EPSG 4807, counts in grads (u = 0.9) from Paris
+// (2.5969213 grads, 2.33722917 degrees east of Greenwich); MGI (Ferro),
+// EPSG 4805, in degrees from Ferro (17.6666667 degrees west). A system in
+// degrees on Greenwich passes its numbers unchanged.
+// Longitudes given out are brought into [-180, 180] degrees (the native
+// ones into the same span of their own meridian and unit).
+class GeographicObject {
+public:
+    GeographicObject() = default;
+    // Throws ProjError when `crs` is not a geographic system whose axes have
+    // an angular unit.
+    explicit GeographicObject(ProjObject crs);
+
+    // The catalogue's PROJ object, in its own units and meridian.
+    const ProjObject& crs() const { return m_crs; }
+    bool isNull() const { return m_crs.isNull(); }
+    const QString& definition() const { return m_crs.definition(); }
+
+    // True when the system's own numbers are Greenwich degrees already.
+    bool isGreenwichDegrees() const { return m_degreesPerUnit == 1.0 && m_primeMeridian == 0.0; }
+    // Degrees in one unit of the system's axes (0.9 for the grad).
+    double degreesPerUnit() const { return m_degreesPerUnit; }
+    // The Greenwich longitude of the system's prime meridian, degrees.
+    double primeMeridian() const { return m_primeMeridian; }
+
+    // (longitude, latitude) in Greenwich degrees to the system's own numbers
+    // (in its unit, from its meridian, longitude first), and back.
+    PlanePoint2D toNative(PlanePoint2D greenwich) const;
+    PlanePoint2D toGreenwich(PlanePoint2D native) const;
+
+private:
+    ProjObject m_crs;
+    double m_degreesPerUnit = 1.0;
+    double m_primeMeridian = 0.0;
+};
+
+// [projected code or none, geographic code of the datum].
+struct CrsCodePair {
+    std::optional<qint64> projected;
+    qint64 geographic = 0;
+};
+
+// The projected object (none for a geographic choice), the geographic
+// object (Greenwich degrees, see GeographicObject) and the ellipsoid (none
+// unless filled by the caller or the scaled datum).
+struct ProjectionSet {
+    std::optional<ProjObject> projected;
+    GeographicObject geographic;
+    std::optional<EllipsoidParameters> ellipsoid;
+    // True when `projected` is a projection on an ellipsoid alone, without a
+    // datum of its own (an LDP, a project of the scaled datum): its inverse
+    // gives the latitude and longitude of `geographic` unchanged, and every
+    // datum operation starts from `geographic` (see core/crs/systempath.h).
+    bool bareProjection = false;
+};
+
+// The set of an LDP: [LDP object, geographic object], and the datum's
+// ellipsoid on which the LDP object is defined.
+struct LDPProjectionSet {
+    ProjObject ldp;
+    GeographicObject geographic;
+    EllipsoidParameters ellipsoid;
+};
+
+// The built-in definition text of one of the nineteen fixed codes.
+std::optional<QString> fixedProjDefinition(qint64 code);
+
+// The PROJ object of a code: the fixed text for the nineteen fixed codes,
+// "epsg:<code>" for every other. None for an absent code (null, 0 or
+// empty). A code that is not an integer throws LookupError.
+std::optional<ProjObject> createProj4(const QVariant& code);
+
+// The set of a code pair. For the height-scaled WGS 84 datum (100001) the
+// geographic object and the ellipsoid are those of WGS 84 raised to the
+// project's plane height.
+std::optional<ProjectionSet> createProj4s(const std::optional<CrsCodePair>& code);
+ProjectionSet createProj4s(const CrsCodePair& code);
+
+// The pair of the datum and system chosen in a tool's combos (sys_code null,
+// 0 or empty for the geographic group). Throws LookupError when the datum
+// has no geographic system or after a database error.
+CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVariant& datum_code,
+                                     const QVariant& sys_code);
+
+// Pair, set and the datum's ellipsoid (a scaled ellipsoid stays).
+ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
+                                    const QVariant& syscode);
+// The same from the pair the caller has already looked up for the datum
+// (createPCSAndGCSFromCodes): the catalogue is asked only for the datum's
+// ellipsoid, and only where the pair's set has none of its own.
+ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
+                                    const CrsCodePair& pair);
+
+// The definition text of an LDP (tmerc 9807, omerc 9812, lcc 9801):
+// latitudes, longitudes and angles with 15 decimals, false origins with 5,
+// the scale factor (k_0, k) in the shortest text that reads back as the same
+// double. Throws LookupError for another method, a wrong number of parameters
+// or a value that is not a number.
+QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
+
+// The PROJ object of an LDP.
+ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
+
+// The set of a stored LDP on the datum chosen in the dialog.
+LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                  const QVariant& datumcode, const QVariant& projid);
+
+} // namespace qm

@@ -1,0 +1,174 @@
+#include "core/crs/projtransform.h"
+
+#include "core/base/numbers.h"
+
+#include <cmath>
+#include <proj.h>
+
+namespace qm {
+
+namespace {
+
+QString projErrorText(PJ* op, const QString& fallback)
+{
+    const int err = op ? proj_errno(op) : proj_context_errno(PJ_DEFAULT_CTX);
+    if (err == 0)
+        return fallback;
+    const char* text = proj_context_errno_string(PJ_DEFAULT_CTX, err);
+    return text && *text ? QString::fromUtf8(text) : fallback;
+}
+
+bool isGeographic(PJ* crs)
+{
+    switch (proj_get_type(crs)) {
+    case PJ_TYPE_GEOGRAPHIC_CRS:
+    case PJ_TYPE_GEOGRAPHIC_2D_CRS:
+    case PJ_TYPE_GEOGRAPHIC_3D_CRS:
+        return true;
+    case PJ_TYPE_BOUND_CRS: {
+        PJ* base = proj_get_source_crs(PJ_DEFAULT_CTX, crs);
+        const bool geographic = base && isGeographic(base);
+        proj_destroy(base);
+        return geographic;
+    }
+    default:
+        return false;
+    }
+}
+
+// The user must see which value failed: the point leads the message (built
+// only on failure, a batch run pays nothing for it). `given` is the point as
+// the caller gave it (Greenwich degrees), `from` and `to` convert it to the
+// numbers of PROJ's input and from PROJ's output.
+PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, bool geographicInput,
+                            const std::optional<GeographicObject>& from, const std::optional<GeographicObject>& to)
+{
+    const auto failure = [&](const QString& reason) {
+        const QString point = geographicInput
+            ? QStringLiteral("longitude %1, latitude %2").arg(shortestText(given.x), shortestText(given.y))
+            : QStringLiteral("E %1, N %2").arg(shortestText(given.x), shortestText(given.y));
+        return ProjError(QStringLiteral("Cannot transform %1: %2").arg(point, reason));
+    };
+    if (!std::isfinite(given.x) || !std::isfinite(given.y))
+        throw failure(QStringLiteral("The coordinates are not finite numbers."));
+    const PlanePoint2D in = from ? from->toNative(given) : given;
+    proj_errno_reset(op);
+    const PJ_COORD out = proj_trans(op, direction, proj_coord(in.x, in.y, 0.0, HUGE_VAL));
+    const int err = proj_errno(op);
+    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
+        || out.xy.y == HUGE_VAL)
+        throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+    const PlanePoint2D result{out.xy.x, out.xy.y};
+    return to ? to->toGreenwich(result) : result;
+}
+
+QString gridPointText(double easting, double northing)
+{
+    return QStringLiteral("E %1, N %2").arg(formatFixed(easting, 3), formatFixed(northing, 3));
+}
+
+} // namespace
+
+double metresPerUnit(const ProjObject& crs)
+{
+    PJ* base = crs.get();
+    PJ* source = nullptr;
+    if (proj_get_type(base) == PJ_TYPE_BOUND_CRS) {
+        source = proj_get_source_crs(PJ_DEFAULT_CTX, base);
+        if (source)
+            base = source;
+    }
+    double factor = 1.0;
+    if (PJ* cs = proj_crs_get_coordinate_system(PJ_DEFAULT_CTX, base)) {
+        double f = 0.0;
+        if (proj_cs_get_axis_info(PJ_DEFAULT_CTX, cs, 0, nullptr, nullptr, nullptr, &f, nullptr, nullptr, nullptr)
+            && std::isfinite(f) && f > 0.0)
+            factor = f;
+        proj_destroy(cs);
+    }
+    if (source)
+        proj_destroy(source);
+    return factor;
+}
+
+CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const TransformEnd& targetEnd)
+    : m_sourceAngles(sourceEnd.angles()), m_targetAngles(targetEnd.angles())
+{
+    const ProjObject& source = sourceEnd.crs();
+    const ProjObject& target = targetEnd.crs();
+    if (source.isNull() || target.isNull())
+        throw ProjError(QStringLiteral("No coordinate reference system to transform between."));
+    PJ* op = proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, source.get(), target.get(), nullptr, nullptr);
+    if (!op)
+        throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
+                            .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
+    // Easting before northing and longitude before latitude on both sides,
+    // whatever axis order the EPSG definitions declare.
+    PJ* norm = proj_normalize_for_visualization(PJ_DEFAULT_CTX, op);
+    proj_destroy(op);
+    if (!norm)
+        throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
+                            .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
+    m_op = std::shared_ptr<PJ>(norm, [](PJ* p) { proj_destroy(p); });
+    m_sourceGeographic = isGeographic(source.get());
+    m_targetGeographic = isGeographic(target.get());
+}
+
+PlanePoint2D CheckedTransformer::forward(double x, double y) const
+{
+    return transformPoint(m_op.get(), PJ_FWD, {x, y}, m_sourceGeographic, m_sourceAngles, m_targetAngles);
+}
+
+PlanePoint2D CheckedTransformer::inverse(double x, double y) const
+{
+    return transformPoint(m_op.get(), PJ_INV, {x, y}, m_targetGeographic, m_targetAngles, m_sourceAngles);
+}
+
+PlanePoint2D transformChecked(const TransformEnd& source, const TransformEnd& target, double x, double y)
+{
+    return CheckedTransformer(source, target).forward(x, y);
+}
+
+NorthingRange utmNorthingRange(bool southern)
+{
+    const double falseNorthing = southern ? 10000000.0 : 0.0;
+    return {-9100000.0 + falseNorthing, 9600000.0 + falseNorthing};
+}
+
+CheckedGridToGeographic::CheckedGridToGeographic(const ProjObject& grid, const TransformEnd& geographic,
+                                                 std::optional<NorthingRange> northings)
+    : m_transformer(grid, geographic), m_tolerance(GRID_ROUND_TRIP_TOLERANCE_M / metresPerUnit(grid)),
+      m_northings(northings)
+{
+}
+
+PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northing) const
+{
+    if (m_northings && !(northing >= m_northings->min && northing <= m_northings->max))
+        throw ProjError(QStringLiteral("The northing %1 lies outside the range of the grid (%2 to %3).")
+                            .arg(formatFixed(northing, 3), formatFixed(m_northings->min, 3),
+                                 formatFixed(m_northings->max, 3)));
+    PlanePoint2D geographic;
+    PlanePoint2D back;
+    try {
+        geographic = m_transformer.forward(easting, northing);
+        back = m_transformer.inverse(geographic.x, geographic.y);
+    } catch (const ProjError& e) {
+        throw ProjError(QStringLiteral("The grid point %1 cannot be converted to geographic coordinates: %2")
+                            .arg(gridPointText(easting, northing), e.message()));
+    }
+    const double distance = std::hypot(back.x - easting, back.y - northing);
+    if (!(distance <= m_tolerance))
+        throw ProjError(QStringLiteral("The grid point %1 has no geographic position: its result converts back "
+                                       "to a grid point %2 grid units away.")
+                            .arg(gridPointText(easting, northing), formatFixed(distance, 3)));
+    return geographic;
+}
+
+PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,
+                                     double northing, std::optional<NorthingRange> northings)
+{
+    return CheckedGridToGeographic(grid, geographic, northings).toGeographic(easting, northing);
+}
+
+} // namespace qm

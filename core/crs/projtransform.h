@@ -1,0 +1,118 @@
+#pragma once
+// A checked two-dimensional transformation between two PROJ systems, with
+// longitude (or easting) first on both sides whatever order the systems
+// declare. A side given as a set's GeographicObject takes and gives degrees
+// from Greenwich (TransformEnd below). PROJ reports a point it cannot transform by HUGE_VAL and an error
+// number rather than by failing; this class turns both into a ProjError, so
+// that no infinite or NaN value ever reaches a field, a file or a database.
+//
+// Grid to geographic: every tool that converts grid (projected or LDP)
+// coordinates to latitude and longitude does so through
+// CheckedGridToGeographic (or gridToGeographicChecked) below. PROJ's inverse
+// projections return a position for many grid coordinates that no point of
+// the earth has (a UTM northing of ten million kilometres gives a latitude of
+// 18 degrees); such a result does not convert back to the grid point it came
+// from. A grid point is therefore accepted only when its geographic result
+// converts back to the same grid point within 1 mm, and, where a range is
+// given (UTM), only when its northing lies in that range. Otherwise a
+// ProjError names the grid point, and the tool shows it in its "Error" box
+// before any field changes.
+
+#include "core/crs/projdefs.h"
+
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+// One side of a transformation: a PROJ object, whose coordinates pass as
+// PROJ gives them, or a set's geographic object, whose coordinates are
+// Greenwich degrees (converted to and from its own unit and meridian around
+// the PROJ step, see GeographicObject).
+class TransformEnd {
+public:
+    TransformEnd(const ProjObject& crs) : m_crs(crs) {}
+    TransformEnd(const GeographicObject& geographic)
+        : m_crs(geographic.crs())
+    {
+        if (!geographic.isGreenwichDegrees())
+            m_angles = geographic;
+    }
+
+    const ProjObject& crs() const { return m_crs; }
+    // The conversion at this side, none when its numbers are PROJ's own.
+    const std::optional<GeographicObject>& angles() const { return m_angles; }
+
+private:
+    ProjObject m_crs;
+    std::optional<GeographicObject> m_angles;
+};
+
+class CheckedTransformer {
+public:
+    // Throws ProjError when PROJ finds no operation between the systems.
+    CheckedTransformer(const TransformEnd& source, const TransformEnd& target);
+
+    // Throws ProjError when the point cannot be transformed or a result is
+    // not finite. The text names the point as given, then PROJ's own reason
+    // where it gives one: "Cannot transform E 1e+10, N 1000: Point outside
+    // of projection domain" (from a projected system), "Cannot transform
+    // longitude 200, latitude 10: ..." (from a geographic one).
+    PlanePoint2D forward(double x, double y) const;
+    // The same operation backwards: from `target` coordinates to `source`.
+    PlanePoint2D inverse(double x, double y) const;
+
+private:
+    std::shared_ptr<PJ> m_op;
+    bool m_sourceGeographic = false;
+    bool m_targetGeographic = false;
+    std::optional<GeographicObject> m_sourceAngles;
+    std::optional<GeographicObject> m_targetAngles;
+};
+
+// Metres in one unit of the first axis of a system (0.3048006096012192 for
+// a system in US survey feet); 1 when PROJ does not say.
+double metresPerUnit(const ProjObject& crs);
+
+// One point from `source` to `target`; see CheckedTransformer.
+PlanePoint2D transformChecked(const TransformEnd& source, const TransformEnd& target, double x, double y);
+
+// The largest distance, in metres on the grid, between a grid point and the
+// grid point its geographic result converts back to.
+inline constexpr double GRID_ROUND_TRIP_TOLERANCE_M = 0.001;
+
+// Northings a grid point must lie within (grid units, bounds included).
+struct NorthingRange {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// The northings of a UTM zone: -9,100 km to 9,600 km in the northern
+// hemisphere, the same plus the false northing of 10,000 km (900 km to
+// 19,600 km) in the southern one.
+NorthingRange utmNorthingRange(bool southern);
+
+class CheckedGridToGeographic {
+public:
+    // `grid` is the projected (or LDP) system, `geographic` the geographic
+    // system of the result. Throws ProjError when PROJ finds no operation.
+    CheckedGridToGeographic(const ProjObject& grid, const TransformEnd& geographic,
+                            std::optional<NorthingRange> northings = std::nullopt);
+
+    // (longitude, latitude) in degrees of the grid point (easting,
+    // northing). Throws ProjError, naming the grid point, when the northing
+    // lies outside the range, PROJ cannot convert the point, or the result
+    // does not convert back to the grid point within 1 mm.
+    PlanePoint2D toGeographic(double easting, double northing) const;
+
+private:
+    CheckedTransformer m_transformer;
+    double m_tolerance; // in grid units
+    std::optional<NorthingRange> m_northings;
+};
+
+// One grid point to (longitude, latitude); see CheckedGridToGeographic.
+PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,
+                                     double northing, std::optional<NorthingRange> northings = std::nullopt);
+
+} // namespace qm

@@ -1,0 +1,124 @@
+#include "core/crs/systempath.h"
+
+#include "core/crs/epsgcodes.h"
+
+#include <proj.h>
+
+namespace qm {
+
+namespace {
+
+// A bare projection and the latitude/longitude system of its own ellipsoid,
+// both without any datum shift, so that PROJ joins them by the inverse
+// projection alone.
+struct BareProjection {
+    ProjObject grid;
+    ProjObject lonlat;
+};
+
+QString projString(PJ* crs)
+{
+    const char* text = proj_as_proj_string(PJ_DEFAULT_CTX, crs, PJ_PROJ_5, nullptr);
+    if (!text)
+        throw ProjError(QStringLiteral("PROJ cannot write the projection as a definition."));
+    return QString::fromUtf8(text);
+}
+
+BareProjection bareProjection(const ProjObject& projected)
+{
+    using Owned = std::unique_ptr<PJ, decltype(&proj_destroy)>;
+    PJ* crs = projected.get();
+    // A definition with +towgs84 is a bound system: take the projection
+    // under it.
+    Owned unbound(proj_get_type(crs) == PJ_TYPE_BOUND_CRS ? proj_get_source_crs(PJ_DEFAULT_CTX, crs) : nullptr,
+                  &proj_destroy);
+    if (unbound)
+        crs = unbound.get();
+    Owned base(proj_crs_get_geodetic_crs(PJ_DEFAULT_CTX, crs), &proj_destroy);
+    if (!base)
+        throw ProjError(QStringLiteral("PROJ finds no ellipsoid under '%1'.").arg(projected.definition()));
+    return {ProjObject::fromDefinition(projString(crs)), ProjObject::fromDefinition(projString(base.get()))};
+}
+
+const ProjObject& projectedOf(const ProjectionSet& set)
+{
+    if (!set.projected || set.projected->isNull())
+        throw ProjError(QStringLiteral("The system has no grid coordinates."));
+    return *set.projected;
+}
+
+bool sameObject(const TransformEnd& a, const TransformEnd& b)
+{
+    return a.crs().get() == b.crs().get() || a.crs().definition() == b.crs().definition();
+}
+
+} // namespace
+
+SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates from, const ProjectionSet& target,
+                                     SetCoordinates to)
+{
+    // The object on each side at which the datum step starts and ends.
+    TransformEnd start = source.geographic;
+    if (from == SetCoordinates::Grid) {
+        const ProjObject& grid = projectedOf(source);
+        const BareProjection bare = bareProjection(grid);
+        m_inverse.emplace(bare.grid, bare.lonlat);
+        m_inverseIsStep = source.bareProjection;
+        if (!m_inverseIsStep)
+            start = grid;
+    }
+    TransformEnd end = target.geographic;
+    if (to == SetCoordinates::Grid) {
+        const ProjObject& grid = projectedOf(target);
+        if (target.bareProjection) {
+            const BareProjection bare = bareProjection(grid);
+            m_forward.emplace(bare.lonlat, bare.grid);
+        } else {
+            end = grid;
+        }
+    }
+    // From a system to itself nothing moves (an LDP's grid to its own
+    // latitude and longitude, for instance).
+    if (!sameObject(start, end))
+        m_datum.emplace(start, end);
+}
+
+PlanePoint2D SystemTransformer::forward(double x, double y) const
+{
+    PlanePoint2D p{x, y};
+    if (m_inverse) {
+        const PlanePoint2D lonlat = m_inverse->toGeographic(p.x, p.y);
+        if (m_inverseIsStep)
+            p = lonlat;
+    }
+    if (m_datum)
+        p = m_datum->forward(p.x, p.y);
+    if (m_forward)
+        p = m_forward->forward(p.x, p.y);
+    return p;
+}
+
+PlanePoint2D transformBetweenSets(const ProjectionSet& source, SetCoordinates from, const ProjectionSet& target,
+                                  SetCoordinates to, double x, double y)
+{
+    return SystemTransformer(source, from, target, to).forward(x, y);
+}
+
+ProjectionSet wgs84GeographicSet()
+{
+    ProjectionSet set;
+    set.geographic = GeographicObject(*createProj4(QVariant(qlonglong(WGS84_GEOGRAPHIC_CODE))));
+    return set;
+}
+
+Wgs84Transformer::Wgs84Transformer(const ProjectionSet& source, SetCoordinates from)
+    : m_path(source, from, wgs84GeographicSet(), SetCoordinates::Geographic)
+{
+}
+
+PlanePoint2D transformToWgs84(const ProjectionSet& source, SetCoordinates from, double x, double y)
+{
+    return Wgs84Transformer(source, from).forward(x, y);
+}
+
+} // namespace qm

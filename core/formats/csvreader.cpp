@@ -1,0 +1,751 @@
+#include "core/formats/csvreader.h"
+
+#include "core/base/diagnostics.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+namespace detail {
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+QString decodeCsvText(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        i = 3;
+
+    // Never more UTF-16 units than bytes.
+    QString out(n - i, Qt::Uninitialized);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype k = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == '\r') {
+                o[k++] = u'\n';
+                ++i;
+                if (i < n && p[i] == '\n')
+                    ++i;
+            } else {
+                o[k++] = b;
+                ++i;
+            }
+            continue;
+        }
+        // A multi-byte sequence: check lead byte, continuation bytes, the
+        // shortest form and the range of code points.
+        int len = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+            min = 0x10000;
+        }
+        bool valid = len > 0 && i + len <= n;
+        for (int j = 1; valid && j < len; ++j) {
+            const unsigned char c = p[i + j];
+            if ((c & 0xC0) != 0x80)
+                valid = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
+        }
+        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            // Not UTF-8: the byte is a Latin-1 character.
+            o[k++] = b;
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            o[k++] = char16_t(0xD800 + (cp >> 10));
+            o[k++] = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            o[k++] = char16_t(cp);
+        }
+        i += len;
+    }
+    out.truncate(k);
+    return out;
+}
+
+QStringView csvSample(QStringView text, qsizetype count)
+{
+    qsizetype units = 0;
+    for (qsizetype chars = 0; chars < count && units < text.size(); ++chars) {
+        if (text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate())
+            units += 2;
+        else
+            units += 1;
+    }
+    return text.first(units);
+}
+
+// ---------------------------------------------------------------------------
+// Reading rows
+
+QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect)
+{
+    enum class State { StartRecord, StartField, InField, InQuoted, QuoteInQuoted };
+    const char16_t delim = dialect.delimiter.unicode();
+    const char16_t quote = dialect.quoteChar.unicode();
+
+    QList<QStringList> rows;
+    QStringList fields;
+    std::u16string field;
+    State state = State::StartRecord;
+
+    auto saveField = [&] {
+        fields.append(QString(reinterpret_cast<const QChar*>(field.data()), qsizetype(field.size())));
+        field.clear();
+    };
+    auto endRecord = [&] {
+        // Rows are mostly as wide as the one before: room for that many cells
+        // at once.
+        const qsizetype width = fields.size();
+        rows.append(std::move(fields));
+        fields = QStringList();
+        fields.reserve(width);
+        state = State::StartRecord;
+    };
+
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        switch (state) {
+        case State::StartRecord:
+            if (c == u'\n') { // a blank line: a row without cells
+                endRecord();
+                break;
+            }
+            state = State::StartField;
+            [[fallthrough]];
+        case State::StartField:
+            if (c == u'\n') {
+                saveField();
+                endRecord();
+            } else if (c == quote) {
+                state = State::InQuoted;
+            } else if (c == u' ' && dialect.skipInitialSpace) {
+                // spaces after a delimiter are skipped
+            } else if (c == delim) {
+                saveField();
+            } else {
+                // The common unquoted cell: take it up to the next delimiter
+                // or line end in one step.
+                const char16_t* q = p;
+                while (q != end && *q != delim && *q != u'\n')
+                    ++q;
+                field.append(p, q);
+                p = q - 1;
+                state = State::InField;
+            }
+            break;
+        case State::InField:
+            if (c == u'\n') {
+                saveField();
+                endRecord();
+            } else if (c == delim) {
+                saveField();
+                state = State::StartField;
+            } else {
+                field.push_back(c);
+            }
+            break;
+        case State::InQuoted:
+            // A quote may be the first of a doubled pair, which stands for
+            // one quote: the cell ends only at a quote that is not doubled.
+            if (c == quote)
+                state = State::QuoteInQuoted;
+            else
+                field.push_back(c); // line ends inside quotes belong to the cell
+            break;
+        case State::QuoteInQuoted:
+            if (c == quote) {
+                field.push_back(c);
+                state = State::InQuoted;
+            } else if (c == delim) {
+                saveField();
+                state = State::StartField;
+            } else if (c == u'\n') {
+                saveField();
+                endRecord();
+            } else {
+                field.push_back(c);
+                state = State::InField;
+            }
+            break;
+        }
+    }
+    // The last line without a line end, or an unterminated quoted cell.
+    if (state != State::StartRecord) {
+        saveField();
+        endRecord();
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers in the header vote
+
+namespace {
+
+bool isDecimalDigit(QChar c)
+{
+    return c.category() == QChar::Number_DecimalDigit;
+}
+
+// Digits, single underscores allowed between two digits. Returns the end.
+std::optional<qsizetype> scanDigits(QStringView s, qsizetype pos)
+{
+    if (pos >= s.size() || !isDecimalDigit(s[pos]))
+        return std::nullopt;
+    ++pos;
+    while (pos < s.size()) {
+        if (isDecimalDigit(s[pos]))
+            ++pos;
+        else if (s[pos] == u'_' && pos + 1 < s.size() && isDecimalDigit(s[pos + 1]))
+            pos += 2;
+        else
+            break;
+    }
+    return pos;
+}
+
+// The longest real number starting at `pos`: sign, digits with an optional
+// point and exponent, or inf, infinity, nan. Returns the end.
+std::optional<qsizetype> scanReal(QStringView s, qsizetype pos)
+{
+    if (pos < s.size() && (s[pos] == u'+' || s[pos] == u'-'))
+        ++pos;
+    for (const char* word : {"infinity", "inf", "nan"}) {
+        const auto w = QLatin1StringView(word);
+        if (s.sliced(pos).startsWith(w, Qt::CaseInsensitive))
+            return pos + w.size();
+    }
+    qsizetype q = pos;
+    bool any = false;
+    if (auto d = scanDigits(s, q)) {
+        q = *d;
+        any = true;
+    }
+    if (q < s.size() && s[q] == u'.') {
+        if (auto d = scanDigits(s, q + 1)) {
+            q = *d;
+            any = true;
+        } else {
+            q = q + 1;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    if (q < s.size() && (s[q] == u'e' || s[q] == u'E')) {
+        qsizetype e = q + 1;
+        if (e < s.size() && (s[e] == u'+' || s[e] == u'-'))
+            ++e;
+        if (auto d = scanDigits(s, e))
+            q = *d;
+    }
+    return q;
+}
+
+QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].isSpace())
+        ++b;
+    while (e > b && s[e - 1].isSpace())
+        --e;
+    return s.sliced(b, e - b);
+}
+
+bool isImagUnit(QChar c)
+{
+    return c == u'j' || c == u'J';
+}
+
+} // namespace
+
+bool readsAsAngle(QStringView cell)
+{
+    // Degrees and minutes, and seconds if any, each a run of digits (the
+    // last may carry decimals), apart by the marks or blanks surveyors
+    // type, with an optional sign before and hemisphere letter after:
+    // 13°45'22.68"N, 100 30 6.48 E, 13:45.378, -13d45m22s.
+    static const QRegularExpression angle(QStringLiteral(
+        R"(^[+-]?\d+(?:\.\d+)?\s*(?:°|º|d|:|\s)\s*\d+(?:\.\d+)?\s*(?:'|′|m|:)?)"
+        R"((?:\s*\d+(?:\.\d+)?\s*(?:"|″|''|s)?)?\s*[NSEWnsew]?$)"));
+    const QString s = trimmed(cell).toString();
+    return !s.isEmpty() && angle.match(s).hasMatch();
+}
+
+bool readsAsCoordinate(QStringView cell)
+{
+    return readsAsNumber(cell) || readsAsAngle(cell);
+}
+
+bool readsAsNumber(QStringView cell)
+{
+    QStringView s = trimmed(cell);
+    if (s.size() >= 2 && s.front() == u'(' && s.back() == u')')
+        s = trimmed(s.sliced(1, s.size() - 2));
+    if (s.isEmpty())
+        return false;
+    const qsizetype n = s.size();
+    if (auto r = scanReal(s, 0)) {
+        qsizetype pos = *r;
+        if (pos == n)
+            return true; // a real number
+        if (isImagUnit(s[pos]))
+            return pos + 1 == n; // "2j"
+        if (s[pos] == u'+' || s[pos] == u'-') {
+            // "1+2j", "1-j"
+            if (auto im = scanReal(s, pos))
+                pos = *im;
+            else
+                pos += 1;
+            return pos + 1 == n && isImagUnit(s[pos]);
+        }
+        return false;
+    }
+    // "j", "+j", "-j"
+    qsizetype pos = 0;
+    if (s[pos] == u'+' || s[pos] == u'-')
+        ++pos;
+    return pos + 1 == n && isImagUnit(s[pos]);
+}
+
+// ---------------------------------------------------------------------------
+// Dialect detection
+
+namespace {
+
+bool isQuoteCandidate(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// A character that may separate cells: no letter, digit or underscore, no
+// line end and no quotation mark.
+bool isDelimiterCandidate(QChar c)
+{
+    return c != u'\n' && !isQuoteCandidate(c) && !c.isLetterOrNumber() && c != u'_' && !c.isMark();
+}
+
+// The end of the quoted cell whose opening mark stands at `open`: the index
+// of its closing mark. A doubled mark inside the cell stands for one and
+// never closes it. No value when the cell is not closed within `text`.
+std::optional<qsizetype> closingQuote(QStringView text, qsizetype open, bool* doubled = nullptr)
+{
+    const QChar quote = text[open];
+    for (qsizetype j = open + 1; j < text.size(); ++j) {
+        if (text[j] != quote)
+            continue;
+        if (j + 1 < text.size() && text[j + 1] == quote) {
+            if (doubled)
+                *doubled = true;
+            ++j;
+            continue;
+        }
+        return j;
+    }
+    return std::nullopt;
+}
+
+struct QuoteGuess {
+    QChar quote;     // null: no quoted cells found
+    QChar delimiter; // null: none beside the quotes
+    bool doubleQuote = false;
+};
+
+// Looks for cells enclosed in quotation marks, standing between delimiters
+// or at the line boundaries; the most frequent mark and the delimiter most
+// often beside it win. The sample is read from its start, so a quoted cell is
+// taken as a whole (line ends, delimiters and doubled marks inside it
+// included) and nothing inside it is mistaken for the start of another.
+QuoteGuess guessQuoteAndDelimiter(QStringView data)
+{
+    struct Cell {
+        QChar quote;
+        QChar delimiter; // null: the cell has no delimiter on either side
+        bool doubled = false;
+    };
+    QList<Cell> cells;
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isQuoteCandidate(data[i]))
+            continue;
+        // The opening mark: at the start of a line, or after a delimiter
+        // (and at most one blank after it).
+        QChar before;
+        if (i > 0 && data[i - 1] != u'\n') {
+            qsizetype b = i - 1;
+            if (data[b] == u' ' && b > 0 && data[b - 1] != u' ' && isDelimiterCandidate(data[b - 1]))
+                --b;
+            if (!isDelimiterCandidate(data[b]))
+                continue;
+            before = data[b];
+        }
+        bool doubled = false;
+        const auto close = closingQuote(data, i, &doubled);
+        if (!close)
+            break; // the rest of the sample is inside this cell
+        const qsizetype next = *close + 1;
+        QChar after;
+        if (next < n && data[next] != u'\n') {
+            if (!isDelimiterCandidate(data[next]))
+                continue;
+            after = data[next];
+        }
+        if (!before.isNull() && !after.isNull() && before != after)
+            continue;
+        cells.append({data[i], before.isNull() ? after : before, doubled});
+        i = *close;
+    }
+
+    QuoteGuess guess;
+    if (cells.isEmpty())
+        return guess;
+    // Counts in order of first appearance, so that a tie goes to the first
+    // one seen.
+    auto best = [](const QList<QPair<QChar, int>>& counts) {
+        auto winner = counts.front();
+        for (const auto& entry : counts)
+            if (entry.second > winner.second)
+                winner = entry;
+        return winner.first;
+    };
+    auto add = [](QList<QPair<QChar, int>>& counts, QChar c) {
+        for (auto& entry : counts)
+            if (entry.first == c) {
+                ++entry.second;
+                return;
+            }
+        counts.append({c, 1});
+    };
+    QList<QPair<QChar, int>> quotes;
+    for (const Cell& cell : cells)
+        add(quotes, cell.quote);
+    guess.quote = best(quotes);
+    QList<QPair<QChar, int>> delims;
+    for (const Cell& cell : cells) {
+        if (cell.quote != guess.quote)
+            continue;
+        if (!cell.delimiter.isNull())
+            add(delims, cell.delimiter);
+        guess.doubleQuote = guess.doubleQuote || cell.doubled;
+    }
+    if (!delims.isEmpty())
+        guess.delimiter = best(delims);
+    return guess;
+}
+
+// Whether every delimiter of the sample outside quoted cells is followed by
+// a blank (a delimiter that ends the sample, cut off from what followed it,
+// is not counted). Decided over the whole sample, not its first line alone,
+// so that one row of names that start with a blank does not take the blank
+// off every cell of the file.
+bool skipsInitialSpace(QStringView sample, QChar delim, QChar quote)
+{
+    qsizetype delimiters = 0;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const QChar c = sample[i];
+        if (fieldStart && c == u' ')
+            continue;
+        if (fieldStart && c == quote) {
+            const auto close = closingQuote(sample, i);
+            if (!close)
+                break;
+            i = *close;
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = false;
+        if (c == u'\n') {
+            fieldStart = true;
+        } else if (c == delim) {
+            fieldStart = true;
+            if (i + 1 == sample.size())
+                break;
+            if (sample[i + 1] != u' ')
+                return false;
+            ++delimiters;
+        }
+    }
+    return delimiters > 0;
+}
+
+
+// Looks for a character (of the 7-bit range) that occurs the same number of
+// times on (nearly) all lines, taking the lines in chunks of ten until one
+// qualifies.
+QChar guessDelimiter(QStringView sample)
+{
+    QList<QStringView> lines;
+    for (QStringView line : sample.tokenize(u'\n', Qt::SkipEmptyParts))
+        lines.append(line);
+
+    constexpr int chars = 127;
+    const qsizetype chunkLength = std::min<qsizetype>(10, lines.size());
+    // Per character: (count per line, number of lines with that count) in
+    // order of first appearance.
+    std::array<QList<QPair<qsizetype, qsizetype>>, chars> charFrequency;
+    // Per character: its most common count per line, and how many lines show
+    // it, less the lines that show another count.
+    std::array<std::optional<QPair<qsizetype, qsizetype>>, chars> modes;
+    std::map<char16_t, QPair<qsizetype, qsizetype>> delims;
+
+    int iteration = 0;
+    qsizetype start = 0;
+    qsizetype end = chunkLength;
+    while (start < lines.size()) {
+        ++iteration;
+        for (qsizetype l = start; l < std::min(end, lines.size()); ++l) {
+            std::array<qsizetype, chars> counts{};
+            for (QChar c : lines[l])
+                if (c.unicode() < chars)
+                    ++counts[c.unicode()];
+            for (int c = 0; c < chars; ++c) {
+                auto& freq = charFrequency[c];
+                auto found = std::find_if(freq.begin(), freq.end(), [&](const auto& e) { return e.first == counts[c]; });
+                if (found != freq.end())
+                    ++found->second;
+                else
+                    freq.append({counts[c], 1});
+            }
+        }
+        for (int c = 0; c < chars; ++c) {
+            const auto& items = charFrequency[c];
+            if (items.size() == 1 && items.front().first == 0)
+                continue;
+            if (items.size() > 1) {
+                auto mode = items.front();
+                for (const auto& item : items)
+                    if (item.second > mode.second)
+                        mode = item;
+                qsizetype others = 0;
+                bool removed = false;
+                for (const auto& item : items) {
+                    if (!removed && item == mode)
+                        removed = true;
+                    else
+                        others += item.second;
+                }
+                modes[c] = QPair<qsizetype, qsizetype>(mode.first, mode.second - others);
+            } else if (!items.isEmpty()) {
+                modes[c] = items.front();
+            }
+        }
+        if (!delims.empty())
+            break; // decided by an earlier chunk
+        const double total = double(std::min<qsizetype>(chunkLength * iteration, lines.size()));
+        double consistency = 1.0;
+        const double threshold = 0.9;
+        while (delims.empty() && consistency >= threshold) {
+            for (int c = 0; c < chars; ++c) {
+                if (!modes[c])
+                    continue;
+                const auto& v = *modes[c];
+                if (v.first > 0 && v.second > 0 && double(v.second) / total >= consistency)
+                    delims[char16_t(c)] = v;
+            }
+            consistency -= 0.01;
+        }
+        if (delims.size() == 1)
+            return QChar(delims.begin()->first);
+        start = end;
+        end += chunkLength;
+    }
+    if (delims.empty())
+        return QChar();
+    for (char16_t preferred : {u',', u'\t', u';', u' ', u':'})
+        if (delims.count(preferred))
+            return QChar(preferred);
+    // No preference: the character with the highest count per line, then
+    // the most lines, then the highest code.
+    auto best = delims.begin();
+    for (auto it = delims.begin(); it != delims.end(); ++it) {
+        const auto& v = it->second;
+        const auto& b = best->second;
+        if (std::tie(v.first, v.second, it->first) > std::tie(b.first, b.second, best->first))
+            best = it;
+    }
+    return QChar(best->first);
+}
+
+} // namespace
+
+namespace {
+
+// Why no delimiter was found, when a few rows are to blame: for the first
+// usual delimiter that most rows hold equally often, the rows (numbered
+// from 1, blank lines counted) that hold it another number of times.
+QString oddRowsHint(QStringView sample)
+{
+    QList<QStringView> lines;
+    for (QStringView line : sample.split(u'\n'))
+        lines.append(line);
+    for (const QChar delimiter : {u',', u'\t', u';', u':'}) {
+        std::map<qsizetype, qsizetype> rowsWithCount;
+        qsizetype filled = 0;
+        for (QStringView line : lines) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++filled;
+            ++rowsWithCount[line.count(delimiter)];
+        }
+        auto mode = rowsWithCount.begin();
+        for (auto it = rowsWithCount.begin(); it != rowsWithCount.end(); ++it)
+            if (it->second > mode->second)
+                mode = it;
+        if (mode == rowsWithCount.end() || mode->first == 0 || 2 * mode->second <= filled)
+            continue;
+        QStringList odd;
+        for (qsizetype i = 0; i < lines.size() && odd.size() < 5; ++i)
+            if (!lines[i].trimmed().isEmpty() && lines[i].count(delimiter) != mode->first)
+                odd.append(QString::number(i + 1));
+        const bool one = odd.size() == 1;
+        const QString name = delimiter == u'\t' ? QStringLiteral("tab") : QStringLiteral("\"%1\"").arg(delimiter);
+        return QStringLiteral(": ") + (one ? QStringLiteral("row ") : QStringLiteral("rows ")) + odd.join(u", ")
+            + (one ? QStringLiteral(" does") : QStringLiteral(" do")) + QStringLiteral(" not hold ")
+            + QString::number(mode->first + 1) + QLatin1Char(' ') + name
+            + QStringLiteral("-separated cells as the other rows do; correct or remove ")
+            + (one ? QStringLiteral("it.") : QStringLiteral("them."));
+    }
+    return QString();
+}
+
+} // namespace
+
+CsvDialect sniffDialect(QStringView sample)
+{
+    const QuoteGuess quoted = guessQuoteAndDelimiter(sample);
+    QChar delimiter = quoted.delimiter;
+    if (delimiter.isNull())
+        delimiter = guessDelimiter(sample);
+    if (delimiter.isNull())
+        throw CsvError(QStringLiteral("Could not determine delimiter") + oddRowsHint(sample));
+    CsvDialect dialect;
+    dialect.delimiter = delimiter;
+    dialect.quoteChar = quoted.quote.isNull() ? QLatin1Char('"') : quoted.quote;
+    dialect.doubleQuote = quoted.doubleQuote;
+    dialect.skipInitialSpace = skipsInitialSpace(sample, dialect.delimiter, dialect.quoteChar);
+    return dialect;
+}
+
+bool sniffHasHeader(QStringView sample)
+{
+    const QList<QStringList> rows = readCsvRows(sample, sniffDialect(sample));
+    if (rows.isEmpty())
+        return false;
+    const QStringList& header = rows.front();
+    const qsizetype columns = header.size();
+
+    // Per column: no type yet, a coordinate (a number, a DMS or a DM angle,
+    // whatever its length), or a cell length; removed columns are dropped
+    // from the map.
+    constexpr qsizetype numeric = -1;
+    std::map<qsizetype, std::optional<qsizetype>> columnTypes;
+    for (qsizetype i = 0; i < columns; ++i)
+        columnTypes[i] = std::nullopt;
+
+    for (qsizetype r = 1; r < rows.size() && r <= 21; ++r) {
+        const QStringList& row = rows.at(r);
+        if (row.size() != columns)
+            continue;
+        for (auto it = columnTypes.begin(); it != columnTypes.end();) {
+            const QString& cell = row.at(it->first);
+            const qsizetype type = readsAsCoordinate(cell) ? numeric : cell.size();
+            if (!it->second) {
+                it->second = type;
+                ++it;
+            } else if (*it->second != type) {
+                it = columnTypes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    int vote = 0;
+    for (const auto& [col, type] : columnTypes) {
+        const QString& cell = header.at(col);
+        if (!type)
+            vote += 1; // no row to compare with
+        else if (*type == numeric)
+            vote += readsAsCoordinate(cell) ? -1 : 1;
+        else
+            vote += cell.size() != *type ? 1 : -1;
+    }
+    return vote > 0;
+}
+
+} // namespace detail
+
+CsvContent parseCSV(const QString& filename)
+{
+    QByteArray bytes;
+    {
+        QFile file(filename);
+        if (!file.open(QIODevice::ReadOnly))
+            throw CsvError(file.errorString());
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw CsvError(file.errorString());
+    }
+    const QString text = detail::decodeCsvText(bytes);
+    bytes = QByteArray();
+
+    const QStringView sample = detail::csvSample(text);
+    CsvContent content;
+    content.header = detail::sniffHasHeader(sample);
+    if (!content.header) {
+        printDiagnosticLine(QStringLiteral("The CSV file doesn't appear to contain headers"));
+    }
+    const CsvDialect dialect = detail::sniffDialect(sample);
+
+    content.data = detail::readCsvRows(text, dialect);
+    QList<QStringList>& rows = content.data;
+    if (!rows.isEmpty()) {
+        const QStringList& firstRow = rows.front();
+        for (qsizetype i = 0; i < firstRow.size(); ++i) {
+            // An empty header cell gets the name of an unnamed column, so
+            // that every name stays above its own column.
+            const QString name = QStringLiteral("Col") + QString::number(i + 1);
+            content.headers.append(content.header && !firstRow.at(i).isEmpty() ? firstRow.at(i) : name);
+        }
+        if (content.header)
+            rows.removeFirst();
+    }
+    // Blank lines are no data rows.
+    rows.removeIf([](const QStringList& row) { return row.isEmpty(); });
+    if (rows.isEmpty())
+        throw CsvError(QStringLiteral("No records found"));
+    return content;
+}
+
+} // namespace qm

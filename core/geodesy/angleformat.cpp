@@ -1,0 +1,86 @@
+#include "core/geodesy/angleformat.h"
+
+#include "core/base/numbers.h"
+
+#include <cmath>
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+bool validFormat(int format)
+{
+    return format == AngleDegree || format == AngleDMS || format == AngleDM;
+}
+
+// The largest magnitude the fields' validators accept on each axis.
+double axisLimit(AngleAxis axis)
+{
+    switch (axis) {
+    case AngleAxis::Latitude:
+        return 90.0;
+    case AngleAxis::Longitude:
+        return 180.0;
+    case AngleAxis::Convergence:
+        break;
+    }
+    return 360.0;
+}
+
+std::optional<double> readInFormat(QStringView text, int format)
+{
+    std::optional<double> value;
+    if (format == AngleDegree)
+        value = parseNumber(text);
+    else if (format == AngleDMS)
+        value = dms2deg(text);
+    else
+        value = dm2deg(text);
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals)
+{
+    if (from == to || !validFormat(from) || !validFormat(to))
+        return text.toString();
+    // An empty field stays empty: a zero put there would read as a point
+    // the user never typed.
+    if (text.isEmpty())
+        return QString();
+    const std::optional<double> value = readInFormat(text, from);
+    // A value the field's validators would never let through (a pasted or
+    // dropped text) stays as it is, so it is refused when it is read.
+    if (!value || !(std::fabs(*value) <= axisLimit(axis)))
+        return text.toString();
+    const std::optional<QString> converted = axis == AngleAxis::Latitude    ? formatLatAngleText(*value, to, decimals)
+                                             : axis == AngleAxis::Longitude ? formatLongAngleText(*value, to, decimals)
+                                                                            : formatConvergenceAngleText(*value, to, decimals);
+    return converted.value_or(text.toString());
+}
+
+std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals)
+{
+    if (!std::isfinite(degrees * 3600.0))
+        return std::nullopt;
+    switch (format) {
+    case AngleDegree:
+        return formatFixed(degrees, decimals[AngleDegree]);
+    case AngleDMS: {
+        const DmsParts p = deg2dms(degrees);
+        return DMS2strEx(p.sign, p.degree, p.minute, p.second, QStringView(), decimals[AngleDMS]);
+    }
+    case AngleDM: {
+        const DmParts p = deg2dm(degrees);
+        return DM2strEx(p.sign, p.degree, p.minute, QStringView(), decimals[AngleDM]);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,104 @@
+#pragma once
+// Angle texts: reading typed or stored angle texts into decimal degrees, and
+// writing decimal degrees as degree, DMS and DM texts.
+//
+// Decimal degrees are north and east positive. The readers never report
+// anything themselves: a text they cannot read gives no value and the caller
+// decides what to tell the user.
+
+#include "core/base/constants.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+namespace qm {
+
+// ---------------------------------------------------------------- reading
+
+// True when the whole text is a number in the program's one number syntax
+// (see parseNumber in core/base/numbers.h): "12.5", " -1e3 ", ".5", "1_000",
+// "nan", "inf". False for "", "1,5", "1.2.3".
+bool isNumber(QStringView s);
+
+// Free-form degrees, minutes and seconds: every character that is not a
+// decimal digit separates numbers, so "13°45'30.5\"N", "13 45 30.5",
+// "13:45:30,5" and "13d45m30.5s" read alike. The fourth run of digits is the
+// fraction of the seconds. A leading "-" (only the very first character),
+// or a hemisphere letter "S", "W" or "w" anywhere, makes the angle negative.
+// A lower-case "s" directly after the digits of the seconds (the third run
+// or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
+// hemisphere letter; any other "s" means south ("13 45 30 s",
+// "13d45m30ss", "13 45 30\"s", "13 45s"), and so does the word "south" in
+// any letter case wherever it stands ("13 45 30south"). No range is enforced.
+// No value for a text without any digit (the empty text included), or for
+// one whose numbers are too large for a finite angle.
+std::optional<double> dms2deg(QStringView dms_str);
+
+// Free-form degrees and decimal minutes, read like dms2deg: the third run of
+// digits is the fraction of the minutes. A DM text has no seconds, so every
+// "s" means south: "13 45.5s" and "13 45.5 south" are south latitudes.
+std::optional<double> dm2deg(QStringView dm_str);
+
+// Packed sexagesimal numbers as the coordinate system catalogue stores them,
+// named after their unit-of-measure codes.
+// Unit 9110, DDD.MMSSsss: "13.453012" is 13°45'30.12".
+std::optional<double> sexagesimalDMS2deg(QStringView dms_str);
+// Unit 9111, DDD.MMmm: "13.4553" is 13°45.53'.
+std::optional<double> sexagesimalDM2deg(QStringView dm_str);
+// Unit 9121, DDDMMSS.ss: "1234512.34" is 123°45'12.34".
+std::optional<double> sexagesimalDMSs2deg(QStringView dms_str);
+
+// ---------------------------------------------------------------- writing
+
+// An angle split into sign (-1 for a negative angle, 1 otherwise, negative
+// zero included), whole degrees, whole minutes (0 to 59) and seconds
+// (0 up to but excluding 60).
+struct DmsParts {
+    int sign = 1;
+    double degree = 0.0;
+    double minute = 0.0;
+    double second = 0.0;
+};
+
+// An angle split into sign, whole degrees and decimal minutes (0 up to but
+// excluding 60).
+struct DmParts {
+    int sign = 1;
+    double degree = 0.0;
+    double minute = 0.0;
+};
+
+// Decimals per AngleFormat: [decimal degrees, seconds of DMS, minutes of DM].
+using AngleDecimals = std::array<int, 3>;
+
+DmsParts deg2dms(double dd);
+DmParts deg2dm(double dd);
+
+// Unsigned texts 13°45'30.49992" and 13°45.50833200' (no blanks, no leading
+// zeros). Seconds (DMS) or minutes (DM) whose text reaches 60 at `numdec`
+// decimals carry into the next unit: 12°59'59.9999999" at 5 decimals is
+// 13°0'0.00000", 12°59.9999999' at 6 decimals 13°0.000000'. Throw qm::Error
+// for a negative `numdec` or a part that is not finite.
+QString DMS2str(double degree, double minute, double second, int numdec);
+QString DM2str(double degree, double minute, int numdec);
+
+// The same with the hemisphere: `suffix` is "NS", "EW" (first letter for a
+// non-negative, second for a negative sign) or empty (a leading "-" for a
+// negative sign). Only `sign` decides the side; the magnitudes of the other
+// parts are used. Throw qm::Error for a negative `numdec` or for a negative
+// sign with a one-letter suffix.
+QString DMS2strEx(int sign, double degree, double minute, double second, QStringView suffix, int numdec);
+QString DM2strEx(int sign, double degree, double minute, QStringView suffix, int numdec);
+
+// A latitude (suffix "NS") or longitude (suffix "EW") in the AngleFormat
+// `formatindex`: 0 the signed decimal degrees with numdec[0] decimals, 1 DMS
+// with numdec[1] decimals of the seconds, 2 DM with numdec[2] decimals of the
+// minutes. No value for any other format index (such as -1 of a grid point)
+// or for an angle whose seconds are not finite (an infinite or NaN value,
+// 1e308 degrees): no "nan" text is ever made.
+std::optional<QString> formatLatAngleText(double dang, int formatindex, const AngleDecimals& numdec);
+std::optional<QString> formatLongAngleText(double dang, int formatindex, const AngleDecimals& numdec);
+
+} // namespace qm

@@ -1,0 +1,462 @@
+#include "core/geodesy/scalefactors.h"
+
+#include "core/base/errors.h"
+#include "core/base/storedvalues.h"
+
+#include <GeographicLib/Constants.hpp>
+#include <GeographicLib/TransverseMercator.hpp>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <tuple>
+
+namespace qm {
+
+namespace {
+
+// Floating-point arithmetic does not stop at a pole or at equal standard
+// parallels: it quietly produces an infinite or undefined number, which would
+// then be shown to a surveyor as a scale factor. Every operation that can leave
+// its domain goes through one of these checked forms instead.
+
+// An argument outside a function's mathematical domain. The oblique Mercator
+// point steps turn it into "no value"; everywhere else it is an ordinary
+// ComputationError for the caller.
+class DomainError : public ComputationError {
+public:
+    using ComputationError::ComputationError;
+};
+
+constexpr double DEG2RAD = std::numbers::pi / 180.0;
+constexpr double RAD2DEG = 180.0 / std::numbers::pi;
+
+double rad(double deg) { return deg * DEG2RAD; }
+double deg(double rad) { return rad * RAD2DEG; }
+
+double div(double n, double d)
+{
+    if (d == 0.0)
+        throw ComputationError(QStringLiteral("Division by zero in a scale factor or convergence formula"));
+    return n / d;
+}
+
+double ln(double x)
+{
+    if (!(x > 0.0))
+        throw DomainError(QStringLiteral("Logarithm of zero or of a negative number in a scale factor or convergence formula"));
+    return std::log(x);
+}
+
+double root(double x)
+{
+    if (x < 0.0 || std::isnan(x))
+        throw DomainError(QStringLiteral("Square root of a negative number in a scale factor or convergence formula"));
+    return std::sqrt(x);
+}
+
+double arcsin(double x)
+{
+    if (!(x >= -1.0 && x <= 1.0))
+        throw DomainError(QStringLiteral("Arc sine outside [-1, 1] in a scale factor or convergence formula"));
+    return std::asin(x);
+}
+
+double arcosh(double x)
+{
+    if (!(x >= 1.0))
+        throw DomainError(QStringLiteral("Inverse hyperbolic cosine below 1 in a scale factor or convergence formula"));
+    return std::acosh(x);
+}
+
+double noOverflow(double result, double argument)
+{
+    if (std::isinf(result) && std::isfinite(argument))
+        throw ComputationError(QStringLiteral("Overflow in a scale factor or convergence formula"));
+    return result;
+}
+
+double expo(double x) { return noOverflow(std::exp(x), x); }
+double hypsin(double x) { return noOverflow(std::sinh(x), x); }
+double hypcos(double x) { return noOverflow(std::cosh(x), x); }
+
+// The last line of defence: a result that is still not a finite number (an
+// infinite or undefined input, a quiet overflow in a product) is refused.
+double finite(double x)
+{
+    if (!std::isfinite(x))
+        throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value at this point"));
+    return x;
+}
+
+void expectCount(std::span<const double> values, std::size_t count, const char* what)
+{
+    if (values.size() != count)
+        throw ComputationError(QStringLiteral("%1 expects %2 values, got %3")
+                                   .arg(QLatin1String(what))
+                                   .arg(count)
+                                   .arg(values.size()));
+}
+
+void expectEllipsoid(std::span<const double> ellipsoid)
+{
+    expectCount(ellipsoid, 5, "The ellipsoid parameter list");
+}
+
+// ln((1 + sin x) / (1 - sin x))
+double bigL(double x)
+{
+    const double s = std::sin(x);
+    return ln(div(1.0 + s, 1.0 - s));
+}
+
+// ln((1 + e sin x) / (1 - e sin x))
+double bigM(double x, double e)
+{
+    const double es = e * std::sin(x);
+    return ln(div(1.0 + es, 1.0 - es));
+}
+
+// The isometric latitude of rl (radians): a division by zero at +90 degrees,
+// a logarithm of zero (DomainError) at -90.
+double isometricLatitude(double rl, double e)
+{
+    const double s = std::sin(rl);
+    return 0.5 * (ln(div(1 + s, 1 - s)) - e * ln(div(1 + e * s, 1 - e * s)));
+}
+
+// lon - cm in degrees, brought into [-180, 180): a point just across the
+// 180th meridian from the central meridian (UTM zone 60 at -179.5) is 3.5
+// degrees away, not 356.5.
+double longitudeDifference(double lon, double cm)
+{
+    const double d = std::fmod(lon - cm + 180.0, 360.0);
+    return (d < 0 ? d + 360.0 : d) - 180.0;
+}
+
+} // namespace
+
+// --- Transverse Mercator ----------------------------------------------------
+
+std::optional<TMPointFactors> computeTMPointFactors(std::span<const double> ellipsoid, double lat, double lon,
+                                                   std::span<const double> params)
+{
+    expectCount(params, 5, "The Transverse Mercator parameter list");
+    expectEllipsoid(ellipsoid);
+    const double a = ellipsoid[0];
+    const double f = ellipsoid[2];
+    const double cm = params[1];
+    const double k0 = params[2];
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(cm))
+        throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value at this point"));
+    if (!(std::abs(lat) <= 90.0))
+        throw ComputationError(QStringLiteral("Latitude %1 is outside [-90, 90] degrees").arg(lat));
+    // Beyond a quarter turn from the central meridian the projection folds
+    // back on itself: no factor there.
+    const double dlon = longitudeDifference(lon, cm);
+    if (std::abs(dlon) > TM_MAX_LONGITUDE_DIFFERENCE)
+        return std::nullopt;
+    double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
+    try {
+        // The series coefficients depend on a, f and k0 only: a run over many
+        // points of one system sets them up once per thread.
+        thread_local std::optional<std::tuple<double, double, double, GeographicLib::TransverseMercator>> last;
+        if (!last || std::get<0>(*last) != a || std::get<1>(*last) != f || std::get<2>(*last) != k0)
+            last.emplace(a, f, k0, GeographicLib::TransverseMercator(finite(a), finite(f), finite(k0)));
+        std::get<3>(*last).Forward(0.0, lat, dlon, x, y, gamma, k);
+    } catch (const GeographicLib::GeographicErr& e) {
+        throw ComputationError(QStringLiteral("Transverse Mercator on this ellipsoid and scale factor: %1")
+                                   .arg(QString::fromLocal8Bit(e.what())));
+    }
+    // The series holds to nanometres within 3,900 km of the central meridian.
+    if (!(std::abs(x) <= TM_MAX_DISTANCE_FROM_CM))
+        return std::nullopt;
+    return TMPointFactors{finite(k), finite(rad(gamma))};
+}
+
+std::optional<double> computeTMGridScaleFactor(std::span<const double> ellipsoid, double lat, double lon,
+                                               std::span<const double> params)
+{
+    const auto factors = computeTMPointFactors(ellipsoid, lat, lon, params);
+    return factors ? std::optional<double>(factors->k) : std::nullopt;
+}
+
+std::optional<double> computeTMGridConvergence(std::span<const double> ellipsoid, double lat, double lon,
+                                               std::span<const double> params)
+{
+    const auto factors = computeTMPointFactors(ellipsoid, lat, lon, params);
+    return factors ? std::optional<double>(factors->gamma) : std::nullopt;
+}
+
+double computeConstantQ(double rl, double e)
+{
+    return finite(isometricLatitude(rl, e));
+}
+
+double computeConstantW(double rl, double e)
+{
+    return finite(root(1 - std::pow(e * std::sin(rl), 2)));
+}
+
+// --- Lambert conformal conic -----------------------------------------------
+
+double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double lat,
+                                    std::span<const double> params)
+{
+    expectCount(params, 5, "The one-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double phi0 = params[0];
+    const double k0 = params[2];
+    const double e = ellipsoid[3];
+
+    const double rlat = rad(lat);
+    const double rp0 = rad(phi0);
+    // (t / t0)^n with n = sin(phi0), written with the logarithms of the
+    // isometric latitudes; L(phi0) is evaluated first.
+    const double lp0 = bigL(rp0);
+    const double lp = bigL(rlat);
+    const double ex = expo((0.5 * std::sin(rp0)) * ((lp0 - lp) + e * (bigM(rlat, e) - bigM(rp0, e))));
+
+    const double ratio = div(1 - std::pow(e * std::sin(rlat), 2), 1 - std::pow(e * std::sin(rp0), 2));
+    const double k = div(k0 * std::cos(rp0), std::cos(rlat)) * root(ratio) * ex;
+    return finite(k);
+}
+
+namespace detail {
+
+LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double phiS)
+{
+    const double rpn = rad(phiN);
+    const double rps = rad(phiS);
+
+    // The cone constant n = sin(phi0), numerator and denominator doubled.
+    const double e2 = std::pow(e, 2);
+    const double num = 2
+        * ln(div(std::cos(rps), std::cos(rpn))
+             * root(div(1 - e2 * std::pow(std::sin(rpn), 2), 1 - e2 * std::pow(std::sin(rps), 2))));
+    const double lpn = bigL(rpn);
+    const double lps = bigL(rps);
+    const double den = (lpn - lps) + e * (bigM(rps, e) - bigM(rpn, e));
+    const double rp0 = arcsin(div(num, den));
+
+    // Scale at phi0 of the cone that is true to scale along phiN.
+    const double ex = expo((0.5 * std::sin(rp0)) * ((lpn - bigL(rp0)) + e * (bigM(rp0, e) - bigM(rpn, e))));
+    const double k0 = div(std::cos(rpn), std::cos(rp0))
+        * root(div(1 - std::pow(e * std::sin(rp0), 2), 1 - std::pow(e * std::sin(rpn), 2))) * ex;
+    return {finite(deg(rp0)), finite(k0)};
+}
+
+} // namespace detail
+
+double computeLCCGridScaleFactor2SP(std::span<const double> ellipsoid, double lat,
+                                    std::span<const double> params)
+{
+    expectCount(params, 6, "The two-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double lam0 = params[1];
+    const double phiN = params[2];
+    const double phiS = params[3];
+    const double E0 = params[4];
+    const double Nb = params[5];
+
+    const auto eq = detail::computeLCCEquivalentParallel(ellipsoid[3], phiN, phiS);
+    const double oneParallel[5] = {eq.phi0, lam0, eq.k0, E0, Nb};
+    return computeLCCGridScaleFactor1SP(ellipsoid, lat, oneParallel);
+}
+
+double computeLCCGridConvergence1SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
+                                    std::span<const double> params)
+{
+    expectCount(params, 5, "The one-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double phi0 = params[0];
+    const double lam0 = params[1];
+    return finite(rad(longitudeDifference(lon, lam0)) * std::sin(rad(phi0)));
+}
+
+double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
+                                    std::span<const double> params)
+{
+    expectCount(params, 6, "The two-parallel Lambert parameter list");
+    expectEllipsoid(ellipsoid);
+    const double lam0 = params[1];
+    const double rpn = rad(params[2]);
+    const double rps = rad(params[3]);
+    const double e = ellipsoid[3];
+
+    const double Wn = computeConstantW(rpn, e);
+    const double WS = computeConstantW(rps, e);
+    const double Qn = computeConstantQ(rpn, e);
+    const double QS = computeConstantQ(rps, e);
+    const double n = div(ln(div(Wn * std::cos(rps), WS * std::cos(rpn))), Qn - QS);
+    return finite(rad(longitudeDifference(lon, lam0)) * n);
+}
+
+// --- Hotine oblique Mercator -----------------------------------------------
+
+namespace detail {
+
+std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoid, double lat,
+                                                double lon, std::span<const double> params,
+                                                int optmethod)
+{
+    expectEllipsoid(ellipsoid);
+    const double a = ellipsoid[0];
+    const double e = ellipsoid[3];
+
+    double latc, lonc, azic, aziskew, kc;
+    if (optmethod == 9812) {
+        expectCount(params, 7, "The oblique Mercator (variant A) parameter list");
+        latc = params[2];
+        lonc = params[3];
+        azic = params[4];
+        aziskew = params[5];
+        kc = params[6];
+    } else if (optmethod == 9815) {
+        expectCount(params, 7, "The oblique Mercator (variant B) parameter list");
+        latc = params[0];
+        lonc = params[1];
+        azic = params[2];
+        aziskew = params[3];
+        kc = params[4];
+    } else {
+        throw ComputationError(QStringLiteral("The oblique Mercator formula does not handle method %1").arg(optmethod));
+    }
+
+    const double phic = rad(latc);
+    const double lamc = rad(lonc);
+    const double alphac = rad(azic);
+    const double gammac = rad(aziskew);
+    const double phi = rad(lat);
+
+    // Constants of the projection on its conformal sphere. A failure here is
+    // a property of the system, not of the point: it always reaches the caller.
+    OMQuantities q{};
+    const double e2 = std::pow(e, 2);
+    q.B = root(1 + div(e2 * std::pow(std::cos(phic), 4), 1 - e2));
+    q.Wc = root(1 - std::pow(e * std::sin(phic), 2));
+    q.A = div(a * q.B * root(1 - e2), std::pow(q.Wc, 2));
+    q.Qc = isometricLatitude(phic, e);
+    const double sigma = phic < 0 ? -1.0 : 1.0;
+    q.C = sigma * arcosh(div(q.B * root(1 - e2), std::cos(phic) * q.Wc)) - q.B * q.Qc;
+    q.D = div(kc * q.A, q.B);
+    q.alpha0 = arcsin(div(a * std::sin(alphac) * std::cos(phic), q.A * q.Wc));
+    q.I = div(kc * q.A, a);
+
+    // Point steps: an argument outside a function's domain means the point
+    // (or the system's centre line) has no oblique Mercator image: no value.
+    try {
+        const double sa0 = std::sin(q.alpha0);
+        const double ca0 = std::cos(q.alpha0);
+        // With an initial line due east or west at the centre the argument
+        // is 1 in exact arithmetic; rounding must not push it past 1.
+        double crossing = div(sa0 * hypsin(q.B * q.Qc + q.C), ca0);
+        if (std::abs(crossing) > 1.0 && std::abs(crossing) <= 1.0 + 1e-12)
+            crossing = std::copysign(1.0, crossing);
+        q.lambda0 = lamc - div(1.0, q.B) * arcsin(crossing);
+        // The longitude difference is brought into one turn, as for the
+        // Transverse Mercator and Lambert projections.
+        q.H = -rad(longitudeDifference(lon, deg(q.lambda0))) * q.B;
+        q.Q = isometricLatitude(phi, e);
+        q.J = hypsin(q.B * q.Q + q.C);
+        q.K = hypcos(q.B * q.Q + q.C);
+        const double sH = std::sin(q.H);
+        const double cH = std::cos(q.H);
+        // Two-argument arc tangents with the signed cosine of H: beyond a
+        // right angle from the centre line's equator crossing (an initial
+        // line near east-west, as for 90 degrees) the quadrant matters.
+        const double uNum = q.J * ca0 - sa0 * sH;
+        q.u = q.D * std::atan2(uNum, cH);
+        q.gamma = std::atan2(sa0 - q.J * ca0 * sH, q.K * ca0 * cH) - gammac;
+        // Azimuths between 270 and 360 degrees come out a full turn low.
+        if (q.gamma <= -1.5 * std::numbers::pi)
+            q.gamma += 2 * std::numbers::pi;
+        // k = I W cos(u/D) / (cos(lat) cos H), where cos(u/D) / cos H is
+        // 1 / hypot(uNum, cos H) in every quadrant: never negative.
+        q.k = div(q.I * root(1 - std::pow(e * std::sin(phi), 2)), std::cos(phi) * std::hypot(uNum, cH));
+    } catch (const DomainError&) {
+        return std::nullopt;
+    }
+    finite(q.k);
+    finite(q.gamma);
+    return q;
+}
+
+} // namespace detail
+
+std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double> ellipsoid,
+                                                          double lat, double lon,
+                                                          std::span<const double> params,
+                                                          int optmethod, int flag)
+{
+    const auto q = detail::computeOMQuantities(ellipsoid, lat, lon, params, optmethod);
+    if (!q)
+        return std::nullopt;
+    return flag == 0 ? q->k : q->gamma;
+}
+
+// --- The same formulas on the catalogue's types ----------------------------
+
+std::array<double, 5> ellipsoidValues(const EllipsoidParameters& ellipsoid)
+{
+    return {ellipsoid.a, ellipsoid.b, ellipsoid.f, ellipsoid.e, ellipsoid.ethat};
+}
+
+std::vector<double> parameterValues(const ProjectionParameters& params)
+{
+    // A value that is no number becomes NaN: a formula that does not read it
+    // is unaffected, one that does ends in the finiteness check and throws.
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(params.size()));
+    for (const QVariant& v : params.values())
+        values.push_back(isStoredNumber(v) ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
+    return values;
+}
+
+std::optional<double> computeTMGridScaleFactor(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                               const ProjectionParameters& params)
+{
+    return computeTMGridScaleFactor(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+std::optional<double> computeTMGridConvergence(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                               const ProjectionParameters& params)
+{
+    return computeTMGridConvergence(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+double computeLCCGridScaleFactor1SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridScaleFactor1SP(ellipsoidValues(ellipsoid), lat, parameterValues(params));
+}
+
+double computeLCCGridScaleFactor2SP(const EllipsoidParameters& ellipsoid, double lat,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridScaleFactor2SP(ellipsoidValues(ellipsoid), lat, parameterValues(params));
+}
+
+double computeLCCGridConvergence1SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridConvergence1SP(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+double computeLCCGridConvergence2SP(const EllipsoidParameters& ellipsoid, double lat, double lon,
+                                    const ProjectionParameters& params)
+{
+    return computeLCCGridConvergence2SP(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params));
+}
+
+std::optional<double> computeOMGridScaleFactorConvergence(const EllipsoidParameters& ellipsoid,
+                                                          double lat, double lon,
+                                                          const ProjectionParameters& params,
+                                                          int optmethod, int flag)
+{
+    return computeOMGridScaleFactorConvergence(ellipsoidValues(ellipsoid), lat, lon, parameterValues(params),
+                                               optmethod, flag);
+}
+
+} // namespace qm

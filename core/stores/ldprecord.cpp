@@ -1,0 +1,235 @@
+#include "core/stores/ldprecord.h"
+
+#include "core/crs/catalogue.h"
+#include "core/base/constants.h"
+#include "core/base/numbers.h"
+#include "core/geodesy/angleformat.h"
+#include "core/geodesy/angles.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+
+#include <QStringList>
+
+namespace qm {
+
+QString ldpRecordValueText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (isStoredReal(value))
+        return shortestFloatText(value.toDouble());
+    return storedText(value);
+}
+
+QString writeLDPRecord(const QVariantList& values)
+{
+    QStringList fields;
+    fields.reserve(LDPParams.size() + 1);
+    qsizetype i = 0;
+    for (auto it = LDPParams.cbegin(); it != LDPParams.cend(); ++it, ++i) {
+        const QVariant value = i < values.size() ? values.at(i) : QVariant();
+        fields.append(it.value() + QLatin1Char(':') + ldpRecordValueText(value));
+    }
+    fields.append(QStringLiteral("Header:") + LDP_HEADER);
+    return fields.join(RECORD_SEPARATOR);
+}
+
+} // namespace qm
+
+namespace qm {
+
+namespace {
+
+constexpr qint64 NO_NUMBER = -999999;
+
+struct SlotRule {
+    int code;
+    LDPField field;
+};
+
+// The slots of the stored methods, in slot order.
+const QList<SlotRule>& slotRules(LDPProjectionType type)
+{
+    static const QList<SlotRule> fiveParameters{{8801, LDPField::LatOrigin},
+                                                {8802, LDPField::LongOrigin},
+                                                {8805, LDPField::ScaleFactor},
+                                                {8806, LDPField::FalseEasting},
+                                                {8807, LDPField::FalseNorthing}};
+    static const QList<SlotRule> obliqueMercator{{8806, LDPField::FalseEasting}, {8807, LDPField::FalseNorthing},
+                                                 {8811, LDPField::LatOrigin},    {8812, LDPField::LongOrigin},
+                                                 {8813, LDPField::Azimuth},      {8814, LDPField::SkewAngle},
+                                                 {8815, LDPField::ScaleFactor}};
+    return type == LDPProjectionType::ObliqueMercator ? obliqueMercator : fiveParameters;
+}
+
+bool isAngleField(LDPField field)
+{
+    return field == LDPField::LatOrigin || field == LDPField::LongOrigin || field == LDPField::Azimuth
+        || field == LDPField::SkewAngle;
+}
+
+QString angleFieldName(LDPField field)
+{
+    switch (field) {
+    case LDPField::LatOrigin:
+        return QStringLiteral("latitude of origin");
+    case LDPField::LongOrigin:
+        return QStringLiteral("longitude of origin");
+    case LDPField::Azimuth:
+        return QStringLiteral("azimuth of initial line");
+    default:
+        return QStringLiteral("angle from rectified to skewed grid");
+    }
+}
+
+// A code field: a whole number, or NO_NUMBER for a text that is no number;
+// none for a real.
+std::optional<qint64> codeValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (!isNumber(t))
+        return NO_NUMBER;
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+std::optional<double> angleDegrees(int format, const QString& text)
+{
+    std::optional<double> v;
+    switch (format) {
+    case 0:
+        v = parseNumber(text.trimmed());
+        break;
+    case 1:
+        v = dms2deg(text);
+        break;
+    case 2:
+        v = dm2deg(text);
+        break;
+    default:
+        break;
+    }
+    if (v && !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+// The range the dialog's fields accept for each angle.
+double angleLimit(LDPField field)
+{
+    switch (field) {
+    case LDPField::LatOrigin:
+        return 90.0;
+    case LDPField::LongOrigin:
+        return 180.0;
+    default:
+        return 360.0;
+    }
+}
+
+std::optional<QString> angleText(LDPField field, double degrees, int format)
+{
+    switch (field) {
+    case LDPField::LatOrigin:
+        return formatLatAngleText(degrees, format, LDP_RECORD_DECIMALS);
+    case LDPField::LongOrigin:
+        return formatLongAngleText(degrees, format, LDP_RECORD_DECIMALS);
+    default:
+        return formatConvergenceAngleText(degrees, format, LDP_RECORD_DECIMALS);
+    }
+}
+
+LDPRecordReading refused(const QString& why)
+{
+    return LDPRecordReading{true, std::nullopt, QStringLiteral("The dropped LDP cannot be used: %1").arg(why)};
+}
+
+} // namespace
+
+LDPRecordReading readLDPRecord(const QStringList& fields)
+{
+    QHash<QString, QString> values;
+    QString keyless;
+    for (const QString& field : fields) {
+        const qsizetype colon = field.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            keyless = field;
+        else
+            values.insert(field.left(colon), field.mid(colon + 1));
+    }
+    if (values.value(QStringLiteral("Header")) != LDP_HEADER)
+        return LDPRecordReading{};
+    if (!keyless.isNull())
+        return refused(QStringLiteral("the field \"%1\" has no key").arg(keyless));
+
+    for (const QString& key : LDPParams) {
+        if (!values.contains(key))
+            return refused(QStringLiteral("the key %1 is missing").arg(key));
+    }
+    QHash<QString, qint64> codes;
+    for (const QString& key : LDPParams) {
+        if (key == QLatin1String("Name") || key == QLatin1String("Description") || key.startsWith(QLatin1String("PARAMETER_VALUE")))
+            continue;
+        const auto code = codeValue(values.value(key));
+        if (!code)
+            return refused(QStringLiteral("%1 is not a whole number: %2").arg(key, values.value(key)));
+        codes.insert(key, *code);
+    }
+
+    const qint64 projection = codes.value(QStringLiteral("Projection"));
+    const auto type = projection >= 0 && projection <= 2 ? ldpProjectionTypeFromIndex(static_cast<int>(projection))
+                                                         : std::nullopt;
+    if (!type)
+        return refused(QStringLiteral("the projection %1 is none of the three LDP projections")
+                           .arg(values.value(QStringLiteral("Projection"))));
+
+    DroppedLDP ldp;
+    ldp.name = values.value(QStringLiteral("Name"));
+    ldp.description = values.value(QStringLiteral("Description"));
+    ldp.type = *type;
+    if (const qint64 datum = codes.value(QStringLiteral("DATUM_CODE")); datum != NO_NUMBER)
+        ldp.datumCode = datum;
+
+    const QList<SlotRule>& rules = slotRules(*type);
+    for (int n = 1; n <= rules.size(); ++n) {
+        const SlotRule& rule = rules.at(n - 1);
+        if (codes.value(QStringLiteral("PARAMETER_CODE_%1").arg(n)) != rule.code)
+            continue;
+        const QString value = values.value(QStringLiteral("PARAMETER_VALUE_%1").arg(n));
+        LDPFieldValue v;
+        v.field = rule.field;
+        if (!isAngleField(rule.field)) {
+            v.text = value;
+            ldp.values.append(v);
+            continue;
+        }
+        const qint64 unit = codes.value(QStringLiteral("PARAMETER_UOM_%1").arg(n));
+        const int format = unit >= UOMBASEINDEX && unit <= UOMBASEINDEX + 2 ? static_cast<int>(unit - UOMBASEINDEX) : -1;
+        if (format < 0)
+            return refused(QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM")
+                               .arg(angleFieldName(rule.field), values.value(QStringLiteral("PARAMETER_UOM_%1").arg(n))));
+        const auto degrees = angleDegrees(format, value);
+        // Checked like typed input: a value beyond the field's range would
+        // have no sensible text (a 306-digit latitude would show "nan").
+        const double limit = angleLimit(rule.field);
+        if (degrees && !(std::fabs(*degrees) <= limit))
+            return refused(QStringLiteral("the %1 \"%2\" is beyond \u00b1%3\u00b0")
+                               .arg(angleFieldName(rule.field), value)
+                               .arg(limit));
+        const auto text = degrees ? angleText(rule.field, *degrees, format) : std::nullopt;
+        if (!text)
+            return refused(QStringLiteral("the %1 \"%2\" is not an angle").arg(angleFieldName(rule.field), value));
+        v.text = *text;
+        v.angleFormat = format;
+        ldp.values.append(v);
+    }
+    return LDPRecordReading{true, ldp, QString()};
+}
+
+} // namespace qm

@@ -1,0 +1,62 @@
+#include "core/stores/ldpstore.h"
+
+#include "core/base/constants.h"
+#include "core/stores/geoprojrecord.h"
+#include "core/stores/pointsstore.h"
+#include "core/stores/rowinsert.h"
+
+namespace qm {
+
+namespace {
+
+QByteArray insertStatement(qsizetype slotCount)
+{
+    QByteArray columns = "Name, Description, PROJECTION, DATUM_CODE, COORD_OP_METHOD_CODE";
+    QByteArray marks = "?, ?, ?, ?, ?";
+    for (qsizetype n = 1; n <= slotCount; ++n) {
+        columns += QByteArray(", PARAMETER_CODE_%1, PARAMETER_VALUE_%1, PARAMETER_UOM_%1").replace("%1", QByteArray::number(n));
+        marks += ", ?, ?, ?";
+    }
+    return "INSERT INTO lowdistortionprojection (" + columns + ", DateTime) VALUES (" + marks + ", ?)";
+}
+
+} // namespace
+
+QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPFieldTexts& t, int angleFormat)
+{
+    const int angle = UOMBASEINDEX + angleFormat;
+    if (type == LDPProjectionType::ObliqueMercator) {
+        return {{8806, t.falseEasting, 9001}, {8807, t.falseNorthing, 9001}, {8811, t.latOrigin, angle},
+                {8812, t.longOrigin, angle},   {8813, t.azimuth, angle},     {8814, t.skewAngle, angle},
+                {8815, t.scaleFactor, 9201}};
+    }
+    return {{8801, t.latOrigin, angle},
+            {8802, t.longOrigin, angle},
+            {8805, t.scaleFactor, 9201},
+            {8806, t.falseEasting, 9001},
+            {8807, t.falseNorthing, 9001}};
+}
+
+LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, std::chrono::system_clock::time_point when)
+{
+    if (containsRecordSeparator(row.name) || containsRecordSeparator(row.description))
+        return {false, QStringLiteral("An LDP name or description cannot contain \"%1\".").arg(RECORD_SEPARATOR)};
+    if (row.parameters.size() != ldpParameterCount(row.type))
+        return {false, QStringLiteral("The LDP takes %1 parameters, not %2.")
+                           .arg(ldpParameterCount(row.type))
+                           .arg(row.parameters.size())};
+
+    QVariantList values{row.name, row.description, static_cast<int>(row.type), row.datumCode,
+                        ldpMethodCode(row.type)};
+    for (const LDPParameterTriple& p : row.parameters)
+        values << p.code << p.value << p.uom;
+    // The LDP database keeps the points database's DateTime form.
+    values << pointTimestampText(when);
+
+    const auto error = insertRow(dbLDPUserFile, insertStatement(row.parameters.size()).constData(), values);
+    if (error)
+        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1").arg(*error)};
+    return {true, QString()};
+}
+
+} // namespace qm

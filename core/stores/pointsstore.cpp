@@ -1,0 +1,44 @@
+#include "core/stores/pointsstore.h"
+
+#include "core/stores/rowinsert.h"
+
+#include <QDateTime>
+
+namespace qm {
+
+namespace {
+
+const char* const INSERT_SQL =
+    "INSERT INTO geoprojcoors (PointName, Y, X, Height, VertRef, PointGroup, CRS, DatumCode, AngleFormat, DateTime) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+} // namespace
+
+QString pointTimestampText(std::chrono::system_clock::time_point when)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = when.time_since_epoch();
+    const auto wholeSeconds = floor<seconds>(sinceEpoch);
+    const long long micros = duration_cast<microseconds>(sinceEpoch - wholeSeconds).count();
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(wholeSeconds.count(), Qt::LocalTime);
+    QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (micros != 0)
+        text += QStringLiteral(".%1").arg(micros, 6, 10, QLatin1Char('0'));
+    return text;
+}
+
+PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
+                            std::chrono::system_clock::time_point when)
+{
+    if (containsRecordSeparator(point.PointName))
+        return {false, recordSeparatorInNameMessage()};
+
+    const auto error = insertRow(dbFile, INSERT_SQL,
+                                 {point.PointName, point.Y, point.X, point.Height, point.VertRef, point.PointGroup,
+                                  point.CRS, point.DatumCode, point.AngleFormat, pointTimestampText(when)});
+    if (error)
+        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1").arg(*error)};
+    return {true, QString()};
+}
+
+} // namespace qm

@@ -1,0 +1,40 @@
+#pragma once
+// Storing one point in the points database (mycoordinatesdb.s3db): the one
+// insert that every tool that stores points uses.
+//
+//   const qm::PointStoreResult r = qm::storePoint(dbFile, point);
+//   if (!r.stored)
+//       qm::interaction().information(this, tr("Error"), r.message);
+//
+// A point the user asked to store must never be lost silently: on failure
+// the caller shows r.message in an "Error" box.
+
+#include "core/stores/geoprojrecord.h"
+
+#include <QString>
+#include <chrono>
+
+namespace qm {
+
+struct PointStoreResult {
+    bool stored = false;
+    // Why the point was not stored, for the "Error" box; empty when stored.
+    QString message;
+};
+
+// The DateTime text of a stored point: local date and time as
+// "2024-05-01 14:03:07.123456", the fraction left out when it is zero.
+QString pointTimestampText(std::chrono::system_clock::time_point when);
+
+// Inserts the point as one row of table geoprojcoors (the ten columns
+// PointName ... DateTime, all values bound) in a transaction on a connection
+// of its own, and commits. The database file must exist: a missing file is a
+// failure, never a new empty database.
+//
+// A name holding the record separator is refused before the file is opened.
+// A database error rolls the transaction back and writes the line
+// "Error <database message>:" to standard output.
+PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
+                            std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+
+} // namespace qm

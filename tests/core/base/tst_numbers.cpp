@@ -1,0 +1,137 @@
+#include "core/base/numbers.h"
+#include "testsupport.h"
+
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formatFixed_data();
+    void formatFixed();
+    void formatFixedIgnoresLocale();
+    void parseNumber_data();
+    void parseNumber();
+    void parseNumberSpecialValues();
+    void parseNumberIgnoresLocale();
+};
+
+void TestNumbers::formatFixed_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tie to even down") << 0.125 << 2 << "0.12";
+    QTest::newRow("tie to even up") << 0.375 << 2 << "0.38";
+    QTest::newRow("negative zero") << -0.0 << 3 << "-0.000";
+    QTest::newRow("tiny negative") << -0.0001 << 3 << "-0.000";
+    QTest::newRow("exact double of 2.675 is below the tie") << 2.675 << 2 << "2.67";
+    QTest::newRow("no decimals") << 2.5 << 0 << "2";
+    QTest::newRow("large") << 1234567.891 << 3 << "1234567.891";
+    QTest::newRow("no grouping, no plus") << 1e9 << 1 << "1000000000.0";
+    QTest::newRow("many decimals") << 0.1 << 20 << "0.10000000000000000555";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << "inf";
+}
+
+void TestNumbers::formatFixed()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(qm::formatFixed(value, decimals), expected);
+}
+
+void TestNumbers::formatFixedIgnoresLocale()
+{
+    qmtest::ScopedLocale german("de_DE.UTF-8");
+    QCOMPARE(qm::formatFixed(1234.5678, 2), QStringLiteral("1234.57"));
+    QCOMPARE(qm::formatFixed(0.125, 2), QStringLiteral("0.12"));
+    QCOMPARE(qm::formatFixed(-0.0, 3), QStringLiteral("-0.000"));
+}
+
+void TestNumbers::parseNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<double>("expected"); // compared exactly
+
+    QTest::newRow("plain") << "12.5" << true << 12.5;
+    QTest::newRow("white space around") << "\t 12.5 \n" << true << 12.5;
+    QTest::newRow("exponent") << "-1e3" << true << -1000.0;
+    QTest::newRow("signed exponent") << "+2.5E-2" << true << 0.025;
+    QTest::newRow("point first") << "+.5" << true << 0.5;
+    QTest::newRow("point last") << "5." << true << 5.0;
+    QTest::newRow("underscores") << "1_000.000_1" << true << 1000.0001;
+    QTest::newRow("underscore in exponent") << "1e1_0" << true << 1e10;
+    QTest::newRow("Thai digits") << QStringLiteral(u"\u0E51\u0E52.\u0E55") << true << 12.5;
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral(u"\u0661\u0662") << true << 12.0;
+    QTest::newRow("nearest double") << "0.1" << true << 0.1;
+    QTest::newRow("leading zeros") << "-0007.250" << true << -7.25;
+    QTest::newRow("many digits") << "123456789012345678901234567890123456789012.5" << true
+                                 << 123456789012345678901234567890123456789012.5;
+    QTest::newRow("ASCII and Thai digits") << QStringLiteral(u"1\u0E52.5") << true << 12.5;
+    QTest::newRow("no-break space around") << QStringLiteral(u"\u00A012.5\u00A0") << true << 12.5;
+    QTest::newRow("tie to even") << "9007199254740993" << true << 9007199254740992.0;
+    QTest::newRow("subnormal") << "4e-320" << true << 4e-320;
+    QTest::newRow("underflow") << "1e-400" << true << 0.0;
+    QTest::newRow("overflow") << "1e400" << true << std::numeric_limits<double>::infinity();
+    QTest::newRow("negative overflow") << "-1000e306" << true << -std::numeric_limits<double>::infinity();
+    QTest::newRow("zero with huge exponent") << "0e99999" << true << 0.0;
+
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blanks") << "   " << false << 0.0;
+    QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("point alone") << "." << false << 0.0;
+    QTest::newRow("sign alone") << "-" << false << 0.0;
+    QTest::newRow("two signs") << "+-1" << false << 0.0;
+    QTest::newRow("blank inside") << "1 000" << false << 0.0;
+    QTest::newRow("underscore first") << "_1" << false << 0.0;
+    QTest::newRow("underscore last") << "1_" << false << 0.0;
+    QTest::newRow("double underscore") << "1__0" << false << 0.0;
+    QTest::newRow("underscore before point") << "1_.5" << false << 0.0;
+    QTest::newRow("underscore after point") << "1._5" << false << 0.0;
+    QTest::newRow("underscore after e") << "1e_5" << false << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << false << 0.0;
+    QTest::newRow("exponent alone") << "e5" << false << 0.0;
+    QTest::newRow("cut word") << "infinit" << false << 0.0;
+    QTest::newRow("nan with more") << "nana" << false << 0.0;
+    QTest::newRow("type suffix") << "1f" << false << 0.0;
+    QTest::newRow("degree sign") << QStringLiteral(u"13\u00B0") << false << 0.0;
+    QTest::newRow("superscript digit") << QStringLiteral(u"1\u00B2") << false << 0.0;
+}
+
+void TestNumbers::parseNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hasValue);
+    QFETCH(double, expected);
+    const std::optional<double> value = qm::parseNumber(text);
+    QCOMPARE(value.has_value(), hasValue);
+    if (hasValue) {
+        QVERIFY2(*value == expected, qPrintable(QString::number(*value, 'g', 17)));
+        QCOMPARE(std::signbit(*value), std::signbit(expected));
+    }
+}
+
+void TestNumbers::parseNumberSpecialValues()
+{
+    QCOMPARE(qm::parseNumber(u"INF"), std::numeric_limits<double>::infinity());
+    QCOMPARE(qm::parseNumber(u" -Infinity "), -std::numeric_limits<double>::infinity());
+    QVERIFY(std::isnan(*qm::parseNumber(u"nan")));
+    QVERIFY(std::isnan(*qm::parseNumber(u"-NaN")));
+    QVERIFY(std::signbit(*qm::parseNumber(u"-0")));
+}
+
+void TestNumbers::parseNumberIgnoresLocale()
+{
+    qmtest::ScopedLocale german("de_DE.UTF-8");
+    QCOMPARE(qm::parseNumber(u"1.5"), 1.5);
+    QVERIFY(!qm::parseNumber(u"1,5"));
+    QVERIFY(!qm::parseNumber(u"1.000,5"));
+}
+
+QTEST_GUILESS_MAIN(TestNumbers)
+#include "tst_numbers.moc"

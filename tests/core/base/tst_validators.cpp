@@ -1,0 +1,299 @@
+#include "core/geodesy/angles.h"
+#include "core/base/validators.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QtTest>
+
+// The angle input validators: every pattern against texts it must accept,
+// let through as unfinished, or refuse; and the functions that put them on
+// line edits.
+
+namespace {
+
+QStringView patternByName(const QString& name)
+{
+    static const QHash<QString, QStringView> patterns{
+        {QStringLiteral("RXLATLIMIT90DEGREE"), qm::RXLATLIMIT90DEGREE},
+        {QStringLiteral("RXLONLIMIT180DEGREE"), qm::RXLONLIMIT180DEGREE},
+        {QStringLiteral("RXLATLIMIT90NS_DDMMSS"), qm::RXLATLIMIT90NS_DDMMSS},
+        {QStringLiteral("RXLONLIMIT180EW_DDMMSS"), qm::RXLONLIMIT180EW_DDMMSS},
+        {QStringLiteral("RXLATLIMIT90NS_DDMMMM"), qm::RXLATLIMIT90NS_DDMMMM},
+        {QStringLiteral("RXLONLIMIT180EW_DDMMMM"), qm::RXLONLIMIT180EW_DDMMMM},
+        {QStringLiteral("RXANGLE360_DEGREE"), qm::RXANGLE360_DEGREE},
+        {QStringLiteral("RXANGLE360_DDMMSS"), qm::RXANGLE360_DDMMSS},
+        {QStringLiteral("RXANGLE360_DDMMMM"), qm::RXANGLE360_DDMMMM},
+    };
+    return patterns.value(name);
+}
+
+QString patternOf(const QLineEdit& edit)
+{
+    const auto* validator = qobject_cast<const QRegularExpressionValidator*>(edit.validator());
+    return validator ? validator->regularExpression().pattern() : QString();
+}
+
+const QString deg = QStringLiteral("\u00B0");
+
+} // namespace
+
+class TestValidators : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void patternsAreValid();
+    void patternsKeepTheirText();
+    void states_data();
+    void states();
+    void acceptedHemisphereMatchesReader_data();
+    void acceptedHemisphereMatchesReader();
+    void lineEditRefusesAndAccepts();
+    void setEditRegExByFormat();
+    void setRegExKeepsText();
+};
+
+void TestValidators::patternsAreValid()
+{
+    for (const char* name : {"RXLATLIMIT90DEGREE", "RXLONLIMIT180DEGREE", "RXLATLIMIT90NS_DDMMSS",
+                             "RXLONLIMIT180EW_DDMMSS", "RXLATLIMIT90NS_DDMMMM", "RXLONLIMIT180EW_DDMMMM",
+                             "RXANGLE360_DEGREE", "RXANGLE360_DDMMSS", "RXANGLE360_DDMMMM"}) {
+        const QRegularExpression rx(patternByName(QLatin1String(name)).toString());
+        QVERIFY2(rx.isValid(), name);
+    }
+}
+
+void TestValidators::patternsKeepTheirText()
+{
+    // Spot checks of characters that are easy to lose when copying: the
+    // degree sign, the backslash before the quotation marks, the bare
+    // quotation mark.
+    QVERIFY(qm::RXLATLIMIT90NS_DDMMSS.contains(QStringLiteral("[ :\u00B0d]")));
+    QVERIFY(qm::RXLATLIMIT90NS_DDMMSS.contains(QStringLiteral("[ :\\'m]")));
+    QVERIFY(qm::RXLATLIMIT90NS_DDMMSS.contains(QStringLiteral("[ :\"s]?")));
+    QVERIFY(qm::RXANGLE360_DDMMSS.contains(QStringLiteral("[ :\\\"s]")));
+    // Lengths in characters, counted on the original texts.
+    QCOMPARE(qm::RXLATLIMIT90DEGREE.size(), 76);
+    QCOMPARE(qm::RXLONLIMIT180DEGREE.size(), 89);
+    QCOMPARE(qm::RXLATLIMIT90NS_DDMMSS.size(), 122);
+    QCOMPARE(qm::RXLONLIMIT180EW_DDMMSS.size(), 196);
+    QCOMPARE(qm::RXLATLIMIT90NS_DDMMMM.size(), 82);
+    QCOMPARE(qm::RXLONLIMIT180EW_DDMMMM.size(), 145);
+    QCOMPARE(qm::RXANGLE360_DEGREE.size(), 86);
+    QCOMPARE(qm::RXANGLE360_DDMMSS.size(), 119);
+    QCOMPARE(qm::RXANGLE360_DDMMMM.size(), 88);
+}
+
+void TestValidators::states_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    const int ok = QValidator::Acceptable;
+    const int partial = QValidator::Intermediate;
+    const int bad = QValidator::Invalid;
+    auto row = [](const char* pattern, const QString& text, int state) {
+        QTest::addRow("%s %s", pattern, qPrintable(text)) << QString::fromLatin1(pattern) << text << state;
+    };
+
+    row("RXLATLIMIT90DEGREE", "45.123456789012", ok);
+    row("RXLATLIMIT90DEGREE", "-0", ok);
+    row("RXLATLIMIT90DEGREE", "90.0", ok);
+    row("RXLATLIMIT90DEGREE", "05", bad);
+    row("RXLATLIMIT90DEGREE", "90.5", bad);
+    row("RXLATLIMIT90DEGREE", "45.", partial);
+    row("RXLATLIMIT90DEGREE", "90." + QString(12, QLatin1Char('0')), ok);
+    row("RXLATLIMIT90DEGREE", "90." + QString(13, QLatin1Char('0')), bad);
+    row("RXLATLIMIT90DEGREE", "45.1234567890123", bad);
+    row("RXLATLIMIT90DEGREE", "91", bad);
+    row("RXLATLIMIT90DEGREE", "1e3", bad);
+    row("RXLATLIMIT90DEGREE", "45 N", bad);
+
+    row("RXLONLIMIT180DEGREE", "-179.5", ok);
+    row("RXLONLIMIT180DEGREE", "180.000", ok);
+    row("RXLONLIMIT180DEGREE", "099", bad);
+    row("RXLONLIMIT180DEGREE", "180.1", bad);
+    row("RXLONLIMIT180DEGREE", "181", bad);
+
+    row("RXLATLIMIT90NS_DDMMSS", "13" + deg + "45'30.5\"N", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "13:45:30S", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "13d45m30.5s", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "09 05 05", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "90" + deg + "00'00\"", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "90" + deg + "00'00\"N", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "90N", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30.", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "+13 45 30", bad);
+    row("RXLATLIMIT90NS_DDMMSS", "13 60 00", bad);
+    row("RXLATLIMIT90NS_DDMMSS", "013 45 30", bad);
+    row("RXLATLIMIT90NS_DDMMSS", "90 00 00.5", bad);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30n", bad);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45", partial);
+
+    row("RXLONLIMIT180EW_DDMMSS", "100" + deg + "30'15.5\"E", ok);
+    row("RXLONLIMIT180EW_DDMMSS", "5 5 5", ok);
+    row("RXLONLIMIT180EW_DDMMSS", "150d30m15sE", ok);
+    row("RXLONLIMIT180EW_DDMMSS", "180" + deg + "00'00\"W", ok);
+    row("RXLONLIMIT180EW_DDMMSS", "180", ok);
+    row("RXLONLIMIT180EW_DDMMSS", "180 30 00", bad);
+    row("RXLONLIMIT180EW_DDMMSS", "180 0 0.0", bad);
+    row("RXLONLIMIT180EW_DDMMSS", "180 00 00.0", bad);
+    row("RXLONLIMIT180EW_DDMMSS", "85d30m15s", bad);
+    row("RXLONLIMIT180EW_DDMMSS", "190 0 0", bad);
+
+    row("RXLATLIMIT90NS_DDMMMM", "13" + deg + "45.5'N", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "13 45,5'", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "13 45'", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "13 99'", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "90N", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "13 5'", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "-90", bad);
+    row("RXLATLIMIT90NS_DDMMMM", "90 00'", bad);
+    row("RXLATLIMIT90NS_DDMMMM", "90 N", bad);
+
+    row("RXLONLIMIT180EW_DDMMMM", "100" + deg + "30.25'E", ok);
+    row("RXLONLIMIT180EW_DDMMMM", "13 45.'", ok);
+    row("RXLONLIMIT180EW_DDMMMM", "180" + deg + " 59.9'", ok);
+    row("RXLONLIMIT180EW_DDMMMM", "18'", ok);
+    row("RXLONLIMIT180EW_DDMMMM", "13 45'", bad);
+    row("RXLONLIMIT180EW_DDMMMM", "-120 30.5'", bad);
+    row("RXLONLIMIT180EW_DDMMMM", "180 59.9'", bad);
+    row("RXLONLIMIT180EW_DDMMMM", "180", partial);
+
+    row("RXANGLE360_DEGREE", "90", ok);
+    row("RXANGLE360_DEGREE", "100", ok);
+    row("RXANGLE360_DEGREE", "205", ok);
+    row("RXANGLE360_DEGREE", "360.000", ok);
+    row("RXANGLE360_DEGREE", "-45.", ok);
+    row("RXANGLE360_DEGREE", "360.5", bad);
+    row("RXANGLE360_DEGREE", "05", bad);
+    row("RXANGLE360_DEGREE", "+45", bad);
+
+    row("RXANGLE360_DDMMSS", "45" + deg + "30'15.5\"", ok);
+    row("RXANGLE360_DDMMSS", "45 30 05", ok);
+    row("RXANGLE360_DDMMSS", "360 59 59.9", ok);
+    row("RXANGLE360_DDMMSS", "45 30 5", partial);
+    row("RXANGLE360_DDMMSS", "45 30 15.5 N", bad);
+
+    row("RXANGLE360_DDMMMM", "45 30.5'", ok);
+    row("RXANGLE360_DDMMMM", "45 30'", ok);
+    row("RXANGLE360_DDMMMM", "45 5'", partial);
+    row("RXANGLE360_DDMMMM", "45 30.5", partial);
+    row("RXANGLE360_DDMMMM", "360 0.0'", bad);
+}
+
+void TestValidators::states()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    QObject owner;
+    QRegularExpressionValidator* validator = qm::createRegExValidator(patternByName(pattern), &owner);
+    QCOMPARE(validator->locale(), QLocale::c());
+    int pos = 0;
+    QCOMPARE(static_cast<int>(validator->validate(text, pos)), state);
+}
+
+// Texts the DMS fields accept with a hemisphere letter must read on that
+// side of the equator or meridian, the seconds mark "s" included.
+void TestValidators::acceptedHemisphereMatchesReader_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("lon s then E") << "RXLONLIMIT180EW_DDMMSS" << "150d30m15sE" << false;
+    QTest::newRow("lon s then W") << "RXLONLIMIT180EW_DDMMSS" << "150d30m15sW" << true;
+    QTest::newRow("lon s, no letter") << "RXLONLIMIT180EW_DDMMSS" << "150d30m15s" << false;
+    QTest::newRow("lat s then N") << "RXLATLIMIT90NS_DDMMSS" << "13d45m30.5sN" << false;
+    QTest::newRow("lat s then S") << "RXLATLIMIT90NS_DDMMSS" << "13d45m30.5s S" << true;
+    QTest::newRow("lat s, no letter") << "RXLATLIMIT90NS_DDMMSS" << "13d45m30.5s" << false;
+    QTest::newRow("azimuth s") << "RXANGLE360_DDMMSS" << "45d30m15.5s" << false;
+}
+
+void TestValidators::acceptedHemisphereMatchesReader()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, negative);
+    QObject owner;
+    int pos = 0;
+    QCOMPARE(qm::createRegExValidator(patternByName(pattern), &owner)->validate(text, pos),
+             QValidator::Acceptable);
+    const std::optional<double> value = qm::dms2deg(text);
+    QVERIFY(value);
+    QCOMPARE(*value < 0, negative);
+}
+
+void TestValidators::lineEditRefusesAndAccepts()
+{
+    QLineEdit lat;
+    QLineEdit lon;
+    qm::setEditRegEx(&lat, &lon, qm::AngleDMS);
+
+    // The "+" is refused as it is typed; the rest goes in.
+    QTest::keyClicks(&lat, QStringLiteral("+13 45 30"));
+    QCOMPARE(lat.text(), QStringLiteral("13 45 30"));
+    // Pasting the whole text at once is refused altogether.
+    lat.clear();
+    lat.insert(QStringLiteral("+13 45 30"));
+    QCOMPARE(lat.text(), QString());
+
+    const QString dms = "13" + deg + "45'30.5\"N";
+    QTest::keyClicks(&lat, dms);
+    QCOMPARE(lat.text(), dms);
+    QVERIFY(lat.hasAcceptableInput());
+
+    // Degrees and minutes alone stay in the field but are not complete.
+    lat.clear();
+    QTest::keyClicks(&lat, QStringLiteral("13 45"));
+    QCOMPARE(lat.text(), QStringLiteral("13 45"));
+    QVERIFY(!lat.hasAcceptableInput());
+
+    // A lower-case hemisphere letter is refused.
+    QTest::keyClicks(&lat, QStringLiteral(" 30n"));
+    QCOMPARE(lat.text(), QStringLiteral("13 45 30"));
+
+    QTest::keyClicks(&lon, QStringLiteral("150d30m15sE"));
+    QVERIFY(lon.hasAcceptableInput());
+}
+
+void TestValidators::setEditRegExByFormat()
+{
+    QLineEdit lat;
+    QLineEdit lon;
+    qm::setEditRegEx(&lat, &lon, qm::AngleDegree);
+    QCOMPARE(patternOf(lat), qm::RXLATLIMIT90DEGREE.toString());
+    QCOMPARE(patternOf(lon), qm::RXLONLIMIT180DEGREE.toString());
+    QCOMPARE(lat.validator()->locale(), QLocale::c());
+
+    qm::setEditRegEx(&lat, &lon, qm::AngleDMS);
+    QCOMPARE(patternOf(lat), qm::RXLATLIMIT90NS_DDMMSS.toString());
+    QCOMPARE(patternOf(lon), qm::RXLONLIMIT180EW_DDMMSS.toString());
+
+    qm::setEditRegEx(&lat, &lon, qm::AngleDM);
+    QCOMPARE(patternOf(lat), qm::RXLATLIMIT90NS_DDMMMM.toString());
+    QCOMPARE(patternOf(lon), qm::RXLONLIMIT180EW_DDMMMM.toString());
+
+    // Any other index leaves the validators in place.
+    const QValidator* latValidator = lat.validator();
+    const QValidator* lonValidator = lon.validator();
+    qm::setEditRegEx(&lat, &lon, 3);
+    qm::setEditRegEx(&lat, &lon, -1);
+    QCOMPARE(lat.validator(), latValidator);
+    QCOMPARE(lon.validator(), lonValidator);
+}
+
+void TestValidators::setRegExKeepsText()
+{
+    QLineEdit edit;
+    edit.setText(QStringLiteral("not an angle"));
+    qm::setRegEx(&edit, qm::RXANGLE360_DEGREE);
+    QCOMPARE(edit.text(), QStringLiteral("not an angle"));
+    QCOMPARE(patternOf(edit), qm::RXANGLE360_DEGREE.toString());
+    QVERIFY(!edit.hasAcceptableInput());
+    const QValidator* first = edit.validator();
+    qm::setRegEx(&edit, qm::RXANGLE360_DDMMSS);
+    QVERIFY(edit.validator() != first);
+    QCOMPARE(patternOf(edit), qm::RXANGLE360_DDMMSS.toString());
+}
+
+QTEST_MAIN(TestValidators)
+#include "tst_validators.moc"

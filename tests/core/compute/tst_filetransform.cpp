@@ -1,0 +1,478 @@
+// The file transformation without a window: CSV fixtures read, checked and
+// transformed, compared with cs2cs (tests/data/filetransform/expected.txt);
+// scale factor and convergence equal to the single-point dispatch; the input
+// cell rules and their messages; where the output values go; the output
+// texts; failed rows kept and reported; a cancelled run.
+
+#include "catalogue_fixtures.h"
+#include "core/formats/csvreader.h"
+#include "core/compute/filetransform.h"
+#include "core/compute/pointtransform.h"
+#include "core/compute/usersettings.h"
+#include "ldpdb_fixture.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+using namespace qm;
+namespace ft = qm::filetransform;
+
+namespace {
+
+SystemChoice choiceOf(const QString& group, const QString& datum, const QString& system)
+{
+    return SystemChoice{*crsGroupFromText(group), QVariant(datum.toLongLong()),
+                        system == QStringLiteral("-") ? QVariant() : QVariant(system.toLongLong())};
+}
+
+QString fixture(const QString& name)
+{
+    return qmtest::testDataDir() + QStringLiteral("/filetransform/") + name;
+}
+
+QByteArray readTransformData(const QString& name)
+{
+    return qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/transform/") + name);
+}
+
+} // namespace
+
+class TestFileTransform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rowsAgreeWithCs2cs_data();
+    void rowsAgreeWithCs2cs();
+    void inputCells_data();
+    void inputCells();
+    void firstBadRowEndsTheCheck();
+    void inputColumns();
+    void outputColumnChoice_data();
+    void outputColumnChoice();
+    void outputTexts_data();
+    void outputTexts();
+    void failedRowsAreKeptAndReported();
+    void farFromTheCentralMeridianIsNotTransformed();
+    void noErrorLinesForEmptyUnitSlots();
+    void cancelledRunGivesNothing();
+    void unbuildableSystems();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_catalogue;
+    QString m_ldp;
+};
+
+void TestFileTransform::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_catalogue = qmtest::builtCatalogue();
+    m_ldp = qmtest::makeLdpDatabase(m_dir.path());
+    QVERIFY(!m_ldp.isEmpty());
+    QCOMPARE(qmtest::execSql(m_ldp, QString::fromUtf8(readTransformData(QStringLiteral("ldps.sql")))), QString());
+}
+
+void TestFileTransform::rowsAgreeWithCs2cs_data()
+{
+    QTest::addColumn<QStringList>("row");
+    const QList<QStringList> rows = qmtest::referenceRows(QStringLiteral("filetransform/expected.txt"));
+    QVERIFY(rows.size() >= 13);
+    for (const QStringList& row : rows) {
+        QCOMPARE(row.size(), 13);
+        QTest::newRow(qPrintable(row[0])) << row;
+    }
+}
+
+void TestFileTransform::rowsAgreeWithCs2cs()
+{
+    QFETCH(QStringList, row);
+    const CsvContent csv = parseCSV(fixture(row[1]));
+    // The DMS file has no header row: its columns are Col1 to Col3.
+    QCOMPARE(csv.header, !row[1].startsWith(QLatin1String("chile_dms")));
+    const QStringList cols = row[2].split(QLatin1Char(','));
+    const InputColumns columns{cols[0].toInt(), cols[1].toInt(), cols[2].toInt()};
+    const SystemChoice source = choiceOf(row[3], row[4], row[5]);
+    const SystemChoice target = choiceOf(row[7], row[8], row[9]);
+    const auto points = readInputRows(csv.data, columns, source.group, row[6].toInt());
+    QCOMPARE(points.size(), std::size_t(csv.data.size()));
+
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const auto result = transformRows(transformer, points);
+    QVERIFY(result);
+    QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
+    const int index = row[10].toInt() - 1;
+    const TransformedRow& got = result->rows[std::size_t(index)];
+    QVERIFY(got.transformed);
+    QCOMPARE(got.name, csv.data[index][columns.name]);
+
+    const double refX = row[11].toDouble();
+    const double refY = row[12].toDouble();
+    const bool grid = target.group != CrsGroup::Geographic;
+    const double metresPerDegree = 111320.0;
+    const double error = grid ? std::hypot(got.x - refX, got.y - refY)
+                              : std::hypot((got.x - refX) * metresPerDegree * std::cos(refY * M_PI / 180.0),
+                                           (got.y - refY) * metresPerDegree);
+    if (!(error <= 0.001))
+        QFAIL(qPrintable(QStringLiteral("%1 m from cs2cs (got %2 %3)").arg(error).arg(got.x, 0, 'f', 10).arg(got.y, 0, 'f', 10)));
+
+    if (!grid) {
+        QVERIFY(!got.scaleFactor && !got.convergence);
+        return;
+    }
+    // Scale factor and convergence: those of the single-point dispatch at the
+    // target's own latitude and longitude of the result.
+    const PanelSystem t{target, buildProjectionSet(m_catalogue, m_ldp, target)};
+    const PlanePoint2D at = SystemTransformer(t.set, SetCoordinates::Grid, t.set, SetCoordinates::Geographic).forward(got.x, got.y);
+    const GridFactors expected = gridFactors(m_catalogue, m_ldp, t, at.y, at.x);
+    QVERIFY(expected.scaleFactor && expected.convergence && got.scaleFactor && got.convergence);
+    QVERIFY2(std::abs(*got.scaleFactor - *expected.scaleFactor) < 1e-12,
+             qPrintable(QString::number(*got.scaleFactor - *expected.scaleFactor)));
+    QVERIFY(std::abs(*got.convergence - *expected.convergence) < 1e-12);
+}
+
+void TestFileTransform::inputCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("kind"); // 0 grid, 1 latitude, 2 longitude
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("value"); // NaN: refused
+
+    const double no = std::nan("");
+    QTest::newRow("grid plain") << QStringLiteral("1520582.494") << 0 << 0 << 1520582.494;
+    QTest::newRow("grid trimmed") << QStringLiteral("  662176.29 ") << 0 << 0 << 662176.29;
+    QTest::newRow("grid point last") << QStringLiteral("12.") << 0 << 0 << 12.0;
+    QTest::newRow("grid negative") << QStringLiteral("-1") << 0 << 0 << no;
+    QTest::newRow("grid exponent") << QStringLiteral("1e3") << 0 << 0 << no;
+    QTest::newRow("grid comma") << QStringLiteral("1,5") << 0 << 0 << no;
+    QTest::newRow("grid blank inside") << QStringLiteral("1 000") << 0 << 0 << no;
+    QTest::newRow("grid lone point") << QStringLiteral(".") << 0 << 0 << no;
+    QTest::newRow("grid empty") << QString() << 0 << 0 << no;
+    // Cells with other than ASCII characters: the pattern takes ASCII digits
+    // only, blanks of any kind are trimmed.
+    QTest::newRow("grid Thai digits") << QStringLiteral(u"\u0E51\u0E52.5") << 0 << 0 << no;
+    QTest::newRow("grid no-break space") << QStringLiteral(u"12.5\u00A0") << 0 << 0 << 12.5;
+    QTest::newRow("grid point and comma") << QStringLiteral("1.2,3") << 0 << 0 << no;
+    QTest::newRow("grid degree sign") << QStringLiteral(u"12\u00B0") << 0 << 0 << no;
+    QTest::newRow("dd Thai digits") << QStringLiteral(u"\u0E54\u0E55.5") << 1 << 0 << no;
+    QTest::newRow("dd no-break space") << QStringLiteral(u"\u00A045.5") << 1 << 0 << 45.5;
+    QTest::newRow("dd latitude") << QStringLiteral("45.5") << 1 << 0 << 45.5;
+    QTest::newRow("dd latitude 90") << QStringLiteral("90") << 1 << 0 << 90.0;
+    QTest::newRow("dd latitude 95") << QStringLiteral("95") << 1 << 0 << no;
+    QTest::newRow("dd longitude 180") << QStringLiteral("180") << 2 << 0 << 180.0;
+    QTest::newRow("dd longitude 181") << QStringLiteral("181") << 2 << 0 << no;
+    QTest::newRow("dd minus") << QStringLiteral("-13.5") << 1 << 0 << no;
+    QTest::newRow("dd comma") << QStringLiteral("13,5") << 1 << 0 << no;
+    QTest::newRow("dms north") << QStringLiteral("45°30'15.5\"N") << 1 << 1 << 45.0 + 30 / 60.0 + 15.5 / 3600.0;
+    QTest::newRow("dms d and blanks") << QStringLiteral(" 45d 30' 15\"S ") << 1 << 1 << -(45.0 + 30 / 60.0 + 15 / 3600.0);
+    QTest::newRow("dms west") << QStringLiteral("100°30'0\"W") << 2 << 1 << -100.5;
+    QTest::newRow("dms blank before letter") << QStringLiteral("45°30'15\" N") << 1 << 1 << no;
+    QTest::newRow("dms small letter") << QStringLiteral("45°30'15\"n") << 1 << 1 << no;
+    QTest::newRow("dms colons") << QStringLiteral("45:30:15N") << 1 << 1 << no;
+    QTest::newRow("dms wrong axis letter") << QStringLiteral("45°30'15\"E") << 1 << 1 << no;
+    // Text around the angle used to be read into it (digits as seconds, an
+    // "s" or "w" as south or west): the whole cell must be the angle.
+    QTest::newRow("dms text around") << QStringLiteral("was 45°30'15\"N 2") << 1 << 1 << no;
+    QTest::newRow("dms 95 north") << QStringLiteral("95°0'0\"N") << 1 << 1 << no;
+    QTest::newRow("dms 181 east") << QStringLiteral("181°0'0\"E") << 2 << 1 << no;
+    QTest::newRow("dm north") << QStringLiteral("13°45.5'N") << 1 << 2 << 13.0 + 45.5 / 60.0;
+    QTest::newRow("dm any separator") << QStringLiteral("13°45x5'S") << 1 << 2 << -(13.0 + 45.5 / 60.0);
+    // An "s" between the minute digits is no hemisphere.
+    QTest::newRow("dm s separator") << QStringLiteral("13°45s5'N") << 1 << 2 << 13.0 + 45.5 / 60.0;
+    QTest::newRow("dm whole minutes") << QStringLiteral("100d30'E") << 2 << 2 << 100.5;
+    QTest::newRow("dm in dms format") << QStringLiteral("13°45.5'N") << 1 << 1 << no;
+    QTest::newRow("unknown format") << QStringLiteral("13.5") << 1 << 3 << no;
+}
+
+void TestFileTransform::inputCells()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, kind);
+    QFETCH(int, format);
+    QFETCH(double, value);
+    const std::optional<double> got = kind == 0   ? readGridCell(cell)
+                                      : kind == 1 ? readLatitudeCell(cell, format)
+                                                  : readLongitudeCell(cell, format);
+    if (std::isnan(value)) {
+        QVERIFY2(!got, qPrintable(QString::number(got.value_or(0))));
+    } else {
+        QVERIFY(got);
+        QVERIFY2(std::abs(*got - value) < 1e-12, qPrintable(QString::number(*got, 'g', 17)));
+    }
+}
+
+void TestFileTransform::firstBadRowEndsTheCheck()
+{
+    const InputColumns cols{0, 1, 2};
+    const QList<QStringList> grid{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")},
+                                  {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("-2")},
+                                  {QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("2")}};
+    // Row 2's easting fails before row 3's northing is looked at.
+    try {
+        readInputRows(grid, cols, CrsGroup::Projected, 0);
+        QFAIL("no error");
+    } catch (const LatitudeLongitudeError& e) {
+        QCOMPARE(e.message(), ft::MSG_EASTING + QStringLiteral(" Row 2: \"-2\"."));
+    }
+    // In a row the northing is tested first.
+    try {
+        readInputRows({{QStringLiteral("d"), QStringLiteral("1e3"), QStringLiteral("x")}}, cols, CrsGroup::LDP, 0);
+        QFAIL("no error");
+    } catch (const LatitudeLongitudeError& e) {
+        QCOMPARE(e.message(), ft::MSG_NORTHING + QStringLiteral(" Row 1: \"1e3\"."));
+    }
+    try {
+        readInputRows({{QStringLiteral("e"), QStringLiteral("45.5"), QStringLiteral("-100")}}, cols,
+                      CrsGroup::Geographic, 0);
+        QFAIL("no error");
+    } catch (const LatitudeLongitudeError& e) {
+        QCOMPARE(e.message(), ft::MSG_ANGLE + QStringLiteral(" Row 1: \"-100\"."));
+    }
+    // No rows: nothing to check, nothing refused.
+    QVERIFY(readInputRows({}, cols, CrsGroup::Geographic, 1).empty());
+}
+
+void TestFileTransform::inputColumns()
+{
+    const QList<QStringList> rows{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")}};
+    for (const InputColumns& same : {InputColumns{0, 1, 1}, InputColumns{-1, -1, -1}}) {
+        try {
+            readInputRows(rows, same, CrsGroup::Projected, 0);
+            QFAIL("no error");
+        } catch (const CoordinatesColumnError& e) {
+            QCOMPARE(e.message(), ft::MSG_SAME_INPUT_COLUMN);
+        }
+    }
+    // The name may share a coordinate's column.
+    const auto shared = readInputRows(rows, InputColumns{1, 1, 2}, CrsGroup::Projected, 0);
+    QCOMPARE(shared.front().name, QStringLiteral("1"));
+    QCOMPARE(shared.front().x, 2.0);
+    // A short row is refused with its number, not read past its end.
+    try {
+        readInputRows({rows[0], {QStringLiteral("b"), QStringLiteral("1")}}, InputColumns{0, 1, 2}, CrsGroup::Projected,
+                      0);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Row 2")), qPrintable(e.message()));
+    }
+}
+
+void TestFileTransform::outputColumnChoice_data()
+{
+    QTest::addColumn<int>("target"); // CrsGroup
+    QTest::addColumn<QList<int>>("choosers"); // y, x, scale factor, convergence
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("written"); // "key@column" in column order
+
+    const auto key = [](const char* k, int c) { return QStringLiteral("%1@%2").arg(QLatin1String(k)).arg(c); };
+    QTest::newRow("defaults") << 1 << QList<int>{1, 2, 3, 4} << QString()
+                              << QStringList{key("Northing", 0), key("Easting", 1), key("ScaleFactor", 2), key("Convergence", 3)};
+    QTest::newRow("permuted") << 1 << QList<int>{2, 1, 4, 3} << QString()
+                              << QStringList{key("Easting", 0), key("Northing", 1), key("Convergence", 2), key("ScaleFactor", 3)};
+    // A quantity on "None" is not written and shifts nothing: the northing
+    // stays under Col4 (it used to move one column right).
+    QTest::newRow("scale factor on none") << 1 << QList<int>{1, 2, 0, 4} << QString()
+                                          << QStringList{key("Northing", 0), key("Easting", 1), key("Convergence", 3)};
+    QTest::newRow("geographic target") << 0 << QList<int>{3, 1, 2, 4} << QString()
+                                       << QStringList{key("Longitude", 0), key("Latitude", 2)};
+    QTest::newRow("two on none") << 1 << QList<int>{0, 0, 3, 4}
+                                 << QStringLiteral("Output coordinates - The column of \"Northing/Latitude\" cannot be the same as another columns.")
+                                 << QStringList();
+    QTest::newRow("easting twice") << 1 << QList<int>{1, 2, 2, 4}
+                                   << QStringLiteral("Output coordinates - The column of \"Easting/Longitude\" cannot be the same as another columns.")
+                                   << QStringList();
+    QTest::newRow("scale factor and convergence") << 1 << QList<int>{1, 2, 4, 4}
+                                  << QStringLiteral("Output coordinates - The column of \"Scale factor\" cannot be the same as another columns.")
+                                  << QStringList();
+    // The disabled choosers of a geographic target are checked too.
+    QTest::newRow("geographic, disabled chooser") << 0 << QList<int>{3, 1, 3, 4}
+                                  << QStringLiteral("Output coordinates - The column of \"Northing/Latitude\" cannot be the same as another columns.")
+                                  << QStringList();
+}
+
+void TestFileTransform::outputColumnChoice()
+{
+    QFETCH(int, target);
+    QFETCH(QList<int>, choosers);
+    QFETCH(QString, error);
+    QFETCH(QStringList, written);
+    const OutputChoosers c{choosers[0], choosers[1], choosers[2], choosers[3]};
+    if (!error.isEmpty()) {
+        try {
+            checkOutputColumns(c);
+            QFAIL("no error");
+        } catch (const CoordinatesColumnError& e) {
+            QCOMPARE(e.message(), error);
+        }
+        return;
+    }
+    checkOutputColumns(c);
+    QStringList got;
+    for (const OutputColumn& oc : outputColumns(*crsGroupFromIndex(target), c))
+        got << QStringLiteral("%1@%2").arg(outputKeyText(oc.key)).arg(oc.column);
+    QCOMPARE(got, written);
+}
+
+void TestFileTransform::outputTexts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("value"); // NaN: no value (a factor without formula)
+    QTest::addColumn<QString>("text");
+
+    const double none = std::nan("");
+    QTest::newRow("northing 3 decimals") << int(OutputKey::Northing) << true << 1 << 1520582.4943605 << QStringLiteral("1520582.494");
+    QTest::newRow("scale factor") << int(OutputKey::ScaleFactor) << true << 1 << 0.99992534436 << QStringLiteral("1.000");
+    QTest::newRow("scale factor unsupported") << int(OutputKey::ScaleFactor) << true << 1 << none << QStringLiteral("Unsupported");
+    QTest::newRow("convergence 0.001 rad") << int(OutputKey::Convergence) << true << 2 << 0.001 << QStringLiteral("0.0572957795");
+    QTest::newRow("convergence 0.01 rad") << int(OutputKey::Convergence) << true << 0 << 0.01 << QStringLiteral("0.5729577951");
+    QTest::newRow("convergence unsupported") << int(OutputKey::Convergence) << true << 0 << none << QStringLiteral("Unsupported");
+    QTest::newRow("latitude dms south") << int(OutputKey::Latitude) << false << 1 << -13.5 << QStringLiteral("13°30'0.00000\"S");
+    QTest::newRow("latitude degrees south") << int(OutputKey::Latitude) << false << 0 << -33.5 << QStringLiteral("-33.5000000000");
+    QTest::newRow("longitude degrees west") << int(OutputKey::Longitude) << false << 0 << -100.25 << QStringLiteral("-100.2500000000");
+    QTest::newRow("longitude dm west") << int(OutputKey::Longitude) << false << 2 << -100.25 << QStringLiteral("100°15.00000000'W");
+    QTest::newRow("latitude in a grid run") << int(OutputKey::Latitude) << true << 0 << 1.0 << QString();
+    QTest::newRow("unknown angle format") << int(OutputKey::Latitude) << false << 5 << 1.0 << QString();
+}
+
+void TestFileTransform::outputTexts()
+{
+    QFETCH(int, key);
+    QFETCH(bool, grid);
+    QFETCH(int, format);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const UserSettings settings; // the defaults: 3, 3, 10, 10, 5, 8
+    const OutputDecimals decimals = outputDecimals(settings);
+    TransformedRow row;
+    row.transformed = true;
+    const auto k = OutputKey(key);
+    const std::optional<double> v = std::isnan(value) ? std::nullopt : std::optional<double>(value);
+    if (k == OutputKey::ScaleFactor)
+        row.scaleFactor = v;
+    else if (k == OutputKey::Convergence)
+        row.convergence = v;
+    else if (k == OutputKey::Northing || k == OutputKey::Latitude)
+        row.y = value;
+    else
+        row.x = value;
+    QCOMPARE(outputText(row, k, grid, format, decimals), text);
+    // A failed row reads the same in every value of its run.
+    row.transformed = false;
+    if (!text.isEmpty())
+        QCOMPARE(outputText(row, k, grid, format, decimals), ft::NOT_TRANSFORMED);
+}
+
+void TestFileTransform::failedRowsAreKeptAndReported()
+{
+    // Lambert-93 (2154) has no scale factor at the pole; a UTM northing of
+    // ten million kilometres is no point of the zone.
+    const FileTransformer toLambert(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6171"), QStringLiteral("-")),
+                                    choiceOf(QStringLiteral("pcs"), QStringLiteral("6171"), QStringLiteral("2154")));
+    std::vector<RowPoint> points{{QStringLiteral("ok"), 47.0, 3.0}, {QStringLiteral("pole"), 90.0, 3.0},
+                                 {QStringLiteral("ok2"), 46.0, 2.0}};
+    auto result = transformRows(toLambert, points);
+    QVERIFY(result);
+    QCOMPARE(result->rows.size(), std::size_t(3));
+    QCOMPARE(result->failedRows, QList<int>{2});
+    QVERIFY(result->rows[0].transformed && result->rows[2].transformed);
+    QVERIFY(!result->rows[1].transformed);
+    QCOMPARE(result->rows[1].name, QStringLiteral("pole"));
+    QVERIFY(std::abs(result->rows[0].x - 700000.0) < 0.001); // cs2cs EPSG:4326 EPSG:2154: 700000.000000 6655530.860306
+    QVERIFY(std::abs(result->rows[0].y - 6655530.860306) < 0.001);
+    const QString message = failedRowsMessage(*result);
+    QVERIFY2(message.startsWith(QStringLiteral("Row 2 could not be transformed")), qPrintable(message));
+    QVERIFY(message.contains(ft::NOT_TRANSFORMED));
+
+    const FileTransformer fromUtm(m_catalogue, m_ldp, choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32647")),
+                                  choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")));
+    std::vector<RowPoint> many;
+    for (int i = 0; i < 8; ++i)
+        many.push_back({QString::number(i), i % 2 ? 1e10 : 1500000.0, 600000.0});
+    result = transformRows(fromUtm, many);
+    QVERIFY(result);
+    QCOMPARE(result->failedRows, (QList<int>{2, 4, 6, 8}));
+    QVERIFY(result->rows[0].transformed);
+    QVERIFY(std::isfinite(result->rows[1].x) || !result->rows[1].transformed);
+    const QString list = failedRowsMessage(*result);
+    QVERIFY2(list.startsWith(QStringLiteral("4 rows could not be transformed (rows 2, 4, 6, 8)")), qPrintable(list));
+    QVERIFY(failedRowsMessage(FileTransformResult{}).isEmpty());
+}
+
+void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()
+{
+    // These rows got absurd factors reported as success: -6.055 for a point
+    // of UTM 47N read in UTM 48N, 32.29 for 23.75N 100.5E in UTM 19S (the
+    // far side of the globe). A Transverse Mercator target gives no factor
+    // more than 90 degrees or 3,900 km from its central meridian, and the
+    // row is marked instead.
+    const OutputDecimals decimals;
+    const auto check = [&](const QString& sourceGroup, const QString& sourceSystem, const QString& targetSystem,
+                           const RowPoint& far) {
+        const FileTransformer t(m_catalogue, m_ldp, choiceOf(sourceGroup, QStringLiteral("6326"), sourceSystem),
+                                choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), targetSystem));
+        const std::vector<RowPoint> points{far};
+        const auto result = transformRows(t, points);
+        QVERIFY(result);
+        QCOMPARE(result->failedRows, QList<int>{1});
+        for (OutputKey key : {OutputKey::Northing, OutputKey::Easting, OutputKey::ScaleFactor, OutputKey::Convergence})
+            QCOMPARE(outputText(result->rows[0], key, true, 0, decimals), ft::NOT_TRANSFORMED);
+    };
+    check(QStringLiteral("pcs"), QStringLiteral("32647"), QStringLiteral("32648"),
+          RowPoint{QStringLiteral("far"), 15205849.0, 6629.0});
+    check(QStringLiteral("gcs"), QStringLiteral("-"), QStringLiteral("32719"),
+          RowPoint{QStringLiteral("far"), 23.75, 100.5});
+    // 16 degrees from the central meridian is still computed, with the
+    // factor of TransverseMercatorProj -l 105 -k 0.9996: 13.75 121 gives
+    // k 1.0377289465733661.
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32648")));
+    const auto near = transformRows(t, std::vector<RowPoint>{{QStringLiteral("16 deg"), 13.75, 121.0}});
+    QVERIFY(near && near->failedRows.isEmpty() && near->rows[0].scaleFactor);
+    QVERIFY(std::abs(*near->rows[0].scaleFactor - 1.0377289465733661) < 1e-9);
+}
+
+void TestFileTransform::noErrorLinesForEmptyUnitSlots()
+{
+    // A run printed "Error Key is not a number: '':" for the empty unit codes
+    // of the unused parameter slots of its systems.
+    qmtest::StdoutCapture capture;
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32647")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32648")));
+    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), 1520000.0, 660000.0}});
+    QVERIFY(result && result->failedRows.isEmpty() && result->rows[0].scaleFactor);
+    const QStringList lines = capture.lines();
+    QVERIFY2(qmtest::errorLines(lines) == 0, qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestFileTransform::cancelledRunGivesNothing()
+{
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32647")));
+    const std::vector<RowPoint> points(25, RowPoint{QStringLiteral("p"), 13.75, 100.5});
+    QList<qsizetype> calls;
+    const auto all = transformRows(t, points, [&](qsizetype done) { calls << done; return true; }, 10);
+    QVERIFY(all);
+    QCOMPARE(calls, (QList<qsizetype>{10, 20, 25}));
+    calls.clear();
+    const auto cancelled = transformRows(t, points, [&](qsizetype done) { calls << done; return done < 20; }, 10);
+    QVERIFY(!cancelled);
+    QCOMPARE(calls, (QList<qsizetype>{10, 20}));
+}
+
+void TestFileTransform::unbuildableSystems()
+{
+    // No LDP chosen (empty list), and a projected group without system.
+    QVERIFY_THROWS_EXCEPTION(Error, FileTransformer(m_catalogue, m_ldp,
+                                                    choiceOf(QStringLiteral("ldp"), QStringLiteral("6326"), QStringLiteral("-")),
+                                                    choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"))));
+    QVERIFY_THROWS_EXCEPTION(Error, FileTransformer(m_catalogue, m_ldp,
+                                                    choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                                                    choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("-"))));
+}
+
+QTEST_GUILESS_MAIN(TestFileTransform)
+#include "tst_filetransform.moc"

@@ -1,0 +1,209 @@
+// Grid to geographic with the round-trip check: valid grid points give
+// PROJ's own result (cs2cs), impossible ones are refused with a message that
+// names the grid point, and UTM northings are held to the zone's range.
+
+#include "core/crs/epsgcodes.h"
+#include "core/crs/projdefs.h"
+#include "core/crs/projtransform.h"
+
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+using namespace qm;
+
+namespace {
+
+const QString LCC = QStringLiteral("+proj=lcc +lat_1=30 +lat_2=60 +lat_0=45 +lon_0=0 +ellps=GRS80 +units=m +no_defs");
+const QString LCC_GEO = QStringLiteral("+proj=longlat +ellps=GRS80 +no_defs");
+
+ProjObject system(const QString& text)
+{
+    bool isCode = false;
+    const qint64 code = text.toLongLong(&isCode);
+    return isCode ? ProjObject::fromEpsg(code) : ProjObject::fromDefinition(text);
+}
+
+} // namespace
+
+class TestProjTransform : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void validGridPoints_data();
+    void validGridPoints();
+    void impossibleGridPoints_data();
+    void impossibleGridPoints();
+    void utmNorthingRanges();
+    void inverseUndoesForward();
+    // The "Error" box of every tool shows the failure text: it must name the
+    // point that failed, in the terms of the system it came from.
+    void failureNamesThePoint_data();
+    void failureNamesThePoint();
+    void goodPointPasses();
+};
+
+void TestProjTransform::validGridPoints_data()
+{
+    // Reference longitude and latitude:
+    //   echo "E N" | cs2cs <grid> <geographic> -f %.10f  (printed lat lon)
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("geographic");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    QTest::addColumn<bool>("southern");
+    QTest::addColumn<bool>("utm");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::newRow("UTM 47N, far east of the zone") << "32647" << "4326" << 3000000.0 << 5000000.0 << false << true
+                                                  << 128.6540118930 << 41.1281879726;
+    QTest::newRow("UTM 47N, northing at the top of the range")
+        << "32647" << "4326" << 500000.0 << 9600000.0 << false << true << 99.0 << 86.4355341038;
+    QTest::newRow("UTM 47S, northing at the foot of the range")
+        << "32747" << "4326" << 500000.0 << 900000.0 << true << true << 99.0 << -81.9567402379;
+    QTest::newRow("US survey feet") << "2227" << "4269" << 6000000.0 << 2000000.0 << false << false
+                                    << -122.4355728418 << 37.4716177058;
+    QTest::newRow("definition text") << LCC << LCC_GEO << 100000.0 << -1000000.0 << false << false
+                                     << 1.1280356375 << 35.7171384846;
+}
+
+void TestProjTransform::validGridPoints()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, geographic);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    QFETCH(bool, southern);
+    QFETCH(bool, utm);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    const auto range = utm ? std::optional(utmNorthingRange(southern)) : std::nullopt;
+    const PlanePoint2D p = gridToGeographicChecked(system(grid), system(geographic), easting, northing, range);
+    QVERIFY2(std::abs(p.x - lon) < 1e-9, qPrintable(QString::number(p.x, 'f', 12)));
+    QVERIFY2(std::abs(p.y - lat) < 1e-9, qPrintable(QString::number(p.y, 'f', 12)));
+}
+
+void TestProjTransform::impossibleGridPoints_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("geographic");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    QTest::addColumn<bool>("utm");
+    QTest::addColumn<bool>("southern");
+    QTest::addColumn<QString>("named");
+    // PROJ's inverse gives 18.4N 99E for this one; the way back lands at
+    // N 2035056 (cs2cs both ways).
+    QTest::newRow("northing of ten million km, no range") << "32647" << "4326" << 500000.0 << 9999999999.0 << false
+                                                           << false << "E 500000.000, N 9999999999.000";
+    QTest::newRow("northing of ten million km, UTM range")
+        << "32647" << "4326" << 500000.0 << 9999999999.0 << true << false << "9999999999.000";
+    // Beyond the pole PROJ converts both ways, but no UTM point lies there.
+    QTest::newRow("UTM north, just above the range") << "32647" << "4326" << 500000.0 << 9600000.001 << true
+                                                      << false << "9600000.001";
+    QTest::newRow("UTM north, just below the range") << "32647" << "4326" << 500000.0 << -9100000.001 << true
+                                                      << false << "-9100000.001";
+    QTest::newRow("UTM south, just below the range") << "32747" << "4326" << 500000.0 << 899999.999 << true
+                                                      << true << "899999.999";
+    QTest::newRow("UTM south, just above the range") << "32747" << "4326" << 500000.0 << 19600000.001 << true
+                                                      << true << "19600000.001";
+    QTest::newRow("easting PROJ cannot invert") << "32647" << "4326" << 2.0e7 << 0.0 << true << false
+                                                << "E 20000000.000, N 0.000";
+    // Above the cone's apex: the inverse gives a longitude of -108.5 degrees,
+    // which projects to (-13581113, 3121052).
+    QTest::newRow("Lambert, behind the cone's gap") << LCC << LCC_GEO << 0.0 << 2.0e7 << false << false
+                                                    << "E 0.000, N 20000000.000";
+    QTest::newRow("not a number") << "32647" << "4326" << std::nan("") << 0.0 << false << false << "";
+}
+
+void TestProjTransform::impossibleGridPoints()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, geographic);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    QFETCH(bool, utm);
+    QFETCH(bool, southern);
+    QFETCH(QString, named);
+    const auto range = utm ? std::optional(utmNorthingRange(southern)) : std::nullopt;
+    const CheckedGridToGeographic converter(system(grid), system(geographic), range);
+    try {
+        const PlanePoint2D p = converter.toGeographic(easting, northing);
+        QFAIL(qPrintable(QStringLiteral("accepted as %1 %2").arg(p.x).arg(p.y)));
+    } catch (const ProjError& e) {
+        QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+    }
+}
+
+void TestProjTransform::utmNorthingRanges()
+{
+    QCOMPARE(utmNorthingRange(false).min, -9100000.0);
+    QCOMPARE(utmNorthingRange(false).max, 9600000.0);
+    QCOMPARE(utmNorthingRange(true).min, 900000.0);
+    QCOMPARE(utmNorthingRange(true).max, 19600000.0);
+}
+
+void TestProjTransform::inverseUndoesForward()
+{
+    // echo "13.7563 100.5018" | cs2cs EPSG:4326 EPSG:32647 -f %.4f
+    const CheckedTransformer t(ProjObject::fromEpsg(4326), ProjObject::fromEpsg(32647));
+    const PlanePoint2D grid = t.forward(100.5018, 13.7563);
+    QVERIFY(std::abs(grid.x - 662366.5978) < 1e-3);
+    QVERIFY(std::abs(grid.y - 1521280.6551) < 1e-3);
+    const PlanePoint2D back = t.inverse(grid.x, grid.y);
+    QVERIFY(std::abs(back.x - 100.5018) < 1e-10);
+    QVERIFY(std::abs(back.y - 13.7563) < 1e-10);
+    QVERIFY_THROWS_EXCEPTION(ProjError, t.inverse(2.0e7, 0.0));
+}
+
+void TestProjTransform::failureNamesThePoint_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QString>("start");
+    const int utm47n = utmZoneCode(47, 1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("grid far outside") << utm47n << WGS84_GEOGRAPHIC_CODE << 1e10 << 1000.0
+                                      << "Cannot transform E 1e+10, N 1000: ";
+    QTest::newRow("grid with decimals") << utm47n << WGS84_GEOGRAPHIC_CODE << -2.5e9 << 1234567.125
+                                        << "Cannot transform E -2.5e+09, N 1234567.125: ";
+    QTest::newRow("latitude beyond the pole") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << 95.5
+                                              << "Cannot transform longitude 99, latitude 95.5: ";
+    QTest::newRow("not a number") << utm47n << WGS84_GEOGRAPHIC_CODE << nan << 1000.0
+                                  << "Cannot transform E nan, N 1000: The coordinates are not finite numbers.";
+    QTest::newRow("infinite latitude") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << -inf
+                                       << "Cannot transform longitude 99, latitude -inf: The coordinates are not "
+                                          "finite numbers.";
+}
+
+void TestProjTransform::failureNamesThePoint()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QString, start);
+    const CheckedTransformer op(ProjObject::fromEpsg(source), ProjObject::fromEpsg(target));
+    try {
+        op.forward(x, y);
+        QFAIL("the point was transformed");
+    } catch (const ProjError& e) {
+        QVERIFY2(e.message().startsWith(start), qPrintable(e.message()));
+        // PROJ's own reason follows the point.
+        QVERIFY2(e.message().size() > start.size() || start.endsWith(QLatin1Char('.')), qPrintable(e.message()));
+    }
+}
+
+void TestProjTransform::goodPointPasses()
+{
+    // echo "13 99" | cs2cs -f %.4f EPSG:4326 EPSG:32647 gives 500000.0000 1437135.7222.
+    const PlanePoint2D p = transformChecked(ProjObject::fromEpsg(WGS84_GEOGRAPHIC_CODE),
+                                            ProjObject::fromEpsg(utmZoneCode(47, 1)), 99.0, 13.0);
+    QVERIFY(std::abs(p.x - 500000.0) < 0.001);
+    QVERIFY(std::abs(p.y - 1437135.7222) < 0.001);
+}
+
+QTEST_GUILESS_MAIN(TestProjTransform)
+#include "tst_projtransform.moc"

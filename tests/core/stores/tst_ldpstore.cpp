@@ -1,0 +1,308 @@
+// Storing an LDP definition in the LDP database and reading a dropped LDP
+// record back: the stored row (codes, units, value types, empty slots), the
+// failures that store nothing, the record reader's refusals and texts, and
+// the way through the database file: a stored LDP reads back as the same
+// definition and transforms as the tools build it.
+
+#include "core/stores/ldprecord.h"
+#include "core/compute/ldpdistortion.h"
+#include "core/stores/ldpstore.h"
+#include "core/crs/systempath.h"
+#include "core/crs/systemset.h"
+#include "databases/ldpdb.h"
+#include "ldpdb_fixture.h"
+#include "sqlfixture.h"
+#include "testsupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qm;
+
+namespace {
+
+const LDPFieldTexts TM_DMS{QStringLiteral("13°30'0.00000\"N"), QStringLiteral("101°30'0.00000\"E"), QString(),
+                           QString(), QStringLiteral("1.00002"), QStringLiteral("50000"), QStringLiteral("0")};
+const LDPFieldTexts LCC_DD{QStringLiteral("15"), QStringLiteral("102.25"), QString(), QString(),
+                           QStringLiteral("1.00001"), QStringLiteral("200000"), QStringLiteral("100000")};
+const LDPFieldTexts OM_DM{QStringLiteral("13°30.00000000'N"), QStringLiteral("101°30.00000000'E"),
+                          QStringLiteral("30°0.00000000'"), QStringLiteral("-30°0.00000000'"),
+                          QStringLiteral("1.00002"), QStringLiteral("50000"), QStringLiteral("10000")};
+
+LDPStoreRow row(LDPProjectionType type, const LDPFieldTexts& texts, int format, qint64 datum = 6240)
+{
+    return LDPStoreRow{QStringLiteral("Site"), QStringLiteral("Check"), type, datum,
+                       ldpParameterTriples(type, texts, format)};
+}
+
+// The stored values of one row, read back as the browser reads them.
+QVariantList storedValues(const QString& file, qint64 id)
+{
+    QVariantList values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_ldpstore"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT * FROM lowdistortionprojection WHERE ID = ?"));
+            q.addBindValue(id);
+            if (q.exec() && q.next())
+                values = ldpRowValues(q.record());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_ldpstore"));
+    return values;
+}
+
+} // namespace
+
+class TestLDPStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void storedRowHoldsTheSlots_data();
+    void storedRowHoldsTheSlots();
+    void failuresStoreNothing();
+    void recordReading_data();
+    void recordReading();
+    void storedLDPReadsBackAndTransformsAsTheTools_data();
+    void storedLDPReadsBackAndTransformsAsTheTools();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_db;
+    QString m_catalogue;
+};
+
+void TestLDPStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = qmtest::makeLdpDatabase(m_dir->path(), false);
+    QVERIFY(!m_db.isEmpty());
+    m_catalogue = qmtest::resourcesDir() + QStringLiteral("/database/coorrefsys.db");
+}
+
+void TestLDPStore::storedRowHoldsTheSlots_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected"); // PROJECTION, method, then code:value:unit of the slots
+    QTest::addColumn<QString>("valueTypes");
+
+    QTest::newRow("TM in DMS") << 0 << 1
+                               << "0 9807 8801:13°30'0.00000\"N:10001 8802:101°30'0.00000\"E:10001 8805:1.00002:9201 "
+                                  "8806:50000.0:9001 8807:0.0:9001 :: ::"
+                               << "text text real real real null null";
+    QTest::newRow("LCC in degrees") << 2 << 0
+                                    << "2 9801 8801:15.0:10000 8802:102.25:10000 8805:1.00001:9201 8806:200000.0:9001 "
+                                       "8807:100000.0:9001 :: ::"
+                                    << "real real real real real null null";
+    QTest::newRow("OM in DM") << 1 << 2
+                              << "1 9812 8806:50000.0:9001 8807:10000.0:9001 8811:13°30.00000000'N:10002 "
+                                 "8812:101°30.00000000'E:10002 8813:30°0.00000000':10002 "
+                                 "8814:-30°0.00000000':10002 8815:1.00002:9201"
+                              << "real real text text text text real";
+}
+
+void TestLDPStore::storedRowHoldsTheSlots()
+{
+    QFETCH(int, type);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+    QFETCH(QString, valueTypes);
+
+    const auto t = static_cast<LDPProjectionType>(type);
+    const LDPFieldTexts& texts = type == 0 ? TM_DMS : type == 2 ? LCC_DD : OM_DM;
+    // 2026-01-05 10:15:30 local time, no fraction.
+    const auto when = std::chrono::system_clock::time_point(
+        std::chrono::seconds(QDateTime(QDate(2026, 1, 5), QTime(10, 15, 30)).toSecsSinceEpoch()));
+    const LDPStoreResult r = storeLDP(m_db, row(t, texts, format), when);
+    QVERIFY2(r.stored, qPrintable(r.message));
+
+    const auto value = [&](const QString& column) {
+        return qmtest::queryValue(m_db, QStringLiteral("SELECT %1 FROM lowdistortionprojection WHERE ID = 1").arg(column));
+    };
+    QStringList got{value(QStringLiteral("PROJECTION")).toString(), value(QStringLiteral("COORD_OP_METHOD_CODE")).toString()};
+    QStringList types;
+    for (int n = 1; n <= 7; ++n) {
+        got << QStringLiteral("%1:%2:%3").arg(value(QStringLiteral("PARAMETER_CODE_%1").arg(n)).toString(),
+                                             value(QStringLiteral("CAST(PARAMETER_VALUE_%1 AS TEXT)").arg(n)).toString(),
+                                             value(QStringLiteral("PARAMETER_UOM_%1").arg(n)).toString());
+        types << value(QStringLiteral("typeof(PARAMETER_VALUE_%1)").arg(n)).toString();
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), expected);
+    QCOMPARE(types.join(QLatin1Char(' ')), valueTypes);
+    QCOMPARE(value(QStringLiteral("typeof(PARAMETER_CODE_6)")).toString(), type == 1 ? "integer" : "null");
+    QCOMPARE(value(QStringLiteral("DATUM_CODE")).toLongLong(), 6240);
+    QCOMPARE(value(QStringLiteral("Name")).toString(), QStringLiteral("Site"));
+    QCOMPARE(value(QStringLiteral("Description")).toString(), QStringLiteral("Check"));
+    QCOMPARE(value(QStringLiteral("DateTime")).toString(), QStringLiteral("2026-01-05 10:15:30"));
+
+    // A second store adds a second row.
+    QVERIFY(storeLDP(m_db, row(t, texts, format)).stored);
+    QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM lowdistortionprojection")).toInt(), 2);
+}
+
+void TestLDPStore::failuresStoreNothing()
+{
+    // The file is never created by a store.
+    const QString missing = m_dir->filePath(QStringLiteral("nowhere.s3db"));
+    LDPStoreResult r = storeLDP(missing, row(LDPProjectionType::TransverseMercator, TM_DMS, 1));
+    QVERIFY(!r.stored);
+    QVERIFY(!r.message.isEmpty());
+    QVERIFY(!QFile::exists(missing));
+
+    // A name with the record separator could never be dragged back.
+    LDPStoreRow bad = row(LDPProjectionType::TransverseMercator, TM_DMS, 1);
+    bad.name = QStringLiteral("A@#$B");
+    r = storeLDP(m_db, bad);
+    QVERIFY(!r.stored);
+    QVERIFY(r.message.contains(QStringLiteral("@#$")));
+
+    // A database without the table: rolled back, said why.
+    const QString empty = m_dir->filePath(QStringLiteral("empty.s3db"));
+    QVERIFY(qmtest::execSql(empty, QStringLiteral("CREATE TABLE other (x)")).isEmpty());
+    r = storeLDP(empty, row(LDPProjectionType::TransverseMercator, TM_DMS, 1));
+    QVERIFY(!r.stored);
+    QVERIFY2(r.message.contains(QStringLiteral("lowdistortionprojection")), qPrintable(r.message));
+    QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM lowdistortionprojection")).toInt(), 0);
+}
+
+void TestLDPStore::recordReading_data()
+{
+    QTest::addColumn<QStringList>("record");
+    QTest::addColumn<bool>("isLDP");
+    QTest::addColumn<QString>("expected"); // "type datum | field=format:text ..." or "refused: <part of message>"
+
+    // Fixture rows: 1 TM degrees, 2 LCC DMS, 3 OM DM, 4 TM on Indian 1975.
+    QTemporaryDir dir;
+    const QString file = qmtest::makeLdpDatabase(dir.path());
+    const auto record = [&](qint64 id) { return writeLDPRecord(storedValues(file, id)).split(RECORD_SEPARATOR); };
+    const auto with = [&](qint64 id, const QString& key, const QString& value) {
+        QStringList r = record(id);
+        for (QString& f : r)
+            if (f.startsWith(key + QLatin1Char(':')))
+                f = key + QLatin1Char(':') + value;
+        return r;
+    };
+
+    QTest::newRow("TM in degrees") << record(1) << true
+                                   << "0 6326 | 0=0:13.50000000 1=0:101.50000000 4=-1:1.00002 5=-1:50000.0 6=-1:0.0";
+    QTest::newRow("LCC in DMS: 4 decimals of seconds")
+        << record(2) << true << "2 6326 | 0=1:15°0'0.0000\"N 1=1:102°15'0.0000\"E 4=-1:1.00001 5=-1:200000.0 6=-1:100000.0";
+    QTest::newRow("OM in DM: free angles without letter")
+        << record(3) << true
+        << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:18°47.500000'N 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
+           "4=-1:1.00001";
+    QTest::newRow("DMS seconds as sixtieths of a minute")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40°30'15\"S")) << true
+        << "2 6326 | 0=1:40°30'15.0000\"S 1=1:102°15'0.0000\"E 4=-1:1.00001 5=-1:200000.0 6=-1:100000.0";
+    QTest::newRow("a name with colons keeps them")
+        << with(1, QStringLiteral("Name"), QStringLiteral("Site: 12:30")) << true
+        << "0 6326 | 0=0:13.50000000 1=0:101.50000000 4=-1:1.00002 5=-1:50000.0 6=-1:0.0";
+    QTest::newRow("projection 1 with the codes of a TM row fills no parameter")
+        << with(1, QStringLiteral("Projection"), QStringLiteral("1")) << true << "1 6326 |";
+    QTest::newRow("a datum that is no number") << with(1, QStringLiteral("DATUM_CODE"), QString()) << true
+                                               << "0 none | 0=0:13.50000000 1=0:101.50000000 4=-1:1.00002 "
+                                                  "5=-1:50000.0 6=-1:0.0";
+
+    QTest::newRow("a point record") << QStringList{QStringLiteral("Header:GeoProj"), QStringLiteral("PointName:P")}
+                                    << false << "refused: ";
+    QTest::newRow("no header") << record(1).mid(0, 26) << false << "refused: ";
+    QTest::newRow("a missing key") << record(1).mid(1) << true << "refused: Name";
+    QTest::newRow("a real code") << with(1, QStringLiteral("PARAMETER_CODE_2"), QStringLiteral("8802.0")) << true
+                                 << "refused: PARAMETER_CODE_2";
+    QTest::newRow("projection outside the box") << with(1, QStringLiteral("Projection"), QStringLiteral("3")) << true
+                                                << "refused: projection 3";
+    QTest::newRow("an angle in radians") << with(1, QStringLiteral("PARAMETER_UOM_1"), QStringLiteral("9101"))
+                                         << true << "refused: 9101";
+    QTest::newRow("an angle that does not read") << with(3, QStringLiteral("PARAMETER_VALUE_5"), QStringLiteral("abc"))
+                                                 << true << "refused: azimuth";
+    // The minutes' text rounds to 60 and carries into the degrees.
+    QTest::newRow("DM minutes that round to 60")
+        << with(3, QStringLiteral("PARAMETER_VALUE_3"), QStringLiteral("18°59.9999999'N")) << true
+        << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:19°0.000000'N 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
+           "4=-1:1.00001";
+    // A latitude of 306 digits filled the field with a "nan" text.
+    QTest::newRow("a latitude of 306 digits")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
+                                                            + QStringLiteral("°0'0\"N"))
+        << true << "refused: the latitude of origin";
+    QTest::newRow("a field without a colon")
+        << (QStringList(record(1)) << QStringLiteral("stray")) << true << "refused: stray";
+}
+
+void TestLDPStore::recordReading()
+{
+    QFETCH(QStringList, record);
+    QFETCH(bool, isLDP);
+    QFETCH(QString, expected);
+
+    const LDPRecordReading r = readLDPRecord(record);
+    QCOMPARE(r.isLDPRecord, isLDP);
+    if (expected.startsWith(QLatin1String("refused: "))) {
+        QVERIFY(!r.ldp);
+        QVERIFY2(r.message.contains(expected.mid(9)), qPrintable(r.message));
+        QCOMPARE(r.message.isEmpty(), !isLDP);
+        return;
+    }
+    QVERIFY2(r.ldp, qPrintable(r.message));
+    QStringList got{QString::number(static_cast<int>(r.ldp->type)),
+                    r.ldp->datumCode ? QString::number(*r.ldp->datumCode) : QStringLiteral("none"),
+                    QStringLiteral("|")};
+    for (const LDPFieldValue& v : r.ldp->values)
+        got << QStringLiteral("%1=%2:%3").arg(static_cast<int>(v.field)).arg(v.angleFormat).arg(v.text);
+    QCOMPARE(got.join(QLatin1Char(' ')), expected);
+}
+
+void TestLDPStore::storedLDPReadsBackAndTransformsAsTheTools_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("format");
+    QTest::newRow("TM in DMS") << 0 << 1;
+    QTest::newRow("LCC in degrees") << 2 << 0;
+    QTest::newRow("OM in DM") << 1 << 2;
+}
+
+void TestLDPStore::storedLDPReadsBackAndTransformsAsTheTools()
+{
+    QFETCH(int, type);
+    QFETCH(int, format);
+    const auto t = static_cast<LDPProjectionType>(type);
+    const LDPFieldTexts& texts = type == 0 ? TM_DMS : type == 2 ? LCC_DD : OM_DM;
+    QVERIFY(storeLDP(m_db, row(t, texts, format)).stored);
+
+    // Dragged back from the browser, the record gives the typed values.
+    const LDPRecordReading r = readLDPRecord(writeLDPRecord(storedValues(m_db, 1)).split(RECORD_SEPARATOR));
+    QVERIFY2(r.ldp, qPrintable(r.message));
+    QCOMPARE(r.ldp->type, t);
+    QCOMPARE(r.ldp->datumCode, std::optional<qint64>(6240));
+    QCOMPARE(r.ldp->values.size(), ldpParameterCount(t));
+
+    // The tools' set of the stored LDP and the set of the typed definition
+    // put a point of Indian 1975 at the same grid position, and back.
+    ProjectionParameters typed;
+    if (t == LDPProjectionType::ObliqueMercator)
+        typed = ProjectionParameters({50000.0, 10000.0, 13.5, 101.5, 30.0, -30.0, 1.00002});
+    else if (t == LDPProjectionType::TransverseMercator)
+        typed = ProjectionParameters({13.5, 101.5, 1.00002, 50000.0, 0.0});
+    else
+        typed = ProjectionParameters({15.0, 102.25, 1.00001, 200000.0, 100000.0});
+    const ProjectionSet fromDefinition = ldpDefinitionSet(m_catalogue, 6240, t, typed);
+    const ProjectionSet stored =
+        buildProjectionSet(m_catalogue, m_db, SystemChoice{CrsGroup::LDP, QVariant(6240), QVariant(1)});
+    const ProjectionSet wgs84 = wgs84GeographicSet();
+    const PlanePoint2D a = transformBetweenSets(wgs84, SetCoordinates::Geographic, fromDefinition, SetCoordinates::Grid,
+                                                101.8, 13.75);
+    const PlanePoint2D b =
+        transformBetweenSets(wgs84, SetCoordinates::Geographic, stored, SetCoordinates::Grid, 101.8, 13.75);
+    QVERIFY2(std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2 / %3 %4").arg(a.x, 0, 'f', 6).arg(a.y, 0, 'f', 6).arg(b.x, 0, 'f', 6).arg(b.y, 0, 'f', 6)));
+}
+
+QTEST_GUILESS_MAIN(TestLDPStore)
+#include "tst_ldpstore.moc"

@@ -1,0 +1,168 @@
+// Storing a point: the row as written, the time text, and every failure
+// reported (a point the user asked to store is never lost silently).
+
+#include "pointrecord.h"
+#include "core/stores/pointsstore.h"
+#include "../databases/pointsdb_fixture.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace std::chrono;
+
+namespace {
+
+// Collects what is written to standard output while it lives.
+class StdoutCapture {
+public:
+    explicit StdoutCapture(const QString& file) : m_file(file)
+    {
+        std::fflush(stdout);
+        m_saved = dup(fileno(stdout));
+        FILE* f = std::fopen(QFile::encodeName(file).constData(), "w");
+        dup2(fileno(f), fileno(stdout));
+        std::fclose(f);
+    }
+    QString finish()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, fileno(stdout));
+        close(m_saved);
+        return qmtest::readText(m_file);
+    }
+
+private:
+    QString m_file;
+    int m_saved = -1;
+};
+
+qm::GeoProjRecord geographicPoint()
+{
+    return qmtest::pointRecord(QStringLiteral("BM 12"), QStringLiteral("13°45'12.50000\"N"),
+                               QStringLiteral("100°30'06.48000\"E"), 0, 4326, 6326, 1);
+}
+
+system_clock::time_point localTime(int y, int mo, int d, int h, int mi, int s, int micros)
+{
+    const QDateTime t(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
+    return system_clock::time_point(seconds(t.toSecsSinceEpoch())) + microseconds(micros);
+}
+
+} // namespace
+
+class TestPointsStore : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+
+    qlonglong pointCount() const
+    {
+        return qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM geoprojcoors")).toLongLong();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath(QStringLiteral("database/mycoordinatesdb.s3db")));
+        m_db = qmtest::makePointsDatabase(m_dir.path(), false);
+        QVERIFY(!m_db.isEmpty());
+    }
+
+    void timestampText_data()
+    {
+        QTest::addColumn<int>("micros");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fraction") << 123456 << QStringLiteral("2024-05-01 14:03:07.123456");
+        QTest::newRow("zero fraction left out") << 0 << QStringLiteral("2024-05-01 14:03:07");
+        QTest::newRow("leading zeros kept") << 5 << QStringLiteral("2024-05-01 14:03:07.000005");
+        QTest::newRow("trailing zeros kept") << 500000 << QStringLiteral("2024-05-01 14:03:07.500000");
+    }
+
+    void timestampText()
+    {
+        QFETCH(int, micros);
+        QFETCH(QString, expected);
+        QCOMPARE(qm::pointTimestampText(localTime(2024, 5, 1, 14, 3, 7, micros)), expected);
+    }
+
+    void storesTheRowAsGiven()
+    {
+        const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint(), localTime(2024, 5, 1, 14, 3, 7, 250));
+        QVERIFY(r.stored);
+        QVERIFY(r.message.isEmpty());
+        const QString row = qmtest::queryValue(m_db, QStringLiteral(
+            "SELECT PointName || '|' || Y || '|' || X || '|' || typeof(Height) || Height || '|' || VertRef || '|' "
+            "|| PointGroup || '|' || CRS || '|' || DatumCode || '|' || AngleFormat || '|' || DateTime FROM geoprojcoors")).toString();
+        QCOMPARE(row, QStringLiteral("BM 12|13°45'12.50000\"N|100°30'06.48000\"E|text|-1|0|4326|6326|1|2024-05-01 14:03:07.000250"));
+        // The codes are numbers, so the browser's joins find their lookups.
+        QCOMPARE(qmtest::queryValue(m_db, QStringLiteral(
+            "SELECT typeof(VertRef)||typeof(PointGroup)||typeof(CRS)||typeof(DatumCode)||typeof(AngleFormat) FROM geoprojcoors")).toString(),
+                 QStringLiteral("integerintegerintegerintegerinteger"));
+    }
+
+    void refusesASeparatorInTheName()
+    {
+        qm::GeoProjRecord p = geographicPoint();
+        p.PointName = QStringLiteral("A@#$B");
+        StdoutCapture out(m_dir.filePath(QStringLiteral("out.txt")));
+        const qm::PointStoreResult r = qm::storePoint(m_db, p);
+        QVERIFY(out.finish().isEmpty());
+        QVERIFY(!r.stored);
+        QCOMPARE(r.message, QStringLiteral("A point name cannot contain \"@#$\"."));
+        QCOMPARE(pointCount(), 0);
+    }
+
+    void missingFileIsAFailureAndStaysMissing()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("nowhere/mycoordinatesdb.s3db"));
+        const QString missing2 = m_dir.filePath(QStringLiteral("absent.s3db"));
+        StdoutCapture out(m_dir.filePath(QStringLiteral("out.txt")));
+        const qm::PointStoreResult r1 = qm::storePoint(missing, geographicPoint());
+        const qm::PointStoreResult r2 = qm::storePoint(missing2, geographicPoint());
+        const QString printed = out.finish();
+        QVERIFY(!r1.stored);
+        QVERIFY(!r2.stored);
+        QVERIFY(!r2.message.isEmpty());
+        QVERIFY(!QFile::exists(missing2));
+        QCOMPARE(printed.count(QRegularExpression(QStringLiteral("^Error .+:$"), QRegularExpression::MultilineOption)), 2);
+    }
+
+    void failedInsertRollsBackAndIsReported()
+    {
+        QVERIFY(qmtest::execSql(m_db, QStringLiteral(
+            "CREATE TRIGGER full BEFORE INSERT ON geoprojcoors BEGIN SELECT RAISE(ABORT, 'points table is full'); END;")).isEmpty());
+        StdoutCapture out(m_dir.filePath(QStringLiteral("out.txt")));
+        const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
+        const QString printed = out.finish();
+        QVERIFY(!r.stored);
+        QVERIFY2(r.message.contains(QStringLiteral("points table is full")), qPrintable(r.message));
+        QCOMPARE(printed, QStringLiteral("Error points table is full:\n"));
+        QCOMPARE(pointCount(), 0);
+        // Nothing is left locked or half open: the next insert works.
+        QVERIFY(qmtest::execSql(m_db, QStringLiteral("DROP TRIGGER full;")).isEmpty());
+        QVERIFY(qm::storePoint(m_db, geographicPoint()).stored);
+        QCOMPARE(pointCount(), 1);
+    }
+
+    void notADatabase()
+    {
+        const QString junk = m_dir.filePath(QStringLiteral("junk.s3db"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        StdoutCapture out(m_dir.filePath(QStringLiteral("out.txt")));
+        const qm::PointStoreResult r = qm::storePoint(junk, geographicPoint());
+        out.finish();
+        QVERIFY(!r.stored);
+        QCOMPARE(QFileInfo(junk).size(), 4096);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointsStore)
+#include "tst_pointsstore.moc"
