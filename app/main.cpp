@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/run.h"
 
 #include <cstdio>
 #include <exception>

@@ -185,6 +185,17 @@ void MyApp::InitGUI(double ratio)
         throw DataDirectoryError(QDir::toNativeSeparators(respath), failed);
 }
 
+void reportDataDirectoryError(const DataDirectoryError& error)
+{
+    std::fprintf(stderr, "Quillmere could not start: %s\n", error.what());
+    std::fflush(stderr);
+    MessageBoxRequest request;
+    request.icon = MessageIcon::Critical;
+    request.title = QStringLiteral("Quillmere");
+    request.text = error.boxText();
+    interaction().messageBox(request);
+}
+
 DataDirectoryError::DataDirectoryError(const QString& folder, const QStringList& files)
     : Error(QStringLiteral("%1 could not be written in %2; the data directory must be writable")
                 .arg(files.join(QStringLiteral(" and ")), folder)),

@@ -55,6 +55,10 @@ private:
     QString m_folder;
 };
 
+// Says on standard error, and in a box through the interaction interface,
+// that the data directory must be writable.
+void reportDataDirectoryError(const DataDirectoryError& error);
+
 struct MyAppOptions {
     Platform platform = currentPlatform();
     // The installation's map key, handed to the tools; never printed.

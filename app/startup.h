@@ -104,13 +104,4 @@ inline constexpr const char* TEST_CLOSE_ENV = "QUILLMERE_TEST_CLOSE_AFTER_MS";
 // among `arguments`, else DISPLAY; WAYLAND_DISPLAY in XDG_RUNTIME_DIR).
 std::optional<QString> displayProblem(const QStringList& arguments);
 
-// Says on standard error, and in a box through the interaction interface,
-// that the data directory must be writable.
-class DataDirectoryError;
-void reportDataDirectoryError(const DataDirectoryError& error);
-
-// The whole start-up sequence; returns the exit status. Failures of start-up
-// are written to standard error and give 1.
-int runApplication(int argc, char* argv[]);
-
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "mappage/drawables.h"
 
 #include "mappage/color.h"
+#include "mappage/errors.h"
 #include "mappage/icons.h"
 #include "mappage/utility.h"
 #include "mappage/writer.h"

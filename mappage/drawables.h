@@ -2,7 +2,7 @@
 // The drawables of a map page that are objects of their own: marker icons,
 // markers, info windows, the marker dropper, routes and text labels.
 
-#include "mappage/plotter.h"
+#include "mappage/plotteroptions.h"
 
 #include <QString>
 #include <QStringList>

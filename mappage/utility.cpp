@@ -2,7 +2,6 @@
 
 #include "core/base/numbers.h"
 #include "mappage/errors.h"
-#include "mappage/writer.h"
 
 #include <QFile>
 #include <QMetaType>
@@ -109,6 +108,13 @@ QString numberText(const QVariant& value)
         throw InvalidArgumentError(QStringLiteral("A number was expected for the map page, not \"%1\".")
                                        .arg(value.isValid() ? value.toString() : QStringLiteral("None")));
     }
+}
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || (u >= 0x1C && u <= 0x1E)
+        || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 bool opensHtmlComment(QStringView text, qsizetype i)

@@ -42,6 +42,10 @@ QString reprText(double value);                      // shortest round trip, 1.0
 QString numberText(const QVariant& value);
 bool isNumberVariant(const QVariant& value);
 
+// The characters a text is split into lines at: LF, CR, VT, FF, U+001C..U+001E,
+// U+0085, U+2028, U+2029 (CR LF counts as one break).
+bool isLineBreak(QChar c);
+
 // Whether an HTML comment opener "<!--" starts at text[i]. Inside the
 // page's script element it would change how the browser looks for the
 // element's end, so a "<!--" in a text would swallow the rest of the page.

@@ -20,13 +20,6 @@ bool isTemplateSpace(QChar c)
     }
 }
 
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || (u >= 0x1C && u <= 0x1E)
-        || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 static qsizetype leadingSpace(QStringView s)
 {
     qsizetype i = 0;

@@ -16,9 +16,6 @@ inline constexpr QStringView INDENT = u"    ";
 // White space as the template rules see it (the Unicode spaces, the ASCII
 // controls TAB..CR and the separators U+001C..U+001F).
 bool isTemplateSpace(QChar c);
-// The characters a text is split into lines at: LF, CR, VT, FF, U+001C..U+001E,
-// U+0085, U+2028, U+2029 (CR LF counts as one break).
-bool isLineBreak(QChar c);
 
 // Tabs to 8-column stops, margin of lines 2..n removed, first line's leading
 // white space removed, empty lines trimmed at both ends.

@@ -111,4 +111,14 @@ QFont CSVImportOptionsDialog::fontForPlatform(const QString& platformName)
     return dialogFontForPlatform(platformName);
 }
 
+// The real interaction's CSV chooser is this dialog, run modally; it is
+// defined here so that the interaction interface needs nothing of the dialog.
+std::optional<QString> QtInteraction::chooseCsvFile(const CsvChooserRequest& request)
+{
+    CSVImportOptionsDialog dialog(request.parent, request.ratio, request.caption, request.oktitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.options();
+}
+
 } // namespace qm

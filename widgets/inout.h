@@ -1,16 +1,35 @@
 #pragma once
-// The two readers that turn the text of a line edit into a number, and the
-// error types of bad input (core/base/inputerrors.h).
+// The readers that turn a typed text into a number: the plain text readers
+// (no value for a text that does not read), the readers of a line edit that
+// throw the error types of bad input (core/base/inputerrors.h).
 
 #include "core/base/inputerrors.h"
 
 #include <QString>
 #include <QStringView>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
 
 namespace qm {
+
+// A plain number in the program's number syntax; no value for any other
+// text and for "nan" or "inf".
+std::optional<double> readFiniteNumber(QStringView text);
+
+// An angle text in the AngleFormat `format`: 0 a number (finite), 1 degrees
+// minutes and seconds, 2 degrees and decimal minutes. No value for a text
+// that gives none, or for another format.
+std::optional<double> readAngleText(QStringView text, int format);
+// A latitude within ±90 degrees, a longitude within ±180; no value for a
+// text that gives none or one beyond its limit.
+std::optional<double> readLatitudeText(QStringView text, int format);
+std::optional<double> readLongitudeText(QStringView text, int format);
+// Latitude and longitude texts in one format; no value unless both read
+// and lie within their limits.
+std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng);
 
 // "Input <name> cannot be empty or not a number.": the readers' message.
 QString inputMessage(const QString& name);

@@ -1,6 +1,5 @@
 #include "widgets/interaction.h"
 
-#include "widgets/csvimportopts.h"
 #include "widgets/gmapwebview.h"
 
 #include <QColorDialog>
@@ -189,14 +188,6 @@ std::optional<QColor> QtInteraction::getColor(const std::optional<QColor>& initi
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.currentColor();
-}
-
-std::optional<QString> QtInteraction::chooseCsvFile(const CsvChooserRequest& request)
-{
-    CSVImportOptionsDialog dialog(request.parent, request.ratio, request.caption, request.oktitle);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.options();
 }
 
 // ----------------------------------------------------------------- recording

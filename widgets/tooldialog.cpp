@@ -223,60 +223,6 @@ AngleDecimals convergenceAngleDecimals(const UserSettings& settings)
             settings.intValue(QStringLiteral("ConvergenceAngleDMDecimal"))};
 }
 
-std::optional<double> readFiniteNumber(QStringView text)
-{
-    const auto value = parseNumber(text);
-    if (value && !std::isfinite(*value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> readAngleText(QStringView text, int format)
-{
-    std::optional<double> value;
-    switch (format) {
-    case AngleDegree:
-        value = parseNumber(text);
-        break;
-    case AngleDMS:
-        value = dms2deg(text);
-        break;
-    case AngleDM:
-        value = dm2deg(text);
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (value && !std::isfinite(*value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> readLatitudeText(QStringView text, int format)
-{
-    const auto value = readAngleText(text, format);
-    if (value && !(std::fabs(*value) <= 90.0))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> readLongitudeText(QStringView text, int format)
-{
-    const auto value = readAngleText(text, format);
-    if (value && !(std::fabs(*value) <= 180.0))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng)
-{
-    const auto la = readLatitudeText(lat, format);
-    const auto lo = readLongitudeText(lng, format);
-    if (!la || !lo)
-        return std::nullopt;
-    return std::pair{*la, *lo};
-}
-
 namespace {
 
 std::optional<QString> chosenMarker(const UserSettings& settings, const QString& drawKey, const QString& styleKey)

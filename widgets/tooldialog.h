@@ -46,6 +46,7 @@
 
 #include "core/geodesy/angles.h"
 #include "core/base/errors.h"
+#include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/toolcontext.h"
 
@@ -193,22 +194,6 @@ QString settingsGeoidRemedy();
 AngleDecimals geoAngleDecimals(const UserSettings& settings);
 // [ConvergenceAngleDegreeDecimal, ConvergenceAngleDMSDecimal, ConvergenceAngleDMDecimal].
 AngleDecimals convergenceAngleDecimals(const UserSettings& settings);
-
-// A plain number in the program's number syntax; no value for any other
-// text and for "nan" or "inf".
-std::optional<double> readFiniteNumber(QStringView text);
-
-// An angle text in the AngleFormat `format`: 0 a number (finite), 1 degrees
-// minutes and seconds, 2 degrees and decimal minutes. No value for a text
-// that gives none, or for another format.
-std::optional<double> readAngleText(QStringView text, int format);
-// A latitude within ±90 degrees, a longitude within ±180; no value for a
-// text that gives none or one beyond its limit.
-std::optional<double> readLatitudeText(QStringView text, int format);
-std::optional<double> readLongitudeText(QStringView text, int format);
-// Latitude and longitude texts in one format; no value unless both read
-// and lie within their limits.
-std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng);
 
 // The colour "#rrggbb" of the map pin chosen in the settings when the
 // boolean `drawKey` is set, else the empty text (the map page's own pin).

@@ -1,7 +1,8 @@
 // The layering of core/: every file lives in a sub-folder, and includes only
 // its own folder and the folders below it in the table; no folder above core
-// is included, and no two units of core include each other. The table is
-// the one the README's layout section gives.
+// is included. The table is the one the README's layout section gives. And
+// in the whole program no two units (a header and its .cpp) include each
+// other.
 
 #include <QtTest>
 
@@ -49,16 +50,14 @@ struct SourceFile {
     QList<Include> includes; // the quoted ones
 };
 
-QString coreDir()
+// The sources of one top folder ("core", "widgets", ...), paths relative to
+// the source tree.
+QList<SourceFile> sourcesOf(const QString& folder)
 {
-    return QStringLiteral(QM_SOURCE_DIR "/core");
-}
-
-QList<SourceFile> coreSources()
-{
-    static const QRegularExpression quoted(QStringLiteral(R"(^\s*#\s*include\s*"([^"]+)")"));
+    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
     QList<SourceFile> files;
-    QDirIterator it(coreDir(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+    const QDir top(QStringLiteral(QM_SOURCE_DIR));
+    QDirIterator it(top.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -66,7 +65,7 @@ QList<SourceFile> coreSources()
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         SourceFile source;
-        source.relative = QStringLiteral("core/") + QDir(coreDir()).relativeFilePath(path);
+        source.relative = top.relativeFilePath(path);
         int number = 0;
         while (!file.atEnd()) {
             ++number;
@@ -176,7 +175,7 @@ private slots:
 
     void everyIncludeFollowsTheTable()
     {
-        const QList<SourceFile> files = coreSources();
+        const QList<SourceFile> files = sourcesOf(QStringLiteral("core"));
         QVERIFY2(files.size() > 40, "the core sources were not found");
         QStringList faults;
         for (const SourceFile& source : files)
@@ -184,15 +183,20 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    // No unit of core (a header and its .cpp) includes a unit that includes
-    // it back.
+    // No unit (a header and its .cpp) includes a unit that includes it back.
     void noTwoUnitsIncludeEachOther()
     {
+        QList<SourceFile> files;
+        for (const QString& folder : {QStringLiteral("core"), QStringLiteral("widgets"), QStringLiteral("config"),
+                                      QStringLiteral("mappage"), QStringLiteral("databases"), QStringLiteral("tools"),
+                                      QStringLiteral("app")})
+            files += sourcesOf(folder);
+        QVERIFY2(files.size() > 150, "the sources were not found");
         QMap<QString, QSet<QString>> uses;
-        for (const SourceFile& source : coreSources()) {
+        for (const SourceFile& source : files) {
             const QString unit = unitOf(source.relative);
             for (const Include& inc : source.includes) {
-                if (inc.path.startsWith(QLatin1String("core/")) && unitOf(inc.path) != unit)
+                if (inc.path.contains(QLatin1Char('/')) && unitOf(inc.path) != unit)
                     uses[unit].insert(unitOf(inc.path));
             }
         }
