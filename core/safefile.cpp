@@ -125,8 +125,12 @@ StagedFiles::StagedFiles() = default;
 
 StagedFiles::~StagedFiles() = default; // the folder goes with everything in it
 
-QString StagedFiles::add(const QString& target, const QString& stagedName, Check check)
+QString StagedFiles::add(const QString& chosen, const QString& stagedName, Check check)
 {
+    // A link is followed, as QSaveFile does: the file it points to is
+    // replaced, the link stays.
+    const QFileInfo info(chosen);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : chosen;
     requireWritableTarget(target);
     if (!m_folder) {
         m_folder = std::make_unique<Folder>(target);

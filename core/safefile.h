@@ -80,7 +80,9 @@ public:
     // file named `stagedName` in a hidden folder beside the first target
     // (all targets of a set share that folder). A refused target
     // (targetRefusal) or a folder that takes no file throws FileWriteError.
-    // Without a check a staged file only has to be non-empty.
+    // Without a check a staged file only has to be non-empty. A target that
+    // is a symbolic link stands for the file it points to (as with
+    // writeFileSafely): that file is replaced and the link stays.
     QString add(const QString& target, const QString& stagedName, Check check = {});
 
     // Checks every staged file (present, synced to the disk, complete by its

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <tuple>
 
 namespace qm {
 
@@ -156,8 +158,12 @@ std::optional<TMPointFactors> computeTMPointFactors(std::span<const double> elli
         return std::nullopt;
     double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
     try {
-        const GeographicLib::TransverseMercator tm(finite(a), finite(f), finite(k0));
-        tm.Forward(0.0, lat, dlon, x, y, gamma, k);
+        // The series coefficients depend on a, f and k0 only: a run over many
+        // points of one system sets them up once per thread.
+        thread_local std::optional<std::tuple<double, double, double, GeographicLib::TransverseMercator>> last;
+        if (!last || std::get<0>(*last) != a || std::get<1>(*last) != f || std::get<2>(*last) != k0)
+            last.emplace(a, f, k0, GeographicLib::TransverseMercator(finite(a), finite(f), finite(k0)));
+        std::get<3>(*last).Forward(0.0, lat, dlon, x, y, gamma, k);
     } catch (const GeographicLib::GeographicErr& e) {
         throw ComputationError(QStringLiteral("Transverse Mercator on this ellipsoid and scale factor: %1")
                                    .arg(QString::fromLocal8Bit(e.what())));

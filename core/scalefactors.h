@@ -17,7 +17,8 @@
 //   point outside the projection's usable range and the oblique Mercator
 //   point steps report "no value" (std::nullopt).
 //
-// The functions are pure: no state, no file, callable from any thread.
+// The functions are pure: no state (a per-thread cache of the last Transverse
+// Mercator set-up aside), no file, callable from any thread.
 //
 // Sources: Transverse Mercator from GeographicLib (see below); Lambert
 // conformal conic from J. P. Snyder, Map Projections - A Working Manual, USGS

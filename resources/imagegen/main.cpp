@@ -7,8 +7,10 @@
 //
 //   qm_imagegen <source tree root>
 
+#include "core/safefile.h"
 #include "widgets/pinimage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -17,8 +19,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
-#include <QTextStream>
 #include <QtMath>
 #include <cstdio>
 #include <functional>
@@ -822,14 +822,26 @@ QImage render(const Image& im)
     return out;
 }
 
-bool save(const QImage& image, const QString& path)
+bool write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !image.save(&f, "PNG") || !f.commit()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    try {
+        qm::writeFileSafely(path, bytes);
+    } catch (const qm::FileWriteError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return false;
     }
     return true;
+}
+
+bool save(const QImage& image, const QString& path)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        std::fprintf(stderr, "cannot encode %s\n", qPrintable(path));
+        return false;
+    }
+    return write(path, png);
 }
 
 } // namespace
@@ -859,19 +871,12 @@ int main(int argc, char** argv)
 
     // The resource file: every image at the root of the tree, stored as it
     // is (PNG is compressed already).
-    QSaveFile qrc(root.filePath("widgets/images.qrc"));
-    if (qrc.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        QTextStream out(&qrc);
-        out << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
-        for (const Image& im : list)
-            out << "    <file compression-algorithm=\"none\" alias=\"" << im.name
-                << "\">../resources/images/" << im.name << "</file>\n";
-        out << "</qresource>\n</RCC>\n";
-        out.flush();
-        ok = qrc.commit() && ok;
-    } else {
-        ok = false;
-    }
+    QString qrc = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n");
+    for (const Image& im : list)
+        qrc += QStringLiteral("    <file compression-algorithm=\"none\" alias=\"%1\">../resources/images/%1</file>\n")
+                   .arg(im.name);
+    qrc += QStringLiteral("</qresource>\n</RCC>\n");
+    ok = write(root.filePath("widgets/images.qrc"), qrc.toUtf8()) && ok;
     std::printf("%zu images, %zu markers\n", list.size(), std::size(MARKER_COLOURS));
     return ok ? 0 : 1;
 }

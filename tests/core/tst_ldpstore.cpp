@@ -221,6 +221,16 @@ void TestLDPStore::recordReading_data()
                                          << true << "refused: 9101";
     QTest::newRow("an angle that does not read") << with(3, QStringLiteral("PARAMETER_VALUE_5"), QStringLiteral("abc"))
                                                  << true << "refused: azimuth";
+    // The minutes' text rounds to 60 and carries into the degrees.
+    QTest::newRow("DM minutes that round to 60")
+        << with(3, QStringLiteral("PARAMETER_VALUE_3"), QStringLiteral("18°59.9999999'N")) << true
+        << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:19°0.000000'N 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
+           "4=-1:1.00001";
+    // A latitude of 306 digits filled the field with a "nan" text.
+    QTest::newRow("a latitude of 306 digits")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
+                                                            + QStringLiteral("°0'0\"N"))
+        << true << "refused: the latitude of origin";
     QTest::newRow("a field without a colon")
         << (QStringList(record(1)) << QStringLiteral("stray")) << true << "refused: stray";
 }

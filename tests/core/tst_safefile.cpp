@@ -159,6 +159,16 @@ void TestSafeFile::stagedSetReplacedWhole()
     QCOMPARE(modeOf(a), mode_t(0664));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("p.dbf"), QStringLiteral("p.shp")}));
+
+    // A link is followed, as writeFileSafely does: the linked file is
+    // replaced and the link stays.
+    const QString link = dir.filePath(QStringLiteral("link.shp"));
+    QVERIFY(QFile::link(a, link));
+    StagedFiles linked;
+    QVERIFY(qmtest::writeFile(linked.add(link, QStringLiteral("x.shp")), "through the link"));
+    linked.commit();
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(qmtest::readFile(a), QByteArray("through the link"));
 }
 
 void TestSafeFile::stagedSetWithAnIncompleteFile()

@@ -20,7 +20,7 @@ QList<QPair<double, double>> referencePositions(const QString& line, int interva
     QList<QPair<double, double>> out;
     for (const QStringList& r : qmtest::referenceRows(QStringLiteral("geodesic/samples_wgs84.txt")))
         if (r.mid(0, 4).join(QLatin1Char(' ')) == line && r[4].toInt() == intervals)
-            out << QPair{r[6].toDouble(), r[7].toDouble()};
+            out << QPair<double, double>{r[6].toDouble(), r[7].toDouble()};
     return out;
 }
 
@@ -412,7 +412,7 @@ void TestGeodesicDialog::mapPage()
              qPrintable(QStringLiteral("%1 %2").arg(centre.first).arg(centre.second)));
     const auto vertices = twopoint::polylineVertices(html);
     QCOMPARE(vertices.size(), 51);
-    QCOMPARE(vertices.first(), (QPair{points[0].toDouble(), points[1].toDouble()}));
+    QCOMPARE(vertices.first(), (QPair<double, double>{points[0].toDouble(), points[1].toDouble()}));
     // Two pins, in the default red, titled by the names.
     QCOMPARE(html.count(QStringLiteral("new google.maps.Marker(")), 2);
     QVERIFY(html.contains(QStringLiteral("first")));

@@ -248,12 +248,12 @@ void TestGreatCircleDialog::mapPage()
     // The box widened to 10° of latitude: zoom 6, page zoom 5, centred on
     // waypoint 100.
     QCOMPARE(twopoint::pageZoom(html), 5);
-    QCOMPARE(twopoint::pageCentre(html), (QPair{0.0, 5.0}));
+    QCOMPARE(twopoint::pageCentre(html), (QPair<double, double>{0.0, 5.0}));
     const auto vertices = twopoint::polylineVertices(html);
     QCOMPARE(vertices.size(), 201);
-    QCOMPARE(vertices.first(), (QPair{0.0, 0.0}));
-    QCOMPARE(vertices[1], (QPair{0.0, 0.05}));
-    QCOMPARE(vertices.last(), (QPair{0.0, 10.0}));
+    QCOMPARE(vertices.first(), (QPair<double, double>{0.0, 0.0}));
+    QCOMPARE(vertices[1], (QPair<double, double>{0.0, 0.05}));
+    QCOMPARE(vertices.last(), (QPair<double, double>{0.0, 10.0}));
     QCOMPARE(html.count(QStringLiteral("new google.maps.Marker(")), 2);
     QCOMPARE(t.distance(), QStringLiteral("1111.949"));
 

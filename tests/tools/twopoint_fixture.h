@@ -101,7 +101,7 @@ inline QList<QPair<double, double>> polylineVertices(const QString& html)
     auto it = vertex.globalMatch(html.mid(start, end - start));
     while (it.hasNext()) {
         const auto m = it.next();
-        out << QPair{m.captured(1).toDouble(), m.captured(2).toDouble()};
+        out << QPair<double, double>{m.captured(1).toDouble(), m.captured(2).toDouble()};
     }
     return out;
 }
@@ -118,7 +118,7 @@ inline QPair<double, double> pageCentre(const QString& html)
 {
     static const QRegularExpression centre(QStringLiteral("center: new google.maps.LatLng\\((-?[0-9.]+), (-?[0-9.]+)\\)"));
     const auto m = centre.match(html);
-    return m.hasMatch() ? QPair{m.captured(1).toDouble(), m.captured(2).toDouble()} : QPair{0.0, 0.0};
+    return m.hasMatch() ? QPair<double, double>{m.captured(1).toDouble(), m.captured(2).toDouble()} : QPair<double, double>{0.0, 0.0};
 }
 
 // The placemarks of a KML file: element name -> text for every element

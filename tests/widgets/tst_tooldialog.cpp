@@ -63,6 +63,7 @@ private Q_SLOTS:
     void contextCarriesLiveSettings();
     void kmlSaveAsksOnceAboutTheFileWritten_data();
     void kmlSaveAsksOnceAboutTheFileWritten();
+    void kmlSaveRefusesAReadOnlyFile();
 };
 
 void TestToolDialog::guardShowsFailure_data()
@@ -205,6 +206,27 @@ void TestToolDialog::kmlSaveAsksOnceAboutTheFileWritten()
         if (existing != written && !existing.isEmpty())
             QCOMPARE(qmtest::readFile(dir.filePath(existing)), QByteArray("keep"));
     }
+}
+
+// Before: as root the read-only file was replaced.
+void TestToolDialog::kmlSaveRefusesAReadOnlyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.kml"));
+    QVERIFY(qmtest::writeFile(path, "keep"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    rec.fileAnswers.enqueue({path, QString()});
+    KmlDocument kml;
+    kml.addPoint({.name = QStringLiteral("P1"), .coordinate = {100.5, 13.75, 0.0}});
+    QVERIFY(!saveKmlDocument(nullptr, kml));
+    const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].message.text, QStringLiteral("Cannot write %1: the file is read-only.").arg(path));
+    QCOMPARE(qmtest::readFile(path), QByteArray("keep"));
+    QVERIFY(rec.calls(RecordingInteraction::Call::OpenUrl).isEmpty());
 }
 
 QTEST_MAIN(TestToolDialog)
