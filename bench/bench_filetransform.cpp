@@ -1,20 +1,32 @@
 // The file transformation of many points, WGS 84 latitude and longitude to
-// UTM zone 47N (EPSG 32647) with grid scale factor and convergence, next to
-// cs2cs transforming the same points in the same run:
-//   (a) the transformation step alone: FileTransformer prepared once, then
-//       transformRows over the checked rows (factors included);
-//   (b) end to end in the tool window: the CSV file loaded into both tables,
-//       every row checked, transformed and written into the output table;
-//   (c) the workbook export of that result (100,000 rows by default).
-// cs2cs reads and writes text, so (a) is compared with it as the step a user
-// waits for; (b) and (c) show what the window adds. Peak memory is reported
-// per row as the growth of the peak resident size over each phase.
+// UTM zone 47N (EPSG 32647) with grid scale factor and convergence.
 //
-// Usage: bench_filetransform [points]   (default 100000; offscreen)
+//   bench_filetransform [points ...]
+//     (a) the core step next to cs2cs, both as whole processes on the same
+//         points, alternating, five pairs at each size (100,000 and
+//         1,000,000 unless sizes are given): the project's side reads the
+//         CSV file, checks the rows, prepares FileTransformer, transforms
+//         every row (factors included) and writes northing, easting, scale
+//         factor and convergence as the output table shows them into a text
+//         file; cs2cs reads the points and writes easting and northing.
+//     (c) the workbook export of the transformed table next to writing the
+//         same table as CSV (input and output blocks, the same texts), at
+//         the smallest size: each side is a whole process that reads and
+//         transforms the file, then writes; the time compared is that of
+//         the write alone (timed inside each process the same way), the
+//         peak memory that of each whole process.
+//   bench_filetransform --window [points]   (offscreen)
+//     (b) end to end in the tool window, from the CSV file to the filled
+//         output table, checked row for row against the core step, and the
+//         workbook export from the window; peak memory growth per row.
+// See bench/pairs.h for what is printed.
 
+#include "bench/pairs.h"
 #include "core/csvreader.h"
 #include "core/filetransform.h"
 #include "core/numbers.h"
+#include "core/safefile.h"
+#include "core/transformworkbook.h"
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
@@ -28,6 +40,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace qm;
@@ -60,13 +73,13 @@ QString perRow(long kib, int n)
 
 } // namespace
 
-int main(int argc, char** argv)
+int windowBench(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int n = app.arguments().size() > 1 ? app.arguments()[1].toInt() : 100000;
+    const int n = app.arguments().size() > 2 ? app.arguments()[2].toInt() : 100000;
     if (n <= 0) {
-        print(QStringLiteral("usage: bench_filetransform [points]"));
+        print(QStringLiteral("usage: bench_filetransform --window [points]"));
         return 2;
     }
     const QString respath = QStringLiteral(QM_RESOURCES_DIR);
@@ -196,5 +209,181 @@ int main(int argc, char** argv)
     print(QStringLiteral("export time / (b) time:    ") + formatFixed(double(exportNs) / endNs, 2));
     print(QStringLiteral("peak memory growth: (a) ") + perRow(rssA - rssBeforeA, n) + QStringLiteral(", (b) ")
           + perRow(rssB - std::max(rssBeforeB, rssA), n) + QStringLiteral(", (c) ") + perRow(rssC - rssB, n));
+    return 0;
+}
+
+namespace {
+
+const QString catalogue = QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db");
+const QString ldpFile = QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db");
+const QList<OutputKey> outputKeys{OutputKey::Northing, OutputKey::Easting, OutputKey::ScaleFactor,
+                                  OutputKey::Convergence};
+
+// The CSV file read and transformed as the tool does it.
+struct Transformed {
+    CsvContent content;
+    FileTransformResult result;
+};
+
+Transformed readAndTransform(const QString& csvPath)
+{
+    Transformed t;
+    t.content = parseCSV(csvPath);
+    const auto points = readInputRows(t.content.data, InputColumns{0, 1, 2}, CrsGroup::Geographic, 0);
+    const FileTransformer transformer(catalogue, ldpFile, {CrsGroup::Geographic, 6326, QVariant()},
+                                      {CrsGroup::Projected, 6326, 32647});
+    auto result = transformRows(transformer, points);
+    if (!result || !result->failedRows.isEmpty())
+        throw Error(QStringLiteral("the transformation failed"));
+    t.result = std::move(*result);
+    return t;
+}
+
+QString text(const Transformed& t, int row, OutputKey key)
+{
+    return outputText(t.result.rows[std::size_t(row)], key, true, 0, OutputDecimals{});
+}
+
+// (a) the project's side.
+int stepSide(const QString& csvPath, const QString& outPath)
+{
+    const Transformed t = readAndTransform(csvPath);
+    QByteArray out;
+    for (int row = 0; row < int(t.result.rows.size()); ++row) {
+        for (int k = 0; k < outputKeys.size(); ++k) {
+            if (k)
+                out += ' ';
+            out += text(t, row, outputKeys[k]).toLatin1();
+        }
+        out += '\n';
+    }
+    writeFileSafely(outPath, out);
+    return 0;
+}
+
+// (c) one side: prints the seconds of the write alone.
+int exportSide(bool workbook, const QString& csvPath, const QString& outPath)
+{
+    const Transformed t = readAndTransform(csvPath);
+    QStringList outputHeaders;
+    for (const OutputKey k : outputKeys)
+        outputHeaders << outputKeyText(k);
+    const int rows = int(t.result.rows.size());
+    QElapsedTimer timer;
+    timer.start();
+    if (workbook) {
+        TransformWorkbookContent content;
+        content.groups = {QStringLiteral("Geographic"), QStringLiteral("Projected")};
+        content.systems = {QStringLiteral("WGS 84"), QStringLiteral("WGS 84 / UTM zone 47N")};
+        content.datums = {QStringLiteral("World Geodetic System 1984"), QStringLiteral("World Geodetic System 1984")};
+        content.inputHeaders = t.content.headers;
+        content.inputRows = t.content.data;
+        content.outputHeaders = outputHeaders;
+        content.outputRowCount = rows;
+        content.outputText = [&](int row, int column) { return text(t, row, outputKeys[column]); };
+        writeTransformWorkbook(outPath, content);
+    } else {
+        // The same table as CSV: the input block and the output block side
+        // by side, one header row.
+        QByteArray out = (t.content.headers + outputHeaders).join(QLatin1Char(',')).toUtf8() + "\r\n";
+        for (int row = 0; row < rows; ++row) {
+            out += t.content.data[row].join(QLatin1Char(',')).toUtf8();
+            for (const OutputKey k : outputKeys)
+                out += ',' + text(t, row, k).toUtf8();
+            out += "\r\n";
+        }
+        writeFileSafely(outPath, out);
+    }
+    std::printf("%.6f\n", timer.nsecsElapsed() / 1e9);
+    return 0;
+}
+
+bool writeInputs(const QString& csvPath, const QString& cs2csPath, int n)
+{
+    QByteArray csv("Name,Latitude,Longitude\n");
+    QByteArray plain;
+    for (int i = 0; i < n; ++i) {
+        // A spread over the zone, 0..20 N, 96..102 E.
+        const double lat = 20.0 * ((i / 400) % 400) / 399.0 + 0.001;
+        const double lon = 96.0 + 6.0 * (i % 400) / 399.0;
+        const QByteArray la = formatFixed(lat, 9).toLatin1();
+        const QByteArray lo = formatFixed(lon, 9).toLatin1();
+        csv += "P" + QByteArray::number(i) + ',' + la + ',' + lo + '\n';
+        plain += la + ' ' + lo + '\n';
+    }
+    QFile a(csvPath);
+    QFile b(cs2csPath);
+    return a.open(QIODevice::WriteOnly) && a.write(csv) == csv.size() && b.open(QIODevice::WriteOnly)
+        && b.write(plain) == plain.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--window") == 0)
+        return windowBench(argc, argv);
+    QCoreApplication app(argc, argv);
+    qputenv("PROJ_DATA", QM_RESOURCES_DIR "/share/proj");
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 4 && args[1] == QStringLiteral("--step"))
+            return stepSide(args[2], args[3]);
+        if (args.size() == 5 && args[1] == QStringLiteral("--export"))
+            return exportSide(args[2] == QStringLiteral("xlsx"), args[3], args[4]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const QString cs2cs = QStandardPaths::findExecutable(QStringLiteral("cs2cs"));
+    if (cs2cs.isEmpty()) {
+        std::fprintf(stderr, "cs2cs is not installed (Debian package proj-bin)\n");
+        return 1;
+    }
+    const std::vector<int> sizes = bench::sizes(args);
+    for (const int n : sizes) {
+        QTemporaryDir dir;
+        const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
+        const QString cs2csIn = dir.filePath(QStringLiteral("points.txt"));
+        if (!dir.isValid() || !writeInputs(csvPath, cs2csIn, n)) {
+            std::fprintf(stderr, "cannot write the input files\n");
+            return 1;
+        }
+        const QString ownOut = dir.filePath(QStringLiteral("own.txt"));
+        const QString peerOut = dir.filePath(QStringLiteral("cs2cs.txt"));
+        bench::Pairs pairs;
+        if (!bench::runPairs(
+                bench::PAIRS, [&] { return bench::runSelf({QStringLiteral("--step"), csvPath, ownOut}, dir.path()); },
+                [&] {
+                    return bench::runProcess(cs2cs,
+                                             {QStringLiteral("-f"), QStringLiteral("%.3f"), QStringLiteral("EPSG:4326"),
+                                              QStringLiteral("EPSG:32647")},
+                                             dir.path(), cs2csIn, peerOut);
+                },
+                pairs, "file transformation"))
+            return 1;
+        bench::report("(a) file transformation core step, WGS 84 to UTM 47N with factors", n, "project", "cs2cs",
+                      pairs, "ratio at most 1, project peak at most 200 bytes a row above the process floor");
+        std::printf("  project peak per row: %.0f bytes (with the process floor)\n",
+                    pairs.ownPeakKiB * 1024.0 / n);
+
+        if (n != sizes.front())
+            continue;
+        // (c) at the first size.
+        bench::Pairs book;
+        const auto side = [&](const char* kind, const QString& out) {
+            bench::Run r = bench::runSelf({QStringLiteral("--export"), QString::fromLatin1(kind), csvPath, out},
+                                          dir.path());
+            r.seconds = r.out.trimmed().toDouble();
+            return r;
+        };
+        if (!bench::runPairs(
+                bench::PAIRS, [&] { return side("xlsx", dir.filePath(QStringLiteral("points.xlsx"))); },
+                [&] { return side("csv", dir.filePath(QStringLiteral("points_table.csv"))); }, book,
+                "workbook export"))
+            return 1;
+        bench::report("(c) export of the transformed table, the write alone", n, "workbook", "CSV", book,
+                      "ratio at most 3, workbook peak at most 2x the CSV side's");
+    }
     return 0;
 }

@@ -1,19 +1,18 @@
-// Geoid heights of a CSV file of 100,000 points (EGM96), end to end from the
-// input file to the output file, against cct running the same pipeline on
-// the same points in the same run (its input written with blanks, as cct
-// reads it). Reports both throughputs and their ratio; the goal is at least
-// half of cct's. Each side runs three times and keeps its best time; the N
-// of both outputs are compared row by row.
+// Geoid heights of a CSV file (EGM96), end to end from the input file to the
+// output file, next to cct running the same pipeline on the same points (its
+// input written with blanks, as cct reads it). Both sides run as whole
+// processes, alternating, five pairs at each size (100,000 and 1,000,000
+// points unless sizes are given); see bench/pairs.h for what is printed.
+// The N of both outputs are compared row by row.
 //
-//   build/bench/bench_geoidcsv [points]
+//   build/bench/bench_geoidcsv [points ...]
 
+#include "bench/pairs.h"
 #include "core/geoid.h"
 #include "core/geoidcsv.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -25,8 +24,6 @@
 #include <random>
 
 namespace {
-
-constexpr int RUNS = 3;
 
 QString projFolder()
 {
@@ -50,34 +47,6 @@ bool writeInputs(const QString& csvPath, const QString& cctPath, int points)
     QFile b(cctPath);
     return a.open(QIODevice::WriteOnly) && a.write(csv) == csv.size() && b.open(QIODevice::WriteOnly)
         && b.write(plain) == plain.size();
-}
-
-double runOwn(const QString& csvPath, qsizetype& rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    // The pipeline is built once per file, as the tool does.
-    const qm::GeoidUndulation egm96(0, projFolder());
-    rows = qm::computeGeoidCsvFile(csvPath, egm96).rows;
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double runCct(const QString& cct, const QString& inPath, const QString& outPath)
-{
-    QStringList args{QStringLiteral("-d"), QStringLiteral("4")};
-    args << qm::geoidPipelineDefinition(0).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    args << inPath;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PROJ_DATA"), projFolder());
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(outPath);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(cct, args);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return -1.0;
-    return timer.nsecsElapsed() / 1e9;
 }
 
 // The largest difference between the N of both outputs, row by row; -1
@@ -106,46 +75,57 @@ double largestDifference(const QString& ownPath, const QString& cctPath)
 
 } // namespace
 
+// The project's side: the tool's computation of one file, as the tool runs
+// it (the pipeline built once per file).
+int runOwnSide(const QString& csvPath)
+{
+    try {
+        const qm::GeoidUndulation egm96(0, projFolder());
+        const qsizetype rows = qm::computeGeoidCsvFile(csvPath, egm96).rows;
+        std::printf("%lld\n", static_cast<long long>(rows));
+        return 0;
+    } catch (const qm::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int points = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("--own"))
+        return runOwnSide(args[2]);
     const QString cct = QStandardPaths::findExecutable(QStringLiteral("cct"));
     if (cct.isEmpty()) {
         std::fprintf(stderr, "cct is not installed (Debian package proj-bin)\n");
         return 1;
     }
-    QTemporaryDir dir;
-    const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
-    const QString cctIn = dir.filePath(QStringLiteral("points.txt"));
-    const QString cctOut = dir.filePath(QStringLiteral("points_cct.txt"));
-    if (!dir.isValid() || !writeInputs(csvPath, cctIn, points)) {
-        std::fprintf(stderr, "cannot write the input files\n");
-        return 1;
-    }
-
-    double own = 1e300;
-    double peer = 1e300;
-    qsizetype rows = 0;
-    for (int r = 0; r < RUNS; ++r) {
-        try {
-            own = std::min(own, runOwn(csvPath, rows));
-        } catch (const qm::Error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+    qputenv("PROJ_DATA", projFolder().toLocal8Bit());
+    QStringList cctArgs{QStringLiteral("-d"), QStringLiteral("4")};
+    cctArgs << qm::geoidPipelineDefinition(0).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    bool allOk = true;
+    for (const int points : bench::sizes(args)) {
+        QTemporaryDir dir;
+        const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
+        const QString cctIn = dir.filePath(QStringLiteral("points.txt"));
+        const QString cctOut = dir.filePath(QStringLiteral("points_cct.txt"));
+        if (!dir.isValid() || !writeInputs(csvPath, cctIn, points)) {
+            std::fprintf(stderr, "cannot write the input files\n");
             return 1;
         }
-        const double t = runCct(cct, cctIn, cctOut);
-        if (t < 0) {
-            std::fprintf(stderr, "cct failed\n");
+        bench::Pairs pairs;
+        const bool ok = bench::runPairs(
+            bench::PAIRS, [&] { return bench::runSelf({QStringLiteral("--own"), csvPath}, dir.path()); },
+            [&] { return bench::runProcess(cct, cctArgs + QStringList{cctIn}, dir.path(), {}, cctOut); }, pairs,
+            "geoid CSV");
+        if (!ok)
             return 1;
-        }
-        peer = std::min(peer, t);
+        bench::report("geoid CSV file (EGM96)", points, "project", "cct", pairs,
+                      "ratio at most 1 (at least cct's throughput), project peak at most 64 MiB at 1M");
+        const double diff = largestDifference(qm::geoidCsvOutputPath(csvPath), cctOut);
+        std::printf("  largest difference of N between the outputs: %.4f m\n", diff);
+        allOk = allOk && diff >= 0.0 && diff <= 0.00011; // one unit of the last decimal
     }
-    std::printf("points: %d (rows written: %lld)\n", points, static_cast<long long>(rows));
-    std::printf("geoid CSV file: %.3f s, %.0f points/s\n", own, points / own);
-    std::printf("cct:            %.3f s, %.0f points/s\n", peer, points / peer);
-    std::printf("largest difference of N between the outputs: %.4f m\n",
-                largestDifference(qm::geoidCsvOutputPath(csvPath), cctOut));
-    std::printf("throughput ratio (ours / cct): %.2f (goal: at least 0.50)\n", peer / own);
-    return 0;
+    return allOk ? 0 : 1;
 }

@@ -1,17 +1,17 @@
-// The three areas of a polygon of 100,000 vertices (WGS 84 latitude and
-// longitude, a ring of about 10 km across), end to end from the CSV file to
-// the areas, against GeographicLib's Planimeter on the same vertices in the
-// same run. Each side runs three times and keeps its best time; prints both
-// times, their ratio (goal: at most 2), the two ellipsoidal areas and the
-// peak memory of this process and of Planimeter.
+// The three areas of a polygon (WGS 84 latitude and longitude, a wavy ring
+// of about 10 km across), end to end from the CSV file to the areas, next to
+// GeographicLib's Planimeter -p 9 on the same vertices. Both sides run as
+// whole processes, alternating, five pairs at each size (100,000 and
+// 1,000,000 vertices unless sizes are given); see bench/pairs.h for what is
+// printed. The ellipsoidal areas of both are compared.
 //
-//   build/bench/bench_polygonarea [vertices]
+//   build/bench/bench_polygonarea [vertices ...]
 
+#include "bench/pairs.h"
 #include "core/csvreader.h"
 #include "core/polygonarea.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,16 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
-
-constexpr int RUNS = 3;
 
 bool writeInputs(const QString& csvPath, const QString& planPath, int vertices)
 {
@@ -49,57 +41,33 @@ bool writeInputs(const QString& csvPath, const QString& planPath, int vertices)
         && b.write(plain) == plain.size();
 }
 
-double runOwn(const QString& csvPath, double& ellipsoidal)
+// The project's side: the tool's computation from the CSV file; prints the
+// ellipsoidal area.
+int runOwnSide(const QString& csvPath)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const qm::CsvContent content = qm::parseCSV(csvPath);
-    qm::PolygonAreaInput in;
-    in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
-    in.nameColumn = 0;
-    in.northColumn = 1;
-    in.eastColumn = 2;
-    in.rows = content.data;
-    const qm::AreaResult r = qm::computePolygonArea(QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
-                                                    QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in);
-    ellipsoidal = r.area(qm::ELLIPSOIDAL_AREA_KEY);
-    return timer.nsecsElapsed() / 1e9;
+    try {
+        const qm::CsvContent content = qm::parseCSV(csvPath);
+        qm::PolygonAreaInput in;
+        in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
+        in.nameColumn = 0;
+        in.northColumn = 1;
+        in.eastColumn = 2;
+        in.rows = content.data;
+        const qm::AreaResult r = qm::computePolygonArea(
+            QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
+            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in);
+        std::printf("%.4f\n", r.area(qm::ELLIPSOIDAL_AREA_KEY));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
-// Planimeter under GNU time (/usr/bin/time, which reports the peak memory of
-// the process it starts; a child started by this process directly would
-// report this process's own peak), reading the vertices file and writing
-// into another file.
-double runPlanimeter(const QString& program, const QString& planPath, const QString& outPath, double& area,
-                     long& peakKb)
+double areaIn(const QByteArray& text, int field)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray in = planPath.toLocal8Bit(), out = outPath.toLocal8Bit(), prog = program.toLocal8Bit();
-    const QByteArray mem = (outPath + QStringLiteral(".mem")).toLocal8Bit();
-    posix_spawn_file_actions_addopen(&actions, 0, in.constData(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char* args[] = {"/usr/bin/time", "-f", "%M", "-o", mem.constData(), prog.constData(), "-p", "9", nullptr};
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, const_cast<char**>(args), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1.0;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    QFile memory(QString::fromLocal8Bit(mem));
-    if (memory.open(QIODevice::ReadOnly))
-        peakKb = std::max(peakKb, memory.readAll().trimmed().toLong());
-    QFile result(outPath);
-    if (!result.open(QIODevice::ReadOnly))
-        return -1.0;
-    const QList<QByteArray> fields = result.readAll().simplified().split(' ');
-    area = fields.size() >= 3 ? std::abs(fields[2].toDouble()) : 0.0;
-    return seconds;
+    const QList<QByteArray> fields = text.simplified().split(' ');
+    return fields.size() > field ? std::abs(fields[field].toDouble()) : 0.0;
 }
 
 } // namespace
@@ -108,49 +76,40 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qputenv("PROJ_DATA", QM_RESOURCES_DIR "/share/proj");
-    const int vertices = argc > 1 ? std::max(3, std::atoi(argv[1])) : 100000;
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("--own"))
+        return runOwnSide(args[2]);
     const QString planimeter = QStandardPaths::findExecutable(QStringLiteral("Planimeter"));
     if (planimeter.isEmpty()) {
         std::fprintf(stderr, "Planimeter is not installed (Debian package geographiclib-tools)\n");
         return 1;
     }
-    if (!QFile::exists(QStringLiteral("/usr/bin/time"))) {
-        std::fprintf(stderr, "GNU time is not installed (Debian package time)\n");
-        return 1;
-    }
-    QTemporaryDir dir;
-    const QString csvPath = dir.filePath(QStringLiteral("ring.csv"));
-    const QString planPath = dir.filePath(QStringLiteral("ring.txt"));
-    if (!writeInputs(csvPath, planPath, vertices)) {
-        std::fprintf(stderr, "cannot write the input files\n");
-        return 1;
-    }
-    double own = 1e300, peer = 1e300, ownArea = 0.0, peerArea = 0.0;
-    long peerPeakKb = 0;
-    for (int run = 0; run < RUNS; ++run) {
-        try {
-            own = std::min(own, runOwn(csvPath, ownArea));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+    bool allOk = true;
+    for (const int vertices : bench::sizes(args, 3)) {
+        QTemporaryDir dir;
+        const QString csvPath = dir.filePath(QStringLiteral("ring.csv"));
+        const QString planPath = dir.filePath(QStringLiteral("ring.txt"));
+        if (!dir.isValid() || !writeInputs(csvPath, planPath, vertices)) {
+            std::fprintf(stderr, "cannot write the input files\n");
             return 1;
         }
-        const double t = runPlanimeter(planimeter, planPath, dir.filePath(QStringLiteral("area.txt")), peerArea,
-                                       peerPeakKb);
-        if (t < 0) {
-            std::fprintf(stderr, "Planimeter failed\n");
+        bench::Run lastOwn, lastPeer;
+        bench::Pairs pairs;
+        const bool ok = bench::runPairs(
+            bench::PAIRS, [&] { return lastOwn = bench::runSelf({QStringLiteral("--own"), csvPath}, dir.path()); },
+            [&] {
+                return lastPeer = bench::runProcess(planimeter, {QStringLiteral("-p"), QStringLiteral("9")},
+                                                    dir.path(), planPath);
+            },
+            pairs, "polygon area");
+        if (!ok)
             return 1;
-        }
-        peer = std::min(peer, t);
+        bench::report("polygon area, CSV file to the three areas", vertices, "project", "Planimeter", pairs,
+                      "ratio at most 1, project peak at most 128 MiB at 1M");
+        const double own = areaIn(lastOwn.out, 0), peer = areaIn(lastPeer.out, 2);
+        std::printf("  ellipsoidal area: %.4f m2, Planimeter %.4f m2 (relative difference %.2e)\n", own, peer,
+                    std::abs(own - peer) / peer);
+        allOk = allOk && std::abs(own - peer) <= 1e-9 * peer;
     }
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    std::printf("vertices: %d\n", vertices);
-    std::printf("CSV file to the three areas: %.3f s\n", own);
-    std::printf("Planimeter -p 9:              %.3f s\n", peer);
-    std::printf("time ratio (ours / Planimeter): %.2f (goal: at most 2)\n", own / peer);
-    std::printf("ellipsoidal area: %.4f m2, Planimeter %.4f m2 (relative difference %.2e)\n", ownArea, peerArea,
-                std::abs(ownArea - peerArea) / peerArea);
-    std::printf("peak memory: this process %.1f MB, Planimeter %.1f MB\n", self.ru_maxrss / 1024.0,
-                peerPeakKb / 1024.0);
-    return 0;
+    return allOk ? 0 : 1;
 }

@@ -5,58 +5,10 @@
 #include "core/units.h"
 
 #include <QRegularExpression>
-#include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
 namespace qm {
-
-// ---------------------------------------------------------------------------
-// Value helpers
-
-QString formatShortest(double value)
-{
-    if (!std::isfinite(value))
-        return std::isnan(value) ? QStringLiteral("nan") : (value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf"));
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-bool isStoredNumber(const QVariant& value)
-{
-    const auto id = value.typeId();
-    return !value.isNull()
-           && (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::ULongLong
-               || id == QMetaType::Long || id == QMetaType::Double || id == QMetaType::Float);
-}
-
-bool isStoredReal(const QVariant& value)
-{
-    const auto id = value.typeId();
-    return !value.isNull() && (id == QMetaType::Double || id == QMetaType::Float);
-}
-
-QString storedText(const QVariant& value)
-{
-    if (value.isNull())
-        return QString();
-    if (isStoredReal(value))
-        return formatShortest(value.toDouble());
-    if (isStoredNumber(value))
-        return QString::number(value.toLongLong());
-    return value.toString();
-}
-
-double storedToDouble(const QVariant& value)
-{
-    if (!isStoredNumber(value))
-        throw LookupError(QStringLiteral("Not a number: '%1'").arg(storedText(value)));
-    return value.toDouble();
-}
 
 // ---------------------------------------------------------------------------
 // REGEXP
@@ -485,22 +437,6 @@ std::optional<RawProjectionParameters> queryLDPParams(const QString& dbCoorSysFi
             const qint64 method = isStoredNumber(m) ? detail::storedToInteger(m) : 0;
             return parametersFromRow(dbCoorSysFile, row, method);
         });
-}
-
-EllipsoidParameters calcEllipsoidParameters(double a, double b, double f)
-{
-    const double e2 = 2.0 * f - f * f;
-    if (!(e2 >= 0.0) || b == 0.0)
-        throw ComputationError(QStringLiteral("Invalid ellipsoid: a=%1 b=%2 f=%3")
-                                   .arg(formatShortest(a), formatShortest(b), formatShortest(f)));
-    const double ethat2 = (a * a - b * b) / (b * b);
-    if (!(ethat2 >= 0.0))
-        throw ComputationError(QStringLiteral("Invalid ellipsoid: semi-minor axis %1 larger than semi-major axis %2")
-                                   .arg(formatShortest(b), formatShortest(a)));
-    EllipsoidParameters p{a, b, f, std::sqrt(e2), std::sqrt(ethat2)};
-    if (!std::isfinite(p.e) || !std::isfinite(p.ethat) || !std::isfinite(a) || !std::isfinite(b))
-        throw ComputationError(QStringLiteral("Invalid ellipsoid"));
-    return p;
 }
 
 std::optional<EllipsoidParameters> queryEllipsoidParameters(const QString& dbCoorSysFile, const QVariant& ellcode)

@@ -12,7 +12,10 @@
 // Values come back as stored: a QVariant holding qlonglong, double or
 // QString, or a null QVariant for SQL NULL.
 
+#include "core/catalogrecords.h"
+#include "core/ellipsoid.h"
 #include "core/errors.h"
+#include "core/storedvalues.h"
 
 #include <QList>
 #include <QString>
@@ -22,37 +25,6 @@
 struct sqlite3;
 
 namespace qm {
-
-// One row of table unit_of_measure, each field as stored.
-struct UnitOfMeasureRecord {
-    QVariant uomCode;
-    QVariant name;
-    QVariant type;
-    QVariant targetUomCode;
-    QVariant factorB;
-    QVariant factorC;
-};
-
-// One parameter slot: the stored value and the record of its unit. The unit
-// is empty when the slot names no unit code or its lookup met a database
-// error.
-struct RawProjectionParameter {
-    QVariant value;
-    std::optional<UnitOfMeasureRecord> unit;
-};
-
-// 5, 6 or 7 slots in the slot order of the method.
-using RawProjectionParameters = QList<RawProjectionParameter>;
-
-// Semi-major and semi-minor axes (metres), flattening, first and second
-// eccentricity.
-struct EllipsoidParameters {
-    double a = 0.0;
-    double b = 0.0;
-    double f = 0.0;
-    double e = 0.0;
-    double ethat = 0.0;
-};
 
 // Result of queryDatumShiftFromGCS.
 struct DatumShiftRecord {
@@ -71,21 +43,6 @@ struct PcsCodeName {
 };
 
 // ---- Helpers shared by the catalogue readers ----
-
-// Shortest decimal text that reads back as the same double, always in fixed
-// notation and with ".0" for a whole number (100.3015 -> "100.3015",
-// 45.0 -> "45.0").
-QString formatShortest(double value);
-
-// True for a stored integer or real.
-bool isStoredNumber(const QVariant& value);
-// True for a stored real (an integer is not).
-bool isStoredReal(const QVariant& value);
-// The plain text form of a stored value: an integer in digits, a real as
-// formatShortest, a text unchanged; empty for NULL.
-QString storedText(const QVariant& value);
-// A stored number as a double; a text or NULL throws LookupError.
-double storedToDouble(const QVariant& value);
 
 // The REGEXP function of the catalogue filters: true when the regular
 // expression `expr` is found anywhere in `item` (case-sensitive). An item
@@ -125,10 +82,6 @@ std::optional<RawProjectionParameters> queryProjectedParams(const QString& dbCoo
 // Parameters of a stored LDP; the unit records come from the catalogue.
 std::optional<RawProjectionParameters> queryLDPParams(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
                                                       const QVariant& id);
-
-// e = sqrt(2f - f^2), ethat = sqrt((a^2 - b^2) / b^2). Throws
-// ComputationError where no finite result exists.
-EllipsoidParameters calcEllipsoidParameters(double a, double b, double f);
 
 // Constants of an ellipsoid from the catalogue. Database error: no value.
 std::optional<EllipsoidParameters> queryEllipsoidParameters(const QString& dbCoorSysFile, const QVariant& ellcode);

@@ -1,7 +1,6 @@
 #include "core/geoid.h"
 
 #include "core/numbers.h"
-#include "core/usersettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +59,7 @@ int geoidModelIndex(const QVariant& value)
     const int index = value.toString().trimmed().toInt(&ok);
     if (ok && index >= 0 && index < GEOID_MODEL_COUNT)
         return index;
-    return settingDefault(QStringLiteral("GeoidModel")).toInt();
+    return DEFAULT_GEOID_MODEL;
 }
 
 QString geoidPipelineDefinition(int model)
@@ -98,7 +97,8 @@ struct GeoidUndulation::Handles {
 
 GeoidError GeoidError::withRemedy(const QString& remedy) const
 {
-    if (!m_gridMissing || remedy.isEmpty())
+    // Without the shipped grid itself, another model is no remedy.
+    if (!m_gridMissing || remedy.isEmpty() || message().startsWith(geoidModelInfo(0).gridFile))
         return *this;
     return GeoidError(QStringLiteral("%1, or choose %2 (whose grid ships with the program) in %3.")
                           .arg(message(), geoidModelInfo(0).name, remedy),

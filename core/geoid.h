@@ -50,7 +50,8 @@ public:
     bool gridMissing() const noexcept { return m_gridMissing; }
     // The same error with `remedy` (where the user chooses another model:
     // "Settings → Geoid Model", the tool's own model box) added to the
-    // message of a missing grid; any other error unchanged.
+    // message of a missing grid other than EGM96's; any other error
+    // unchanged.
     GeoidError withRemedy(const QString& remedy) const;
 
 private:
@@ -68,10 +69,13 @@ struct GeoidModelInfo {
 // 0 EGM96, 1 EGM2008, 2 TGM2017, 3 Conterminous US 2012b, 4 Alaska 2012b,
 // 5 Hawaii 2012b.
 inline constexpr int GEOID_MODEL_COUNT = 6;
+// The model of a fresh installation (the GeoidModel and DefaultGeoidModel
+// options start with it): EGM96, whose grid comes with the program.
+inline constexpr int DEFAULT_GEOID_MODEL = 0;
 const GeoidModelInfo& geoidModelInfo(int model); // throws LookupError outside 0..5
 
 // The model index of a GeoidModel setting value (a number or its text); a
-// value that is no whole number in 0..5 gives the setting's default.
+// value that is no whole number in 0..5 gives DEFAULT_GEOID_MODEL.
 int geoidModelIndex(const QVariant& value);
 
 // The PROJ definition of a model, three lines as the tools have always

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace qm {
 
 namespace {
@@ -19,6 +21,83 @@ QString shownPath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// Bytes read from the input at a time, and output bytes gathered before
+// they are written.
+constexpr qint64 READ_CHUNK = qint64(1) << 18;
+constexpr qsizetype WRITE_CHUNK = qsizetype(1) << 20;
+
+// Where the rows of the file end, found on its bytes as detail::readCsvRows
+// reads the decoded text (comma, double quote, a doubled quote inside quotes
+// standing for one, line ends inside quotes belonging to the cell). A line
+// end is LF, CR LF or CR. Bytes of 0x80 and up never take part: neither as
+// UTF-8 nor as Latin-1 do they stand for a comma, a quote or a line end.
+class RowEnds {
+public:
+    // Scans bytes[from, size) and returns the offset just past the last row
+    // end in it, or -1 when none ends there. A CR as the last byte is left
+    // for the next call (an LF may follow it) unless `atEnd`; `from` must
+    // then be where the previous call stopped.
+    qsizetype scan(const char* bytes, qsizetype from, qsizetype size, bool atEnd, qsizetype* rows)
+    {
+        qsizetype last = -1;
+        qsizetype i = from;
+        for (; i < size; ++i) {
+            const char c = bytes[i];
+            switch (m_state) {
+            case State::Field:
+                if (c == '"') {
+                    m_state = State::Quoted;
+                    break;
+                }
+                m_state = State::Unquoted;
+                [[fallthrough]];
+            case State::Unquoted:
+            case State::QuoteInQuoted:
+                if (c == ',') {
+                    m_state = State::Field;
+                } else if (c == '\n' || c == '\r') {
+                    if (c == '\r') {
+                        if (i + 1 == size && !atEnd) {
+                            m_stopped = i;
+                            return last;
+                        }
+                        if (i + 1 < size && bytes[i + 1] == '\n')
+                            ++i;
+                    }
+                    m_state = State::Field;
+                    m_inRow = false;
+                    last = i + 1;
+                    if (rows)
+                        ++*rows;
+                    continue;
+                } else if (m_state == State::QuoteInQuoted) {
+                    m_state = c == '"' ? State::Quoted : State::Unquoted;
+                }
+                break;
+            case State::Quoted:
+                if (c == '"')
+                    m_state = State::QuoteInQuoted;
+                break;
+            }
+            m_inRow = true;
+        }
+        m_stopped = i;
+        return last;
+    }
+
+    // Where the last scan stopped.
+    qsizetype stopped() const { return m_stopped; }
+    // Whether bytes after the last row end make a row of their own (the last
+    // line without a line end).
+    bool inRow() const { return m_inRow; }
+
+private:
+    enum class State { Field, Unquoted, Quoted, QuoteInQuoted };
+    State m_state = State::Field;
+    bool m_inRow = false;
+    qsizetype m_stopped = 0;
+};
 
 [[noreturn]] void rowError(const QString& input, qsizetype row, const QString& cause)
 {
@@ -44,61 +123,139 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
     GeoidCsvResult result;
     result.outputPath = geoidCsvOutputPath(inputPath);
 
+    // The file is read twice, a piece at a time: once to count its rows (the
+    // progress reports them), once to compute them. Memory stays the same
+    // whatever the size of the file.
     QFile input(inputPath);
+    const auto readError = [&] {
+        return GeoidCsvError(QStringLiteral("Cannot read %1: %2").arg(shownPath(inputPath), input.errorString()));
+    };
     if (!input.open(QIODevice::ReadOnly))
-        throw GeoidCsvError(QStringLiteral("Cannot read %1: %2").arg(shownPath(inputPath), input.errorString()));
-    const QString text = detail::decodeCsvText(input.readAll());
-    if (input.error() != QFileDevice::NoError)
-        throw GeoidCsvError(QStringLiteral("Cannot read %1: %2").arg(shownPath(inputPath), input.errorString()));
-    input.close();
+        throw readError();
+    QByteArray buffer;
+    qsizetype total = 0;
+    {
+        RowEnds counter;
+        for (;;) {
+            const qsizetype kept = buffer.size() - counter.stopped();
+            if (kept > 0)
+                buffer.remove(0, counter.stopped()); // a CR at the end of the last piece
+            else
+                buffer.clear();
+            const QByteArray piece = input.read(READ_CHUNK);
+            if (input.error() != QFileDevice::NoError)
+                throw readError();
+            buffer += piece;
+            const bool atEnd = piece.isEmpty();
+            counter.scan(buffer.constData(), 0, buffer.size(), atEnd, &total);
+            if (atEnd) {
+                if (counter.inRow())
+                    ++total;
+                break;
+            }
+        }
+    }
+    if (!input.seek(0))
+        throw readError();
 
     CsvDialect dialect;
     dialect.doubleQuote = true;
-    const QList<QStringList> rows = detail::readCsvRows(text, dialect);
-    const qsizetype total = rows.size();
-
-    // Roughly 40 bytes per output row.
+    std::optional<StreamedFile> output; // opened with the first piece to write
     QByteArray out;
-    out.reserve(total * 48);
-    for (qsizetype i = 0; i < total; ++i) {
-        if (progress && i % PROGRESS_STEP == 0 && !progress(i, total)) {
-            result.cancelled = true;
-            return result;
-        }
-        const QStringList& cells = rows.at(i);
-        if (cells.size() < 2)
-            rowError(inputPath, i + 1,
-                     cells.isEmpty() ? QStringLiteral("the row is empty; a row holds the longitude and the latitude.")
-                                     : QStringLiteral("the row has no second cell; a row holds the longitude and "
-                                                      "the latitude."));
-        const std::optional<double> lon = parseNumber(cells.at(0));
-        const std::optional<double> lat = lon ? parseNumber(cells.at(1)) : std::nullopt;
-        if (!lon || !lat)
-            rowError(inputPath, i + 1, QStringLiteral("Cannot convert latitude or longitude to float."));
-        double n = 0.0;
+    out.reserve(WRITE_CHUNK + 256);
+    const auto flush = [&] {
         try {
-            n = geoid.at(*lat, *lon);
-        } catch (const GeoidError& e) {
-            rowError(inputPath, i + 1, e.message());
+            if (!output)
+                output.emplace(result.outputPath);
+            output->write(out);
+        } catch (const FileWriteError& e) {
+            throw GeoidCsvError(e.message());
         }
-        out += shortestFloatText(*lon).toLatin1();
-        out += ',';
-        out += shortestFloatText(*lat).toLatin1();
-        out += ',';
-        out += formatFixed(n, 4).toLatin1();
-        out += "\r\n";
+        out.clear();
+    };
+
+    RowEnds ends;
+    buffer.clear();
+    qsizetype scanned = 0; // bytes of `buffer` scanned already
+    qsizetype i = 0;       // rows done
+    bool first = true;
+    for (bool atEnd = false; !atEnd;) {
+        const QByteArray piece = input.read(READ_CHUNK);
+        if (input.error() != QFileDevice::NoError)
+            throw readError();
+        atEnd = piece.isEmpty();
+        buffer += piece;
+        qsizetype cut = ends.scan(buffer.constData(), scanned, buffer.size(), atEnd, nullptr);
+        scanned = ends.stopped();
+        if (atEnd)
+            cut = buffer.size();
+        if (cut <= 0)
+            continue;
+        // Whole rows only. A piece after the first is decoded behind the line
+        // end before it, so that bytes at its start read as they would in
+        // the whole text (a byte-order mark is skipped at the start of the
+        // file only); that line end is then dropped.
+        QString text;
+        if (first) {
+            text = detail::decodeCsvText(QByteArray::fromRawData(buffer.constData(), cut));
+        } else {
+            QByteArray rows;
+            rows.reserve(cut + 1);
+            rows += '\n';
+            rows.append(buffer.constData(), cut);
+            text = detail::decodeCsvText(rows);
+            text.remove(0, 1);
+        }
+        first = false;
+        buffer.remove(0, cut);
+        scanned -= cut;
+        const QList<QStringList> rows = detail::readCsvRows(text, dialect);
+        text = QString();
+        for (const QStringList& cells : rows) {
+            if (progress && i % PROGRESS_STEP == 0 && !progress(i, total)) {
+                result.cancelled = true;
+                return result; // the temporary output goes with `output`
+            }
+            const qsizetype row = i + 1;
+            if (cells.size() < 2)
+                rowError(inputPath, row,
+                         cells.isEmpty()
+                             ? QStringLiteral("the row is empty; a row holds the longitude and the latitude.")
+                             : QStringLiteral("the row has no second cell; a row holds the longitude and "
+                                              "the latitude."));
+            const std::optional<double> lon = parseNumber(cells.at(0));
+            const std::optional<double> lat = lon ? parseNumber(cells.at(1)) : std::nullopt;
+            if (!lon || !lat)
+                rowError(inputPath, row, QStringLiteral("Cannot convert latitude or longitude to float."));
+            double n = 0.0;
+            try {
+                n = geoid.at(*lat, *lon);
+            } catch (const GeoidError& e) {
+                rowError(inputPath, row, e.message());
+            }
+            out += shortestFloatText(*lon).toLatin1();
+            out += ',';
+            out += shortestFloatText(*lat).toLatin1();
+            out += ',';
+            out += formatFixed(n, 4).toLatin1();
+            out += "\r\n";
+            if (out.size() >= WRITE_CHUNK)
+                flush();
+            ++i;
+        }
     }
-    if (progress && !progress(total, total)) {
+    input.close();
+    if (progress && !progress(i, i)) {
         result.cancelled = true;
         return result;
     }
-
+    flush();
     try {
-        writeFileSafely(result.outputPath, out);
+        output->commit();
     } catch (const FileWriteError& e) {
         throw GeoidCsvError(e.message());
     }
-    result.rows = total;
+    result.rows = i;
     return result;
 }
 

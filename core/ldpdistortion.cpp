@@ -33,31 +33,6 @@ double finiteOrThrow(double value, const char* what)
 
 } // namespace
 
-std::optional<LDPProjectionType> ldpProjectionTypeFromIndex(int index)
-{
-    if (index < 0 || index > 2)
-        return std::nullopt;
-    return static_cast<LDPProjectionType>(index);
-}
-
-int ldpMethodCode(LDPProjectionType type)
-{
-    switch (type) {
-    case LDPProjectionType::TransverseMercator:
-        return 9807;
-    case LDPProjectionType::ObliqueMercator:
-        return 9812;
-    case LDPProjectionType::LambertConic1SP:
-        return 9801;
-    }
-    return 0;
-}
-
-int ldpParameterCount(LDPProjectionType type)
-{
-    return type == LDPProjectionType::ObliqueMercator ? 7 : 5;
-}
-
 LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCheckPointInput& input)
 {
     requireFinitePoint(input.lat, input.lon);

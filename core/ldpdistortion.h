@@ -42,6 +42,7 @@
 //                                                            params, lat, lon, hh.ellipsoidalHeight});
 
 #include "core/ldpdesign.h"
+#include "core/ldpprojection.h"
 #include "core/projdefs.h"
 #include "core/projtransform.h"
 
@@ -50,16 +51,6 @@
 #include <optional>
 
 namespace qm {
-
-// The index of the projection box of the LDP dialogs.
-enum class LDPProjectionType { TransverseMercator = 0, ObliqueMercator = 1, LambertConic1SP = 2 };
-
-// 0, 1, 2; no value otherwise (a restored or dropped index outside the box).
-std::optional<LDPProjectionType> ldpProjectionTypeFromIndex(int index);
-// The coordinate-operation method: 9807, 9812, 9801.
-int ldpMethodCode(LDPProjectionType type);
-// The number of parameters of the method: 5, 7, 5.
-int ldpParameterCount(LDPProjectionType type);
 
 struct LDPCheckPointInput {
     QVariant datumCode;

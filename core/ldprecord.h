@@ -14,7 +14,7 @@
 // 1e-05), NULL as the empty text, which never reads as a number.
 
 #include "core/angles.h"
-#include "core/ldpdistortion.h"
+#include "core/ldpprojection.h"
 
 #include <QList>
 #include <QString>

@@ -13,7 +13,7 @@
 //   if (!r.stored)
 //       qm::interaction().information(this, tr("Error"), r.message);
 
-#include "core/ldpdistortion.h"
+#include "core/ldpprojection.h"
 
 #include <QList>
 #include <QString>

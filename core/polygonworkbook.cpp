@@ -97,6 +97,8 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
             sh.formula(r, 5, QStringLiteral("=B%1*C%2").arg(r - 1).arg(r), e, with(fnt2, HAlign::Right, band, nf));
         }
         sh.height(r, 18);
+        if (b.progress && i % WORKBOOK_PROGRESS_ROWS == 0)
+            b.progress(i, n);
     }
 
     const int S = n + 3;

@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace qm {
 
@@ -52,6 +53,9 @@ struct PolygonWorkbook {
     int elevationDecimals = 3;
     int scaleFactorDecimals = 3;
     int areaDecimals = 3;
+    // Called every few hundred vertex rows of each ring sheet with the rows
+    // written and the ring's rows (a long export keeps its window alive).
+    std::function<void(qsizetype done, qsizetype total)> progress;
 };
 
 // The Gaussian mean radius of WGS 84 (a 6378137, f 1/298.2572236, as the

@@ -83,30 +83,65 @@ void requireWritableTarget(const QString& path)
 
 void writeFileSafely(const QString& path, const QByteArray& bytes)
 {
+    StreamedFile file(path);
+    file.write(bytes);
+    file.commit();
+}
+
+// ---------------------------------------------------------------- StreamedFile
+
+StreamedFile::StreamedFile(const QString& path) : m_path(path)
+{
     requireWritableTarget(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError(fileWriteMessage(path, file.errorString()));
-    const auto fail = [&](const QString& why) {
-        // commit() after cancelWriting() discards the temporary file.
-        file.cancelWriting();
-        file.commit();
+    m_file = std::make_unique<QSaveFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString why = m_file->errorString();
+        m_file.reset();
         throw FileWriteError(fileWriteMessage(path, why));
-    };
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
-    // commit() flushes too, but renames even when that flush failed.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        fail(file.errorString());
-    if (syncHandle(file.handle()) != 0)
+    }
+}
+
+// QSaveFile removes its temporary file when it goes without commit().
+StreamedFile::~StreamedFile() = default;
+
+void StreamedFile::fail(const QString& why)
+{
+    // commit() after cancelWriting() discards the temporary file.
+    m_file->cancelWriting();
+    m_file->commit();
+    m_file.reset();
+    throw FileWriteError(fileWriteMessage(m_path, why));
+}
+
+void StreamedFile::write(const char* data, qint64 size)
+{
+    if (!m_file)
+        throw FileWriteError(fileWriteMessage(m_path, QStringLiteral("the file was already closed.")));
+    if (m_file->write(data, size) != size)
+        fail(m_file->errorString());
+    m_written += size;
+}
+
+void StreamedFile::commit()
+{
+    if (!m_file)
+        throw FileWriteError(fileWriteMessage(m_path, QStringLiteral("the file was already closed.")));
+    // QSaveFile::commit() flushes too, but renames even when that flush
+    // failed.
+    if (!m_file->flush() || m_file->error() != QFileDevice::NoError)
+        fail(m_file->errorString());
+    if (syncHandle(m_file->handle()) != 0)
         fail(systemError(errno));
     struct stat st {};
-    if (::fstat(file.handle(), &st) != 0)
+    if (::fstat(m_file->handle(), &st) != 0)
         fail(systemError(errno));
-    if (st.st_size != bytes.size())
-        fail(QStringLiteral("only %1 of %2 bytes reached the disk").arg(qint64(st.st_size)).arg(bytes.size()));
-    if (!file.commit())
-        throw FileWriteError(fileWriteMessage(path, file.errorString()));
+    if (st.st_size != m_written)
+        fail(QStringLiteral("only %1 of %2 bytes reached the disk").arg(qint64(st.st_size)).arg(m_written));
+    const bool done = m_file->commit();
+    const QString why = m_file->errorString();
+    m_file.reset();
+    if (!done)
+        throw FileWriteError(fileWriteMessage(m_path, why));
 }
 
 // ---------------------------------------------------------------- StagedFiles

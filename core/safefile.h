@@ -28,6 +28,7 @@
 #include "core/errors.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,6 +56,34 @@ void requireWritableTarget(const QString& path);
 
 // Writes `bytes` to `path` as described above. Throws FileWriteError.
 void writeFileSafely(const QString& path, const QByteArray& bytes);
+
+// The same write in pieces, for an output too large to hold at once:
+//
+//   StreamedFile out(path);   // a refused target throws here
+//   out.write(piece); ...     // into the temporary file
+//   out.commit();             // flushed, synced, checked, renamed
+//
+// Every call throws FileWriteError on failure. Without a successful commit()
+// (a failure, a cancel, an exception on the way) the destructor removes the
+// temporary file and the target stays as it was.
+class StreamedFile {
+public:
+    explicit StreamedFile(const QString& path);
+    ~StreamedFile();
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
+
+    void write(const char* data, qint64 size);
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& why);
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    qint64 m_written = 0;
+};
 
 // A set of files written by a library under temporary names and then put in
 // place together.

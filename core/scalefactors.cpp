@@ -1,6 +1,7 @@
 #include "core/scalefactors.h"
 
 #include "core/errors.h"
+#include "core/storedvalues.h"
 
 #include <GeographicLib/Constants.hpp>
 #include <GeographicLib/TransverseMercator.hpp>

@@ -28,8 +28,8 @@
 // Mercator" (variants A and B), whose names (B, A, t0, D, F, H, gamma0, u, v)
 // the code keeps.
 
-#include "core/catalogue.h"
-#include "core/units.h"
+#include "core/ellipsoid.h"
+#include "core/projectionparameters.h"
 
 #include <array>
 #include <optional>

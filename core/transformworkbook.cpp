@@ -80,18 +80,23 @@ void writeTransformWorkbook(const QString& path, const TransformWorkbookContent&
     writeHeaders(sheet, 0, c.inputHeaders, input.header);
     writeHeaders(sheet, n, c.outputHeaders, output.header);
 
+    // The data rows' formats, found once for the whole run.
+    const CellFormat inputFormats[2] = {book.resolve(input.data), book.resolve(input.stripe)};
+    const CellFormat outputFormats[2] = {book.resolve(output.data), book.resolve(output.stripe)};
     const int rows = std::max(int(c.inputRows.size()), m > 0 ? c.outputRowCount : 0);
     for (int r = 0; r < rows; ++r) {
+        if (c.progress && r % WORKBOOK_PROGRESS_ROWS == 0)
+            c.progress(r, rows);
         const int sheetRow = HEADER_ROW + 1 + r;
         const bool striped = r % 2 == 0;
         if (r < c.inputRows.size()) {
             const QStringList& values = c.inputRows[r];
             for (int col = 0; col < std::min(n, int(values.size())); ++col)
-                sheet.writeString(sheetRow, col, values[col], striped ? input.stripe : input.data);
+                sheet.writeString(sheetRow, col, values[col], inputFormats[striped]);
         }
         if (r < c.outputRowCount) {
             for (int j = 0; j < m; ++j)
-                sheet.writeString(sheetRow, n + j, c.outputText(r, j), striped ? output.stripe : output.data);
+                sheet.writeString(sheetRow, n + j, c.outputText(r, j), outputFormats[striped]);
         }
     }
     book.close();

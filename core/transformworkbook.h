@@ -39,6 +39,9 @@ struct TransformWorkbookContent {
     int outputRowCount = 0;
     // The text of transformed row `row` (from 0) under outputHeaders[column].
     std::function<QString(int row, int column)> outputText;
+    // Called every few hundred rows with the rows written and all rows (a
+    // long export keeps its window alive).
+    std::function<void(qsizetype done, qsizetype total)> progress;
 };
 
 // Throws WorkbookError (no input column, a refused write, a file that cannot

@@ -1,12 +1,13 @@
 #include "core/usersettings.h"
 
 #include "core/errors.h"
+#include "core/geoid.h"
 
 namespace qm {
 
 const QList<SettingDefault> QLMSETTINGS{
-    {QStringLiteral("DefaultGeoidModel"), SettingType::Integer, 0},
-    {QStringLiteral("GeoidModel"), SettingType::Integer, 0},
+    {QStringLiteral("DefaultGeoidModel"), SettingType::Integer, DEFAULT_GEOID_MODEL},
+    {QStringLiteral("GeoidModel"), SettingType::Integer, DEFAULT_GEOID_MODEL},
     {QStringLiteral("Unit"), SettingType::Integer, 0},
     {QStringLiteral("DistanceDecimal"), SettingType::Integer, 3},
     {QStringLiteral("ScaleFactorDecimal"), SettingType::Integer, 3},

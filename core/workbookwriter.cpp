@@ -160,13 +160,18 @@ void WorkbookSheet::check(int error, int row, int col) const
 
 void WorkbookSheet::writeString(int row, int col, const QString& text, const CellStyle& style)
 {
+    writeString(row, col, text, m_book.resolve(style));
+}
+
+void WorkbookSheet::writeString(int row, int col, const QString& text, CellFormat format)
+{
     checkIndex(row, col);
     const QByteArray utf8 = cellText(text).toUtf8();
     // libxlsxwriter counts the limit of 32,767 characters in bytes; Excel
     // counts characters. Refuse what Excel would refuse, pass what it takes.
     if (text.size() > MAX_CELL_TEXT)
         check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, row, col);
-    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), m_book.format(style)), row,
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format.m_format), row,
           col);
 }
 

@@ -53,6 +53,9 @@
 
 struct lxw_workbook;
 namespace qm {
+
+// How many rows a workbook writer writes between two progress calls.
+inline constexpr int WORKBOOK_PROGRESS_ROWS = 500;
 class StagedFiles;
 }
 struct lxw_worksheet;
@@ -96,10 +99,21 @@ struct CellStyle {
 
 class WorkbookWriter;
 
+// A style made into a format of one workbook once (WorkbookWriter::resolve),
+// for the cells of many rows: writing with it looks nothing up.
+class CellFormat {
+private:
+    friend class WorkbookWriter;
+    friend class WorkbookSheet;
+    explicit CellFormat(lxw_format* format) : m_format(format) {}
+    lxw_format* m_format;
+};
+
 // One sheet of a workbook; owned by its WorkbookWriter.
 class WorkbookSheet {
 public:
     void writeString(int row, int col, const QString& text, const CellStyle& style);
+    void writeString(int row, int col, const QString& text, CellFormat format);
     // A finite number; a value that is not finite throws WorkbookError.
     void writeNumber(int row, int col, double value, const CellStyle& style);
     // The tool's own formula text ("=SUM(B2:B9)") with its value, which the
@@ -150,6 +164,9 @@ public:
     void close();
 
     const QString& path() const { return m_path; }
+
+    // The workbook's format of `style` (equal styles share one).
+    CellFormat resolve(const CellStyle& style) { return CellFormat(format(style)); }
 
 private:
     friend class WorkbookSheet;

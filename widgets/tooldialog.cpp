@@ -9,7 +9,10 @@
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
+#include "widgets/waitcursor.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -162,6 +165,44 @@ void ToolDialog::onSettingsChanged()
 }
 
 // ---------------------------------------------------------------------------
+
+void ToolDialog::runExport(const std::function<void()>& body)
+{
+    m_exporting = true;
+    m_closeHeld = false;
+    {
+        const WaitCursor wait;
+        try {
+            body();
+        } catch (...) {
+            m_exporting = false;
+            if (m_closeHeld)
+                close();
+            throw;
+        }
+    }
+    m_exporting = false;
+    if (m_closeHeld)
+        close();
+}
+
+std::function<void(qsizetype, qsizetype)> ToolDialog::exportProgress()
+{
+    return [](qsizetype, qsizetype) {
+        // Repaints and window requests (a close among them), never clicks
+        // or keys: the export's own input stays as it was chosen.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+bool ToolDialog::holdCloseDuringExport(QCloseEvent* event)
+{
+    if (!m_exporting)
+        return false;
+    m_closeHeld = true;
+    event->ignore();
+    return true;
+}
 
 QString settingsGeoidRemedy()
 {

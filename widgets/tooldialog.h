@@ -56,10 +56,12 @@
 #include <QSize>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+class QCloseEvent;
 class QPushButton;
 class QStatusBar;
 
@@ -96,6 +98,8 @@ public:
     // The file of the tools' coordinate-system choices, "crs.xml".
     QString crsChoiceFile() const;
     QStatusBar* statusBar() const { return m_statusbar; }
+    // True while runExport is writing.
+    bool exportRunning() const { return m_exporting; }
 
     // The index (0, 1, 2) of the ratio step: STEPPPIRATIO, the largest
     // above 3.0.
@@ -153,6 +157,18 @@ protected:
     // What guarded() shows for an error of the program's own hierarchy.
     void reportFailure(const Error& e);
 
+    // A long export (a workbook of many rows): runs `body` under the wait
+    // cursor. The row loop calls exportProgress() now and then, which lets
+    // the window repaint and take a close request (no clicks or keys); a
+    // close request made meanwhile is held and carried out once `body` has
+    // ended, whether it finished, failed or was cancelled.
+    void runExport(const std::function<void()>& body);
+    // The row loop's callback during runExport (done and total rows).
+    std::function<void(qsizetype, qsizetype)> exportProgress();
+    // For the tool's closeEvent: true (and the event ignored) when an
+    // export is running and the close has to wait for its end.
+    bool holdCloseDuringExport(QCloseEvent* event);
+
 private slots:
     void onSettingsChanged();
 
@@ -164,6 +180,8 @@ private:
     QString m_title;
     QString m_respath;
     MessageIcon m_errorIcon = MessageIcon::Warning;
+    bool m_exporting = false;
+    bool m_closeHeld = false;
 };
 
 // Where the tools that turn orthometric heights into ellipsoidal ones let

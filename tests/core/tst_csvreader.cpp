@@ -67,6 +67,8 @@ private Q_SLOTS:
     void numbers();
     void dialect_data();
     void dialect();
+    void oddRowsAreNamed_data();
+    void oddRowsAreNamed();
     void rows_data();
     void rows();
     void headerVote_data();
@@ -282,6 +284,37 @@ void TestCsvReader::dialect()
                              qm::detail::sniffDialect(QString("a,b\n").repeated(9) + QStringLiteral("c\n")));
 }
 
+// Before, a file with a few short rows gave "Could not determine delimiter"
+// and no hint which rows to correct.
+void TestCsvReader::oddRowsAreNamed_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one short row") << "Name,N,E\nA,1,2\nB,3,4\nC,5\nD,7,8\n"
+                                   << "Could not determine delimiter: row 4 does not hold 3 \",\"-separated cells as "
+                                      "the other rows do; correct or remove it.";
+    QTest::newRow("two long rows, semicolon")
+        << "N;E\n1;2\n3;4;5\n6;7\n8;9\n10;11;12\n13;14\n"
+        << "Could not determine delimiter: rows 3, 6 do not hold 2 \";\"-separated cells as the other rows do; "
+           "correct or remove them.";
+    QTest::newRow("tab, blank line counted") << "a\tb\tc\n\n1\t2\t3\n4\t5\n6\t7\t8\n"
+                                             << "Could not determine delimiter: row 4 does not hold 3 tab-separated "
+                                                "cells as the other rows do; correct or remove it.";
+    QTest::newRow("nothing regular") << "Name\nP1\n" << "Could not determine delimiter";
+}
+
+void TestCsvReader::oddRowsAreNamed()
+{
+    QFETCH(QString, sample);
+    QFETCH(QString, message);
+    try {
+        qm::detail::sniffDialect(sample);
+        QFAIL("a delimiter was found");
+    } catch (const qm::CsvError& e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
 void TestCsvReader::rows_data()
 {
     QTest::addColumn<QString>("text");
@@ -332,6 +365,17 @@ void TestCsvReader::headerVote_data()
     // Only 21 rows after the first are compared.
     QTest::newRow("22nd row not compared") << QString("ab,cd\n") + QString("xyz,uvw\n").repeated(21) + "Q,1\n"
                                            << true;
+    // DMS and DM cells count as coordinates whatever their length: names as
+    // long as the point names no longer decide alone.
+    QTest::newRow("names over DMS of varying length")
+        << u"Name,Latitude,Longitude\nBM01,13°45'22.68\"N,100°30'6.48\"E\nBM02,13°46'1.2\"N,100°31'10\"E\n"
+           u"BM03,13°44'11\"N,100°29'59.1\"E\n"_qs
+        << true;
+    QTest::newRow("DMS rows only") << u"BM01,13°45'22.68\"N,100°30'6.48\"E\nBM02,13°46'1.2\"N,100°31'10\"E\n"_qs
+                                   << false;
+    QTest::newRow("names over DM") << u"Name;Lat;Long\nBM01;13°45.378'N;100°30.108'E\nBM02;13°46.02'N;100°31.1667'E\n"_qs
+                                   << true;
+    QTest::newRow("DM rows only") << u"BM01;13°45.378'N;100°30.108'E\nBM02;13°46.02'N;100°31.1667'E\n"_qs << false;
 }
 
 void TestCsvReader::headerVote()

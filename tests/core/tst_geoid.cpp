@@ -162,10 +162,12 @@ void TestGeoid::missingGridNamesFileAndFolder()
     } catch (const GeoidError& e) {
         QCOMPARE(e.message(), expected);
         QVERIFY(e.gridMissing());
-        // The caller adds where another model is chosen.
+        // The caller adds where another model is chosen; without EGM96's
+        // own grid, the shipped one, there is no other model to suggest.
         QCOMPARE(e.withRemedy(QStringLiteral("Settings \u2192 Geoid Model")).message(),
-                 expected + QStringLiteral(", or choose EGM96 (whose grid ships with the program) in Settings "
-                                           "\u2192 Geoid Model."));
+                 model == 0 ? expected
+                            : expected + QStringLiteral(", or choose EGM96 (whose grid ships with the program) in "
+                                                        "Settings \u2192 Geoid Model."));
     }
     // The one-point form says the same.
     try {

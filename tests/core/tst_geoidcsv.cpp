@@ -1,5 +1,6 @@
-// Geoid heights of a CSV file: the output file's exact bytes, its name, and
-// what a bad row, a cancel or an unwritable output leave behind.
+// Geoid heights of a CSV file: the output file's exact bytes, its name, what
+// a bad row, a cancel or an unwritable output leave behind, and rows that a
+// large file's reading cuts apart.
 //
 // EGM96 values from cct (PROJ 9.1.1) with Debian's grid, input "lon lat 0":
 //   PROJ_DATA=build/bin/Resources/share/proj cct -d 6 +proj=pipeline
@@ -39,6 +40,8 @@ private slots:
     void unwritableOutputIsReported();
     void cancelLeavesNoOutput();
     void progressReachesTheEnd();
+    void rowsAcrossReadPieces_data();
+    void rowsAcrossReadPieces();
 
 private:
     std::optional<GeoidUndulation> m_egm96;
@@ -224,6 +227,75 @@ void TestGeoidCsv::progressReachesTheEnd()
     QCOMPARE(seen.last(), qsizetype(5000));
     QVERIFY(std::is_sorted(seen.begin(), seen.end()));
     QCOMPARE(qmtest::readFile(r.outputPath).count("\r\n"), qsizetype(5000));
+}
+
+void TestGeoidCsv::rowsAcrossReadPieces_data()
+{
+    // A large file is read a piece at a time; each case is placed so that
+    // its `at`-th byte starts a new power of two of the file (64 KiB to
+    // 2 MiB), wherever the reader cuts its pieces.
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("output");
+    const QByteArray n5("100.0,5.0,-12.6017\r\n");
+    QTest::newRow("CR LF split") << QByteArray("100,5\r\n") << 6 << n5;
+    QTest::newRow("CR alone, then the next row") << QByteArray("100,5\r100,5\r\n") << 6 << n5 + n5;
+    QTest::newRow("line end inside quotes")
+        << QByteArray("100,5,\"a\r\nb\nc\"\r\n") << 9 << n5;
+    QTest::newRow("doubled quote split") << QByteArray("100,5,\"x\"\"y\"\r\n") << 9 << n5;
+    QTest::newRow("closing quote starts a piece") << QByteArray("100,5,\"x,y\"\r\n") << 10 << n5;
+    QTest::newRow("UTF-8 character split") << QByteArray("100,5,Bo\xC3\xAEte\r\n") << 9 << n5;
+    QTest::newRow("blank line") << QByteArray("\r\n100,5\r\n") << 0 << QByteArray();
+    QTest::newRow("byte-order mark inside the file") << QByteArray("\xEF\xBB\xBF" "100,5\r\n") << 0 << QByteArray();
+}
+
+void TestGeoidCsv::rowsAcrossReadPieces()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(int, at);
+    QFETCH(QByteArray, output);
+    const QByteArray filler("100,13\r\n");
+    const QByteArray fillerOut("100.0,13.0,-31.7628\r\n");
+    QByteArray input;
+    QByteArray expected;
+    int firstCaseRow = 0;
+    for (int bits = 16; bits <= 21; ++bits) {
+        const qsizetype start = (qsizetype(1) << bits) - at;
+        // Whole filler rows, then one row padded with a name cell up to `start`.
+        while (start - input.size() >= 17) {
+            input += filler;
+            expected += fillerOut;
+        }
+        input += "100,13," + QByteArray(start - input.size() - 9, 'x') + "\r\n";
+        expected += fillerOut;
+        QCOMPARE(input.size(), start);
+        if (!firstCaseRow)
+            firstCaseRow = int(input.count('\n')) + 1;
+        input += rows;
+        expected += output;
+    }
+    input += filler;
+    expected += fillerOut;
+    const QString path = m_dir.filePath(QStringLiteral("pieces.csv"));
+    const QString outPath = m_dir.filePath(QStringLiteral("pieces_out.csv"));
+    QVERIFY(qmtest::writeFile(path, input));
+    QFile::remove(outPath);
+    if (output.isEmpty()) {
+        // As the whole text reads: a blank line is an empty row, a
+        // byte-order mark other than the file's first bytes is a character
+        // of the cell.
+        try {
+            computeGeoidCsvFile(path, *m_egm96);
+            QFAIL("the bad row was not reported");
+        } catch (const GeoidCsvError& e) {
+            QCOMPARE(e.row(), qsizetype(firstCaseRow));
+        }
+        QVERIFY(!QFileInfo::exists(outPath));
+        return;
+    }
+    const GeoidCsvResult r = computeGeoidCsvFile(path, *m_egm96);
+    QCOMPARE(r.rows, qsizetype(expected.count("\r\n")));
+    QVERIFY(qmtest::readFile(outPath) == expected);
 }
 
 QTEST_GUILESS_MAIN(TestGeoidCsv)

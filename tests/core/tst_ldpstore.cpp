@@ -5,6 +5,7 @@
 // definition and transforms as the tools build it.
 
 #include "core/ldprecord.h"
+#include "core/ldpdistortion.h"
 #include "core/ldpstore.h"
 #include "core/systempath.h"
 #include "core/systemset.h"

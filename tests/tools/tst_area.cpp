@@ -5,7 +5,9 @@
 #include "config/readwriteXMLFile.h"
 #include "core/constants.h"
 #include "core/geoid.h"
+#include "core/numbers.h"
 #include "core/usersettings.h"
+#include "core/workbookwriter.h"
 #include "tools/area/computeareadialog.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
@@ -17,10 +19,12 @@
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -125,9 +129,12 @@ private Q_SLOTS:
     void inputErrors_data();
     void inputErrors();
     void orthometricHeightFillsTheFields();
+    void vertexTableIsReadOnly();
+    void headerlessFileGetsDistinctColumns();
     void parisLambertSquare();
     void mapPageAndKml();
     void exports();
+    void closeDuringWorkbookExportWaitsForItsEnd();
     void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void readOnlyTargetIsRefusedBeforeAnyQuestion();
@@ -413,10 +420,75 @@ void TestArea::orthometricHeightFillsTheFields()
     QCOMPARE(t.dialog->lineEditGeoidHeight->text().section(QLatin1Char('.'), 1).size(), 3);
     QCOMPARE(t.dialog->lineEditEllHeight->text().toDouble(), 100.0 + n);
     QVERIFY(std::abs(n - -32.755) < 0.0015);
-    // The default model's grid is not shipped: the box names the file.
+    // The default model's grid is not shipped: the box names the file and
+    // where another model is chosen.
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.lastBoxText().contains(QStringLiteral("tgm2017.gtx")), qPrintable(t.lastBoxText()));
+    QVERIFY2(t.lastBoxText().endsWith(QStringLiteral("or choose EGM96 (whose grid ships with the program) in "
+                                                     "Settings \u2192 Geoid Model.")),
+             qPrintable(t.lastBoxText()));
+
+    // A model this tool does not offer ends the run without a word, but
+    // only after the map and KML buttons were enabled for the polygon.
+    t.rec.clear();
+    t.dialog->pushButtonPinGoogleMaps->setEnabled(false);
+    t.dialog->pushButtonPinGoogleEarth->setEnabled(false);
+    t.dialog->lineEditArea2->setText(QStringLiteral("kept"));
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 4);
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    QVERIFY(t.dialog->pushButtonPinGoogleMaps->isEnabled() && t.dialog->pushButtonPinGoogleEarth->isEnabled());
+    QCOMPARE(t.dialog->lineEditArea2->text(), QStringLiteral("kept"));
+}
+
+// Before, the table took edits and showed them while Calculate used the
+// file as loaded: a moved vertex changed nothing, without a word.
+void TestArea::vertexTableIsReadOnly()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.utmSquare();
+    QTableWidget* table = t.dialog->tableViewArea;
+    const QRect cell = table->visualItemRect(table->item(1, 2));
+    table->setFocus();
+    table->setCurrentCell(1, 2);
+    // A double click, then F2, then typing: each would open an editor on an
+    // editable table; the keys go wherever the focus is.
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("700000"));
+    // No editor took the keys.
+    QVERIFY(!table->viewport()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("600100"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(t.dialog->lineEditArea2->text(), QStringLiteral("10000.000"));
+}
+
+// A file without a header row: name, northing and easting in file order
+// (before, all three on Col1, which could not run).
+void TestArea::headerlessFileGetsDistinctColumns()
+{
+    Tool t;
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("bare.csv"), "A,1500000,600000\nB,1500000,600100\nC,1500100,600100\nD,1500100,600000\n");
+    ComputeAreaDialog& d = *t.dialog;
+    QCOMPARE((QStringList{d.comboBoxName->currentText(), d.comboBoxNorthing->currentText(),
+                          d.comboBoxEasting->currentText()}),
+             (QStringList{"Col1", "Col2", "Col3"}));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("10000.000"));
+
+    // Two columns only: never past the last one.
+    QComboBox na, no, ea;
+    ComputeAreaDialog::updateComboboxMatchedColumn(&na, &no, &ea, {QStringLiteral("Col1"), QStringLiteral("Col2")},
+                                                   false);
+    QCOMPARE((QList<int>{na.currentIndex(), no.currentIndex(), ea.currentIndex()}), (QList<int>{0, 1, 1}));
 }
 
 void TestArea::parisLambertSquare()
@@ -477,6 +549,57 @@ void TestArea::mapPageAndKml()
     QVERIFY(kml.contains(QStringLiteral("Ground-based Area = 2.472 acre")));
     QCOMPARE(kml.count(QStringLiteral("<Placemark")), 5 + 1 + 1);
     QVERIFY(kml.contains(QStringLiteral("ff7fffff")) && kml.contains(QStringLiteral("77ff55aa")));
+}
+
+// Before, a close request made while a long workbook export held the
+// window was lost; now the window closes once the workbook is written.
+void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    // A ring of 1,500 vertices around 1500000 N, 600000 E (UTM 47N).
+    const int n = 3 * WORKBOOK_PROGRESS_ROWS;
+    QByteArray csv("Name,Northing,Easting\n");
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        csv += QStringLiteral("P%1,%2,%3\n")
+                   .arg(i)
+                   .arg(formatFixed(1500000.0 + 1000.0 * std::sin(a), 3))
+                   .arg(formatFixed(600000.0 + 1000.0 * std::cos(a), 3))
+                   .toUtf8();
+    }
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("ring.csv"), csv);
+
+    const QString path = t.dir.filePath(QStringLiteral("ring.xlsx"));
+    bool writtenWhenClosed = false;
+    bool closedDuringExport = false;
+    struct HideWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                seen();
+            return false;
+        }
+    } watch;
+    watch.seen = [&] { writtenWhenClosed = QFileInfo::exists(path); };
+    t.dialog->installEventFilter(&watch);
+    t.rec.fileAnswers.enqueue({path, QStringLiteral("Excel (*.xlsx)")});
+    // The request arrives while the workbook's rows are being written.
+    QTimer::singleShot(0, t.dialog.get(), [&] {
+        closedDuringExport = t.dialog->exportRunning();
+        t.dialog->close();
+    });
+    t.dialog->pushButtonExport0->click();
+
+    QVERIFY(closedDuringExport);
+    QVERIFY(!t.dialog->isVisible());
+    QVERIFY(writtenWhenClosed);
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to Excel file successful"));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestArea::exports()

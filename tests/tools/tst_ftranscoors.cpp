@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/scaledispatch.h"
 #include "core/usersettings.h"
+#include "core/workbookwriter.h"
 #include "config/readwriteXMLFile.h"
 #include "ldpdb_fixture.h"
 #include "markingtranslator.h"
@@ -17,11 +18,14 @@
 #include "widgets/filesave.h"
 #include "xlsxread.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -121,6 +125,7 @@ private slots:
     void columnMatching_data();
     void columnMatching();
     void unreadableFileChangesNothing();
+    void headerlessFileRunsAsLoaded();
     void geographicToUtm();
     void parisLambertInGreenwichDegrees();
     void chosenColumnsAndClearedCells();
@@ -130,6 +135,7 @@ private slots:
     void groupStates();
     void rowDragRecord();
     void exportWorkbook();
+    void closeDuringExportWaitsForItsEnd();
     void exportGeographicTwoColumns();
     void exportNames();
     void exportFailureKeepsFile();
@@ -204,6 +210,37 @@ void TestFileTransformDialog::columnMatching_data()
                            << QStringList{"Entry", "Entry", "Easting"};
     QTest::newRow("units in the names") << QByteArray("Northing (m),Easting (m)\n1.5,2.5\n3.25,4.75\n")
                                         << QStringList{"Northing (m)", "Northing (m)", "Northing (m)"};
+
+    // A surveyor's files: decimal, DMS and DM cells, with and without a
+    // header row, comma, semicolon and tab. DMS and DM cells of varying
+    // length count as coordinates in the header vote, so a header row of
+    // names as long as the point names is still taken for one (before, the
+    // first file below loaded with all three choosers on Col1). A file
+    // without header gets its first three columns in order.
+    const QStringList named{"Name", "Latitude", "Longitude"};
+    const QStringList bare{"Col1", "Col2", "Col3"};
+    QTest::newRow("DMS, comma, header")
+        << QByteArray("Name,Latitude,Longitude\nBM01,13°45'22.68\"N,100°30'6.48\"E\nBM02,13°46'1.2\"N,100°31'10\"E\n"
+                      "BM03,13°44'11\"N,100°29'59.1\"E\n")
+        << named;
+    QTest::newRow("DMS, semicolon, no header")
+        << QByteArray("BM01;13°45'22.68\"N;100°30'6.48\"E\nBM02;13°46'1.2\"N;100°31'10\"E\nBM03;13°44'11\"N;100°29'59.1\"E\n")
+        << bare;
+    QTest::newRow("DM, tab, header")
+        << QByteArray("Name\tLatitude\tLongitude\nBM01\t13°45.378'N\t100°30.108'E\nBM02\t13°46.02'N\t100°31.1667'E\n"
+                      "BM03\t13°44.1833'N\t100°29.985'E\n")
+        << named;
+    QTest::newRow("DM, comma, no header")
+        << QByteArray("BM01,13°45.378'N,100°30.108'E\nBM02,13°46.02'N,100°31.1667'E\nBM03,13°44.1833'N,100°29.985'E\n")
+        << bare;
+    QTest::newRow("decimal, semicolon, header")
+        << QByteArray("Name;Latitude;Longitude\nBM01;13.7563;100.5018\nBM02;13.767;100.51944\nBM03;13.7364;100.49975\n")
+        << named;
+    QTest::newRow("decimal, tab, no header")
+        << QByteArray("BM01\t13.7563\t100.5018\nBM02\t13.767\t100.51944\nBM03\t13.7364\t100.49975\n") << bare;
+    QTest::newRow("DMS with blanks, tab, header")
+        << QByteArray("Name\tLatitude\tLongitude\nBM01\t13 45 22.68 N\t100 30 6.48 E\nBM02\t13 46 1.2 N\t100 31 10 E\n")
+        << named;
 }
 
 void TestFileTransformDialog::columnMatching()
@@ -212,10 +249,12 @@ void TestFileTransformDialog::columnMatching()
     QFETCH(QStringList, chosen);
     Tool t;
     t.load(writeCsv(t.dir, QStringLiteral("in.csv"), text));
-    QVERIFY(t.boxes().isEmpty());
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     QCOMPARE((QStringList{t.d().comboBoxName->currentText(), t.d().comboBoxNorthing->currentText(),
                           t.d().comboBoxEasting->currentText()}),
              chosen);
+    // The header row, when there is one, is no data row.
+    QCOMPARE(t.d().coordinates().size(), qsizetype(text.count('\n') - (chosen.first() == QLatin1String("Col1") ? 0 : 1)));
     const int n = int(t.d().originheaders().size());
     QCOMPARE(t.d().tableViewInput->columnCount(), n);
     QCOMPARE(t.d().tableViewOutput->columnCount(), n + 4);
@@ -244,6 +283,51 @@ void TestFileTransformDialog::unreadableFileChangesNothing()
     t.dialog->openCSVFile();
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.d().coordinates().size(), 2);
+}
+
+// A file without header runs on its first three columns; the input table
+// takes no edits (the run reads the file as loaded, and a row drag reads the
+// cells: an edit would travel by drag but not into the run); the result
+// columns are as wide as their texts.
+void TestFileTransformDialog::headerlessFileRunsAsLoaded()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.load(writeCsv(t.dir, QStringLiteral("bare.csv"), "BKK,13.75,100.5\nCM,18.7883,98.9853\n"));
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE((QStringList{t.d().comboBoxName->currentText(), t.d().comboBoxNorthing->currentText(),
+                          t.d().comboBoxEasting->currentText()}),
+             (QStringList{"Col1", "Col2", "Col3"}));
+
+    QTableWidget* input = t.d().tableViewInput;
+    input->setFocus();
+    input->setCurrentCell(0, 1);
+    QTest::mouseDClick(input->viewport(), Qt::LeftButton, {}, input->visualItemRect(input->item(0, 1)).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QVERIFY(!input->viewport()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(input->item(0, 1)->text(), QStringLiteral("13.75"));
+
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32647);
+    t.options.getSettings().setValue(QStringLiteral("GridCoordinatesDecimal"), 9);
+    t.options.getSettings().setValue(QStringLiteral("ScaleFactorDecimal"), 12);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    // cs2cs -d 9 EPSG:4326 EPSG:32647 (tests/data/filetransform/expected.txt
+    // to the millimetre).
+    QVERIFY(t.out(0, 3).startsWith(QStringLiteral("1520582.494")));
+    QVERIFY(t.out(0, 4).startsWith(QStringLiteral("662176.290")));
+    // No "..." in place of digits: each result column holds its widest text.
+    QTableWidget* output = t.d().tableViewOutput;
+    for (int c = 3; c < 7; ++c) {
+        // The text and the cell's margins on both sides.
+        const int needed = output->fontMetrics().horizontalAdvance(t.out(0, c)) + 8;
+        QVERIFY2(output->columnWidth(c) >= needed,
+                 qPrintable(QStringLiteral("column %1: %2 < %3").arg(c).arg(output->columnWidth(c)).arg(needed)));
+    }
 }
 
 void TestFileTransformDialog::geographicToUtm()
@@ -492,6 +576,58 @@ void TestFileTransformDialog::rowDragRecord()
     t.d().comboBoxGroupInput->setCurrentIndex(2);
     QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt);
     QCOMPARE(t.d().tableViewInput->rowRecord(5), std::nullopt);
+}
+
+// Before, a close request made while a long export held the window was
+// lost; now the window closes once the workbook is written and reported.
+void TestFileTransformDialog::closeDuringExportWaitsForItsEnd()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    const int rows = 3 * WORKBOOK_PROGRESS_ROWS;
+    t.load(writeCsv(t.dir, QStringLiteral("many.csv"),
+                    "Name,Northing,Easting\n" + QByteArray("P,1500000,600000\n").repeated(rows)));
+    t.choose(0, 1, 6326, 32647);
+    t.choose(1, 1, 6326, 32648);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+
+    const QString path = t.dir.filePath(QStringLiteral("many.xlsx"));
+    // What there is at the moment the window goes.
+    struct HideWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                seen();
+            return false;
+        }
+    } watch;
+    bool writtenWhenClosed = false;
+    qsizetype boxesWhenClosed = -1;
+    watch.seen = [&] {
+        writtenWhenClosed = QFileInfo::exists(path);
+        boxesWhenClosed = t.boxes().size();
+    };
+    t.dialog->installEventFilter(&watch);
+    bool closedDuringExport = false;
+    // The request arrives while the rows are being written.
+    QTimer::singleShot(0, t.dialog.get(), [&] {
+        closedDuringExport = t.d().exportRunning();
+        t.dialog->close();
+    });
+    t.rec.fileAnswers.enqueue({path, QStringLiteral("Excel (*.xlsx)")});
+    t.d().exportFile();
+
+    QVERIFY(closedDuringExport);
+    QVERIFY(!t.dialog->isVisible());
+    QVERIFY(writtenWhenClosed);
+    QCOMPARE(boxesWhenClosed, 1); // the "saved" box came first
+    QVERIFY(!QApplication::overrideCursor());
+    const auto sheet = qmtest::readXlsxSheet(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->cell(QStringLiteral("A%1").arg(4 + rows)).text, QStringLiteral("P"));
 }
 
 void TestFileTransformDialog::exportWorkbook()

@@ -366,6 +366,17 @@ void TestGreatCircleDialog::kmlFollowsOptionsAndCancel()
     QVERIFY(marks[0].contains(QStringLiteral("href")));
     QCOMPARE(marks[0].value(QStringLiteral("href")), QString());
     QCOMPARE(marks[1].value(QStringLiteral("href")), QString());
+
+    // The line colour's digits keep the letter case of the option (before,
+    // they were written in lower case).
+    t.settings().setValue(QStringLiteral("GEDrawLine"), true);
+    t.settings().setValue(QStringLiteral("GEDrawLineColor"), QStringLiteral("#AbCdEf"));
+    t.rec.fileAnswers.enqueue({path, QString()});
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes); // replace the file above
+    t.dialog->form.pushButtonSaveKML->click();
+    const auto coloured = twopoint::placemarks(qmtest::readFile(path));
+    QCOMPARE(coloured.size(), 3);
+    QCOMPARE(coloured[2].value(QStringLiteral("color")), QStringLiteral("ffEfCdAb"));
 }
 
 void TestGreatCircleDialog::dropsAndStores()

@@ -619,11 +619,14 @@ void TestLDPCheck::storesTheCheckPoint()
     QCOMPARE(qmtest::queryValue(t.pointsFile(), row).toString(),
              QStringLiteral("CP|13°45'0.00000\"N|101°48'0.00000\"E|200|1|0|4240|6240|1"));
 
-    // An empty latitude: "Input Error", nothing stored.
+    // An empty latitude: the "Input Error" warning (before, an information
+    // box), nothing stored.
     d.lineEditLatitude->clear();
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     d.pushButtonStorePoint->click();
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Input Error"));
+    QCOMPARE(t.boxes().last().message.icon, MessageIcon::Warning);
+    QCOMPARE(t.boxes().last().message.text, QStringLiteral("Latitude or Longitude cannot be empty."));
     QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
 }
 

@@ -197,6 +197,20 @@ void TestLineScaleFactor::dropAndStore()
              (QStringList{"L", "110113.8120", "88311.8550", "5"}));
     QCOMPARE(f2.comboBoxVertRef->currentIndex(), 0);
     QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
+    // A refused record (a geographic point) withdraws the map and KML
+    // buttons as well; the name fields of this tool take no drops.
+    t.dialog->pushButtonGMap->setEnabled(true);
+    t.dialog->pushButtonSaveKML->setEnabled(true);
+    sftest::drop(f1.groupBox, sftest::record(0, QStringLiteral("G"), QStringLiteral("13.5"), QStringLiteral("100.5"),
+                                             QString(), -1, 4326, 6326));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Coordinate Reference System mismatched"));
+    QVERIFY(!t.dialog->pushButtonGMap->isEnabled());
+    QVERIFY(!t.dialog->pushButtonSaveKML->isEnabled());
+    sftest::drop(f1.lineEditName, sftest::record(1, QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("2"),
+                                                 QString(), 0, 32647, 6326));
+    QCOMPARE(f1.lineEditName->text(), QStringLiteral("A"));
+    t.rec.clear();
     // Point No. 2 stored: four decimals, its own vertical reference.
     f2.lineEditY->setText(QStringLiteral("110113.81234"));
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);

@@ -316,6 +316,12 @@ void TestPointScaleFactor::dropFillsThePoint()
     QCOMPARE(p.comboBoxVertRef->currentIndex(), 0);
     QCOMPARE(p.lineEditHeight->text(), QString());
     QVERIFY(t.boxes().isEmpty());
+    // A record dropped on the name field fills the point as well (before,
+    // the field swallowed it).
+    sftest::drop(p.lineEditName, sftest::record(1, QStringLiteral("N1"), QStringLiteral("1500000"),
+                                                QStringLiteral("600000"), QStringLiteral("7"), 0, 32647, 6326));
+    QCOMPARE((QStringList{p.lineEditName->text(), p.lineEditY->text(), p.lineEditX->text(), p.lineEditHeight->text()}),
+             (QStringList{"N1", "1500000", "600000", "7"}));
 }
 
 void TestPointScaleFactor::dropsRefused()

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void geographicToGeographicWritesOnlyTarget();
     void unreadableSourceChangesNothing_data();
     void unreadableSourceChangesNothing();
+    void freshPanelHasValidators();
     void failuresShowErrorAndChangeNothing_data();
     void failuresShowErrorAndChangeNothing();
     void decimalsFromSettingsAtWriting();
@@ -453,6 +454,28 @@ void TestTransCoors::unreadableSourceChangesNothing_data()
     QTest::newRow("bad longitude") << "gcs" << 0 << "13.5" << "x1" << "Input Longitude cannot be empty or not a number.";
     QTest::newRow("empty easting") << "pcs" << 1 << "1500000" << "" << "Input Easting cannot be empty or not a number.";
     QTest::newRow("empty northing") << "ldp" << 1 << "" << "" << "Input Northing cannot be empty or not a number.";
+    // Beyond the poles or the antimeridian, whatever a validator let in:
+    // before, a fresh panel read 10030'6.48"E as longitude 10030.1°.
+    QTest::newRow("longitude 10030 in a fresh panel") << "gcs" << 1 << "13°45'22.68\"N" << "10030'6.48\"E"
+                                                      << "Input Longitude 10030'6.48\"E is not between -180° and 180°.";
+    QTest::newRow("latitude 95, degrees") << "gcs" << 0 << "95" << "100.5"
+                                          << "Input Latitude 95 is not between -90° and 90°.";
+}
+
+// A freshly opened panel types in DMS and has the DMS validators from the
+// start (before, only after the first format switch).
+void TestTransCoors::freshPanelHasValidators()
+{
+    Tool t;
+    for (int i = 0; i < 2; ++i) {
+        const TransformPanel& p = t.panel(i);
+        QVERIFY(p.lineEditLat->validator() && p.lineEditLong->validator());
+        QString lon = QStringLiteral("10030'6.48\"E");
+        int pos = 0;
+        QCOMPARE(p.lineEditLong->validator()->validate(lon, pos), QValidator::Invalid);
+        QString ok = QStringLiteral("100°30'6.48\"E");
+        QCOMPARE(p.lineEditLong->validator()->validate(ok, pos), QValidator::Acceptable);
+    }
 }
 
 void TestTransCoors::unreadableSourceChangesNothing()

@@ -397,7 +397,11 @@ void TestUtm2Geo::projFailureLeavesFields_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("huge easting") << true << "47N" << "1000" << "1e30" << "";
     QTest::newRow("far easting") << true << "47N" << "1000" << "1e10" << "";
-    QTest::newRow("latitude beyond the pole") << false << "" << "95" << "100" << "";
+    // Refused by the readers before PROJ is asked.
+    QTest::newRow("latitude beyond the pole") << false << "" << "95" << "100"
+                                              << "Input Latitude 95 is not between -90° and 90°.";
+    QTest::newRow("longitude beyond 180") << false << "" << "13" << "-181"
+                                          << "Input Longitude -181 is not between -180° and 180°.";
     // Impossible grid points (northing, easting). PROJ alone turns the first
     // into 18.4N 99E; beyond the pole it converts both ways, but no UTM
     // point lies there.

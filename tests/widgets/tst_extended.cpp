@@ -95,6 +95,8 @@ private slots:
     void popupPickAmongEqualTextsAnnouncesOnce_data();
     void popupPickAmongEqualTextsAnnouncesOnce();
     void returnOnUnmatchedTextChangesNothing();
+    void focusLossRevertsUnmatchedText_data();
+    void focusLossRevertsUnmatchedText();
     void refillKeepsCompleterAndFreesOldModel();
     void addItemIntoInitialModelCompletes();
     void modelColumnIsSharedByAll();
@@ -269,6 +271,60 @@ void TestExtended::returnOnUnmatchedTextChangesNothing()
     QCOMPARE(combo->currentData().toInt(), 32631 + 1);
     QCOMPARE(combo->itemText(combo->currentIndex()), SYSTEMS[1]);
     QCOMPARE(changed.count(), 0);
+}
+
+void TestExtended::focusLossRevertsUnmatchedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab"); // Tab, else a click on another field
+    QTest::addColumn<int>("index");
+    // Before, the box kept showing the typed text while the tool computed
+    // with the previous item.
+    QTest::newRow("unmatched, click elsewhere") << "Indian 1975 / UTM zone 47N" << false << 1;
+    QTest::newRow("part of an item, click elsewhere") << "zone 55" << false << 1;
+    QTest::newRow("unmatched, Tab") << "no such system" << true << 1;
+    QTest::newRow("exact item text, click elsewhere") << SYSTEMS[3] << false << 3;
+    QTest::newRow("exact item text, Tab") << SYSTEMS[4] << true << 4;
+}
+
+void TestExtended::focusLossRevertsUnmatchedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, tab);
+    QFETCH(int, index);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* combo = new ExtendedComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(combo);
+    layout->addWidget(other);
+    combo->setModel(catalogueModel(SYSTEMS));
+    combo->setModelColumn(0);
+    combo->setCurrentIndex(1);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), typed);
+    if (tab) {
+        // While the completer's popup is open it receives the keys, as it
+        // does on a real display.
+        QWidget* popup = combo->completer()->popup();
+        QTest::keyClick(popup->isVisible() ? popup : QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        // A click outside closes the popup first, then moves the focus.
+        combo->completer()->popup()->hide();
+        other->setFocus(Qt::MouseFocusReason);
+    }
+    QVERIFY(!combo->hasFocus());
+
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->currentData().toInt(), 32631 + index);
+    // What the box shows is the item the tool computes with.
+    QCOMPARE(combo->lineEdit()->text(), SYSTEMS[index]);
 }
 
 void TestExtended::refillKeepsCompleterAndFreesOldModel()

@@ -459,6 +459,8 @@ void ComputeAreaDialog::saveChoice()
 
 void ComputeAreaDialog::closeEvent(QCloseEvent* event)
 {
+    if (holdCloseDuringExport(event))
+        return;
     saveChoice();
     event->accept();
 }
@@ -834,7 +836,8 @@ void ComputeAreaDialog::exportFile()
     const std::optional<AreaResult> result = computeArea();
     if (!result)
         return;
-    writeFile(*result, headers);
+    // A close request during a long export waits for its end.
+    runExport([&] { guarded([&] { writeFile(*result, headers); }); });
 }
 
 void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& headers)
@@ -886,6 +889,7 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
             book.elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
             book.scaleFactorDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
             book.areaDecimals = settings().intValue(QStringLiteral("AreaDecimal"));
+            book.progress = exportProgress();
             writePolygonWorkbook(files.first(), book);
             break;
         }

@@ -508,6 +508,8 @@ void FileTransformCoorsDialog::showEvent(QShowEvent* event)
 
 void FileTransformCoorsDialog::closeEvent(QCloseEvent* event)
 {
+    if (holdCloseDuringExport(event))
+        return;
     saveChoices();
     event->accept();
 }
@@ -785,7 +787,13 @@ void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run)
 
 void FileTransformCoorsDialog::exportFile()
 {
-    guarded([&] {
+    // A close request during a long export waits for its end.
+    runExport([&] { guarded([&] { exportWorkbook(); }); });
+}
+
+void FileTransformCoorsDialog::exportWorkbook()
+{
+    {
         FileDialogRequest request =
             saveFileRequest(this, QStringLiteral("Save as..."), QStringLiteral("Excel (*.xlsx)"));
         request.directory = documentsFolder();
@@ -817,11 +825,12 @@ void FileTransformCoorsDialog::exportFile()
                 return m_run->values->text(row, m_run->columns[column].key);
             };
         }
+        content.progress = exportProgress();
         writeTransformWorkbook(path, content);
         interaction().information(this, QStringLiteral("Save to Excel file successful"),
                                   QStringLiteral("\"%1\" has been saved to disk.")
                                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
-    });
+    }
 }
 
 } // namespace qm

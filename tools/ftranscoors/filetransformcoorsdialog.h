@@ -151,6 +151,8 @@ private slots:
     void angleformatInputChanged(int index);
 
 private:
+    // The body of exportFile (a save dialog, the question, the workbook).
+    void exportWorkbook();
     // The labels of the output of one run: the texts of the two sides'
     // group, system and datum combos when it started.
     struct RunLabels {
