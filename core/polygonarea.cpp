@@ -497,12 +497,12 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         planeHeight = set.ellipsoid->a - E_WGS84.a;
         result.ellipsoid = *set.ellipsoid;
     } else {
-        const std::optional<EllipsoidParameters> e = queryEllipsoidParameters(
-            dbCoorSysFile, queryEllipsoidFromDatumCode(dbCoorSysFile, input.choice.datumCode));
-        if (!e)
+        // The set holds the datum's own ellipsoid (only a project of the
+        // scaled datum has an enlarged one, handled above).
+        if (!set.ellipsoid)
             throw LookupError(QStringLiteral("The datum %1 has no ellipsoid in the catalogue.")
                                   .arg(input.choice.datumCode.toString()));
-        result.ellipsoid = *e;
+        result.ellipsoid = *set.ellipsoid;
     }
     double h = input.height;
     if (input.reference == PolygonHeightReference::Orthometric) {

@@ -281,11 +281,14 @@ CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVarian
 
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode, const QVariant& syscode)
 {
-    const CrsCodePair pair = createPCSAndGCSFromCodes(dbCoorSysFile, datumcode, syscode);
-    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode);
-    const auto ellipsoid = queryEllipsoidParameters(dbCoorSysFile, ellcode);
+    return createCoordRefSysCode(dbCoorSysFile, datumcode, createPCSAndGCSFromCodes(dbCoorSysFile, datumcode, syscode));
+}
+
+ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode, const CrsCodePair& pair)
+{
     ProjectionSet set = createProj4s(pair);
     if (!set.ellipsoid) {
+        const auto ellipsoid = queryEllipsoidParameters(dbCoorSysFile, queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode));
         if (!ellipsoid)
             throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(datumcode)));
         set.ellipsoid = ellipsoid;
@@ -364,7 +367,8 @@ LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& d
     const auto geographic = createProj4(QVariant(static_cast<qlonglong>(*geographicCode)));
     if (!geographic)
         throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
-    return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), GeographicObject(*geographic)};
+    return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), GeographicObject(*geographic),
+                            *eparams};
 }
 
 } // namespace qm

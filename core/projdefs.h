@@ -115,10 +115,12 @@ struct ProjectionSet {
     bool bareProjection = false;
 };
 
-// The set of an LDP: [LDP object, geographic object].
+// The set of an LDP: [LDP object, geographic object], and the datum's
+// ellipsoid on which the LDP object is defined.
 struct LDPProjectionSet {
     ProjObject ldp;
     GeographicObject geographic;
+    EllipsoidParameters ellipsoid;
 };
 
 // The built-in definition text of one of the nineteen fixed codes.
@@ -144,6 +146,11 @@ CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVarian
 // Pair, set and the datum's ellipsoid (a scaled ellipsoid stays).
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
                                     const QVariant& syscode);
+// The same from the pair the caller has already looked up for the datum
+// (createPCSAndGCSFromCodes): the catalogue is asked only for the datum's
+// ellipsoid, and only where the pair's set has none of its own.
+ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
+                                    const CrsCodePair& pair);
 
 // The definition text of an LDP (tmerc 9807, omerc 9812, lcc 9801):
 // latitudes, longitudes and angles with 15 decimals, false origins with 5,

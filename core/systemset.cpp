@@ -28,7 +28,7 @@ ProjectionSet catalogueSet(const QString& dbCoorSysFile, const SystemChoice& cho
     const CrsCodePair pair = createPCSAndGCSFromCodes(dbCoorSysFile, choice.datumCode, system);
     // createCoordRefSysCode keeps the enlarged ellipsoid of a scaled project
     // and gives every other choice its datum's ellipsoid.
-    ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, choice.datumCode, system);
+    ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, choice.datumCode, pair);
     if (isScaledProject(pair)) {
         set.geographic = GeographicObject(*createProj4(QVariant(qlonglong(LDP_SCALED_WGS84.Datum_Name))));
         set.bareProjection = true;
@@ -42,7 +42,7 @@ ProjectionSet ldpSet(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
     ProjectionSet set;
     set.projected = ldp.ldp;
     set.geographic = ldp.geographic;
-    set.ellipsoid = queryEllipsoidParameters(dbCoorSysFile, queryEllipsoidFromDatumCode(dbCoorSysFile, choice.datumCode));
+    set.ellipsoid = ldp.ellipsoid;
     set.bareProjection = true;
     return set;
 }

@@ -359,6 +359,10 @@ void TestProjDefs::ldpSetsFromDatabase()
     // The datum is the caller's: NAD27 gives the Clarke 1866 axes.
     const LDPProjectionSet nad = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6267, 1);
     QVERIFY(nad.ldp.definition().contains(QStringLiteral("+a=6378206.400000 +b=6356583.800000 ")));
+    // The set carries that ellipsoid on for the computations after it.
+    QCOMPARE(nad.ellipsoid.a, 6378206.4);
+    QCOMPARE(nad.ellipsoid.b, 6356583.8);
+    QCOMPARE(tm.ellipsoid.a, 6378137.0);
     // A text stored where a length belongs never reaches the definition.
     QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 5));
     QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 99));

@@ -5,7 +5,9 @@
 #include "config/readwriteXMLFile.h"
 #include "core/constants.h"
 #include "core/geoid.h"
+#include "core/numbers.h"
 #include "core/usersettings.h"
+#include "core/workbookwriter.h"
 #include "tools/area/computeareadialog.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
@@ -17,10 +19,12 @@
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -130,6 +134,7 @@ private Q_SLOTS:
     void parisLambertSquare();
     void mapPageAndKml();
     void exports();
+    void closeDuringWorkbookExportWaitsForItsEnd();
     void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void readOnlyTargetIsRefusedBeforeAnyQuestion();
@@ -544,6 +549,57 @@ void TestArea::mapPageAndKml()
     QVERIFY(kml.contains(QStringLiteral("Ground-based Area = 2.472 acre")));
     QCOMPARE(kml.count(QStringLiteral("<Placemark")), 5 + 1 + 1);
     QVERIFY(kml.contains(QStringLiteral("ff7fffff")) && kml.contains(QStringLiteral("77ff55aa")));
+}
+
+// Before, a close request made while a long workbook export held the
+// window was lost; now the window closes once the workbook is written.
+void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
+{
+    Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    // A ring of 1,500 vertices around 1500000 N, 600000 E (UTM 47N).
+    const int n = 3 * WORKBOOK_PROGRESS_ROWS;
+    QByteArray csv("Name,Northing,Easting\n");
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        csv += QStringLiteral("P%1,%2,%3\n")
+                   .arg(i)
+                   .arg(formatFixed(1500000.0 + 1000.0 * std::sin(a), 3))
+                   .arg(formatFixed(600000.0 + 1000.0 * std::cos(a), 3))
+                   .toUtf8();
+    }
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("ring.csv"), csv);
+
+    const QString path = t.dir.filePath(QStringLiteral("ring.xlsx"));
+    bool writtenWhenClosed = false;
+    bool closedDuringExport = false;
+    struct HideWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                seen();
+            return false;
+        }
+    } watch;
+    watch.seen = [&] { writtenWhenClosed = QFileInfo::exists(path); };
+    t.dialog->installEventFilter(&watch);
+    t.rec.fileAnswers.enqueue({path, QStringLiteral("Excel (*.xlsx)")});
+    // The request arrives while the workbook's rows are being written.
+    QTimer::singleShot(0, t.dialog.get(), [&] {
+        closedDuringExport = t.dialog->exportRunning();
+        t.dialog->close();
+    });
+    t.dialog->pushButtonExport0->click();
+
+    QVERIFY(closedDuringExport);
+    QVERIFY(!t.dialog->isVisible());
+    QVERIFY(writtenWhenClosed);
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to Excel file successful"));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestArea::exports()

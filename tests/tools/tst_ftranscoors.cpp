@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/scaledispatch.h"
 #include "core/usersettings.h"
+#include "core/workbookwriter.h"
 #include "config/readwriteXMLFile.h"
 #include "ldpdb_fixture.h"
 #include "markingtranslator.h"
@@ -17,15 +18,13 @@
 #include "widgets/filesave.h"
 #include "xlsxread.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include "core/workbookwriter.h"
-
-#include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
