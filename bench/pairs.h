@@ -161,7 +161,10 @@ inline void printSpread(const char* label, const Spread& s, const char* unit, in
 inline void report(const char* what, long long rows, const char* ownName, const char* peerName, const Pairs& p,
                    const char* goal)
 {
-    std::printf("%s, %lld rows, %zu pairs (median [min-max]):\n", what, rows, p.own.size());
+    if (rows > 0)
+        std::printf("%s, %lld rows, %zu pairs (median [min-max]):\n", what, rows, p.own.size());
+    else
+        std::printf("%s, %zu pairs (median [min-max]):\n", what, p.own.size());
     printSpread((QByteArray(ownName) + " time").constData(), spread(p.own), " s", 3);
     printSpread((QByteArray(peerName) + " time").constData(), spread(p.peer), " s", 3);
     printSpread("ratio (project / peer)", spread(p.ratio), "", 2);

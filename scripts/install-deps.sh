@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libxml2-dev libxlsxwriter-dev libshp-dev shapelib unzip libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation
+  clang-14 libclang-rt-14-dev
   locales-all
 )
 

@@ -358,7 +358,10 @@ void checkPolygonShape(const PolygonRing& ring)
         maxY = std::max(maxY, v.y);
     }
     const double diagonal2 = (maxX - minX) * (maxX - minX) + (maxY - minY) * (maxY - minY);
-    if (!(std::abs(doubledSignedArea(ring)) / 2.0 >= 1e-12 * diagonal2) || diagonal2 == 0.0)
+    // The area itself must not be zero: for coordinates so small that the
+    // threshold underflows, 0 >= 0 would pass a ring on one line.
+    const double area = std::abs(doubledSignedArea(ring)) / 2.0;
+    if (!(area >= 1e-12 * diagonal2) || area == 0.0 || diagonal2 == 0.0)
         throw PolygonError(QStringLiteral("The polygon encloses no area: its points lie on one line."));
     if (const auto pair = firstMeetingEdges(ring))
         throw PolygonError(QStringLiteral("The edges of the polygon cross: the edge from point %1 meets the edge "

@@ -39,14 +39,14 @@ BlockStyles blockStyles(std::uint32_t headerFill, std::uint32_t stripeFill)
     return b;
 }
 
-void writeTitles(WorkbookSheet& sheet, int firstCol, int count, const QString& group, const QString& system,
-                 const QString& datum)
+// Title row `row` (0 to 2) of one block.
+void writeTitle(WorkbookSheet& sheet, int row, int firstCol, int count, const QString& group, const QString& system,
+                const QString& datum, const CellStyle& style)
 {
-    const CellStyle title = centred(13, true, 0x000000).boxed();
-    const QString texts[TITLE_ROWS] = {group, QStringLiteral("Coordinates Reference System : ") + system,
-                                       QStringLiteral("Datum : ") + datum};
-    for (int row = 0; row < TITLE_ROWS; ++row)
-        sheet.mergeRange(row, firstCol, row, firstCol + count - 1, texts[row], title);
+    const QString text = row == 0   ? group
+                          : row == 1 ? QStringLiteral("Coordinates Reference System : ") + system
+                                     : QStringLiteral("Datum : ") + datum;
+    sheet.mergeRange(row, firstCol, row, firstCol + count - 1, text, style);
 }
 
 void writeHeaders(WorkbookSheet& sheet, int firstCol, const QStringList& headers, const CellStyle& style)
@@ -66,16 +66,20 @@ void writeTransformWorkbook(const QString& path, const TransformWorkbookContent&
     const int m = int(c.outputHeaders.size());
     if (n == 0)
         throw WorkbookError(QStringLiteral("No file is loaded: there is nothing to export."));
-    WorkbookWriter book(path);
+    // Rows strictly in order (the writer keeps one row in memory): each row's
+    // height first, then its cells in both blocks.
+    WorkbookWriter book(path, true);
     WorkbookSheet& sheet = book.addSheet(QStringLiteral("transform coordinates"));
     const BlockStyles input = blockStyles(0x167F92, 0xEAF3F3);
     const BlockStyles output = blockStyles(0x548235, 0xE2EFDA);
 
-    writeTitles(sheet, 0, n, c.groups[0], c.systems[0], c.datums[0]);
-    if (m > 0)
-        writeTitles(sheet, n, m, c.groups[1], c.systems[1], c.datums[1]);
-    for (int row = 0; row < TITLE_ROWS; ++row)
+    const CellStyle title = centred(13, true, 0x000000).boxed();
+    for (int row = 0; row < TITLE_ROWS; ++row) {
         sheet.setRowHeight(row, TITLE_HEIGHT);
+        writeTitle(sheet, row, 0, n, c.groups[0], c.systems[0], c.datums[0], title);
+        if (m > 0)
+            writeTitle(sheet, row, n, m, c.groups[1], c.systems[1], c.datums[1], title);
+    }
     sheet.setRowHeight(HEADER_ROW, HEADER_HEIGHT);
     writeHeaders(sheet, 0, c.inputHeaders, input.header);
     writeHeaders(sheet, n, c.outputHeaders, output.header);

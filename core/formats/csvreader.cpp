@@ -730,8 +730,12 @@ CsvContent parseCSV(const QString& filename)
 
     content.data = detail::readCsvRows(text, dialect);
     QList<QStringList>& rows = content.data;
-    if (!rows.isEmpty()) {
-        const QStringList& firstRow = rows.front();
+    // The column names come from the first row with cells: a blank line
+    // before it is no row (and never a header row).
+    const auto firstWithCells =
+        std::find_if(rows.cbegin(), rows.cend(), [](const QStringList& row) { return !row.isEmpty(); });
+    if (firstWithCells != rows.cend()) {
+        const QStringList& firstRow = *firstWithCells;
         for (qsizetype i = 0; i < firstRow.size(); ++i) {
             // An empty header cell gets the name of an unnamed column, so
             // that every name stays above its own column.

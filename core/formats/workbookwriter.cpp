@@ -251,7 +251,7 @@ void WorkbookSheet::setRowHeight(int row, double height)
 
 // ---- WorkbookWriter ----
 
-WorkbookWriter::WorkbookWriter(const QString& path) : m_path(path)
+WorkbookWriter::WorkbookWriter(const QString& path, bool rowsInOrder) : m_path(path)
 {
     m_staged = std::make_unique<StagedFiles>();
     try {
@@ -260,7 +260,13 @@ WorkbookWriter::WorkbookWriter(const QString& path) : m_path(path)
         throw WorkbookError(e.message());
     }
     const QByteArray name = QFile::encodeName(m_tempPath);
-    m_workbook = workbook_new(name.constData());
+    // The library's own temporary files (rows in order) go into the staging
+    // folder too, beside the target rather than into /tmp.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_tempPath).absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = rowsInOrder ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = const_cast<char*>(folder.constData());
+    m_workbook = workbook_new_opt(name.constData(), &options);
     if (!m_workbook) {
         m_staged.reset();
         throw WorkbookError(QStringLiteral("Cannot start the workbook %1").arg(QDir::toNativeSeparators(path)));

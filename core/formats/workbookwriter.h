@@ -148,7 +148,14 @@ class WorkbookWriter {
 public:
     // Starts a workbook for `path` (written into a temporary file of its
     // folder). Throws WorkbookError when the folder cannot take a file.
-    explicit WorkbookWriter(const QString& path);
+    //
+    // Rows in order (`rowsInOrder`): each row goes to the file when a later
+    // one is started, so memory stays flat however many rows are written,
+    // and texts are stored in their cells (inline strings) rather than in a
+    // table of shared strings. Everything of a row (its height, its cells,
+    // merges that start in it) must then be written before any later row;
+    // an earlier row is refused (WorkbookError).
+    explicit WorkbookWriter(const QString& path, bool rowsInOrder = false);
     // Without a successful close(): the temporary file is removed and the
     // target left untouched.
     ~WorkbookWriter();

@@ -657,7 +657,11 @@ void TestFileTransformDialog::exportWorkbook()
     const auto sheet = qmtest::readXlsxSheet(path);
     QVERIFY(sheet);
     QCOMPARE(sheet->name, QStringLiteral("transform coordinates"));
-    QCOMPARE(sheet->merges, (QStringList{"A1:C1", "A2:C2", "A3:C3", "D1:G1", "D2:G2", "D3:G3"}));
+    // The file lists its merges in the order written (row by row); which
+    // ranges are merged is what counts.
+    QStringList merges = sheet->merges;
+    merges.sort();
+    QCOMPARE(merges, (QStringList{"A1:C1", "A2:C2", "A3:C3", "D1:G1", "D2:G2", "D3:G3"}));
     QCOMPARE(sheet->cell("A1").text, QStringLiteral("Projected Coordinate System"));
     QCOMPARE(sheet->cell("D2").text, QStringLiteral("Coordinates Reference System : ") + runOutputSystem);
     QVERIFY(sheet->cell("A3").text.startsWith(QStringLiteral("Datum : ")));
@@ -676,8 +680,9 @@ void TestFileTransformDialog::exportWorkbook()
     QCOMPARE(sheet->cell("D4").style.fillRgb.right(6), QStringLiteral("548235"));
     QCOMPARE(sheet->cell("D4").style.fontSize, 11.0);
 
-    // The formula-looking name is a string.
-    QCOMPARE(sheet->cell("A5").type, QStringLiteral("s"));
+    // The formula-looking name is a string (stored in its cell: the rows
+    // are written in order, without a table of shared strings).
+    QCOMPARE(sheet->cell("A5").type, QStringLiteral("inlineStr"));
     QCOMPARE(sheet->cell("A5").text, QStringLiteral("=1+1"));
     QVERIFY(!sheet->cell("A5").formula);
     QCOMPARE(sheet->cell("D5").text, QStringLiteral("1524629.612")); // cs2cs EPSG:32647 EPSG:32648
@@ -721,7 +726,9 @@ void TestFileTransformDialog::exportGeographicTwoColumns()
     t.d().exportFile();
     const auto sheet = qmtest::readXlsxSheet(path);
     QVERIFY(sheet);
-    QCOMPARE(sheet->merges, (QStringList{"A1:B1", "A2:B2", "A3:B3", "C1:D1", "C2:D2", "C3:D3"}));
+    QStringList merges = sheet->merges;
+    merges.sort();
+    QCOMPARE(merges, (QStringList{"A1:B1", "A2:B2", "A3:B3", "C1:D1", "C2:D2", "C3:D3"}));
     QCOMPARE(sheet->cell("C1").text, QStringLiteral("Geographic Coordinate System"));
     QCOMPARE(sheet->cell("C4").text, QStringLiteral("Latitude"));
     QVERIFY2(sheet->cell("C5").text.endsWith(QStringLiteral("\"N")), qPrintable(sheet->cell("C5").text));

@@ -346,6 +346,9 @@ void TestPolygonArea::badInputIsRefused_data()
     QTest::newRow("collinear") << pcs << utm << 0
                                << QStringLiteral("A,1500000,600000|B,1500100,600100|C,1500200,600200") << 2
                                << QStringLiteral("polygon") << QStringLiteral("no area");
+    // So small that the area threshold underflows to zero.
+    QTest::newRow("A B A, tiny") << pcs << utm << 0 << QStringLiteral("A,-3.4e-161,-3.4e-161|B,-3.4e-161,-1.4e-162|C,-3.4e-161,-3.4e-161")
+                                 << 2 << QStringLiteral("polygon") << QStringLiteral("no area");
     QTest::newRow("bow tie") << pcs << utm << 0
                              << QStringLiteral("A,1500000,600000|B,1500100,600100|C,1500000,600100|D,1500150,600000")
                              << 2 << QStringLiteral("polygon")

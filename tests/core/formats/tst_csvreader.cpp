@@ -109,6 +109,9 @@ void TestCsvReader::files_data()
     QTest::newRow("blank lines") << "blank_lines.csv" << false << QStringList{"Col1", "Col2", "Col3"}
                                  << Rows{{"100.1", "13.1", "1"}, {"100.2", "13.2", "2"}, {"", "", ""},
                                          {"100.3", "13.3", "3"}};
+    // Blank lines before the first row: the columns are still named.
+    QTest::newRow("leading blank lines") << "leading_blank_lines.csv" << false << QStringList{"Col1", "Col2", "Col3"}
+                                         << Rows{{"100.1", "13.1", "1"}, {"100.2", "13.2", "2"}};
     // Latin-1 degree signs keep their place, beside UTF-8 ones.
     QTest::newRow("latin-1") << "latin1.csv" << true << QStringList{"Name", "Lat", "Long"}
                              << Rows{{"P1", u"13°45'30.5\"N"_qs, u"100°30'15.25\"E"_qs},

@@ -37,6 +37,7 @@ private slots:
     void readOnlyTargetIsRefused();
     void missingFolder();
     void transformBlocks();
+    void rowsInOrder();
 
 private:
     // Temporary files or folders left in the test folder.
@@ -407,6 +408,48 @@ void TestWorkbookWriter::transformBlocks()
     c.inputHeaders.clear();
     QVERIFY_THROWS_EXCEPTION(WorkbookError, writeTransformWorkbook(m_dir.filePath(QStringLiteral("none.xlsx")), c));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.xlsx"))));
+}
+
+void TestWorkbookWriter::rowsInOrder()
+{
+    // Written row by row, texts are stored in their cells; a row before the
+    // last one started is refused, and the old file stays.
+    const QString path = m_dir.filePath(QStringLiteral("inorder.xlsx"));
+    {
+        WorkbookWriter book(path, true);
+        WorkbookSheet& sheet = book.addSheet(QStringLiteral("rows"));
+        CellStyle bold;
+        bold.bold = true;
+        sheet.setRowHeight(0, 24.0);
+        sheet.mergeRange(0, 0, 0, 1, QStringLiteral("Title"), bold.boxed());
+        sheet.writeString(1, 1, QStringLiteral("=1+1"), {});
+        sheet.writeString(1, 0, QStringLiteral("a_x0041_b"), {});
+        book.close();
+    }
+    const auto sheet = readXlsxSheet(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->merges, QStringList{QStringLiteral("A1:B1")});
+    QCOMPARE(sheet->rowHeights.value(1), 24.0);
+    QCOMPARE(sheet->cell(QStringLiteral("A1")).text, QStringLiteral("Title"));
+    QVERIFY(sheet->cell(QStringLiteral("A1")).style.bold);
+    QCOMPARE(sheet->cell(QStringLiteral("B1")).style.right, QStringLiteral("thin"));
+    QCOMPARE(sheet->cell(QStringLiteral("B2")).type, QStringLiteral("inlineStr"));
+    QCOMPARE(sheet->cell(QStringLiteral("B2")).text, QStringLiteral("=1+1"));
+    QVERIFY(!sheet->cell(QStringLiteral("B2")).formula);
+    QCOMPARE(sheet->cell(QStringLiteral("A2")).text, QStringLiteral("a_x0041_b"));
+
+    const QByteArray before = qmtest::readFile(path);
+    {
+        WorkbookWriter book(path, true);
+        WorkbookSheet& sheet = book.addSheet(QStringLiteral("rows"));
+        sheet.writeString(5, 0, QStringLiteral("later"), {});
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, sheet.writeString(2, 0, QStringLiteral("earlier"), {}));
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, sheet.setRowHeight(3, 20.0));
+    }
+    QCOMPARE(qmtest::readFile(path), before);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)
+                 .filter(QStringLiteral("inorder")),
+             QStringList{QStringLiteral("inorder.xlsx")});
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookWriter)

@@ -1,0 +1,21 @@
+// The CSV reader on any file content: a file is read or refused with a
+// CsvError, and what is read keeps the reader's promises.
+#include "core/csvreader.h"
+#include "fuzzsupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace qm;
+    const QString path = fuzz::writeScratchFile(QStringLiteral("points.csv"), data, size);
+    try {
+        const CsvContent content = parseCSV(path);
+        fuzz::require(!content.data.isEmpty(), "a file without data rows was read");
+        for (const QStringList& row : content.data)
+            fuzz::require(!row.isEmpty(), "a row without cells was kept");
+        fuzz::require(!content.headers.isEmpty(), "no column names");
+        for (const QString& name : content.headers)
+            fuzz::require(!name.isEmpty(), "an empty column name");
+    } catch (const CsvError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+// Number and angle texts as typed, pasted or stored: every reader gives a
+// finite value or none, a value written back as text reads back as itself,
+// and no "nan" or "inf" text is ever made from a value read.
+#include "core/angles.h"
+#include "core/csvreader.h"
+#include "core/numbers.h"
+#include "fuzzsupport.h"
+#include <cmath>
+
+namespace {
+
+using namespace qm;
+
+bool holdsNonFiniteWord(const QString& text)
+{
+    return text.contains(QLatin1String("nan"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("inf"), Qt::CaseInsensitive);
+}
+
+// An angle read from a text, written in every format and read again.
+void checkAngleTexts(double degrees, const QString& input)
+{
+    fuzz::require(std::isfinite(degrees), "an angle reader gave a value that is not finite", input);
+    static constexpr AngleDecimals decimals{8, 4, 6};
+    for (int format = 0; format <= 2; ++format) {
+        for (bool latitude : {true, false}) {
+            const std::optional<QString> text = latitude ? formatLatAngleText(degrees, format, decimals)
+                                                         : formatLongAngleText(degrees, format, decimals);
+            if (!text)
+                continue;
+            fuzz::require(!holdsNonFiniteWord(*text), "an angle text names a value that is not finite", input);
+            const std::optional<double> back = format == 0 ? parseNumber(*text)
+                                             : format == 1 ? dms2deg(*text)
+                                                           : dm2deg(*text);
+            fuzz::require(back.has_value(), "an angle text does not read back", *text);
+            // The text's last decimal: 1e-8 degrees, 1e-4 seconds, 1e-6 minutes.
+            const double step = format == 0 ? 1e-8 : format == 1 ? 1e-4 / 3600.0 : 1e-6 / 60.0;
+            fuzz::require(std::fabs(*back - degrees) <= step + 1e-14 * std::fabs(degrees),
+                          "an angle text reads back as another angle", *text);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = fuzz::utf16Text(data, size);
+
+    const std::optional<double> number = parseNumber(text);
+    fuzz::require(number.has_value() == isNumber(text), "isNumber and parseNumber disagree", text);
+    if (number && std::isfinite(*number)) {
+        const QString shortest = shortestFloatText(*number);
+        const std::optional<double> back = parseNumber(shortest);
+        fuzz::require(back && (*back == *number || (std::isnan(*back) && std::isnan(*number))),
+                      "the shortest text of a number reads back as another number", text);
+        const std::optional<double> fromMessage = parseNumber(shortestText(*number));
+        fuzz::require(fromMessage && *fromMessage == *number, "a message's number reads back as another", text);
+        // The nearest decimal with six digits after the point.
+        const std::optional<double> fixed = parseNumber(formatFixed(*number, 6));
+        fuzz::require(fixed && std::fabs(*fixed - *number) <= 5e-7 + 1e-15 * std::fabs(*number),
+                      "a fixed-point text reads back as another number", text);
+    }
+
+    for (const std::optional<double>& angle :
+         {dms2deg(text), dm2deg(text), sexagesimalDMS2deg(text), sexagesimalDM2deg(text), sexagesimalDMSs2deg(text)}) {
+        if (angle)
+            checkAngleTexts(*angle, text);
+    }
+    (void)detail::readsAsAngle(text);
+    (void)codePoints(text);
+    return 0;
+}
