@@ -3,7 +3,7 @@
 // always leaves a file that reads as the repair reported, and a second repair
 // changes nothing that a reader sees.
 #include "config/readwriteXMLFile.h"
-#include "core/constants.h"
+#include "core/base/constants.h"
 #include "fuzzsupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The CSV reader on any file content: a file is read or refused with a
 // CsvError, and what is read keeps the reader's promises.
-#include "core/csvreader.h"
+#include "core/formats/csvreader.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,11 +1,11 @@
 // Dropped texts (any program can drop text on a tool): a point record is
 // read or ignored, a point that was read travels again unchanged, and an LDP
 // record fills only angle texts that read back within the field's range.
-#include "core/angles.h"
-#include "core/constants.h"
-#include "core/geoprojrecord.h"
-#include "core/ldprecord.h"
-#include "core/numbers.h"
+#include "core/geodesy/angles.h"
+#include "core/base/constants.h"
+#include "core/stores/geoprojrecord.h"
+#include "core/stores/ldprecord.h"
+#include "core/base/numbers.h"
 #include "fuzzsupport.h"
 #include <cmath>
 

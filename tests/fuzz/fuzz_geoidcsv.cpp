@@ -1,6 +1,6 @@
 // The geoid tool's batch file: any input file gives an output file with one
 // row per input row, or an error and no output file.
-#include "core/geoidcsv.h"
+#include "core/compute/geoidcsv.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

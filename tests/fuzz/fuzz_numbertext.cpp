@@ -1,9 +1,9 @@
 // Number and angle texts as typed, pasted or stored: every reader gives a
 // finite value or none, a value written back as text reads back as itself,
 // and no "nan" or "inf" text is ever made from a value read.
-#include "core/angles.h"
-#include "core/csvreader.h"
-#include "core/numbers.h"
+#include "core/geodesy/angles.h"
+#include "core/formats/csvreader.h"
+#include "core/base/numbers.h"
 #include "fuzzsupport.h"
 #include <cmath>
 

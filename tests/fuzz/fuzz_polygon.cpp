@@ -2,9 +2,9 @@
 // refused with the tool's own error. The first byte picks the form of the
 // rest: CSV text of geographic or grid vertices, raw doubles, or small whole
 // coordinates for which a crossing is known exactly.
-#include "core/csvreader.h"
-#include "core/numbers.h"
-#include "core/polygonarea.h"
+#include "core/formats/csvreader.h"
+#include "core/base/numbers.h"
+#include "core/compute/polygonarea.h"
 #include "fuzzsupport.h"
 #include <cmath>
 #include <cstring>
