@@ -71,6 +71,27 @@ QString perRow(long kib, int n)
     return formatFixed(kib * 1024.0 / n, 0) + QStringLiteral(" bytes/row");
 }
 
+// The bench's points, as a CSV file with a header for the project and as
+// "lat lon" lines for cs2cs.
+bool writeInputs(const QString& csvPath, const QString& cs2csPath, int n)
+{
+    QByteArray csv("Name,Latitude,Longitude\n");
+    QByteArray plain;
+    for (int i = 0; i < n; ++i) {
+        // A spread over the zone, 0..20 N, 96..102 E.
+        const double lat = 20.0 * ((i / 400) % 400) / 399.0 + 0.001;
+        const double lon = 96.0 + 6.0 * (i % 400) / 399.0;
+        const QByteArray la = formatFixed(lat, 9).toLatin1();
+        const QByteArray lo = formatFixed(lon, 9).toLatin1();
+        csv += "P" + QByteArray::number(i) + ',' + la + ',' + lo + '\n';
+        plain += la + ' ' + lo + '\n';
+    }
+    QFile a(csvPath);
+    QFile b(cs2csPath);
+    return a.open(QIODevice::WriteOnly) && a.write(csv) == csv.size() && b.open(QIODevice::WriteOnly)
+        && b.write(plain) == plain.size();
+}
+
 } // namespace
 
 int windowBench(int argc, char** argv)
@@ -86,21 +107,13 @@ int windowBench(int argc, char** argv)
     qputenv("PROJ_DATA", (respath + QStringLiteral("/share/proj")).toUtf8());
     QTemporaryDir dir;
     const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
-    QByteArray csv("Name,Latitude,Longitude\n");
-    QByteArray cs2csInput;
-    for (int i = 0; i < n; ++i) {
-        // A spread over the zone, 0..20 N, 96..102 E.
-        const double lat = 20.0 * ((i / 400) % 400) / 399.0 + 0.001;
-        const double lon = 96.0 + 6.0 * (i % 400) / 399.0;
-        const QByteArray la = formatFixed(lat, 9).toLatin1();
-        const QByteArray lo = formatFixed(lon, 9).toLatin1();
-        csv += "P" + QByteArray::number(i) + ',' + la + ',' + lo + '\n';
-        cs2csInput += la + ' ' + lo + '\n';
-    }
-    QFile f(csvPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size())
+    const QString cs2csPath = dir.filePath(QStringLiteral("points.txt"));
+    if (!dir.isValid() || !writeInputs(csvPath, cs2csPath, n))
         return 1;
-    f.close();
+    QFile cs2csFile(cs2csPath);
+    if (!cs2csFile.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray cs2csInput = cs2csFile.readAll();
     print(QStringLiteral("points: %1, WGS 84 to EPSG 32647 with scale factor and convergence").arg(n));
 
     // cs2cs on the same points.
@@ -298,24 +311,6 @@ int exportSide(bool workbook, const QString& csvPath, const QString& outPath)
     return 0;
 }
 
-bool writeInputs(const QString& csvPath, const QString& cs2csPath, int n)
-{
-    QByteArray csv("Name,Latitude,Longitude\n");
-    QByteArray plain;
-    for (int i = 0; i < n; ++i) {
-        // A spread over the zone, 0..20 N, 96..102 E.
-        const double lat = 20.0 * ((i / 400) % 400) / 399.0 + 0.001;
-        const double lon = 96.0 + 6.0 * (i % 400) / 399.0;
-        const QByteArray la = formatFixed(lat, 9).toLatin1();
-        const QByteArray lo = formatFixed(lon, 9).toLatin1();
-        csv += "P" + QByteArray::number(i) + ',' + la + ',' + lo + '\n';
-        plain += la + ' ' + lo + '\n';
-    }
-    QFile a(csvPath);
-    QFile b(cs2csPath);
-    return a.open(QIODevice::WriteOnly) && a.write(csv) == csv.size() && b.open(QIODevice::WriteOnly)
-        && b.write(plain) == plain.size();
-}
 
 } // namespace
 
