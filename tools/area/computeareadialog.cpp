@@ -595,7 +595,7 @@ QStringList ComputeAreaDialog::getHeaders() const
 // ---------------------------------------------------------------------------
 // The computation
 
-std::optional<AreaResult> ComputeAreaDialog::computeArea()
+std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings)
 {
     const std::optional<CrsGroup> crsGroup = crsGroupFromText(comboBoxGroup->currentData().toString());
     if (!crsGroup)
@@ -603,7 +603,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
     std::optional<AreaResult> result;
     guarded([&] {
         try {
-            result = computeAreaOf(*crsGroup);
+            result = computeAreaOf(*crsGroup, keepRings);
         } catch (const PolygonConversionError& e) {
             // The geographic group has no system code to choose the text
             // by; its cells are angles.
@@ -616,7 +616,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
     return result;
 }
 
-std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
+std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool keepRings)
 {
     const QVariant datum = comboBoxDatum->currentData();
     if (datum.isNull() || (group != CrsGroup::Geographic && comboBoxSystem->currentData().isNull()))
@@ -648,6 +648,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
     in.height = *height;
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
+    in.keepRings = keepRings;
     if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2)) {
         // The three models of this tool only: the coordinates are still
         // checked, and once they convert the map and KML buttons are
@@ -833,7 +834,7 @@ void ComputeAreaDialog::saveToKML()
 void ComputeAreaDialog::exportFile()
 {
     const QStringList headers = getHeaders();
-    const std::optional<AreaResult> result = computeArea();
+    const std::optional<AreaResult> result = computeArea(true);
     if (!result)
         return;
     // A close request during a long export waits for its end.
