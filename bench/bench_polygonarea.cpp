@@ -52,7 +52,7 @@ int runOwnSide(const QString& csvPath)
         in.nameColumn = 0;
         in.northColumn = 1;
         in.eastColumn = 2;
-        in.rows = content.data;
+        in.rows = content.data.toLists();
         const qm::AreaResult r = qm::computePolygonArea(
             QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
             QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in);
