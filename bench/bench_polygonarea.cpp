@@ -51,7 +51,7 @@ int runOwnSide(const QString& csvPath)
         in.nameColumn = 0;
         in.northColumn = 1;
         in.eastColumn = 2;
-        in.rows = qm::parseCSV(csvPath).data;
+        in.rows = qm::parseCSV(csvPath).data.toLists();
         // The table is released once the vertices are read, as the tool does.
         const qm::PolygonRing vertices = qm::readPolygonRows(in);
         in.rows = {};

@@ -510,10 +510,10 @@ void ComputeAreaDialog::openCSVFile()
         return;
     }
     lineEditFileName->setText(*file);
-    writeTable(tableViewArea, content.headers, content.data);
+    m_coordinates = content.data.toLists();
+    writeTable(tableViewArea, content.headers, m_coordinates);
     updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
     m_colheaders = content.headers;
-    m_coordinates = content.data;
 }
 
 void ComputeAreaDialog::writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist)
