@@ -300,7 +300,7 @@ int exportSide(bool workbook, const QString& csvPath, const QString& outPath)
         // by side, one header row.
         QByteArray out = (t.content.headers + outputHeaders).join(QLatin1Char(',')).toUtf8() + "\r\n";
         for (int row = 0; row < rows; ++row) {
-            out += t.content.data[row].join(QLatin1Char(',')).toUtf8();
+            out += t.content.data.row(row).join(QLatin1Char(',')).toUtf8();
             for (const OutputKey k : outputKeys)
                 out += ',' + text(t, row, k).toUtf8();
             out += "\r\n";

@@ -46,16 +46,18 @@ bool writeInputs(const QString& csvPath, const QString& planPath, int vertices)
 int runOwnSide(const QString& csvPath)
 {
     try {
-        const qm::CsvContent content = qm::parseCSV(csvPath);
         qm::PolygonAreaInput in;
         in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
         in.nameColumn = 0;
         in.northColumn = 1;
         in.eastColumn = 2;
-        in.rows = content.data;
+        in.rows = qm::parseCSV(csvPath).data.toLists();
+        // The table is released once the vertices are read, as the tool does.
+        const qm::PolygonRing vertices = qm::readPolygonRows(in);
+        in.rows = {};
         const qm::AreaResult r = qm::computePolygonArea(
             QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
-            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in);
+            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in, vertices);
         std::printf("%.4f\n", r.area(qm::ELLIPSOIDAL_AREA_KEY));
         return 0;
     } catch (const std::exception& e) {

@@ -122,12 +122,43 @@ LatitudeLongitudeError rowError(const QString& message, int rowNumber, const QSt
     return LatitudeLongitudeError(QStringLiteral("%1 Row %2: \"%3\".").arg(message).arg(rowNumber).arg(cell.trimmed()));
 }
 
-const QString& cellAt(const QStringList& row, int column, int rowNumber)
+void requireCell(const CsvTable& rows, qsizetype row, int column)
 {
-    if (column < 0 || column >= row.size())
-        throw Error(QStringLiteral("Input coordinates - Row %1 has no column %2.").arg(rowNumber).arg(column + 1));
-    return row[column];
+    if (column < 0 || column >= rows.cellCount(row))
+        throw Error(QStringLiteral("Input coordinates - Row %1 has no column %2.").arg(row + 1).arg(column + 1));
 }
+
+// A cell's text for the readers above without a string of its own when it
+// is short and ASCII, as numbers are.
+class CellText {
+public:
+    explicit CellText(QUtf8StringView cell)
+    {
+        const qsizetype n = cell.size();
+        if (n <= qsizetype(std::size(m_buffer))) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < n; ++i) {
+                const auto b = static_cast<unsigned char>(cell.data()[i]);
+                ascii = ascii && b < 0x80;
+                m_buffer[i] = char16_t(b);
+            }
+            if (ascii) {
+                m_view = QStringView(m_buffer, n);
+                return;
+            }
+        }
+        m_string = QString::fromUtf8(cell.data(), n);
+        m_view = m_string;
+    }
+    CellText(const CellText&) = delete;
+    CellText& operator=(const CellText&) = delete;
+    QStringView view() const { return m_view; }
+
+private:
+    char16_t m_buffer[48];
+    QString m_string;
+    QStringView m_view;
+};
 
 } // namespace
 
@@ -155,34 +186,36 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat)
     return readAngleCell(cell, angleFormat, false);
 }
 
-std::vector<RowPoint> readInputRows(const QList<QStringList>& rows, const InputColumns& columns, CrsGroup source,
+std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
                                     int angleFormat)
 {
     if (columns.northing == columns.easting)
         throw CoordinatesColumnError(filetransform::MSG_SAME_INPUT_COLUMN);
     std::vector<RowPoint> points;
-    points.reserve(std::size_t(rows.size()));
-    int number = 0;
-    for (const QStringList& row : rows) {
-        ++number;
+    points.reserve(std::size_t(rows.rowCount()));
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const int number = int(r + 1);
+        requireCell(rows, r, columns.name);
+        requireCell(rows, r, columns.northing);
+        requireCell(rows, r, columns.easting);
         RowPoint p;
-        p.name = cellAt(row, columns.name, number);
-        const QString& north = cellAt(row, columns.northing, number);
-        const QString& east = cellAt(row, columns.easting, number);
+        p.name = rows.cell(r, columns.name);
+        const CellText north(rows.cellView(r, columns.northing));
+        const CellText east(rows.cellView(r, columns.easting));
         if (source == CrsGroup::Geographic) {
-            const auto lat = readLatitudeCell(north, angleFormat);
-            const auto lon = readLongitudeCell(east, angleFormat);
+            const auto lat = readLatitudeCell(north.view(), angleFormat);
+            const auto lon = readLongitudeCell(east.view(), angleFormat);
             if (!lat || !lon)
-                throw rowError(filetransform::MSG_ANGLE, number, lat ? east : north);
+                throw rowError(filetransform::MSG_ANGLE, number, (lat ? east : north).view().toString());
             p.y = *lat;
             p.x = *lon;
         } else {
-            const auto n = readGridCell(north);
+            const auto n = readGridCell(north.view());
             if (!n)
-                throw rowError(filetransform::MSG_NORTHING, number, north);
-            const auto e = readGridCell(east);
+                throw rowError(filetransform::MSG_NORTHING, number, north.view().toString());
+            const auto e = readGridCell(east.view());
             if (!e)
-                throw rowError(filetransform::MSG_EASTING, number, east);
+                throw rowError(filetransform::MSG_EASTING, number, east.view().toString());
             p.y = *n;
             p.x = *e;
         }

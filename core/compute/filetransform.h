@@ -41,6 +41,7 @@
 #include "core/crs/scaledispatch.h"
 #include "core/crs/systempath.h"
 #include "core/crs/systemset.h"
+#include "core/formats/csvreader.h"
 
 #include <QList>
 #include <QString>
@@ -94,7 +95,7 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat);
 // LatitudeLongitudeError with the tool's message at the first bad row (for a
 // grid source the northing is tested before the easting), and Error naming
 // the row when a row has no cell in a chosen column.
-std::vector<RowPoint> readInputRows(const QList<QStringList>& rows, const InputColumns& columns, CrsGroup source,
+std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
                                     int angleFormat);
 
 // ---- Output columns

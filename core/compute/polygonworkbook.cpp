@@ -85,12 +85,14 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
     for (int i = 0; i < n; ++i) {
         const int r = i + 3;
         const std::optional<std::uint32_t> band = r % 2 == 0 ? std::optional(lightFill) : std::nullopt;
-        sh.text(r, 1, ring[i].name, with(fnt2, HAlign::Center, band));
-        sh.number(r, 2, ring[i].y, with(fnt2, HAlign::Right, band, nf));
-        sh.number(r, 3, ring[i].x, with(fnt2, HAlign::Right, band, nf));
+        const PlanePoint& p = ring.point(i);
+        sh.text(r, 1, ring.name(i), with(fnt2, HAlign::Center, band));
+        sh.number(r, 2, p.y, with(fnt2, HAlign::Right, band, nf));
+        sh.number(r, 3, p.x, with(fnt2, HAlign::Right, band, nf));
         if (r >= 4) {
-            const double d = ring[i].y * ring[i - 1].x;
-            const double e = ring[i - 1].y * ring[i].x;
+            const PlanePoint& q = ring.point(i - 1);
+            const double d = p.y * q.x;
+            const double e = q.y * p.x;
             positive += d;
             negative += e;
             sh.formula(r, 4, QStringLiteral("=B%1*C%2").arg(r).arg(r - 1), d, with(fnt2, HAlign::Right, band, nf));
@@ -244,8 +246,12 @@ PolygonWorkbook polygonWorkbookOf(const AreaResult& result, bool grid, const QSt
     if (book.grid) {
         // Feet and US survey feet become metres, as the dialog's areas do.
         const double metres = result.gridMetresPerUnit.value(0, 1.0);
-        for (const PolygonVertex& v : result.grid.first().second)
-            book.gridRing.append({v.x * metres, v.y * metres, v.name});
+        const PolygonRing& ring = result.grid.first().second;
+        std::vector<PlanePoint> points;
+        points.reserve(ring.points().size());
+        for (const PlanePoint& v : ring.points())
+            points.push_back({v.x * metres, v.y * metres});
+        book.gridRing = ring.withPoints(std::move(points));
     }
     return book;
 }

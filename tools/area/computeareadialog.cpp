@@ -508,10 +508,10 @@ void ComputeAreaDialog::openCSVFile()
         return;
     }
     lineEditFileName->setText(*file);
-    writeTable(tableViewArea, content.headers, content.data);
+    m_coordinates = content.data.toLists();
+    writeTable(tableViewArea, content.headers, m_coordinates);
     updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
     m_colheaders = content.headers;
-    m_coordinates = content.data;
 }
 
 void ComputeAreaDialog::writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist)
@@ -572,7 +572,7 @@ QStringList ComputeAreaDialog::getHeaders() const
 // ---------------------------------------------------------------------------
 // The computation
 
-std::optional<AreaResult> ComputeAreaDialog::computeArea()
+std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings)
 {
     const std::optional<CrsGroup> crsGroup = crsGroupFromText(comboBoxGroup->currentData().toString());
     if (!crsGroup)
@@ -580,7 +580,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
     std::optional<AreaResult> result;
     guarded([&] {
         try {
-            result = computeAreaOf(*crsGroup);
+            result = computeAreaOf(*crsGroup, keepRings);
         } catch (const PolygonConversionError& e) {
             // The geographic group has no system code to choose the text
             // by; its cells are angles.
@@ -593,7 +593,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
     return result;
 }
 
-std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
+std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool keepRings)
 {
     const QVariant datum = comboBoxDatum->currentData();
     if (datum.isNull() || (group != CrsGroup::Geographic && comboBoxSystem->currentData().isNull()))
@@ -625,6 +625,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
     in.height = *height;
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
+    in.keepRings = keepRings;
     if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2)) {
         // The three models of this tool only: the coordinates are still
         // checked, and once they convert the map and KML buttons are
@@ -810,7 +811,7 @@ void ComputeAreaDialog::saveToKML()
 void ComputeAreaDialog::exportFile()
 {
     const QStringList headers = getHeaders();
-    const std::optional<AreaResult> result = computeArea();
+    const std::optional<AreaResult> result = computeArea(true);
     if (!result)
         return;
     // A close request during a long export waits for its end.

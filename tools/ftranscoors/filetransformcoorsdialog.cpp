@@ -190,14 +190,13 @@ private:
 
 // The rows of a file into a table of `columns` columns; values past the last
 // column are not shown.
-void fillRows(QTableWidget* table, const QList<QStringList>& datalist, int columns)
+void fillRows(QTableWidget* table, const CsvTable& datalist, int columns)
 {
-    table->setRowCount(int(datalist.size()));
+    table->setRowCount(int(datalist.rowCount()));
     const BulkCells bulk(table);
-    for (int row = 0; row < datalist.size(); ++row) {
-        const QStringList& values = datalist[row];
-        for (int k = 0; k < std::min(columns, int(values.size())); ++k)
-            table->setItem(row, k, centredItem(values[k]));
+    for (int row = 0; row < datalist.rowCount(); ++row) {
+        for (int k = 0; k < std::min(columns, int(datalist.cellCount(row))); ++k)
+            table->setItem(row, k, centredItem(datalist.cell(row, k)));
     }
 }
 
@@ -551,7 +550,7 @@ void FileTransformCoorsDialog::angleformatInputChanged(int index)
 // ---- Loading a file
 
 void FileTransformCoorsDialog::writeTableInput(QTableWidget* table, const QStringList& headers,
-                                               const QList<QStringList>& datalist)
+                                               const CsvTable& datalist)
 {
     table->setUpdatesEnabled(false);
     const int n = int(headers.size());
@@ -565,7 +564,7 @@ void FileTransformCoorsDialog::writeTableInput(QTableWidget* table, const QStrin
 }
 
 QStringList FileTransformCoorsDialog::writeTableOutput(QTableWidget* table, const QStringList& headers,
-                                                       const QList<QStringList>& datalist)
+                                                       const CsvTable& datalist)
 {
     table->setUpdatesEnabled(false);
     const int n = int(headers.size());

@@ -142,6 +142,7 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
                {QStringLiteral("B"), QStringLiteral("1500000"), QStringLiteral("600100")},
                {QStringLiteral("C"), QStringLiteral("1500100"), QStringLiteral("600000")}};
     in.height = 100.0;
+    in.keepRings = true; // the workbook takes the rings
     const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
     const QString file = m_dir.filePath(QStringLiteral("triangle.xlsx"));
     writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("=1+1")));
@@ -238,6 +239,7 @@ void TestPolygonWorkbook::formulasGiveTheComputedAreas()
         in.reference = c.reference;
         in.height = c.height;
         in.geoidModel = 0;
+        in.keepRings = true; // the workbook takes the rings
         results << computePolygonArea(m_catalogue, m_ldp, in);
         files << dir.filePath(QLatin1String(c.name) + QStringLiteral(".xlsx"));
         writePolygonWorkbook(files.last(), bookOf(results.last(), !c.gcs, QStringLiteral("Name")));
@@ -300,6 +302,7 @@ void TestPolygonWorkbook::formulaCellsCarryTheirValues()
                    {"D", "1522500", "661900"}};
         in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
         in.height = 850.0;
+        in.keepRings = true; // the workbook takes the rings
         const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
         const QString file = m_dir.filePath(QStringLiteral("values%1.xlsx").arg(orthometric));
         writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("Name")));
@@ -344,6 +347,7 @@ void TestPolygonWorkbook::footSystemSheetShowsSquareMetres()
         PolygonAreaInput in;
         in.choice = SystemChoice{CrsGroup::Projected, QVariant(row[2].toLongLong()), QVariant(row[3].toLongLong())};
         in.rows = rowsOf(row[5]);
+        in.keepRings = true; // the workbook takes the rings
         const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
         const QString file = m_dir.filePath(row[0] + QStringLiteral(".xlsx"));
         writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("Name")));
