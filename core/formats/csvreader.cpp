@@ -181,11 +181,16 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
             } else {
                 // The common unquoted cell: taken up to the next delimiter or
                 // line end in one step.
-                const char* q = p;
-                while (q != end && *q != '\n' && !atDelim(q))
-                    ++q;
-                copy(p, q);
-                p = q;
+                // Text that stays where it is needs no copy.
+                if (w == p) {
+                    const char* const from = p;
+                    while (p != end && *p != '\n' && !atDelim(p))
+                        ++p;
+                    w += p - from;
+                } else {
+                    while (p != end && *p != '\n' && !atDelim(p))
+                        *w++ = *p++;
+                }
                 state = State::InField;
             }
             break;

@@ -713,7 +713,7 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         // Both systems are built first, then every row is checked, then the
         // output columns: nothing is transformed while any of them fails.
         const FileTransformer transformer(m_dbCoorSysFile, m_dbLDPUserFile, source, target);
-        const std::vector<RowPoint> points = readInputRows(
+        const std::vector<PlanePoint2D> points = readInputCoordinates(
             m_coordinates,
             InputColumns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(), comboBoxEasting->currentIndex()},
             source.group, inputFormat);
