@@ -12,6 +12,7 @@
 #include "core/compute/usersettings.h"
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
+#include "widgets/csvimportopts.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <proj.h>
@@ -107,10 +107,8 @@ ComputeAreaDialog::~ComputeAreaDialog() = default;
 
 void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 {
-    DialogComputeArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    DialogComputeArea->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    prepareToolWindow(DialogComputeArea, {});
     const QFont font = toolFont();
-    DialogComputeArea->setFont(font);
 
     horizontalLayoutBig = named(new QHBoxLayout(), "horizontalLayoutBig");
     verticalLayoutLeft = named(new QVBoxLayout(), "verticalLayoutLeft");
@@ -563,28 +561,7 @@ void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox*
         cmbNo->addItem(name);
         cmbEa->addItem(name);
     }
-    // Without names to match, the columns in file order (name, northing,
-    // easting), never one column for all three, which could not run.
-    if (!hasHeader) {
-        const int last = int(headers.size()) - 1;
-        cmbNa->setCurrentIndex(std::min(0, last));
-        cmbNo->setCurrentIndex(std::min(1, last));
-        cmbEa->setCurrentIndex(std::min(2, last));
-        return;
-    }
-    const QString joined = headers.join(QString());
-    auto preselect = [&](QComboBox* cmb, const QString& pattern) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(joined);
-        if (!m.hasMatch())
-            return;
-        const int index = cmb->findText(m.captured(0), Qt::MatchFixedString); // whole text, any case
-        if (index >= 0)
-            cmb->setCurrentIndex(index);
-    };
-    preselect(cmbNo, QStringLiteral("Northing|North|Latitude|[Y]"));
-    preselect(cmbEa, QStringLiteral("Easting|East|Longitude|[X]"));
-    preselect(cmbNa, QStringLiteral("Name"));
+    preselectPointColumns(cmbNa, cmbNo, cmbEa, headers, hasHeader);
 }
 
 QStringList ComputeAreaDialog::getHeaders() const
