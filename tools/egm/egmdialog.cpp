@@ -104,10 +104,7 @@ EGMDialog::~EGMDialog() = default;
 
 void EGMDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setFont(toolFont());
-    Dialog->setObjectName(QStringLiteral("Dialog"));
+    prepareToolWindow(Dialog, u"Dialog");
 
     verticalLayoutBig = makeWidget<QVBoxLayout>(Dialog, u"verticalLayoutBig");
     QStatusBar* statusbar = statusBar();

@@ -7,6 +7,7 @@
 #include "core/compute/transformworkbook.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
+#include "widgets/csvimportopts.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QTableWidget>
@@ -367,11 +367,7 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
 
 void FileTransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setSizeGripEnabled(true);
-    Dialog->setFont(toolFont());
-    Dialog->setObjectName(QStringLiteral("Dialog"));
+    prepareToolWindow(Dialog, u"Dialog", true);
 
     verticalLayoutBig = new QVBoxLayout(Dialog);
     verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
@@ -613,35 +609,11 @@ void FileTransformCoorsDialog::formatRows(QTableWidget* table)
 
 void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& headers, bool hasHeader)
 {
-    const std::array<std::pair<QComboBox*, const char*>, 3> matches{
-        {{comboBoxNorthing, "Northing|North|Latitude|[Y]"},
-         {comboBoxEasting, "Easting|East|Longitude|[X]"},
-         {comboBoxName, "Name"}}};
     for (QComboBox* c : {comboBoxName, comboBoxNorthing, comboBoxEasting}) {
         c->clear();
         c->addItems(headers);
     }
-    // Without names to match, the columns in file order (name, northing,
-    // easting), never one column for all three, which could not run.
-    if (!hasHeader) {
-        const int last = int(headers.size()) - 1;
-        comboBoxName->setCurrentIndex(std::min(0, last));
-        comboBoxNorthing->setCurrentIndex(std::min(1, last));
-        comboBoxEasting->setCurrentIndex(std::min(2, last));
-        return;
-    }
-    // The names are searched joined together, as one text: a match selects a
-    // column only when it is a whole column name.
-    const QString joined = headers.join(QString());
-    for (const auto& [combo, pattern] : matches) {
-        const QRegularExpression re(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = re.match(joined);
-        if (!m.hasMatch())
-            continue;
-        const int index = combo->findText(m.captured(), Qt::MatchFixedString);
-        if (index >= 0)
-            combo->setCurrentIndex(index);
-    }
+    preselectPointColumns(comboBoxName, comboBoxNorthing, comboBoxEasting, headers, hasHeader);
 }
 
 void FileTransformCoorsDialog::updateComboboxOutput(const QStringList& headers)

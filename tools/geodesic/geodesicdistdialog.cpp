@@ -63,10 +63,7 @@ GeodesicDistDialog::~GeodesicDistDialog() = default;
 
 void GeodesicDistDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setFont(toolFont());
-    Dialog->setObjectName(QStringLiteral("Dialog"));
+    prepareToolWindow(Dialog, u"Dialog");
 
     verticalLayoutBig = new QVBoxLayout(Dialog);
     verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));

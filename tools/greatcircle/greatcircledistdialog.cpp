@@ -68,10 +68,7 @@ GreatCircleDistDialog::~GreatCircleDistDialog() = default;
 
 void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setObjectName(QStringLiteral("Dialog"));
-    Dialog->setFont(toolFont());
+    prepareToolWindow(Dialog, u"Dialog");
 
     verticalLayoutBig = new QVBoxLayout(Dialog);
     verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));

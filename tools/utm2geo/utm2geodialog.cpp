@@ -98,10 +98,7 @@ UTM2GeoDialog::~UTM2GeoDialog() = default;
 
 void UTM2GeoDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setObjectName(QStringLiteral("Dialog"));
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setFont(toolFont());
+    prepareToolWindow(Dialog, u"Dialog");
 
     QStatusBar* statusbar = statusBar();
     statusbar->setObjectName(QStringLiteral("statusbar"));
