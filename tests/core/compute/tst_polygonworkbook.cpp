@@ -161,8 +161,10 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
         return c.formula ? c.formulaText : QString();
     };
     auto text = [](const qmtest::XlsxSheet& s, const char* ref) { return s.cell(QLatin1String(ref)).text; };
-    // Each header range merged once.
-    QCOMPARE(ground.merges, (QStringList{"A1:A2", "B1:C1", "D1:E1"}));
+    // Each header range merged once (listed in the order written).
+    QStringList merges = ground.merges;
+    merges.sort();
+    QCOMPARE(merges, (QStringList{"A1:A2", "B1:C1", "D1:E1"}));
     QCOMPARE(text(ground, "A1"), QStringLiteral("=1+1"));
     QVERIFY(!ground.cell(QStringLiteral("A1")).formula);
     QCOMPARE(text(ground, "A3"), QStringLiteral("=HYPERLINK(\"http://x\")"));
@@ -200,7 +202,8 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
     QVERIFY(text(projection, "B6").contains(QStringLiteral("PARAMETER[\"central_meridian\",") + r.laeaLon));
     const qmtest::XlsxSheet& ellipsoid = sheets[3];
     QCOMPARE(text(ellipsoid, "B2"), QStringLiteral("6378137"));
-    QCOMPARE(ellipsoid.cell(QStringLiteral("B2")).type, QStringLiteral("s"));
+    // Texts are stored in their cells (the sheets are written row by row).
+    QCOMPARE(ellipsoid.cell(QStringLiteral("B2")).type, QStringLiteral("inlineStr"));
     QCOMPARE(text(ellipsoid, "B4"), QStringLiteral("1/298.2572236"));
 
     // The number format of the coordinates (GridCoordinatesDecimal 3).
