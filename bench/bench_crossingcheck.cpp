@@ -75,12 +75,13 @@ bool sweepRefuses(const qm::PolygonRing& ring)
 
 // The peer: every edge against every other, stopping at the first pair that
 // meets (proper crossings only; enough for these rings).
-bool allPairsRefuses(const qm::PolygonRing& ring)
+bool allPairsRefuses(const qm::PolygonRing& vertices)
 {
-    auto orient = [](const qm::PolygonVertex& a, const qm::PolygonVertex& b, const qm::PolygonVertex& c) {
+    const std::vector<qm::PlanePoint>& ring = vertices.points();
+    auto orient = [](const qm::PlanePoint& a, const qm::PlanePoint& b, const qm::PlanePoint& c) {
         return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     };
-    const qsizetype m = ring.size() - 1;
+    const qsizetype m = qsizetype(ring.size()) - 1;
     for (qsizetype i = 0; i < m; ++i)
         for (qsizetype j = i + 2; j < m; ++j) {
             if (i == 0 && j == m - 1)
@@ -97,9 +98,12 @@ bool report(const char* name, qm::PolygonRing ring, bool withPeer)
 {
     qm::checkAndClosedPolygon(true, ring);
     const auto [seconds, refused] = timeCheck([&] { return sweepRefuses(ring); });
-    qm::PolygonRing crossed = ring;
-    const qsizetype at = crossed.size() * 3 / 4;
-    std::swap(crossed[at], crossed[at + 2]);
+    // Two vertices swapped three quarters into the ring.
+    const qsizetype at = ring.size() * 3 / 4;
+    qm::PolygonRing crossed;
+    crossed.reserve(ring.size());
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        crossed.append(ring[i == at ? at + 2 : i == at + 2 ? at : i]);
     const auto [crossedSeconds, crossedRefused] = timeCheck([&] { return sweepRefuses(crossed); });
     std::printf("%-26s %9lld vertices: sweep %8.3f s (passes: %s), with a crossing %8.3f s (found: %s)\n", name,
                 static_cast<long long>(ring.size() - 1), seconds, refused ? "NO" : "yes", crossedSeconds,

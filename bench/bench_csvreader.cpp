@@ -47,8 +47,8 @@ qsizetype readWithParseCSV(const QString& path, long& cells)
 {
     const qm::CsvContent content = qm::parseCSV(path);
     cells = 0;
-    for (const QStringList& row : content.data)
-        cells += row.size();
+    for (qsizetype r = 0; r < content.data.rowCount(); ++r)
+        cells += content.data.cellCount(r);
     return content.data.size();
 }
 

@@ -5,13 +5,23 @@
 // 1,000,000 vertices unless sizes are given); see bench/pairs.h for what is
 // printed. The ellipsoidal areas of both are compared.
 //
+// At the first size also the area workbook (the equal-area ring with its
+// cross products) next to writing the same table as CSV: both sides are
+// whole processes that read the file and compute the rings first, the time
+// compared is the write alone, timed inside each process alike; the peak
+// memory is that of each whole process.
+//
 //   build/bench/bench_polygonarea [vertices ...]
 
 #include "bench/pairs.h"
 #include "core/formats/csvreader.h"
 #include "core/compute/polygonarea.h"
+#include "core/compute/polygonworkbook.h"
+#include "core/base/numbers.h"
+#include "core/base/safefile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,17 +56,64 @@ bool writeInputs(const QString& csvPath, const QString& planPath, int vertices)
 int runOwnSide(const QString& csvPath)
 {
     try {
-        const qm::CsvContent content = qm::parseCSV(csvPath);
         qm::PolygonAreaInput in;
         in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
         in.nameColumn = 0;
         in.northColumn = 1;
         in.eastColumn = 2;
-        in.rows = content.data;
+        in.rows = qm::parseCSV(csvPath).data.toLists();
+        // The table is released once the vertices are read, as the tool does.
+        const qm::PolygonRing vertices = qm::readPolygonRows(in);
+        in.rows = {};
         const qm::AreaResult r = qm::computePolygonArea(
             QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
-            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in);
+            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in, vertices);
         std::printf("%.4f\n", r.area(qm::ELLIPSOIDAL_AREA_KEY));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+// The export side: the rings computed as for the tool's export, then the
+// workbook or the same table as CSV; prints the seconds of the write alone.
+int exportSide(bool workbook, const QString& csvPath, const QString& outPath)
+{
+    try {
+        qm::PolygonAreaInput in;
+        in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
+        in.rows = qm::parseCSV(csvPath).data.toLists();
+        in.keepRings = true;
+        const qm::PolygonRing vertices = qm::readPolygonRows(in);
+        in.rows = {};
+        const qm::AreaResult r = qm::computePolygonArea(
+            QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
+            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in, vertices);
+        const qm::PolygonWorkbook book = qm::polygonWorkbookOf(r, false, QStringLiteral("Name"));
+        QElapsedTimer timer;
+        timer.start();
+        if (workbook) {
+            qm::writePolygonWorkbook(outPath, book);
+        } else {
+            // The vertex rows of the sheet: name, northing, easting and the
+            // two cross products from the second vertex on.
+            QByteArray out = "Name,Northing,Easting,Positive,Negative\r\n";
+            const qm::PolygonRing& ring = book.laea;
+            for (qsizetype i = 0; i < ring.size(); ++i) {
+                const qm::PlanePoint& p = ring.point(i);
+                out += ring.name(i).toUtf8() + ',' + qm::shortestFloatText(p.y).toLatin1() + ','
+                       + qm::shortestFloatText(p.x).toLatin1();
+                if (i > 0) {
+                    const qm::PlanePoint& q = ring.point(i - 1);
+                    out += ',' + qm::shortestFloatText(p.y * q.x).toLatin1() + ','
+                           + qm::shortestFloatText(q.y * p.x).toLatin1();
+                }
+                out += "\r\n";
+            }
+            qm::writeFileSafely(outPath, out);
+        }
+        std::printf("%.6f\n", timer.nsecsElapsed() / 1e9);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -79,13 +136,16 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--own"))
         return runOwnSide(args[2]);
+    if (args.size() == 5 && args[1] == QStringLiteral("--export"))
+        return exportSide(args[2] == QStringLiteral("xlsx"), args[3], args[4]);
     const QString planimeter = QStandardPaths::findExecutable(QStringLiteral("Planimeter"));
     if (planimeter.isEmpty()) {
         std::fprintf(stderr, "Planimeter is not installed (Debian package geographiclib-tools)\n");
         return 1;
     }
     bool allOk = true;
-    for (const int vertices : bench::sizes(args, 3)) {
+    const std::vector<int> sizes = bench::sizes(args, 3);
+    for (const int vertices : sizes) {
         QTemporaryDir dir;
         const QString csvPath = dir.filePath(QStringLiteral("ring.csv"));
         const QString planPath = dir.filePath(QStringLiteral("ring.txt"));
@@ -110,6 +170,24 @@ int main(int argc, char** argv)
         std::printf("  ellipsoidal area: %.4f m2, Planimeter %.4f m2 (relative difference %.2e)\n", own, peer,
                     std::abs(own - peer) / peer);
         allOk = allOk && std::abs(own - peer) <= 1e-9 * peer;
+
+        if (vertices != sizes.front())
+            continue;
+        // The workbook at the first size.
+        bench::Pairs book;
+        const auto side = [&](const char* kind, const QString& out) {
+            bench::Run r = bench::runSelf({QStringLiteral("--export"), QString::fromLatin1(kind), csvPath, out},
+                                          dir.path());
+            r.seconds = r.out.trimmed().toDouble();
+            return r;
+        };
+        if (!bench::runPairs(
+                bench::PAIRS, [&] { return side("xlsx", dir.filePath(QStringLiteral("ring.xlsx"))); },
+                [&] { return side("csv", dir.filePath(QStringLiteral("ring_table.csv"))); }, book,
+                "area workbook export"))
+            return 1;
+        bench::report("area workbook export of the equal-area ring, the write alone", vertices, "workbook", "CSV",
+                      book, "ratio at most 3, workbook peak at most 2x the CSV side's");
     }
     return allOk ? 0 : 1;
 }

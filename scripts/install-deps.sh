@@ -11,7 +11,7 @@ PACKAGES=(
   libgeographiclib-dev geographiclib-tools
   libsqlite3-dev sqlite3
   libxml2-dev libxlsxwriter-dev libshp-dev shapelib unzip libreoffice-calc-nogui
-  xvfb xauth fonts-dejavu-core fonts-liberation
+  xvfb xauth fonts-dejavu-core fonts-liberation python3
   clang-14 libclang-rt-14-dev
   locales-all
 )

@@ -4,6 +4,7 @@
 
 #include "widgets/interaction.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -11,10 +12,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace qm {
 
@@ -119,6 +125,34 @@ std::optional<QString> QtInteraction::chooseCsvFile(const CsvChooserRequest& req
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.options();
+}
+
+void preselectPointColumns(QComboBox* name, QComboBox* northing, QComboBox* easting, const QStringList& headers,
+                           bool hasHeader)
+{
+    if (!hasHeader) {
+        const int last = int(headers.size()) - 1;
+        name->setCurrentIndex(std::min(0, last));
+        northing->setCurrentIndex(std::min(1, last));
+        easting->setCurrentIndex(std::min(2, last));
+        return;
+    }
+    // The names are searched joined together, as one text: a match selects a
+    // column only when it is a whole column name.
+    const std::array<std::pair<QComboBox*, QLatin1String>, 3> matches{
+        {{northing, QLatin1String("Northing|North|Latitude|[Y]")},
+         {easting, QLatin1String("Easting|East|Longitude|[X]")},
+         {name, QLatin1String("Name")}}};
+    const QString joined = headers.join(QString());
+    for (const auto& [combo, pattern] : matches) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(joined);
+        if (!m.hasMatch())
+            continue;
+        const int index = combo->findText(m.captured(0), Qt::MatchFixedString); // whole text, any case
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+    }
 }
 
 } // namespace qm

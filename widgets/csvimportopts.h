@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
+class QComboBox;
 class QDialogButtonBox;
 class QHBoxLayout;
 class QLabel;
@@ -52,5 +54,16 @@ public:
 public slots:
     void checkCSVFile();
 };
+
+// The first choice of the column combos of a points file (name, northing,
+// easting), which already list `headers`, the file's column names. Without
+// a header row the columns in file order: Col1 the name, Col2 the northing,
+// Col3 the easting, never past the last column (one column for all three
+// could not run). With one, each combo takes the column whose whole name
+// (any case) is the first match of its pattern in the names joined
+// together: "Northing|North|Latitude|[Y]", "Easting|East|Longitude|[X]",
+// "Name"; a combo without a match keeps its choice.
+void preselectPointColumns(QComboBox* name, QComboBox* northing, QComboBox* easting, const QStringList& headers,
+                           bool hasHeader);
 
 } // namespace qm

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleValidator>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,6 +56,13 @@ bool GridScaleToolDialog::hasGridFactorFormula(qint64 method)
 
 // ---------------------------------------------------------------------------
 // Form
+
+void GridScaleToolDialog::startForm(QDialog* dialog, QStringView objectName, bool sizeGrip)
+{
+    prepareToolWindow(dialog, objectName, sizeGrip);
+    verticalLayoutBig = new QVBoxLayout();
+    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+}
 
 void GridScaleToolDialog::buildCrsBox(QWidget* parent)
 {
@@ -126,6 +134,34 @@ void GridScaleToolDialog::connectPointForm(int index, bool nameTakesDrops)
             [this, index](const QStringList& fields) { dropPoint(index, fields); });
 }
 
+QHBoxLayout* GridScaleToolDialog::makeComputeRow()
+{
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayoutBox"));
+    row->addWidget(pushButtonCompute);
+    return row;
+}
+
+QVBoxLayout* GridScaleToolDialog::makeOutputColumn(QStringView objectName)
+{
+    auto* column = new QVBoxLayout();
+    column->setObjectName(objectName.toString());
+    column->addStretch(1);
+    column->addWidget(pushButtonGMap);
+    column->addWidget(pushButtonSaveKML);
+    column->addStretch(1);
+    return column;
+}
+
+QHBoxLayout* GridScaleToolDialog::makeBoxRow(QWidget* box, QLayout* column, QStringView objectName)
+{
+    auto* row = new QHBoxLayout();
+    row->setObjectName(objectName.toString());
+    row->addWidget(box);
+    row->addLayout(column);
+    return row;
+}
+
 void GridScaleToolDialog::buildOutputButtons(QWidget* parent)
 {
     pushButtonCompute = makeWidget<QPushButton>(parent, u"pushButtonCompute");
@@ -154,6 +190,14 @@ void GridScaleToolDialog::applyCrsSelection(const CrsComboSelection& selection)
     comboBoxGroup->setCurrentIndex(selection.Group);
     comboBoxDatum->setCurrentIndex(selection.Datum);
     comboBoxSystem->setCurrentIndex(selection.System);
+}
+
+void GridScaleToolDialog::restoreCrsChoice(const std::optional<CrsComboSelection>& choice)
+{
+    if (!choice)
+        return;
+    m_crs = *choice;
+    applyCrsSelection(m_crs);
 }
 
 CrsComboSelection GridScaleToolDialog::currentCrsSelection() const

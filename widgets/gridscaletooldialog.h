@@ -8,12 +8,13 @@
 // settings, storing a point and taking a dropped one. The computation itself
 // is core/compute/gridscale.h.
 //
-// A derived tool builds its form with buildCrsBox, buildPointForm and
-// buildOutputButtons, gives the widgets their texts, then calls connectCrsBox
+// A derived tool starts its form with startForm, builds it into
+// verticalLayoutBig with buildCrsBox, buildPointForm, buildOutputButtons and
+// the row makers, gives the widgets their texts, then calls connectCrsBox
 // and connectPointForm; it writes its results itself.
 // The points browser and crs.xml belong to the tool (they live in folders
 // above this one): the tool answers pointsBrowserChanged/showPointsBrowser
-// and restores its choice with applyCrsSelection.
+// and restores its choice with restoreCrsChoice.
 //
 // Messages: the input readers' and the computation's failures go to the
 // tool's "Error" box (an information box, as these tools have always shown).
@@ -25,13 +26,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
 class QDoubleValidator;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -86,12 +91,15 @@ public:
     const QString& dbLDPUserFile() const { return m_dbLDPUserFile; }
     const QString& xmlFile() const { return m_xmlFile; }
     const GridPointForm& pointForm(int index) const { return m_points.at(std::size_t(index)); }
+    // The system choice restored from crs.xml (0, 0, 0 without the file).
+    const CrsComboSelection& crs() const { return m_crs; }
 
     // The current item data of a combo; a null QVariant without current item.
     static QVariant currentData(const QComboBox* cmb);
     // Compute is offered for these methods only.
     static bool hasGridFactorFormula(qint64 method);
 
+    QVBoxLayout* verticalLayoutBig = nullptr; // the window's layout, top to bottom
     MyGroupBox* groupBoxCRS = nullptr;
     QGridLayout* gridLayoutCRS = nullptr;
     QLabel* labelGroup = nullptr;
@@ -105,6 +113,8 @@ public:
     QPushButton* pushButtonSaveKML = nullptr;
 
 protected:
+    // prepareToolWindow and a new verticalLayoutBig.
+    void startForm(QDialog* dialog, QStringView objectName, bool sizeGrip);
     // The box of the system choice, its three rows and their first filling
     // (group "pcs", the first datum, its systems); no slot is connected yet.
     void buildCrsBox(QWidget* parent);
@@ -116,6 +126,17 @@ protected:
     void connectPointForm(int index, bool nameTakesDrops = false);
     // The compute, map and KML buttons (the form places them).
     void buildOutputButtons(QWidget* parent);
+    // The rows the form is made of: the row of the Compute button
+    // ("horizontalLayoutBox"); the map and KML buttons in a column between
+    // stretches; a box with a column of buttons at its right.
+    QHBoxLayout* makeComputeRow();
+    QVBoxLayout* makeOutputColumn(QStringView objectName);
+    static QHBoxLayout* makeBoxRow(QWidget* box, QLayout* column, QStringView objectName);
+
+    // The choice the tool read from its crs.xml element, applied as
+    // applyCrsSelection does and kept as crs(); no value (no file, an
+    // element that cannot be read) leaves the first filling.
+    void restoreCrsChoice(const std::optional<CrsComboSelection>& choice);
 
     // Group, datum and system in this order (each change runs its slot as a
     // choice of the user would); an index outside a list leaves that combo
@@ -173,6 +194,7 @@ private:
     QString m_xmlFile;
     QDoubleValidator* m_numberValidator = nullptr;
     std::vector<GridPointForm> m_points;
+    CrsComboSelection m_crs;
     // One connection to each database while the window lives, and what
     // the clicks reuse.
     std::unique_ptr<ToolDatabases> m_databases;

@@ -82,6 +82,17 @@ QFont ToolDialog::toolFont()
     return dialogFontForPlatform(platformName());
 }
 
+void ToolDialog::prepareToolWindow(QDialog* dialog, QStringView objectName, bool sizeGrip)
+{
+    if (!objectName.isEmpty())
+        dialog->setObjectName(objectName.toString());
+    dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    if (sizeGrip)
+        dialog->setSizeGripEnabled(true);
+    dialog->setFont(toolFont());
+}
+
 bool ToolDialog::event(QEvent* e)
 {
     if (e->type() == QEvent::StatusTip) {

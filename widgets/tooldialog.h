@@ -111,6 +111,10 @@ public:
     static QSize arrowIconSize(double ratio);
     // The font of the tool windows on this system (Arial 11 on Linux).
     static QFont toolFont();
+    // What every tool's form starts with: the window named `objectName`
+    // (an empty name leaves it unnamed), expanding, in a fixed-size dialog
+    // frame, with the tool font; `sizeGrip` adds a size grip.
+    static void prepareToolWindow(QDialog* dialog, QStringView objectName, bool sizeGrip = false);
     // A conversion arrow named `objectName`: the image ":<base>-NN.png" of
     // the ratio step at arrowIconSize, with `statusTip` for the status bar.
     static QPushButton* makeArrowButton(QWidget* parent, QStringView objectName, QStringView base, double ratio,

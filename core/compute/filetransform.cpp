@@ -122,12 +122,43 @@ LatitudeLongitudeError rowError(const QString& message, int rowNumber, const QSt
     return LatitudeLongitudeError(QStringLiteral("%1 Row %2: \"%3\".").arg(message).arg(rowNumber).arg(cell.trimmed()));
 }
 
-const QString& cellAt(const QStringList& row, int column, int rowNumber)
+void requireCell(const CsvTable& rows, qsizetype row, int column)
 {
-    if (column < 0 || column >= row.size())
-        throw Error(QStringLiteral("Input coordinates - Row %1 has no column %2.").arg(rowNumber).arg(column + 1));
-    return row[column];
+    if (column < 0 || column >= rows.cellCount(row))
+        throw Error(QStringLiteral("Input coordinates - Row %1 has no column %2.").arg(row + 1).arg(column + 1));
 }
+
+// A cell's text for the readers above without a string of its own when it
+// is short and ASCII, as numbers are.
+class CellText {
+public:
+    explicit CellText(QUtf8StringView cell)
+    {
+        const qsizetype n = cell.size();
+        if (n <= qsizetype(std::size(m_buffer))) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < n; ++i) {
+                const auto b = static_cast<unsigned char>(cell.data()[i]);
+                ascii = ascii && b < 0x80;
+                m_buffer[i] = char16_t(b);
+            }
+            if (ascii) {
+                m_view = QStringView(m_buffer, n);
+                return;
+            }
+        }
+        m_string = QString::fromUtf8(cell.data(), n);
+        m_view = m_string;
+    }
+    CellText(const CellText&) = delete;
+    CellText& operator=(const CellText&) = delete;
+    QStringView view() const { return m_view; }
+
+private:
+    char16_t m_buffer[48];
+    QString m_string;
+    QStringView m_view;
+};
 
 } // namespace
 
@@ -155,39 +186,49 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat)
     return readAngleCell(cell, angleFormat, false);
 }
 
-std::vector<RowPoint> readInputRows(const QList<QStringList>& rows, const InputColumns& columns, CrsGroup source,
-                                    int angleFormat)
+std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
+                                               int angleFormat)
 {
     if (columns.northing == columns.easting)
         throw CoordinatesColumnError(filetransform::MSG_SAME_INPUT_COLUMN);
-    std::vector<RowPoint> points;
-    points.reserve(std::size_t(rows.size()));
-    int number = 0;
-    for (const QStringList& row : rows) {
-        ++number;
-        RowPoint p;
-        p.name = cellAt(row, columns.name, number);
-        const QString& north = cellAt(row, columns.northing, number);
-        const QString& east = cellAt(row, columns.easting, number);
+    std::vector<PlanePoint2D> points;
+    points.reserve(std::size_t(rows.rowCount()));
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const int number = int(r + 1);
+        requireCell(rows, r, columns.name);
+        requireCell(rows, r, columns.northing);
+        requireCell(rows, r, columns.easting);
+        const CellText north(rows.cellView(r, columns.northing));
+        const CellText east(rows.cellView(r, columns.easting));
+        PlanePoint2D p;
         if (source == CrsGroup::Geographic) {
-            const auto lat = readLatitudeCell(north, angleFormat);
-            const auto lon = readLongitudeCell(east, angleFormat);
+            const auto lat = readLatitudeCell(north.view(), angleFormat);
+            const auto lon = readLongitudeCell(east.view(), angleFormat);
             if (!lat || !lon)
-                throw rowError(filetransform::MSG_ANGLE, number, lat ? east : north);
-            p.y = *lat;
-            p.x = *lon;
+                throw rowError(filetransform::MSG_ANGLE, number, (lat ? east : north).view().toString());
+            p = {*lon, *lat};
         } else {
-            const auto n = readGridCell(north);
+            const auto n = readGridCell(north.view());
             if (!n)
-                throw rowError(filetransform::MSG_NORTHING, number, north);
-            const auto e = readGridCell(east);
+                throw rowError(filetransform::MSG_NORTHING, number, north.view().toString());
+            const auto e = readGridCell(east.view());
             if (!e)
-                throw rowError(filetransform::MSG_EASTING, number, east);
-            p.y = *n;
-            p.x = *e;
+                throw rowError(filetransform::MSG_EASTING, number, east.view().toString());
+            p = {*e, *n};
         }
-        points.push_back(std::move(p));
+        points.push_back(p);
     }
+    return points;
+}
+
+std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
+                                    int angleFormat)
+{
+    const std::vector<PlanePoint2D> coordinates = readInputCoordinates(rows, columns, source, angleFormat);
+    std::vector<RowPoint> points;
+    points.reserve(coordinates.size());
+    for (std::size_t r = 0; r < coordinates.size(); ++r)
+        points.push_back({rows.cell(qsizetype(r), columns.name), coordinates[r].y, coordinates[r].x});
     return points;
 }
 
@@ -277,11 +318,10 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     }
 }
 
-TransformedRow FileTransformer::transformChecked(const RowPoint& point) const
+TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
 {
     TransformedRow row;
-    row.name = point.name;
-    PlanePoint2D lonlat{point.x, point.y};
+    PlanePoint2D lonlat = point;
     if (m_sourceGrid) {
         lonlat = m_sourceToGeographic->forward(point.x, point.y);
         const PlanePoint2D back = m_sourceFromGeographic->forward(lonlat);
@@ -311,7 +351,7 @@ TransformedRow FileTransformer::transformChecked(const RowPoint& point) const
     return row;
 }
 
-TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason) const
+TransformedRow FileTransformer::transform(PlanePoint2D point, QString* reason) const
 {
     try {
         return transformChecked(point);
@@ -319,13 +359,20 @@ TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason
         if (reason)
             *reason = e.message();
     }
-    TransformedRow failed;
-    failed.name = point.name;
-    return failed;
+    return TransformedRow();
 }
 
-std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
-                                                 const std::vector<RowPoint>& points,
+TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason) const
+{
+    TransformedRow row = transform(PlanePoint2D{point.x, point.y}, reason);
+    row.name = point.name;
+    return row;
+}
+
+namespace {
+
+template <typename Point>
+std::optional<FileTransformResult> transformEach(const FileTransformer& transformer, const std::vector<Point>& points,
                                                  const std::function<bool(qsizetype)>& progress, qsizetype chunk)
 {
     FileTransformResult result;
@@ -333,19 +380,34 @@ std::optional<FileTransformResult> transformRows(const FileTransformer& transfor
     QString reason;
     const qsizetype step = std::max<qsizetype>(1, chunk);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        TransformedRow row = transformer.transform(points[i], &reason);
-        if (!row.transformed) {
+        result.rows.push_back(transformer.transform(points[i], &reason));
+        if (!result.rows.back().transformed) {
             if (result.failedRows.isEmpty())
                 result.firstFailure = reason;
             result.failedRows.append(int(i) + 1);
         }
-        result.rows.push_back(std::move(row));
         if (progress && qsizetype(i + 1) % step == 0 && !progress(qsizetype(i + 1)))
             return std::nullopt;
     }
     if (progress && !progress(qsizetype(points.size())))
         return std::nullopt;
     return result;
+}
+
+} // namespace
+
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<RowPoint>& points,
+                                                 const std::function<bool(qsizetype)>& progress, qsizetype chunk)
+{
+    return transformEach(transformer, points, progress, chunk);
+}
+
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<PlanePoint2D>& points,
+                                                 const std::function<bool(qsizetype)>& progress, qsizetype chunk)
+{
+    return transformEach(transformer, points, progress, chunk);
 }
 
 QString failedRowsMessage(const FileTransformResult& result)

@@ -19,7 +19,7 @@ namespace qm {
 
 namespace {
 
-QString cellText(const QStringList& row, int column, qsizetype rowIndex)
+const QString& cellText(const QStringList& row, int column, qsizetype rowIndex)
 {
     if (column < 0 || column >= row.size())
         throw PolygonConversionError(
@@ -42,41 +42,64 @@ double cellNumber(const QString& text, int angleFormat, bool geographic, qsizety
     return *value;
 }
 
-QList<PlanePoint> planePoints(const PolygonRing& ring)
-{
-    QList<PlanePoint> points;
-    points.reserve(ring.size());
-    for (const PolygonVertex& v : ring)
-        points.append({v.x, v.y});
-    return points;
-}
-
 // Twice the signed area (counter-clockwise positive) of a closed ring, the
 // coordinates taken relative to the first vertex so that large eastings and
-// northings lose no digits.
-double doubledSignedArea(const PolygonRing& ring)
-{
-    double sum = 0.0;
-    const double x0 = ring.first().x;
-    const double y0 = ring.first().y;
-    for (qsizetype i = 0; i + 1 < ring.size(); ++i)
-        sum += (ring[i].x - x0) * (ring[i + 1].y - y0) - (ring[i + 1].x - x0) * (ring[i].y - y0);
-    return sum;
-}
+// northings lose no digits; and the centroid of the ring. The vertices are
+// added one at a time in ring order, so that a ring need not be kept to be
+// measured.
+class RingSums {
+public:
+    void add(PlanePoint p)
+    {
+        if (m_count == 0) {
+            m_first = p;
+        } else {
+            const double x0 = m_first.x, y0 = m_first.y;
+            m_doubledArea += (m_last.x - x0) * (p.y - y0) - (p.x - x0) * (m_last.y - y0);
+            addCentroidEdge(m_last, p);
+        }
+        m_last = p;
+        ++m_count;
+    }
+    double area() const { return std::abs(m_doubledArea) / 2.0; }
+    double doubledSignedArea() const { return m_doubledArea; }
 
-double ringArea(const PolygonRing& ring)
+    // The centroid of the vertices added: the ring's edges and the edge from
+    // the last vertex back to the first (none for a closed ring).
+    PlanePoint2D centroid() const
+    {
+        RingSums closed = *this;
+        closed.addCentroidEdge(m_last, m_first);
+        const double signedArea = closed.m_crossSum / 2;
+        if (signedArea == 0)
+            throw ComputationError(QStringLiteral("A polygon without area has no centroid: division by zero"));
+        return {closed.m_centroidX / (6 * signedArea), closed.m_centroidY / (6 * signedArea)};
+    }
+
+private:
+    void addCentroidEdge(PlanePoint p, PlanePoint q)
+    {
+        const double c = p.x * q.y - q.x * p.y;
+        m_centroidX += (p.x + q.x) * c;
+        m_centroidY += (p.y + q.y) * c;
+        m_crossSum += c;
+    }
+
+    PlanePoint m_first, m_last;
+    qsizetype m_count = 0;
+    double m_doubledArea = 0.0;
+    double m_centroidX = 0.0, m_centroidY = 0.0, m_crossSum = 0.0;
+};
+
+RingSums sumsOf(const std::vector<PlanePoint>& points)
 {
-    return std::abs(doubledSignedArea(ring)) / 2.0;
+    RingSums sums;
+    for (const PlanePoint& p : points)
+        sums.add(p);
+    return sums;
 }
 
 // --- Edges that cross or touch -------------------------------------------
-
-struct Edge {
-    PlanePoint a;
-    PlanePoint b;
-    qsizetype from = 0; // index of the first vertex in the ring
-    qsizetype to = 0;   // index of the second vertex
-};
 
 double orientation(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c)
 {
@@ -89,43 +112,73 @@ bool onSegment(const PlanePoint& a, const PlanePoint& b, const PlanePoint& p)
            && p.y <= std::max(a.y, b.y);
 }
 
-// Whether the two segments have a point in common.
-bool segmentsMeet(const Edge& e, const Edge& f)
+// Whether the segments a-b and c-d have a point in common.
+bool segmentsMeet(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c, const PlanePoint& d)
 {
-    const double o1 = orientation(e.a, e.b, f.a);
-    const double o2 = orientation(e.a, e.b, f.b);
-    const double o3 = orientation(f.a, f.b, e.a);
-    const double o4 = orientation(f.a, f.b, e.b);
+    const double o1 = orientation(a, b, c);
+    const double o2 = orientation(a, b, d);
+    const double o3 = orientation(c, d, a);
+    const double o4 = orientation(c, d, b);
     if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
         return true;
-    return (o1 == 0 && onSegment(e.a, e.b, f.a)) || (o2 == 0 && onSegment(e.a, e.b, f.b))
-           || (o3 == 0 && onSegment(f.a, f.b, e.a)) || (o4 == 0 && onSegment(f.a, f.b, e.b));
+    return (o1 == 0 && onSegment(a, b, c)) || (o2 == 0 && onSegment(a, b, d)) || (o3 == 0 && onSegment(c, d, a))
+           || (o4 == 0 && onSegment(c, d, b));
 }
 
-// Whether two edges that follow each other in the ring fold back onto one
-// another (share more than their common vertex).
-bool adjacentEdgesOverlap(const Edge& first, const Edge& second)
+// Whether the edge a-b and the edge c-d that follows it (c on b) fold back
+// onto one another (share more than their common vertex).
+bool adjacentEdgesOverlap(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c, const PlanePoint& d)
 {
-    if (orientation(first.a, first.b, second.b) != 0.0)
+    if (orientation(a, b, d) != 0.0)
         return false;
-    const double dot = (first.b.x - first.a.x) * (second.b.x - second.a.x)
-                       + (first.b.y - first.a.y) * (second.b.y - second.a.y);
-    return dot < 0.0;
+    return (b.x - a.x) * (d.x - c.x) + (b.y - a.y) * (d.y - c.y) < 0.0;
 }
 
-// Whether two edges of the ring share more than the vertex that neighbours
-// in the ring have in common; `m` is the number of edges.
-bool edgesMeet(const std::vector<Edge>& edges, qsizetype i, qsizetype j)
-{
-    if (i > j)
-        std::swap(i, j);
-    const qsizetype m = qsizetype(edges.size());
-    if (j == i + 1)
-        return adjacentEdgesOverlap(edges[i], edges[j]);
-    if (i == 0 && j == m - 1)
-        return adjacentEdgesOverlap(edges[j], edges[i]);
-    return segmentsMeet(edges[i], edges[j]);
-}
+// The edges of a closed ring, by the index of their first vertex (an edge
+// runs from vertex i to vertex i + 1; a repeated vertex is no edge), read
+// with coordinates relative to the first vertex: the orientation products
+// of large eastings and northings keep their digits.
+class RingEdges {
+public:
+    explicit RingEdges(const std::vector<PlanePoint>& points) : m_points(points)
+    {
+        if (!points.empty())
+            m_origin = points.front();
+        m_from.reserve(points.size());
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            if (points[i].x != points[i + 1].x || points[i].y != points[i + 1].y)
+                m_from.push_back(qsizetype(i));
+    }
+    qsizetype size() const { return qsizetype(m_from.size()); }
+    qsizetype from(qsizetype k) const { return m_from[size_t(k)]; }
+    PlanePoint a(qsizetype k) const { return at(m_from[size_t(k)]); }
+    PlanePoint b(qsizetype k) const { return at(m_from[size_t(k)] + 1); }
+
+    // Whether edges i and j share more than the vertex that neighbours in
+    // the ring have in common.
+    bool meet(qsizetype i, qsizetype j) const
+    {
+        if (i > j)
+            std::swap(i, j);
+        const qsizetype m = size();
+        if (j == i + 1)
+            return adjacentEdgesOverlap(a(i), b(i), a(j), b(j));
+        if (i == 0 && j == m - 1)
+            return adjacentEdgesOverlap(a(j), b(j), a(i), b(i));
+        return segmentsMeet(a(i), b(i), a(j), b(j));
+    }
+
+private:
+    PlanePoint at(qsizetype i) const
+    {
+        const PlanePoint& p = m_points[size_t(i)];
+        return {p.x - m_origin.x, p.y - m_origin.y};
+    }
+
+    const std::vector<PlanePoint>& m_points;
+    PlanePoint m_origin;
+    std::vector<qsizetype> m_from;
+};
 
 // A pair of edges of the ring that cross or touch, other than neighbours
 // meeting at their common vertex, found with the sweep of M. I. Shamos and
@@ -134,43 +187,34 @@ bool edgesMeet(const std::vector<Edge>& edges, qsizetype i, qsizetype j)
 // right (points ordered by x, then y, so a vertical edge is swept from its
 // lower end); an edge is compared with its neighbours above and below on the
 // sweep line when it enters, and the two edges around it when it leaves.
-// The first meeting pair found is reported; any pair that meets is one of
-// these comparisons before the sweep passes the leftmost meeting point, so a
-// ring is refused exactly when some pair meets. O(n log n).
-std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const PolygonRing& ring)
+// The first meeting pair found is reported (by the first vertices of the two
+// edges); any pair that meets is one of these comparisons before the sweep
+// passes the leftmost meeting point, so a ring is refused exactly when some
+// pair meets. O(n log n); besides the ring it keeps a few indices per edge.
+std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vector<PlanePoint>& ring)
 {
-    std::vector<Edge> edges;
-    edges.reserve(ring.size());
-    // Coordinates relative to the first vertex: the orientation products of
-    // large eastings and northings keep their digits.
-    const double x0 = ring.first().x, y0 = ring.first().y;
-    for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
-        if (ring[i].x == ring[i + 1].x && ring[i].y == ring[i + 1].y)
-            continue; // a repeated vertex is no edge
-        edges.push_back({{ring[i].x - x0, ring[i].y - y0}, {ring[i + 1].x - x0, ring[i + 1].y - y0}, i, i + 1});
-    }
-    const qsizetype m = qsizetype(edges.size());
+    const RingEdges edges(ring);
+    const qsizetype m = edges.size();
     if (m < 3)
         return std::nullopt;
 
     auto before = [](const PlanePoint& p, const PlanePoint& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
-    // Each edge from its left (first swept) to its right end.
-    std::vector<PlanePoint> left(m), right(m);
-    for (qsizetype k = 0; k < m; ++k) {
-        const bool forward = before(edges[k].a, edges[k].b);
-        left[k] = forward ? edges[k].a : edges[k].b;
-        right[k] = forward ? edges[k].b : edges[k].a;
-    }
+    // Whether each edge is swept from its first vertex (else from its second).
+    std::vector<unsigned char> forward(static_cast<size_t>(m));
+    for (qsizetype k = 0; k < m; ++k)
+        forward[size_t(k)] = before(edges.a(k), edges.b(k));
+    auto left = [&](qsizetype k) { return forward[size_t(k)] ? edges.a(k) : edges.b(k); };
+    auto right = [&](qsizetype k) { return forward[size_t(k)] ? edges.b(k) : edges.a(k); };
     // Events: 2k enters edge k, 2k + 1 leaves it. At one point, edges enter
     // before any leaves, so edges that only touch there are on the line
     // together.
-    std::vector<qsizetype> events(2 * m);
+    std::vector<qsizetype> events(static_cast<size_t>(2 * m));
     for (qsizetype e = 0; e < 2 * m; ++e)
-        events[e] = e;
-    auto eventPoint = [&](qsizetype e) -> const PlanePoint& { return e % 2 == 0 ? left[e / 2] : right[e / 2]; };
+        events[size_t(e)] = e;
+    auto eventPoint = [&](qsizetype e) { return e % 2 == 0 ? left(e / 2) : right(e / 2); };
     std::sort(events.begin(), events.end(), [&](qsizetype e, qsizetype f) {
-        const PlanePoint& p = eventPoint(e);
-        const PlanePoint& q = eventPoint(f);
+        const PlanePoint p = eventPoint(e);
+        const PlanePoint q = eventPoint(f);
         if (before(p, q))
             return true;
         if (before(q, p))
@@ -186,40 +230,41 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const PolygonRi
     auto below = [&](qsizetype i, qsizetype j) {
         if (i == j)
             return false;
-        const bool iFirst = !before(left[j], left[i]);
+        const bool iFirst = !before(left(j), left(i));
         const qsizetype f = iFirst ? i : j, g = iFirst ? j : i;
-        double o = orientation(left[f], right[f], left[g]);
+        const PlanePoint lf = left(f), rf = right(f);
+        double o = orientation(lf, rf, left(g));
         if (o == 0.0)
-            o = orientation(left[f], right[f], right[g]);
+            o = orientation(lf, rf, right(g));
         if (o == 0.0)
             return i < j;
         // o > 0: g lies above f.
         return iFirst ? o > 0.0 : o < 0.0;
     };
     std::set<qsizetype, decltype(below)> line(below);
-    std::vector<std::set<qsizetype, decltype(below)>::iterator> at(m);
+    std::vector<std::set<qsizetype, decltype(below)>::iterator> at(static_cast<size_t>(m));
 
     auto meeting = [&](qsizetype i, qsizetype j) -> std::optional<std::pair<qsizetype, qsizetype>> {
-        if (edgesMeet(edges, i, j))
-            return std::pair(std::min(i, j), std::max(i, j));
+        if (edges.meet(i, j))
+            return std::pair(edges.from(std::min(i, j)), edges.from(std::max(i, j)));
         return std::nullopt;
     };
     for (const qsizetype e : events) {
         const qsizetype k = e / 2;
         if (e % 2 == 0) {
             const auto [it, inserted] = line.insert(k);
-            at[k] = it;
+            at[size_t(k)] = it;
             if (it != line.begin())
                 if (auto pair = meeting(*std::prev(it), k))
-                    return std::pair(edges[pair->first].from, edges[pair->second].from);
+                    return pair;
             if (std::next(it) != line.end())
                 if (auto pair = meeting(k, *std::next(it)))
-                    return std::pair(edges[pair->first].from, edges[pair->second].from);
+                    return pair;
         } else {
-            const auto it = at[k];
+            const auto it = at[size_t(k)];
             if (it != line.begin() && std::next(it) != line.end())
                 if (auto pair = meeting(*std::prev(it), *std::next(it)))
-                    return std::pair(edges[pair->first].from, edges[pair->second].from);
+                    return pair;
             line.erase(it);
         }
     }
@@ -231,9 +276,9 @@ QString edgeText(const PolygonRing& ring, qsizetype from)
     const qsizetype to = from + 1 == ring.size() - 1 ? 0 : from + 1;
     return QStringLiteral("%1 (%2) to %3 (%4)")
         .arg(from + 1)
-        .arg(ring[from].name)
+        .arg(ring.name(from))
         .arg(to + 1)
-        .arg(ring[from + 1].name);
+        .arg(ring.name(from + 1));
 }
 
 // --- Sets and transformations ---------------------------------------------
@@ -250,46 +295,59 @@ QString centreText(double degrees, int decimals)
     return formatFixed(degrees, std::clamp(decimals, 0, 17));
 }
 
-PolygonRing transformRing(const PolygonRing& ring, const auto& transformer)
+// The points of a ring through a transformation, in ring order.
+std::vector<PlanePoint> transformPoints(const std::vector<PlanePoint>& points, const auto& transformer)
 {
-    PolygonRing out;
-    out.reserve(ring.size());
-    for (const PolygonVertex& v : ring) {
+    std::vector<PlanePoint> out;
+    out.reserve(points.size());
+    for (const PlanePoint& v : points) {
         const PlanePoint2D p = transformer.forward(v.x, v.y);
-        out.append({p.x, p.y, v.name});
+        out.push_back({p.x, p.y});
     }
     return out;
+}
+
+// The sums of a ring through a transformation; the points too when `keep`
+// is given.
+RingSums transformedSums(const std::vector<PlanePoint>& points, const auto& transformer,
+                         std::vector<PlanePoint>* keep)
+{
+    RingSums sums;
+    if (keep)
+        keep->reserve(points.size());
+    for (const PlanePoint& v : points) {
+        const PlanePoint2D p = transformer.forward(v.x, v.y);
+        sums.add({p.x, p.y});
+        if (keep)
+            keep->push_back({p.x, p.y});
+    }
+    return sums;
 }
 
 // Grid vertices to WGS 84. Each must come back from the latitude and
 // longitude of its own datum to its grid point within 1 mm, so that no
 // position is taken from outside the projection's domain; the datum step to
 // WGS 84 follows.
-PolygonRing gridRingToWgs84(const PolygonRing& ring, const ProjectionSet& set)
+std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const ProjectionSet& set)
 {
     const SystemTransformer toDatum(set, SetCoordinates::Grid, set, SetCoordinates::Geographic);
     const SystemTransformer back(set, SetCoordinates::Geographic, set, SetCoordinates::Grid);
     const Wgs84Transformer toWgs84(set, SetCoordinates::Geographic);
     const double tolerance = GRID_ROUND_TRIP_TOLERANCE_M / metresPerUnit(*set.projected);
-    PolygonRing out;
-    out.reserve(ring.size());
-    for (const PolygonVertex& v : ring) {
+    std::vector<PlanePoint> out;
+    out.reserve(ring.points().size());
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const PlanePoint& v = ring.point(i);
         const PlanePoint2D p = toDatum.forward(v.x, v.y);
         const PlanePoint2D again = back.forward(p.x, p.y);
         if (!(std::hypot(again.x - v.x, again.y - v.y) <= tolerance))
             throw ProjError(QStringLiteral("Cannot transform E %1, N %2 (%3): the point lies outside the "
                                            "projection's domain.")
-                                .arg(formatFixed(v.x, 3), formatFixed(v.y, 3), v.name));
+                                .arg(formatFixed(v.x, 3), formatFixed(v.y, 3), ring.name(i)));
         const PlanePoint2D w = toWgs84.forward(p.x, p.y);
-        out.append({w.x, w.y, v.name});
+        out.push_back({w.x, w.y});
     }
     return out;
-}
-
-PlanePoint2D ringCentroid(const PolygonRing& ring)
-{
-    const PlanePoint c = computeCentroid(planePoints(ring));
-    return {c.x, c.y};
 }
 
 } // namespace
@@ -300,6 +358,75 @@ double AreaResult::area(const QString& key) const
         if (k == key)
             return v;
     throw LookupError(QStringLiteral("No area under %1").arg(key));
+}
+
+// --- PolygonRing -----------------------------------------------------------
+
+PolygonRing::PolygonRing(std::initializer_list<PolygonVertex> vertices)
+{
+    reserve(qsizetype(vertices.size()));
+    for (const PolygonVertex& v : vertices)
+        append(v);
+}
+
+PolygonRing::Names& PolygonRing::writableNames()
+{
+    if (!m_names)
+        m_names = std::make_shared<Names>();
+    else if (m_names.use_count() > 1)
+        m_names = std::make_shared<Names>(*m_names); // shared with another ring: a copy of its own
+    return *m_names;
+}
+
+void PolygonRing::reserve(qsizetype vertices, qsizetype nameBytes)
+{
+    m_points.reserve(size_t(vertices));
+    Names& names = writableNames();
+    names.ends.reserve(size_t(vertices));
+    if (nameBytes > 0)
+        names.text.reserve(nameBytes);
+}
+
+void PolygonRing::append(PlanePoint p, QStringView name)
+{
+    Names& names = writableNames();
+    // The names of a ring made by withPoints end with its points.
+    names.ends.resize(m_points.size(), names.text.size());
+    m_points.push_back(p);
+    // Most names are ASCII: their bytes go in as they are, without a
+    // conversion of their own.
+    const qsizetype at = names.text.size();
+    names.text.resize(at + name.size());
+    char* out = names.text.data() + at;
+    bool ascii = true;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        *out++ = char(c.unicode());
+    }
+    if (!ascii) {
+        names.text.truncate(at);
+        names.text.append(name.toUtf8());
+    }
+    names.ends.push_back(names.text.size());
+}
+
+QString PolygonRing::name(qsizetype i) const
+{
+    if (!m_names || size_t(i) >= m_names->ends.size())
+        return QString();
+    const qsizetype begin = i == 0 ? 0 : m_names->ends[size_t(i) - 1];
+    return QString::fromUtf8(m_names->text.constData() + begin, m_names->ends[size_t(i)] - begin);
+}
+
+PolygonRing PolygonRing::withPoints(std::vector<PlanePoint> points) const
+{
+    PolygonRing ring;
+    ring.m_points = std::move(points);
+    ring.m_names = m_names;
+    return ring;
 }
 
 QString areaUnitText(double sqm, const QString& unitKey, int decimals, const QString& label)
@@ -330,28 +457,29 @@ PolygonRing& checkAndClosedPolygon(bool closed, PolygonRing& coors)
 {
     if (coors.size() < 3)
         throw PolygonError(polygonmessages::TOO_FEW_POINTS);
-    const PolygonVertex& first = coors.first();
-    const PolygonVertex& last = coors.last();
+    const PlanePoint first = coors.point(0);
+    const PlanePoint last = coors.point(coors.size() - 1);
     if (closed && (first.x != last.x || first.y != last.y))
-        coors.append(first);
+        coors.append(first, coors.name(0));
     return coors;
 }
 
 void checkPolygonShape(const PolygonRing& ring)
 {
+    const std::vector<PlanePoint>& points = ring.points();
     // Coordinates far beyond any on the Earth (in metres, feet or degrees)
     // would overflow the area and orientation products.
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const PolygonVertex& v = ring[i];
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PlanePoint& v = points[i];
         if (!(std::abs(v.x) <= MAX_POLYGON_COORDINATE && std::abs(v.y) <= MAX_POLYGON_COORDINATE))
             throw PolygonError(QStringLiteral("The coordinates of point %1 (%2) are out of range: %3, %4. No "
                                               "coordinate of a polygon may exceed %5 in size.")
                                    .arg(i + 1)
-                                   .arg(v.name, shortestFloatText(v.x), shortestFloatText(v.y),
+                                   .arg(ring.name(qsizetype(i)), shortestFloatText(v.x), shortestFloatText(v.y),
                                         shortestFloatText(MAX_POLYGON_COORDINATE)));
     }
-    double minX = ring.first().x, maxX = minX, minY = ring.first().y, maxY = minY;
-    for (const PolygonVertex& v : ring) {
+    double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
+    for (const PlanePoint& v : points) {
         minX = std::min(minX, v.x);
         maxX = std::max(maxX, v.x);
         minY = std::min(minY, v.y);
@@ -360,10 +488,10 @@ void checkPolygonShape(const PolygonRing& ring)
     const double diagonal2 = (maxX - minX) * (maxX - minX) + (maxY - minY) * (maxY - minY);
     // The area itself must not be zero: for coordinates so small that the
     // threshold underflows, 0 >= 0 would pass a ring on one line.
-    const double area = std::abs(doubledSignedArea(ring)) / 2.0;
+    const double area = sumsOf(points).area();
     if (!(area >= 1e-12 * diagonal2) || area == 0.0 || diagonal2 == 0.0)
         throw PolygonError(QStringLiteral("The polygon encloses no area: its points lie on one line."));
-    if (const auto pair = firstMeetingEdges(ring))
+    if (const auto pair = firstMeetingEdges(points))
         throw PolygonError(QStringLiteral("The edges of the polygon cross: the edge from point %1 meets the edge "
                                           "from point %2. Order the points along the boundary.")
                                .arg(edgeText(ring, pair->first), edgeText(ring, pair->second)));
@@ -371,18 +499,19 @@ void checkPolygonShape(const PolygonRing& ring)
 
 void checkNoPoleInside(const PolygonRing& ring)
 {
+    const std::vector<PlanePoint>& points = ring.points();
     // Each edge's longitude difference taken the short way round: a ring that
     // does not wind around a pole sums to 0, one that does to a full turn.
     double turn = 0.0;
     double latitudes = 0.0;
-    for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
-        double d = std::fmod(ring[i + 1].x - ring[i].x, 360.0);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        double d = std::fmod(points[i + 1].x - points[i].x, 360.0);
         if (d > 180.0)
             d -= 360.0;
         else if (d <= -180.0)
             d += 360.0;
         turn += d;
-        latitudes += ring[i].y;
+        latitudes += points[i].y;
     }
     if (std::abs(turn) < 180.0)
         return;
@@ -393,24 +522,34 @@ void checkNoPoleInside(const PolygonRing& ring)
                            .arg(north ? QStringLiteral("North") : QStringLiteral("South")));
 }
 
-PolygonRing readPolygonVertices(const PolygonAreaInput& input)
+PolygonRing readPolygonRows(const PolygonAreaInput& input)
 {
     if (input.eastColumn == input.northColumn)
         throw CoordinatesColumnError(polygonmessages::SAME_COLUMNS);
     const bool geographic = input.choice.group == CrsGroup::Geographic;
     PolygonRing ring;
     if (!geographic || (input.angleFormat >= 0 && input.angleFormat <= 2)) {
-        ring.reserve(input.rows.size() + 1);
+        qsizetype nameBytes = 0;
+        for (const QStringList& row : input.rows)
+            if (input.nameColumn >= 0 && input.nameColumn < row.size())
+                nameBytes += row.at(input.nameColumn).size();
+        ring.reserve(input.rows.size() + 1, nameBytes + 16);
         for (qsizetype r = 0; r < input.rows.size(); ++r) {
             const QStringList& row = input.rows[r];
-            const QString name = cellText(row, input.nameColumn, r);
+            const QString& name = cellText(row, input.nameColumn, r);
             const double x = cellNumber(cellText(row, input.eastColumn, r), input.angleFormat, geographic, r);
             const double y = cellNumber(cellText(row, input.northColumn, r), input.angleFormat, geographic, r);
-            ring.append({x, y, name});
+            ring.append(PlanePoint{x, y}, name);
         }
     }
     checkAndClosedPolygon(true, ring);
-    if (geographic)
+    return ring;
+}
+
+PolygonRing readPolygonVertices(const PolygonAreaInput& input)
+{
+    PolygonRing ring = readPolygonRows(input);
+    if (input.choice.group == CrsGroup::Geographic)
         checkNoPoleInside(ring);
     checkPolygonShape(ring);
     return ring;
@@ -421,14 +560,27 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
 {
     if (!std::isfinite(input.height))
         throw PolygonConversionError(QStringLiteral("The height is not a finite number."));
-    const PolygonRing ring = readPolygonVertices(input);
+    return computePolygonArea(dbCoorSysFile, dbLDPUserFile, input, readPolygonRows(input));
+}
+
+AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                              const PolygonAreaInput& input, const PolygonRing& ring)
+{
+    if (!std::isfinite(input.height))
+        throw PolygonConversionError(QStringLiteral("The height is not a finite number."));
+    const bool geographic = input.choice.group == CrsGroup::Geographic;
+    if (geographic)
+        checkNoPoleInside(ring);
+    checkPolygonShape(ring);
+    const std::vector<PlanePoint>& points = ring.points();
+    const bool keep = input.keepRings;
 
     AreaResult result;
     result.set = buildProjectionSet(dbCoorSysFile, dbLDPUserFile, input.choice);
     const ProjectionSet& set = result.set;
-    const bool geographic = input.choice.group == CrsGroup::Geographic;
     PlanePoint2D gridCentroid;
     std::optional<ProjectionSet> centroidSet; // the set whose grid holds gridCentroid
+    QList<double> gridAreas;                  // per entry of `grid`, in the system's unit squared
 
     if (geographic) {
         const std::optional<qint64> gcs = queryGCSfromDatumCode(dbCoorSysFile, input.choice.datumCode);
@@ -436,13 +588,14 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
             throw SystemSetError(QStringLiteral("The datum %1 has no geographic system.")
                                      .arg(input.choice.datumCode.toString()));
         result.crscode = *gcs;
-        result.geographic = ring;
+        if (keep)
+            result.geographic = ring;
         // The zones: the first step westwards into the next zone gives the
         // eastern and the western zone of a polygon that spans two.
         int zn1 = 0, zn2 = 0;
-        for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
-            zn1 = utmZoneOfLongitude(ring[i].x);
-            zn2 = utmZoneOfLongitude(ring[i + 1].x);
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            zn1 = utmZoneOfLongitude(points[i].x);
+            zn2 = utmZoneOfLongitude(points[i + 1].x);
             if (zn1 - zn2 == 1)
                 break;
         }
@@ -459,23 +612,28 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         for (const PcsCodeName& pcs : systems) {
             const ProjectionSet utm = utmSet(pcs.code);
             const SystemTransformer toGrid(set, SetCoordinates::Geographic, utm, SetCoordinates::Grid);
-            PolygonRing gridRing = transformRing(ring, toGrid);
-            gridCentroid = ringCentroid(gridRing);
+            std::vector<PlanePoint> gridPoints;
+            const RingSums sums = transformedSums(points, toGrid, keep ? &gridPoints : nullptr);
+            gridCentroid = sums.centroid();
             centroidSet = utm;
-            result.grid.append({QString::number(pcs.code), std::move(gridRing)});
+            result.grid.append({QString::number(pcs.code), keep ? ring.withPoints(std::move(gridPoints)) : PolygonRing()});
             result.gridMetresPerUnit.append(1.0);
+            gridAreas.append(sums.area());
         }
         result.centroid = transformBetweenSets(*centroidSet, SetCoordinates::Grid, set, SetCoordinates::Geographic,
                                                gridCentroid.x, gridCentroid.y);
-        result.wgs84 = transformRing(ring, Wgs84Transformer(set, SetCoordinates::Geographic));
+        result.wgs84 = ring.withPoints(transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic)));
     } else {
         result.crscode = input.choice.systemCode.toLongLong();
-        result.grid.append({QString::number(result.crscode), ring});
+        result.grid.append({QString::number(result.crscode), keep ? ring : PolygonRing()});
         result.gridMetresPerUnit.append(metresPerUnit(*set.projected));
-        gridCentroid = ringCentroid(ring);
+        const RingSums sums = sumsOf(points);
+        gridAreas.append(sums.area());
+        gridCentroid = sums.centroid();
         centroidSet = set;
-        result.wgs84 = gridRingToWgs84(ring, set);
-        result.geographic = result.wgs84;
+        result.wgs84 = ring.withPoints(gridRingToWgs84(ring, set));
+        if (keep)
+            result.geographic = result.wgs84;
     }
     result.centroidWgs84 = transformToWgs84(*centroidSet, SetCoordinates::Grid, gridCentroid.x, gridCentroid.y);
     if (!geographic)
@@ -491,7 +649,12 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     result.laeaLon = centreText(result.centroid.x, input.geoAngleDecimals);
     result.laeaLat = centreText(result.centroid.y, input.geoAngleDecimals);
     const ProjObject laea = ProjObject::fromDefinition(laeaDefinition(result.laeaLon, result.laeaLat));
-    result.laea = transformRing(result.wgs84, CheckedTransformer(wgs84GeographicSet().geographic, laea));
+    std::vector<PlanePoint> laeaPoints;
+    const RingSums laeaSums = transformedSums(result.wgs84.points(),
+                                              CheckedTransformer(wgs84GeographicSet().geographic, laea),
+                                              keep ? &laeaPoints : nullptr);
+    if (keep)
+        result.laea = ring.withPoints(std::move(laeaPoints));
 
     // Height above the datum's ellipsoid and the ellipsoid of the factor.
     const bool scaledDatum = input.choice.datumCode.toLongLong() == LDP_SCALED_WGS84.Datum_Name;
@@ -519,7 +682,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     }
     result.elevationFactor = computeElevationScaleFactor(dbCoorSysFile, result.ellipsoid, datumCentroid.y, h);
 
-    const double ellipsoidal = ringArea(result.laea);
+    const double ellipsoidal = laeaSums.area();
     const double ground = ellipsoidal / (result.elevationFactor * result.elevationFactor);
     if (!std::isfinite(ground))
         throw ComputationError(QStringLiteral("The ground-based area has no finite value."));
@@ -527,7 +690,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     result.areas.append({ELLIPSOIDAL_AREA_KEY, ellipsoidal});
     for (qsizetype i = 0; i < result.grid.size(); ++i) {
         const double k = result.gridMetresPerUnit[i];
-        result.areas.append({result.grid[i].first, ringArea(result.grid[i].second) * k * k});
+        result.areas.append({result.grid[i].first, gridAreas[i] * k * k});
     }
     return result;
 }

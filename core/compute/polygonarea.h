@@ -49,13 +49,17 @@
 #include "core/base/inputerrors.h"
 #include "core/crs/projtransform.h"
 #include "core/crs/systemset.h"
+#include "core/geodesy/planegeometry.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -66,7 +70,65 @@ struct PolygonVertex {
     double y = 0.0;
     QString name;
 };
-using PolygonRing = QList<PolygonVertex>;
+
+// The vertices of a polygon in order: the coordinate pairs side by side and
+// the names in one UTF-8 text. The same ring on another system (withPoints)
+// shares the names, so a million vertices cost their pairs and one copy of
+// their names.
+//
+// Reading a vertex (ring[i], first(), last(), iteration) gives a copy with
+// its name decoded; code that runs over many vertices reads points().
+class PolygonRing {
+public:
+    PolygonRing() = default;
+    PolygonRing(std::initializer_list<PolygonVertex> vertices);
+
+    qsizetype size() const { return qsizetype(m_points.size()); }
+    bool isEmpty() const { return m_points.empty(); }
+    // Room for `vertices` vertices whose names take `nameBytes` bytes.
+    void reserve(qsizetype vertices, qsizetype nameBytes = 0);
+    void append(const PolygonVertex& v) { append(PlanePoint{v.x, v.y}, v.name); }
+    void append(PlanePoint p, QStringView name);
+
+    PolygonVertex operator[](qsizetype i) const { return {m_points[size_t(i)].x, m_points[size_t(i)].y, name(i)}; }
+    PolygonVertex first() const { return (*this)[0]; }
+    PolygonVertex last() const { return (*this)[size() - 1]; }
+    const PlanePoint& point(qsizetype i) const { return m_points[size_t(i)]; }
+    QString name(qsizetype i) const;
+    const std::vector<PlanePoint>& points() const { return m_points; }
+
+    // The same names at other coordinates, one point per vertex (the ring
+    // transformed to another system).
+    PolygonRing withPoints(std::vector<PlanePoint> points) const;
+
+    class Iterator {
+    public:
+        Iterator(const PolygonRing* ring, qsizetype at) : m_ring(ring), m_at(at) {}
+        PolygonVertex operator*() const { return (*m_ring)[m_at]; }
+        Iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        const PolygonRing* m_ring;
+        qsizetype m_at;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    struct Names {
+        QByteArray text;             // UTF-8, one name after another
+        std::vector<qsizetype> ends; // where each vertex's name ends in `text`
+    };
+    Names& writableNames();
+
+    std::vector<PlanePoint> m_points;
+    std::shared_ptr<Names> m_names;
+};
 
 // Rings by grid system, in the order the systems were chosen; the key is the
 // system code (or LDP ID) as decimal text.
@@ -104,6 +166,10 @@ struct PolygonAreaInput {
     int geoidModel = 0;           // DefaultGeoidModel: 0, 1, 2 (orthometric input)
     int geoAngleDecimals = 10;    // decimals of the LAEA centre
     QString gridFolder = projDataFolder();
+    // Keep the rings of every system in the result (the exports); without
+    // it only the ring on WGS 84 is kept and the areas come from running
+    // sums, in the same order and with the same numbers.
+    bool keepRings = false;
 };
 
 struct AreaResult {
@@ -115,12 +181,15 @@ struct AreaResult {
     // otherwise (longitude, latitude, degrees); and on WGS 84 always.
     PlanePoint2D centroid;
     PlanePoint2D centroidWgs84;
-    PolygonRing geographic; // "gcs": the input ring; else the ring on WGS 84
     PolygonRing wgs84;      // the ring on WGS 84 (maps, KML)
+    // Only with PolygonAreaInput::keepRings:
+    PolygonRing geographic; // "gcs": the input ring; else the ring on WGS 84
     PolygonRing laea;       // the ring in the equal-area projection, metres
     QString laeaLon;        // the rounded centre texts of that projection
     QString laeaLat;
-    GridRings grid;         // grid rings, coordinates in each system's unit
+    // One entry per grid system; its ring (coordinates in the system's unit)
+    // only with PolygonAreaInput::keepRings, else empty.
+    GridRings grid;
     QList<double> gridMetresPerUnit; // per entry of `grid`
     // vref (0 ellipsoidal, 1 orthometric), H, N, h.
     std::array<double, 4> heights{0.0, 0.0, 0.0, 0.0};
@@ -166,6 +235,10 @@ void checkPolygonShape(const PolygonRing& ring);
 // Pole when the mean latitude of the vertices is not negative).
 void checkNoPoleInside(const PolygonRing& ring);
 
+// The vertices of the rows, closed, not yet checked: the errors of the
+// columns and cells, and too few vertices.
+PolygonRing readPolygonRows(const PolygonAreaInput& input);
+
 // The vertices of the rows, closed and checked (the first steps of
 // computePolygonArea).
 PolygonRing readPolygonVertices(const PolygonAreaInput& input);
@@ -173,5 +246,10 @@ PolygonRing readPolygonVertices(const PolygonAreaInput& input);
 // The whole computation.
 AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                               const PolygonAreaInput& input);
+
+// The same with the vertices already read by readPolygonRows(input); the
+// rows of `input` are not read again (they may be released before the call).
+AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                              const PolygonAreaInput& input, const PolygonRing& vertices);
 
 } // namespace qm

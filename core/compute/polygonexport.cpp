@@ -37,9 +37,11 @@ QString laeaEsriWkt(const QString& lon, const QString& lat)
 QByteArray polygonCsvText(const PolygonRing& ring)
 {
     QString text;
-    for (const PolygonVertex& v : ring)
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const PlanePoint& v = ring.point(i);
         text += shortestFloatText(v.x) + QLatin1Char(',') + shortestFloatText(v.y) + QLatin1Char(',')
-                + csvField(v.name) + QStringLiteral("\r\n");
+                + csvField(ring.name(i)) + QStringLiteral("\r\n");
+    }
     return text.toLocal8Bit();
 }
 
@@ -135,7 +137,7 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
     std::vector<double> xs, ys;
     xs.reserve(size_t(ring.size()));
     ys.reserve(size_t(ring.size()));
-    for (const PolygonVertex& v : ring) {
+    for (const PlanePoint& v : ring.points()) {
         xs.push_back(v.x);
         ys.push_back(v.y);
     }

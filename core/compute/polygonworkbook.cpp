@@ -40,20 +40,35 @@ CellStyle with(CellStyle s, HAlign h, std::optional<std::uint32_t> fill = std::n
 }
 
 // Rows and columns of the sheets counted from 1, as the sheets name them.
+// The sheets are written row by row (the writer keeps one row in memory):
+// everything of a row, its height included, before any later row.
 struct Sheet {
     WorkbookSheet& s;
     void text(int row, int col, const QString& t, const CellStyle& st) { s.writeString(row - 1, col - 1, t, st); }
+    void text(int row, int col, const QString& t, CellFormat f) { s.writeString(row - 1, col - 1, t, f); }
     void number(int row, int col, double v, const CellStyle& st) { s.writeNumber(row - 1, col - 1, v, st); }
+    void number(int row, int col, double v, CellFormat f) { s.writeNumber(row - 1, col - 1, v, f); }
     void formula(int row, int col, const QString& f, double value, const CellStyle& st)
     {
         s.writeFormula(row - 1, col - 1, f, value, st);
+    }
+    void formula(int row, int col, const QString& f, double value, CellFormat format)
+    {
+        s.writeFormula(row - 1, col - 1, f, value, format);
     }
     void height(int row, double h) { s.setRowHeight(row - 1, h); }
     void width(int col, double w) { s.setColumnWidth(col - 1, w); }
 };
 
+// "=B<r>*C<s>": the cross products of two vertex rows.
+QString crossProduct(int northingRow, int eastingRow)
+{
+    return QStringLiteral("=B") + QString::number(northingRow) + QStringLiteral("*C") + QString::number(eastingRow);
+}
+
 // One calculation sheet: `laea` true for the ground-based sheet.
-void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, const PolygonRing& ring)
+void writeCalcSheet(WorkbookWriter& book, WorkbookSheet& ws, bool laea, const PolygonWorkbook& b,
+                    const PolygonRing& ring)
 {
     Sheet sh{ws};
     const QString nf = numberFormat(b.gridDecimals);
@@ -61,42 +76,50 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
                         heightFill = 0xFFFFE0;
     const CellStyle fnt1 = font(11, true, WHITE), fnt2 = font(10, false, BLACK), fnt3 = font(11, true, BLACK);
 
-    // Header block: three merged ranges, then the labels of row 2.
+    const double widths[] = {10, 16, 16, 22, 22};
+    for (int c = 0; c < 5; ++c)
+        sh.width(c + 1, widths[c]);
+    // Header block: three merged ranges (the name's spans rows 1 and 2, so
+    // it comes last in row 1), then the labels of row 2.
     const CellStyle header = with(fnt1, HAlign::Center, hardFill);
-    ws.mergeRange(0, 0, 1, 0, b.nameHeader, header);
+    sh.height(1, 24);
     ws.mergeRange(0, 1, 0, 2, laea ? QStringLiteral("Grid Coordinates (LAEA)") : QStringLiteral("Grid Coordinates"),
                   header);
     ws.mergeRange(0, 3, 0, 4, QStringLiteral("Cross-Multiplying"), header);
+    ws.mergeRange(0, 0, 1, 0, b.nameHeader, header);
+    sh.height(2, 24);
     const QStringList labels{QStringLiteral("Northing"), QStringLiteral("Easting"), QStringLiteral("Positive"),
                              QStringLiteral("Negative")};
     for (int k = 0; k < labels.size(); ++k)
         sh.text(2, k + 2, labels[k], header);
-    sh.height(1, 24);
-    sh.height(2, 24);
-    const double widths[] = {10, 16, 16, 22, 22};
-    for (int c = 0; c < 5; ++c)
-        sh.width(c + 1, widths[c]);
 
-    // Vertex rows 3 .. n+2, banded from row 4. Each formula is written with
-    // its value, evaluated in double in the sheet's order as a spreadsheet
-    // does (the sums from the first row down).
+    // Vertex rows 3 .. n+2, banded from row 4, with the formats of the run
+    // found once (index 1: banded). Each formula is written with its value,
+    // evaluated in double in the sheet's order as a spreadsheet does (the
+    // sums from the first row down).
+    CellFormat nameFormat[2] = {book.resolve(with(fnt2, HAlign::Center)),
+                                book.resolve(with(fnt2, HAlign::Center, lightFill))};
+    CellFormat numberCell[2] = {book.resolve(with(fnt2, HAlign::Right, {}, nf)),
+                                book.resolve(with(fnt2, HAlign::Right, lightFill, nf))};
     const int n = int(ring.size());
     double positive = 0.0, negative = 0.0;
     for (int i = 0; i < n; ++i) {
         const int r = i + 3;
-        const std::optional<std::uint32_t> band = r % 2 == 0 ? std::optional(lightFill) : std::nullopt;
-        sh.text(r, 1, ring[i].name, with(fnt2, HAlign::Center, band));
-        sh.number(r, 2, ring[i].y, with(fnt2, HAlign::Right, band, nf));
-        sh.number(r, 3, ring[i].x, with(fnt2, HAlign::Right, band, nf));
+        const int band = r % 2 == 0 ? 1 : 0;
+        const PlanePoint& p = ring.point(i);
+        sh.height(r, 18);
+        sh.text(r, 1, ring.name(i), nameFormat[band]);
+        sh.number(r, 2, p.y, numberCell[band]);
+        sh.number(r, 3, p.x, numberCell[band]);
         if (r >= 4) {
-            const double d = ring[i].y * ring[i - 1].x;
-            const double e = ring[i - 1].y * ring[i].x;
+            const PlanePoint& q = ring.point(i - 1);
+            const double d = p.y * q.x;
+            const double e = q.y * p.x;
             positive += d;
             negative += e;
-            sh.formula(r, 4, QStringLiteral("=B%1*C%2").arg(r).arg(r - 1), d, with(fnt2, HAlign::Right, band, nf));
-            sh.formula(r, 5, QStringLiteral("=B%1*C%2").arg(r - 1).arg(r), e, with(fnt2, HAlign::Right, band, nf));
+            sh.formula(r, 4, crossProduct(r, r - 1), d, numberCell[band]);
+            sh.formula(r, 5, crossProduct(r - 1, r), e, numberCell[band]);
         }
-        sh.height(r, 18);
         if (b.progress && i % WORKBOOK_PROGRESS_ROWS == 0)
             b.progress(i, n);
     }
@@ -104,19 +127,20 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
     const int S = n + 3;
     const double difference = positive - negative;
     const double area = 0.5 * std::abs(difference);
+    sh.height(S, 20);
     sh.formula(S, 4, QStringLiteral("=sum(D4:D%1)").arg(S - 1), positive,
                with(font(11, false, 0x0070C0), HAlign::Right, {}, nf));
     sh.formula(S, 5, QStringLiteral("=sum(E4:E%1)").arg(S - 1), negative,
                with(font(11, false, 0xC0504D), HAlign::Right, {}, nf));
+    sh.height(S + 1, 20);
     sh.formula(S + 1, 4, QStringLiteral("=D%1 - E%1").arg(S), difference,
                with(font(11, false, 0x7030A0), HAlign::Right, {}, nf));
-    sh.formula(S + 2, 4, QStringLiteral("=0.5*abs(D%1)").arg(S + 1), area,
-               with(font(11, true, 0x7030A0), HAlign::Right, mediumSoftFill, nf));
+    sh.height(S + 2, 20);
     sh.text(S + 2, 3, laea ? QStringLiteral("Ellipsoidal Area") : QStringLiteral("Grid-based Area"),
             with(font(11, true, BLACK), HAlign::Center, mediumSoftFill));
+    sh.formula(S + 2, 4, QStringLiteral("=0.5*abs(D%1)").arg(S + 1), area,
+               with(font(11, true, 0x7030A0), HAlign::Right, mediumSoftFill, nf));
     sh.text(S + 2, 5, QStringLiteral("m²"), with(font(11, true, BLACK), HAlign::Center, mediumSoftFill));
-    for (int r = S; r <= S + 2; ++r)
-        sh.height(r, 20);
     if (!laea)
         return;
 
@@ -127,39 +151,38 @@ void writeCalcSheet(WorkbookSheet& ws, bool laea, const PolygonWorkbook& b, cons
     const CellStyle heightCell = with(font(11, false, BLACK), HAlign::Right, heightFill, ef);
     const QStringList names{QStringLiteral("Orthometric Height"), QStringLiteral("Geoid Separation"),
                             QStringLiteral("Ellipsoidal Height")};
+    const double h = orthometric ? b.heights[1] + b.heights[2] : b.heights[3];
     for (int k = 0; k < 3; ++k) {
         const int r = S + 3 + k;
-        sh.text(r, 3, names[k], label);
-        sh.text(r, 5, QStringLiteral("m"), k == 1 ? with(font(11, false, BLACK), HAlign::Center, {}, nf) : label);
         sh.height(r, 20);
-    }
-    double h = 0.0;
-    if (orthometric) {
-        sh.number(S + 3, 4, b.heights[1], heightCell);
-        sh.number(S + 4, 4, b.heights[2], heightCell);
-        h = b.heights[1] + b.heights[2];
-        sh.formula(S + 5, 4, QStringLiteral("=(D%1)+(D%2)").arg(S + 3).arg(S + 4), h,
-                   with(font(11, false, BLACK), HAlign::Right, {}, ef));
-    } else {
-        sh.text(S + 3, 4, QStringLiteral("-"), heightCell);
-        sh.text(S + 4, 4, QStringLiteral("-"), heightCell);
-        h = b.heights[3];
-        sh.number(S + 5, 4, h, with(font(11, false, BLACK), HAlign::Right, {}, ef));
+        sh.text(r, 3, names[k], label);
+        if (k < 2) {
+            if (orthometric)
+                sh.number(r, 4, b.heights[1 + k], heightCell);
+            else
+                sh.text(r, 4, QStringLiteral("-"), heightCell);
+        } else if (orthometric) {
+            sh.formula(r, 4, QStringLiteral("=(D%1)+(D%2)").arg(S + 3).arg(S + 4), h,
+                       with(font(11, false, BLACK), HAlign::Right, {}, ef));
+        } else {
+            sh.number(r, 4, h, with(font(11, false, BLACK), HAlign::Right, {}, ef));
+        }
+        sh.text(r, 5, QStringLiteral("m"), k == 1 ? with(font(11, false, BLACK), HAlign::Center, {}, nf) : label);
     }
     const QString radius = workbookMeanRadiusText(b.centroidLat);
     // The radius is a whole number of metres, so its text is its value.
     const double R = parseNumber(radius).value_or(std::numeric_limits<double>::quiet_NaN());
     const double esf = R / (R + h);
+    sh.height(S + 6, 20);
     sh.text(S + 6, 3, QStringLiteral("ESF"), with(font(11, true, BLACK), HAlign::Center));
     sh.formula(S + 6, 4, QStringLiteral("=%1/(%1+D%2)").arg(radius).arg(S + 5), esf,
                with(font(11, true, BLACK), HAlign::Right, {}, numberFormat(b.scaleFactorDecimals)));
     sh.text(S + 6, 5, QString(), label);
-    sh.height(S + 6, 20);
+    sh.height(S + 7, 20);
     sh.text(S + 7, 3, QStringLiteral("Ground-based Area"), with(fnt3, HAlign::Center, mediumFill));
     sh.formula(S + 7, 4, QStringLiteral("=(D%1)/(D%2)^2").arg(S + 2).arg(S + 6), area / std::pow(esf, 2.0),
                with(fnt3, HAlign::Right, mediumFill, numberFormat(b.areaDecimals)));
     sh.text(S + 7, 5, QStringLiteral("m²"), with(fnt3, HAlign::Center, mediumFill, nf));
-    sh.height(S + 7, 20);
 }
 
 void writeProjectionSheet(WorkbookSheet& ws, const PolygonWorkbook& b)
@@ -168,8 +191,6 @@ void writeProjectionSheet(WorkbookSheet& ws, const PolygonWorkbook& b)
     sh.width(1, 26);
     sh.width(2, 62);
     const double heights[] = {30, 24, 24, 24, 24, 95, 40};
-    for (int r = 0; r < 7; ++r)
-        sh.height(r + 1, heights[r]);
     const QList<QPair<QString, QString>> rows{
         {QStringLiteral("Projection"), QStringLiteral("Lambert Azimuthal Equal Area")},
         {QStringLiteral("Latitude of Origin"), b.centreLat},
@@ -181,6 +202,7 @@ void writeProjectionSheet(WorkbookSheet& ws, const PolygonWorkbook& b)
     const CellStyle fnt2 = font(10, false, BLACK);
     for (int i = 0; i < rows.size(); ++i) {
         const int r = i + 1;
+        sh.height(r, heights[i]);
         if (r == 1) {
             const CellStyle head = with(font(10, true, WHITE), HAlign::Center, 0x974706);
             sh.text(r, 1, rows[i].first, head);
@@ -214,9 +236,9 @@ void writeEllipsoidSheet(WorkbookSheet& ws)
         } else if (r % 2 == 0) {
             fill = 0xD8E4BC;
         }
+        sh.height(r, 24);
         sh.text(r, 1, rows[i].first, with(f, HAlign::Center, fill));
         sh.text(r, 2, rows[i].second, with(f, HAlign::Right, fill));
-        sh.height(r, 24);
     }
 }
 
@@ -244,24 +266,30 @@ PolygonWorkbook polygonWorkbookOf(const AreaResult& result, bool grid, const QSt
     if (book.grid) {
         // Feet and US survey feet become metres, as the dialog's areas do.
         const double metres = result.gridMetresPerUnit.value(0, 1.0);
-        for (const PolygonVertex& v : result.grid.first().second)
-            book.gridRing.append({v.x * metres, v.y * metres, v.name});
+        const PolygonRing& ring = result.grid.first().second;
+        std::vector<PlanePoint> points;
+        points.reserve(ring.points().size());
+        for (const PlanePoint& v : ring.points())
+            points.push_back({v.x * metres, v.y * metres});
+        book.gridRing = ring.withPoints(std::move(points));
     }
     return book;
 }
 
 void writePolygonWorkbook(const QString& path, const PolygonWorkbook& book)
 {
-    WorkbookWriter writer(path);
+    // Rows in order: memory stays flat however many vertices, and texts are
+    // stored in their cells.
+    WorkbookWriter writer(path, true);
     WorkbookSheet& ground = writer.addSheet(QStringLiteral("ground-based area"));
     WorkbookSheet* grid = book.grid ? &writer.addSheet(QStringLiteral("grid-based area")) : nullptr;
     WorkbookSheet& projection = writer.addSheet(QStringLiteral("projection"));
     WorkbookSheet& ellipsoid = writer.addSheet(QStringLiteral("ellipsoid info"));
     writeEllipsoidSheet(ellipsoid);
     writeProjectionSheet(projection, book);
-    writeCalcSheet(ground, true, book, book.laea);
+    writeCalcSheet(writer, ground, true, book, book.laea);
     if (grid)
-        writeCalcSheet(*grid, false, book, book.gridRing);
+        writeCalcSheet(writer, *grid, false, book, book.gridRing);
     writer.close();
 }
 

@@ -94,9 +94,8 @@ void writeTransformWorkbook(const QString& path, const TransformWorkbookContent&
         const int sheetRow = HEADER_ROW + 1 + r;
         const bool striped = r % 2 == 0;
         if (r < c.inputRows.size()) {
-            const QStringList& values = c.inputRows[r];
-            for (int col = 0; col < std::min(n, int(values.size())); ++col)
-                sheet.writeString(sheetRow, col, values[col], inputFormats[striped]);
+            for (int col = 0; col < std::min(n, int(c.inputRows.cellCount(r))); ++col)
+                sheet.writeString(sheetRow, col, c.inputRows.cell(r, col), inputFormats[striped]);
         }
         if (r < c.outputRowCount) {
             for (int j = 0; j < m; ++j)

@@ -18,6 +18,7 @@
 // A block of one column gets its titles without a merge. The file replaces
 // the target only when it was written whole (see WorkbookWriter).
 
+#include "core/formats/csvreader.h"
 #include "core/formats/workbookwriter.h"
 
 #include <QList>
@@ -34,7 +35,7 @@ struct TransformWorkbookContent {
     std::array<QString, 2> systems;
     std::array<QString, 2> datums;
     QStringList inputHeaders;
-    QList<QStringList> inputRows;
+    CsvTable inputRows;
     QStringList outputHeaders;
     int outputRowCount = 0;
     // The text of transformed row `row` (from 0) under outputHeaders[column].

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <array>
 #include <map>
 #include <optional>
@@ -14,27 +16,380 @@
 namespace qm {
 
 namespace detail {
+QString utf16Of(QUtf8StringView utf8);
+QUtf8StringView utf8Prefix(const QByteArray& text, qsizetype count);
+} // namespace detail
+
+// ---------------------------------------------------------------------------
+// The table
+
+QString CsvTable::cell(qsizetype row, qsizetype column) const
+{
+    return detail::utf16Of(cellView(row, column));
+}
+
+QStringList CsvTable::row(qsizetype row) const
+{
+    QStringList cells;
+    const qsizetype n = cellCount(row);
+    cells.reserve(n);
+    for (qsizetype c = 0; c < n; ++c)
+        cells.append(cell(row, c));
+    return cells;
+}
+
+QList<QStringList> CsvTable::toLists() const
+{
+    QList<QStringList> rows;
+    rows.reserve(rowCount());
+    for (qsizetype r = 0; r < rowCount(); ++r)
+        rows.append(row(r));
+    return rows;
+}
+
+CsvTable CsvTable::fromRows(const QList<QStringList>& rows)
+{
+    CsvTable t;
+    t.d = std::make_shared<Data>();
+    t.d->cellBounds.push_back(0);
+    t.d->rowStarts.push_back(0);
+    for (const QStringList& row : rows) {
+        for (const QString& cell : row) {
+            t.d->text += cell.toUtf8();
+            t.d->cellBounds.push_back(quint32(t.d->text.size()));
+        }
+        t.d->rowStarts.push_back(quint32(t.d->cellBounds.size() - 1));
+    }
+    return t;
+}
+
+template <typename Keep>
+void CsvTable::keepRows(Keep keep)
+{
+    // A row is the cells from its start to the next row's start: only the
+    // starts of the rows left out go. Every row left out between two kept
+    // ones must be without cells (the rows left out are blank lines and the
+    // first row).
+    if (!d)
+        return;
+    Q_ASSERT(d.use_count() == 1);
+    std::size_t kept = 0;
+    quint32 lastEnd = 0;
+    const qsizetype rows = rowCount();
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (!keep(r))
+            continue;
+        Q_ASSERT(kept == 0 || d->rowStarts[std::size_t(r)] == lastEnd);
+        lastEnd = d->rowStarts[std::size_t(r) + 1];
+        d->rowStarts[kept++] = d->rowStarts[std::size_t(r)];
+    }
+    if (kept == 0) {
+        d->rowStarts.clear();
+        return;
+    }
+    d->rowStarts[kept] = lastEnd;
+    d->rowStarts.resize(kept + 1);
+}
+
+CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
+{
+    // Offsets are 32 bits.
+    if (quint64(text.size()) >= quint64(std::numeric_limits<quint32>::max()))
+        throw CsvError(QStringLiteral("The file is too large to be read (4 GiB or more)."));
+    enum class State { StartRecord, StartField, InField, InQuoted, QuoteInQuoted };
+
+    // The delimiter as its UTF-8 bytes. Half of a character beyond the basic
+    // plane (the sniffer may take one for a delimiter beside quoted cells)
+    // separates nothing: the character stays whole in its cell.
+    char delim[3] = {};
+    int dlen = 0;
+    const char16_t d = dialect.delimiter.unicode();
+    if (d < 0x80) {
+        delim[0] = char(d);
+        dlen = 1;
+    } else if (d < 0x800) {
+        delim[0] = char(0xC0 | (d >> 6));
+        delim[1] = char(0x80 | (d & 0x3F));
+        dlen = 2;
+    } else if (!QChar::isSurrogate(d)) {
+        delim[0] = char(0xE0 | (d >> 12));
+        delim[1] = char(0x80 | ((d >> 6) & 0x3F));
+        delim[2] = char(0x80 | (d & 0x3F));
+        dlen = 3;
+    }
+    const int quote = dialect.quoteChar.unicode() < 0x80 ? int(dialect.quoteChar.unicode()) : -1;
+    const bool skipSpace = dialect.skipInitialSpace;
+
+    CsvTable t;
+    t.d = std::make_shared<CsvTable::Data>();
+    char* const base = text.data();
+    const char* p = base;
+    const char* const end = base + text.size();
+    // Room for every cell and row at once: a cell ends at a delimiter or a
+    // line end (or the end of the text).
+    {
+        std::size_t lines = 0, delimiters = 0;
+        for (const char* q = p; q != end; ++q) {
+            lines += *q == '\n';
+            delimiters += dlen > 0 && *q == delim[0];
+        }
+        t.d->cellBounds.reserve(lines + delimiters + 2);
+        t.d->rowStarts.reserve(lines + 2);
+    }
+    t.d->cellBounds.push_back(0);
+    t.d->rowStarts.push_back(0);
+
+    // Cell contents are written back from the start of the buffer: the
+    // writing never overtakes the reading, since delimiters, line ends and
+    // quotes are left out.
+    char* w = base;
+    State state = State::StartRecord;
+    const auto atDelim = [&](const char* q) {
+        return dlen > 0 && *q == delim[0]
+               && (dlen == 1 || (end - q >= dlen && std::memcmp(q, delim, std::size_t(dlen)) == 0));
+    };
+    const auto copy = [&](const char* from, const char* to) {
+        if (w != from)
+            std::memmove(w, from, std::size_t(to - from));
+        w += to - from;
+    };
+    const auto saveField = [&] { t.d->cellBounds.push_back(quint32(w - base)); };
+    const auto endRecord = [&] {
+        t.d->rowStarts.push_back(quint32(t.d->cellBounds.size() - 1));
+        state = State::StartRecord;
+    };
+
+    while (p != end) {
+        const int c = static_cast<unsigned char>(*p);
+        switch (state) {
+        case State::StartRecord:
+            if (c == '\n') { // a blank line: a row without cells
+                endRecord();
+                ++p;
+                break;
+            }
+            state = State::StartField;
+            [[fallthrough]];
+        case State::StartField:
+            if (c == '\n') {
+                saveField();
+                endRecord();
+                ++p;
+            } else if (c == quote) {
+                state = State::InQuoted;
+                ++p;
+            } else if (c == ' ' && skipSpace) {
+                ++p; // spaces after a delimiter are skipped
+            } else if (atDelim(p)) {
+                saveField();
+                p += dlen;
+            } else {
+                // The common unquoted cell: taken up to the next delimiter or
+                // line end in one step.
+                // Text that stays where it is needs no copy.
+                if (w == p) {
+                    const char* const from = p;
+                    while (p != end && *p != '\n' && !atDelim(p))
+                        ++p;
+                    w += p - from;
+                } else {
+                    while (p != end && *p != '\n' && !atDelim(p))
+                        *w++ = *p++;
+                }
+                state = State::InField;
+            }
+            break;
+        case State::InField:
+            if (c == '\n') {
+                saveField();
+                endRecord();
+                ++p;
+            } else if (atDelim(p)) {
+                saveField();
+                state = State::StartField;
+                p += dlen;
+            } else {
+                *w++ = *p++;
+            }
+            break;
+        case State::InQuoted:
+            // A quote may be the first of a doubled pair, which stands for
+            // one quote: the cell ends only at a quote that is not doubled.
+            // Line ends inside quotes belong to the cell.
+            if (c == quote) {
+                state = State::QuoteInQuoted;
+                ++p;
+            } else {
+                const auto* q = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+                if (!q)
+                    q = end;
+                copy(p, q);
+                p = q;
+            }
+            break;
+        case State::QuoteInQuoted:
+            if (c == quote) {
+                *w++ = *p++;
+                state = State::InQuoted;
+            } else if (atDelim(p)) {
+                saveField();
+                state = State::StartField;
+                p += dlen;
+            } else if (c == '\n') {
+                saveField();
+                endRecord();
+                ++p;
+            } else {
+                *w++ = *p++;
+                state = State::InField;
+            }
+            break;
+        }
+    }
+    // The last line without a line end, or an unterminated quoted cell.
+    if (state != State::StartRecord) {
+        saveField();
+        endRecord();
+    }
+    text.truncate(w - base);
+    // Quoted files give back the room of their quotes and delimiters.
+    if (text.capacity() - text.size() > text.size() / 4)
+        text.squeeze();
+    t.d->text = std::move(text);
+    return t;
+}
+
+namespace detail {
 
 // ---------------------------------------------------------------------------
 // Decoding
 
-QString decodeCsvText(const QByteArray& bytes)
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at p[i] (of n bytes):
+// lead byte, continuation bytes, the shortest form and the range of code
+// points checked; 0 when the byte starts none.
+int validSequenceLength(const unsigned char* p, qsizetype i, qsizetype n)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const unsigned char b = p[i];
+    int len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        cp = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        cp = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        cp = b & 0x07;
+        min = 0x10000;
+    }
+    if (len == 0 || i + len > n)
+        return 0;
+    for (int j = 1; j < len; ++j) {
+        const unsigned char c = p[i + j];
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+// UTF-16 of valid UTF-8 (no byte-order mark is dropped: the text is taken
+// as it is).
+} // namespace
+
+QString utf16Of(QUtf8StringView utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype n = utf8.size();
+    if (n == 0)
+        return QString(QLatin1StringView(""));
+    // Never more UTF-16 units than bytes.
+    QString out(n, Qt::Uninitialized);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            o[k++] = b;
+            i += 1;
+        } else if (b < 0xE0) {
+            o[k++] = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (b < 0xF0) {
+            o[k++] = char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            const char32_t cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12)
+                                | (char32_t(p[i + 2] & 0x3F) << 6) | char32_t(p[i + 3] & 0x3F);
+            o[k++] = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            o[k++] = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            i += 4;
+        }
+    }
+    out.truncate(k);
+    return out;
+}
+
+// The first `count` characters (code points) of valid UTF-8 text.
+QUtf8StringView utf8Prefix(const QByteArray& text, qsizetype count)
+{
+    qsizetype chars = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue; // inside a character
+        if (chars == count)
+            break;
+        ++chars;
+    }
+    return QUtf8StringView(text.constData(), i);
+}
+
+QByteArray decodeCsvBytes(QByteArray bytes)
+{
     const qsizetype n = bytes.size();
     qsizetype i = 0;
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (n >= 3 && bytes.startsWith("\xEF\xBB\xBF"))
         i = 3;
+    if (i == 0 && !bytes.contains('\r')) {
+        // The common file: nothing to change when it is UTF-8 throughout.
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        qsizetype j = 0;
+        while (j < n) {
+            if (p[j] < 0x80) {
+                ++j;
+                continue;
+            }
+            const int len = validSequenceLength(p, j, n);
+            if (len == 0)
+                break;
+            j += len;
+        }
+        if (j == n)
+            return bytes;
+    }
 
-    // Never more UTF-16 units than bytes.
-    QString out(n - i, Qt::Uninitialized);
-    auto* o = reinterpret_cast<char16_t*>(out.data());
+    // Decoded in the same buffer while the text does not grow (UTF-8 and line
+    // ends only shrink); from the first byte read as Latin-1 on, which takes
+    // two bytes, into a buffer of its own.
+    QByteArray grown;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    auto* o = reinterpret_cast<unsigned char*>(bytes.data());
+    p = o; // the same (detached) buffer
     qsizetype k = 0;
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (b == '\r') {
-                o[k++] = u'\n';
+                o[k++] = '\n';
                 ++i;
                 if (i < n && p[i] == '\n')
                     ++i;
@@ -44,51 +399,31 @@ QString decodeCsvText(const QByteArray& bytes)
             }
             continue;
         }
-        // A multi-byte sequence: check lead byte, continuation bytes, the
-        // shortest form and the range of code points.
-        int len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-            min = 0x10000;
-        }
-        bool valid = len > 0 && i + len <= n;
-        for (int j = 1; valid && j < len; ++j) {
-            const unsigned char c = p[i + j];
-            if ((c & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (c & 0x3F);
-        }
-        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            // Not UTF-8: the byte is a Latin-1 character.
-            o[k++] = b;
-            ++i;
+        const int len = validSequenceLength(p, i, n);
+        if (len > 0) {
+            for (int j = 0; j < len; ++j)
+                o[k++] = p[i + j];
+            i += len;
             continue;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            o[k++] = char16_t(0xD800 + (cp >> 10));
-            o[k++] = char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            o[k++] = char16_t(cp);
+        // Not UTF-8: the byte is a Latin-1 character.
+        if (grown.isNull()) {
+            grown = QByteArray(k + 2 * (n - i), Qt::Uninitialized);
+            std::memcpy(grown.data(), o, std::size_t(k));
+            o = reinterpret_cast<unsigned char*>(grown.data());
         }
-        i += len;
+        o[k++] = static_cast<unsigned char>(0xC0 | (b >> 6));
+        o[k++] = static_cast<unsigned char>(0x80 | (b & 0x3F));
+        ++i;
     }
+    QByteArray& out = grown.isNull() ? bytes : grown;
     out.truncate(k);
-    return out;
+    return std::move(out);
+}
+
+QString decodeCsvText(const QByteArray& bytes)
+{
+    return utf16Of(QUtf8StringView(decodeCsvBytes(bytes)));
 }
 
 QStringView csvSample(QStringView text, qsizetype count)
@@ -108,104 +443,7 @@ QStringView csvSample(QStringView text, qsizetype count)
 
 QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect)
 {
-    enum class State { StartRecord, StartField, InField, InQuoted, QuoteInQuoted };
-    const char16_t delim = dialect.delimiter.unicode();
-    const char16_t quote = dialect.quoteChar.unicode();
-
-    QList<QStringList> rows;
-    QStringList fields;
-    std::u16string field;
-    State state = State::StartRecord;
-
-    auto saveField = [&] {
-        fields.append(QString(reinterpret_cast<const QChar*>(field.data()), qsizetype(field.size())));
-        field.clear();
-    };
-    auto endRecord = [&] {
-        // Rows are mostly as wide as the one before: room for that many cells
-        // at once.
-        const qsizetype width = fields.size();
-        rows.append(std::move(fields));
-        fields = QStringList();
-        fields.reserve(width);
-        state = State::StartRecord;
-    };
-
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    for (; p != end; ++p) {
-        const char16_t c = *p;
-        switch (state) {
-        case State::StartRecord:
-            if (c == u'\n') { // a blank line: a row without cells
-                endRecord();
-                break;
-            }
-            state = State::StartField;
-            [[fallthrough]];
-        case State::StartField:
-            if (c == u'\n') {
-                saveField();
-                endRecord();
-            } else if (c == quote) {
-                state = State::InQuoted;
-            } else if (c == u' ' && dialect.skipInitialSpace) {
-                // spaces after a delimiter are skipped
-            } else if (c == delim) {
-                saveField();
-            } else {
-                // The common unquoted cell: take it up to the next delimiter
-                // or line end in one step.
-                const char16_t* q = p;
-                while (q != end && *q != delim && *q != u'\n')
-                    ++q;
-                field.append(p, q);
-                p = q - 1;
-                state = State::InField;
-            }
-            break;
-        case State::InField:
-            if (c == u'\n') {
-                saveField();
-                endRecord();
-            } else if (c == delim) {
-                saveField();
-                state = State::StartField;
-            } else {
-                field.push_back(c);
-            }
-            break;
-        case State::InQuoted:
-            // A quote may be the first of a doubled pair, which stands for
-            // one quote: the cell ends only at a quote that is not doubled.
-            if (c == quote)
-                state = State::QuoteInQuoted;
-            else
-                field.push_back(c); // line ends inside quotes belong to the cell
-            break;
-        case State::QuoteInQuoted:
-            if (c == quote) {
-                field.push_back(c);
-                state = State::InQuoted;
-            } else if (c == delim) {
-                saveField();
-                state = State::StartField;
-            } else if (c == u'\n') {
-                saveField();
-                endRecord();
-            } else {
-                field.push_back(c);
-                state = State::InField;
-            }
-            break;
-        }
-    }
-    // The last line without a line end, or an unterminated quoted cell.
-    if (state != State::StartRecord) {
-        saveField();
-        endRecord();
-    }
-    return rows;
+    return readCsvTable(text.toUtf8(), dialect).toLists();
 }
 
 // ---------------------------------------------------------------------------
@@ -717,10 +955,10 @@ CsvContent parseCSV(const QString& filename)
         if (file.error() != QFileDevice::NoError)
             throw CsvError(file.errorString());
     }
-    const QString text = detail::decodeCsvText(bytes);
-    bytes = QByteArray();
+    QByteArray text = detail::decodeCsvBytes(std::move(bytes));
 
-    const QStringView sample = detail::csvSample(text);
+    // The sample: the first 1024 characters.
+    const QString sample = detail::utf16Of(detail::utf8Prefix(text, 1024));
     CsvContent content;
     content.header = detail::sniffHasHeader(sample);
     if (!content.header) {
@@ -728,25 +966,25 @@ CsvContent parseCSV(const QString& filename)
     }
     const CsvDialect dialect = detail::sniffDialect(sample);
 
-    content.data = detail::readCsvRows(text, dialect);
-    QList<QStringList>& rows = content.data;
+    content.data = readCsvTable(std::move(text), dialect);
+    CsvTable& rows = content.data;
     // The column names come from the first row with cells: a blank line
     // before it is no row (and never a header row).
-    const auto firstWithCells =
-        std::find_if(rows.cbegin(), rows.cend(), [](const QStringList& row) { return !row.isEmpty(); });
-    if (firstWithCells != rows.cend()) {
-        const QStringList& firstRow = *firstWithCells;
-        for (qsizetype i = 0; i < firstRow.size(); ++i) {
+    qsizetype first = 0;
+    while (first < rows.rowCount() && rows.cellCount(first) == 0)
+        ++first;
+    if (first < rows.rowCount()) {
+        for (qsizetype i = 0; i < rows.cellCount(first); ++i) {
             // An empty header cell gets the name of an unnamed column, so
             // that every name stays above its own column.
             const QString name = QStringLiteral("Col") + QString::number(i + 1);
-            content.headers.append(content.header && !firstRow.at(i).isEmpty() ? firstRow.at(i) : name);
+            content.headers.append(content.header && !rows.cellView(first, i).isEmpty() ? rows.cell(first, i)
+                                                                                          : name);
         }
-        if (content.header)
-            rows.removeFirst();
     }
-    // Blank lines are no data rows.
-    rows.removeIf([](const QStringList& row) { return row.isEmpty(); });
+    // Blank lines are no data rows, nor is the header row (the first row:
+    // with a blank line before the names the sample votes for no header).
+    rows.keepRows([&](qsizetype r) { return rows.cellCount(r) > 0 && !(content.header && r == 0); });
     if (rows.isEmpty())
         throw CsvError(QStringLiteral("No records found"));
     return content;

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUtf8StringView>
+
+#include <memory>
+#include <vector>
 
 namespace qm {
 
@@ -22,6 +26,7 @@ public:
 // How the cells of a file are separated and quoted.
 struct CsvDialect {
     QChar delimiter = QLatin1Char(',');
+    // '"' or '\'' (another character quotes nothing).
     QChar quoteChar = QLatin1Char('"');
     // Whether the sample showed a doubled quote character inside a quoted
     // cell. The reader takes a doubled quote inside a quoted cell for one
@@ -30,6 +35,64 @@ struct CsvDialect {
     // Spaces directly after a delimiter are not part of the cell.
     bool skipInitialSpace = false;
 };
+
+struct CsvContent;
+
+// The cells of a CSV file. The file's text is kept once, as UTF-8 after the
+// decoding rules of decodeCsvText, with each cell's content resolved in place
+// (enclosing quotes taken off, a doubled quote made one); a cell is a view
+// into that text and becomes a QString only when it is asked for. Rows and
+// columns are counted from 0; a row holds any number of cells, and a column
+// index must be below the row's cellCount. A table does not change once
+// read: copies share one text and one list of cells.
+class CsvTable {
+public:
+    CsvTable() = default;
+    // A table holding these rows (for rows made elsewhere than in a file).
+    static CsvTable fromRows(const QList<QStringList>& rows);
+
+    qsizetype rowCount() const { return !d || d->rowStarts.empty() ? 0 : qsizetype(d->rowStarts.size()) - 1; }
+    qsizetype size() const { return rowCount(); }
+    bool isEmpty() const { return rowCount() == 0; }
+    qsizetype cellCount(qsizetype row) const { return qsizetype(d->rowStarts[row + 1] - d->rowStarts[row]); }
+
+    // The cell's bytes: valid UTF-8, no terminating zero.
+    QUtf8StringView cellView(qsizetype row, qsizetype column) const
+    {
+        const std::size_t c = d->rowStarts[row] + std::size_t(column);
+        return QUtf8StringView(d->text.constData() + d->cellBounds[c],
+                               qsizetype(d->cellBounds[c + 1] - d->cellBounds[c]));
+    }
+    QString cell(qsizetype row, qsizetype column) const;
+    // The cells of one row, of all rows.
+    QStringList row(qsizetype row) const;
+    QList<QStringList> toLists() const;
+
+private:
+    friend CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect);
+    friend CsvContent parseCSV(const QString& filename);
+
+    // Keeps the rows for which `keep(row)` holds, in their order; a row left
+    // out between two kept ones must have no cells.
+    template <typename Keep>
+    void keepRows(Keep keep);
+
+    struct Data {
+        QByteArray text;
+        // Cell i is the text from cellBounds[i] to cellBounds[i + 1]; row r
+        // the cells from rowStarts[r] to rowStarts[r + 1].
+        std::vector<quint32> cellBounds;
+        std::vector<quint32> rowStarts;
+    };
+    // Changed only while the table is made, before it is shared.
+    std::shared_ptr<Data> d;
+};
+
+// The cells of UTF-8 text (line ends already LF, as decodeCsvBytes gives
+// them) under `dialect`, resolved in the text's own buffer; a blank line is a
+// row without cells. Inside a quoted cell a doubled quote is one quote.
+// Throws CsvError for a text of 4 GiB or more.
+CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect);
 
 struct CsvContent {
     // Whether the first row was taken for column names.
@@ -40,7 +103,7 @@ struct CsvContent {
     QStringList headers;
     // The rows that have at least one cell, in file order, cells as read
     // (not trimmed, empty cells kept, rows of any length).
-    QList<QStringList> data;
+    CsvTable data;
 };
 
 // Reads the whole file. Throws CsvError with "Could not determine delimiter"
@@ -55,7 +118,10 @@ namespace detail {
 
 // Decodes file content: a UTF-8 byte-order mark is dropped, every byte that
 // is not part of a valid UTF-8 sequence is read as Latin-1 (a Windows
-// "13°45'30"" keeps its degree sign), and CR LF and CR become LF.
+// "13°45'30"" keeps its degree sign), and CR LF and CR become LF. The result
+// is valid UTF-8, made in the given buffer when the content is UTF-8 already.
+QByteArray decodeCsvBytes(QByteArray bytes);
+// The same as text.
 QString decodeCsvText(const QByteArray& bytes);
 
 // The first `count` characters (code points) of `text`.
@@ -78,8 +144,8 @@ CsvDialect sniffDialect(QStringView sample);
 // Throws like sniffDialect.
 bool sniffHasHeader(QStringView sample);
 
-// The rows of `text` (line ends already LF) under `dialect`; a blank line
-// is a row without cells. Inside a quoted cell a doubled quote is one quote.
+// The rows of `text` (line ends already LF) under `dialect`, as readCsvTable
+// reads them.
 QList<QStringList> readCsvRows(QStringView text, const CsvDialect& dialect);
 
 // Whether a cell reads as a real or complex number (decimal, exponent,

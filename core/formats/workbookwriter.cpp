@@ -177,22 +177,32 @@ void WorkbookSheet::writeString(int row, int col, const QString& text, CellForma
 
 void WorkbookSheet::writeNumber(int row, int col, double value, const CellStyle& style)
 {
+    writeNumber(row, col, value, m_book.resolve(style));
+}
+
+void WorkbookSheet::writeNumber(int row, int col, double value, CellFormat format)
+{
     checkIndex(row, col);
     if (!std::isfinite(value))
         throw WorkbookError(QStringLiteral("Cannot write the cell %1: the value is not a finite number")
                                 .arg(cellName(row, col)));
-    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, m_book.format(style)), row, col);
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format.m_format), row, col);
 }
 
 void WorkbookSheet::writeFormula(int row, int col, const QString& formula, double value, const CellStyle& style)
+{
+    writeFormula(row, col, formula, value, m_book.resolve(style));
+}
+
+void WorkbookSheet::writeFormula(int row, int col, const QString& formula, double value, CellFormat format)
 {
     checkIndex(row, col);
     if (!std::isfinite(value))
         throw WorkbookError(QStringLiteral("Cannot write the cell %1: the value of its formula is not a finite number")
                                 .arg(cellName(row, col)));
     const QByteArray utf8 = formula.toUtf8();
-    check(worksheet_write_formula_num(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(),
-                                      m_book.format(style), value),
+    check(worksheet_write_formula_num(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format.m_format,
+                                      value),
           row, col);
 }
 

@@ -116,12 +116,14 @@ public:
     void writeString(int row, int col, const QString& text, CellFormat format);
     // A finite number; a value that is not finite throws WorkbookError.
     void writeNumber(int row, int col, double value, const CellStyle& style);
+    void writeNumber(int row, int col, double value, CellFormat format);
     // The tool's own formula text ("=SUM(B2:B9)") with its value, which the
     // file carries as the formula's result: a reader that does not
     // recalculate on opening shows that value rather than 0. The caller
     // evaluates the formula in double as a spreadsheet does; a value that is
     // not finite throws WorkbookError.
     void writeFormula(int row, int col, const QString& formula, double value, const CellStyle& style);
+    void writeFormula(int row, int col, const QString& formula, double value, CellFormat format);
     // An empty cell that carries a style.
     void writeBlank(int row, int col, const CellStyle& style);
 

@@ -2,6 +2,7 @@
 #include "widgets/csvimportopts.h"
 #include "widgets/interaction.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void previewIsPlainText();
     void previewEncodings_data();
     void previewEncodings();
+    void pointColumnPreselection_data();
+    void pointColumnPreselection();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -348,6 +351,43 @@ void TestCSVImportOpts::previewEncodings()
     m_rec->fileAnswers.enqueue({path, {}});
     dialog.pushButtonBrowser->click();
     QCOMPARE(dialog.textEditCSVFile->toPlainText(), expected);
+}
+
+void TestCSVImportOpts::pointColumnPreselection_data()
+{
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<bool>("hasHeader");
+    QTest::addColumn<QStringList>("expected"); // name, northing, easting
+    const QStringList none{QString(), QString(), QString()};
+    QTest::newRow("no header, four columns") << QStringList{"Col1", "Col2", "Col3", "Col4"} << false
+                                             << QStringList{"Col1", "Col2", "Col3"};
+    QTest::newRow("no header, three columns") << QStringList{"Col1", "Col2", "Col3"} << false
+                                              << QStringList{"Col1", "Col2", "Col3"};
+    QTest::newRow("no header, two columns") << QStringList{"Col1", "Col2"} << false
+                                            << QStringList{"Col1", "Col2", "Col2"};
+    QTest::newRow("no header, one column") << QStringList{"Col1"} << false << QStringList{"Col1", "Col1", "Col1"};
+    QTest::newRow("no header, no column") << QStringList{} << false << none;
+    // With a header row, the names decide, not the order.
+    QTest::newRow("Easting Northing Name") << QStringList{"Easting", "Northing", "Name"} << true
+                                           << QStringList{"Name", "Northing", "Easting"};
+    QTest::newRow("lat, lon, any case") << QStringList{"ID", "LATITUDE", "longitude"} << true
+                                        << QStringList{"ID", "LATITUDE", "longitude"};
+    QTest::newRow("Col names with a header row") << QStringList{"Col1", "Col2", "Col3"} << true
+                                                 << QStringList{"Col1", "Col1", "Col1"};
+    QTest::newRow("match inside a name") << QStringList{"Point", "Northing (m)", "X"} << true
+                                         << QStringList{"Point", "Point", "X"};
+}
+
+void TestCSVImportOpts::pointColumnPreselection()
+{
+    QFETCH(QStringList, headers);
+    QFETCH(bool, hasHeader);
+    QFETCH(QStringList, expected);
+    QComboBox name, northing, easting;
+    for (QComboBox* c : {&name, &northing, &easting})
+        c->addItems(headers);
+    qm::preselectPointColumns(&name, &northing, &easting, headers, hasHeader);
+    QCOMPARE((QStringList{name.currentText(), northing.currentText(), easting.currentText()}), expected);
 }
 
 QTEST_MAIN(TestCSVImportOpts)

@@ -12,6 +12,7 @@
 #include "core/compute/usersettings.h"
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
+#include "widgets/csvimportopts.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <proj.h>
@@ -107,10 +107,8 @@ ComputeAreaDialog::~ComputeAreaDialog() = default;
 
 void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
 {
-    DialogComputeArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    DialogComputeArea->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    prepareToolWindow(DialogComputeArea, {});
     const QFont font = toolFont();
-    DialogComputeArea->setFont(font);
 
     horizontalLayoutBig = named(new QHBoxLayout(), "horizontalLayoutBig");
     verticalLayoutLeft = named(new QVBoxLayout(), "verticalLayoutLeft");
@@ -510,10 +508,10 @@ void ComputeAreaDialog::openCSVFile()
         return;
     }
     lineEditFileName->setText(*file);
-    writeTable(tableViewArea, content.headers, content.data);
+    m_coordinates = content.data.toLists();
+    writeTable(tableViewArea, content.headers, m_coordinates);
     updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
     m_colheaders = content.headers;
-    m_coordinates = content.data;
 }
 
 void ComputeAreaDialog::writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist)
@@ -563,28 +561,7 @@ void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox*
         cmbNo->addItem(name);
         cmbEa->addItem(name);
     }
-    // Without names to match, the columns in file order (name, northing,
-    // easting), never one column for all three, which could not run.
-    if (!hasHeader) {
-        const int last = int(headers.size()) - 1;
-        cmbNa->setCurrentIndex(std::min(0, last));
-        cmbNo->setCurrentIndex(std::min(1, last));
-        cmbEa->setCurrentIndex(std::min(2, last));
-        return;
-    }
-    const QString joined = headers.join(QString());
-    auto preselect = [&](QComboBox* cmb, const QString& pattern) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(joined);
-        if (!m.hasMatch())
-            return;
-        const int index = cmb->findText(m.captured(0), Qt::MatchFixedString); // whole text, any case
-        if (index >= 0)
-            cmb->setCurrentIndex(index);
-    };
-    preselect(cmbNo, QStringLiteral("Northing|North|Latitude|[Y]"));
-    preselect(cmbEa, QStringLiteral("Easting|East|Longitude|[X]"));
-    preselect(cmbNa, QStringLiteral("Name"));
+    preselectPointColumns(cmbNa, cmbNo, cmbEa, headers, hasHeader);
 }
 
 QStringList ComputeAreaDialog::getHeaders() const
@@ -595,7 +572,7 @@ QStringList ComputeAreaDialog::getHeaders() const
 // ---------------------------------------------------------------------------
 // The computation
 
-std::optional<AreaResult> ComputeAreaDialog::computeArea()
+std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings)
 {
     const std::optional<CrsGroup> crsGroup = crsGroupFromText(comboBoxGroup->currentData().toString());
     if (!crsGroup)
@@ -603,7 +580,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
     std::optional<AreaResult> result;
     guarded([&] {
         try {
-            result = computeAreaOf(*crsGroup);
+            result = computeAreaOf(*crsGroup, keepRings);
         } catch (const PolygonConversionError& e) {
             // The geographic group has no system code to choose the text
             // by; its cells are angles.
@@ -616,7 +593,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea()
     return result;
 }
 
-std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
+std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool keepRings)
 {
     const QVariant datum = comboBoxDatum->currentData();
     if (datum.isNull() || (group != CrsGroup::Geographic && comboBoxSystem->currentData().isNull()))
@@ -648,6 +625,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group)
     in.height = *height;
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
+    in.keepRings = keepRings;
     if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2)) {
         // The three models of this tool only: the coordinates are still
         // checked, and once they convert the map and KML buttons are
@@ -833,7 +811,7 @@ void ComputeAreaDialog::saveToKML()
 void ComputeAreaDialog::exportFile()
 {
     const QStringList headers = getHeaders();
-    const std::optional<AreaResult> result = computeArea();
+    const std::optional<AreaResult> result = computeArea(true);
     if (!result)
         return;
     // A close request during a long export waits for its end.

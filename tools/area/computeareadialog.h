@@ -74,8 +74,10 @@ public:
     static void writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist);
 
     // The computation of every output, from the form as it stands; no value
-    // after a message (or silently, where the form gives no system).
-    std::optional<AreaResult> computeArea();
+    // after a message (or silently, where the form gives no system). The
+    // rings of every system are kept only when `keepRings` is given (the
+    // exports); the map and KML take the ring on WGS 84, which is always kept.
+    std::optional<AreaResult> computeArea(bool keepRings = false);
 
     // The form.
     QHBoxLayout* horizontalLayoutBig = nullptr;
@@ -161,7 +163,7 @@ private slots:
     void onReject();
 
 private:
-    std::optional<AreaResult> computeAreaOf(CrsGroup group);
+    std::optional<AreaResult> computeAreaOf(CrsGroup group, bool keepRings);
     void setItemComboBoxGroup(QComboBox* cmb);
     void refillSystems();
     void setAngleFormatState();

@@ -7,6 +7,7 @@
 #include "core/compute/transformworkbook.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
+#include "widgets/csvimportopts.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QTableWidget>
@@ -91,10 +91,10 @@ namespace {
 
 // A cell whose text is centred, as every cell of both tables is, unless it is
 // given another alignment. The tables of a large file hold a million cells:
-// the alignment is answered rather than stored, the text a table puts in the
-// cell is kept in the cell itself rather than in the item's list of values,
-// and a result cell keeps the value it shows and makes its text only when it
-// is shown or read. A text or alignment set through the item's own setters is
+// the alignment is answered rather than stored, a cell of the file reads its
+// text from the file's table (the rows are held once, by the table), and a
+// result cell keeps the value it shows and makes its text only when it is
+// shown or read. A text or alignment set through the item's own setters is
 // stored as usual and comes first.
 class CentredItem final : public QTableWidgetItem {
 public:
@@ -104,6 +104,7 @@ public:
         : m_content(ResultValue{std::move(values), row, key})
     {
     }
+    CentredItem(const CsvTable& rows, int row, int column) : m_content(FileCell{rows, row, column}) {}
     QVariant data(int role) const override
     {
         QVariant own = QTableWidgetItem::data(role);
@@ -145,15 +146,22 @@ private:
         int row = 0;
         OutputKey key = OutputKey::Northing;
     };
+    struct FileCell {
+        CsvTable rows; // shared with the dialog, not copied
+        int row = 0;
+        int column = 0;
+    };
 
     QString shownText() const
     {
         if (const auto* value = std::get_if<ResultValue>(&m_content))
             return value->values->text(value->row, value->key);
+        if (const auto* cell = std::get_if<FileCell>(&m_content))
+            return cell->rows.cell(cell->row, cell->column);
         return std::get<QString>(m_content);
     }
 
-    std::variant<QString, ResultValue> m_content;
+    std::variant<QString, ResultValue, FileCell> m_content;
 };
 
 SlabPool& cellPool()
@@ -190,14 +198,13 @@ private:
 
 // The rows of a file into a table of `columns` columns; values past the last
 // column are not shown.
-void fillRows(QTableWidget* table, const QList<QStringList>& datalist, int columns)
+void fillRows(QTableWidget* table, const CsvTable& datalist, int columns)
 {
-    table->setRowCount(int(datalist.size()));
+    table->setRowCount(int(datalist.rowCount()));
     const BulkCells bulk(table);
-    for (int row = 0; row < datalist.size(); ++row) {
-        const QStringList& values = datalist[row];
-        for (int k = 0; k < std::min(columns, int(values.size())); ++k)
-            table->setItem(row, k, centredItem(values[k]));
+    for (int row = 0; row < datalist.rowCount(); ++row) {
+        for (int k = 0; k < std::min(columns, int(datalist.cellCount(row))); ++k)
+            table->setItem(row, k, datalist.cellView(row, k).isEmpty() ? centredItem() : new CentredItem(datalist, row, k));
     }
 }
 
@@ -360,11 +367,7 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
 
 void FileTransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setSizeGripEnabled(true);
-    Dialog->setFont(toolFont());
-    Dialog->setObjectName(QStringLiteral("Dialog"));
+    prepareToolWindow(Dialog, u"Dialog", true);
 
     verticalLayoutBig = new QVBoxLayout(Dialog);
     verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
@@ -555,7 +558,7 @@ void FileTransformCoorsDialog::angleformatInputChanged(int index)
 // ---- Loading a file
 
 void FileTransformCoorsDialog::writeTableInput(QTableWidget* table, const QStringList& headers,
-                                               const QList<QStringList>& datalist)
+                                               const CsvTable& datalist)
 {
     table->setUpdatesEnabled(false);
     const int n = int(headers.size());
@@ -569,7 +572,7 @@ void FileTransformCoorsDialog::writeTableInput(QTableWidget* table, const QStrin
 }
 
 QStringList FileTransformCoorsDialog::writeTableOutput(QTableWidget* table, const QStringList& headers,
-                                                       const QList<QStringList>& datalist)
+                                                       const CsvTable& datalist)
 {
     table->setUpdatesEnabled(false);
     const int n = int(headers.size());
@@ -606,35 +609,11 @@ void FileTransformCoorsDialog::formatRows(QTableWidget* table)
 
 void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& headers, bool hasHeader)
 {
-    const std::array<std::pair<QComboBox*, const char*>, 3> matches{
-        {{comboBoxNorthing, "Northing|North|Latitude|[Y]"},
-         {comboBoxEasting, "Easting|East|Longitude|[X]"},
-         {comboBoxName, "Name"}}};
     for (QComboBox* c : {comboBoxName, comboBoxNorthing, comboBoxEasting}) {
         c->clear();
         c->addItems(headers);
     }
-    // Without names to match, the columns in file order (name, northing,
-    // easting), never one column for all three, which could not run.
-    if (!hasHeader) {
-        const int last = int(headers.size()) - 1;
-        comboBoxName->setCurrentIndex(std::min(0, last));
-        comboBoxNorthing->setCurrentIndex(std::min(1, last));
-        comboBoxEasting->setCurrentIndex(std::min(2, last));
-        return;
-    }
-    // The names are searched joined together, as one text: a match selects a
-    // column only when it is a whole column name.
-    const QString joined = headers.join(QString());
-    for (const auto& [combo, pattern] : matches) {
-        const QRegularExpression re(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = re.match(joined);
-        if (!m.hasMatch())
-            continue;
-        const int index = combo->findText(m.captured(), Qt::MatchFixedString);
-        if (index >= 0)
-            combo->setCurrentIndex(index);
-    }
+    preselectPointColumns(comboBoxName, comboBoxNorthing, comboBoxEasting, headers, hasHeader);
 }
 
 void FileTransformCoorsDialog::updateComboboxOutput(const QStringList& headers)
@@ -714,7 +693,7 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         // Both systems are built first, then every row is checked, then the
         // output columns: nothing is transformed while any of them fails.
         const FileTransformer transformer(m_dbCoorSysFile, m_dbLDPUserFile, source, target);
-        const std::vector<RowPoint> points = readInputRows(
+        const std::vector<PlanePoint2D> points = readInputCoordinates(
             m_coordinates,
             InputColumns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(), comboBoxEasting->currentIndex()},
             source.group, inputFormat);

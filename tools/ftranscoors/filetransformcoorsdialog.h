@@ -63,18 +63,18 @@ public:
 
     // The table fillers of a load and a run, also for the benchmark.
     // The input table: the names as column titles, the rows as cells.
-    static void writeTableInput(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist);
+    static void writeTableInput(QTableWidget* table, const QStringList& headers, const CsvTable& datalist);
     // The output table: the file's columns and rows plus four empty columns
     // "Col<n+1>" .. "Col<n+4>"; returns those four names.
     static QStringList writeTableOutput(QTableWidget* table, const QStringList& headers,
-                                        const QList<QStringList>& datalist);
+                                        const CsvTable& datalist);
     // Every cell gets an item, centred.
     static void formatRows(QTableWidget* table);
 
     // State shared with the tests.
     const QList<CrsComboSelection>& crs() const { return m_crs; }
     const QStringList& originheaders() const { return m_originheaders; }
-    const QList<QStringList>& coordinates() const { return m_coordinates; }
+    const CsvTable& coordinates() const { return m_coordinates; }
     const QStringList& transheaders() const { return m_transheaders; }
     // The results of the last run (none before the first run or after a load).
     bool hasResults() const { return m_run.has_value(); }
@@ -189,7 +189,7 @@ private:
     int m_angforminput = AngleDMS;
     int m_angformoutput = AngleDMS;
     QString m_filename;
-    QList<QStringList> m_coordinates;
+    CsvTable m_coordinates;
     QStringList m_originheaders;
     QStringList m_transheaders;
     std::optional<RunOutput> m_run;

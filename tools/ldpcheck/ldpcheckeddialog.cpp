@@ -116,11 +116,7 @@ LDPCheckedDialog::~LDPCheckedDialog() = default;
 
 void LDPCheckedDialog::setupUi(QDialog* dialog, double ratio)
 {
-    dialog->setObjectName(QStringLiteral("DialogLDPChecked"));
-    dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setSizeGripEnabled(true);
-    dialog->setFont(toolFont());
+    prepareToolWindow(dialog, u"DialogLDPChecked", true);
     statusBar()->setObjectName(QStringLiteral("statusbar"));
     const int side = int(std::lround(20 * ratio));
 

@@ -108,10 +108,7 @@ LDPDesignDialog::~LDPDesignDialog() = default;
 void LDPDesignDialog::setupUi(QDialog* DialogLDPInitDesign, double ratio)
 {
     QDialog* const Dialog = DialogLDPInitDesign;
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setFont(toolFont());
-    Dialog->setObjectName(QStringLiteral("DialogLDPInitDesign"));
+    prepareToolWindow(Dialog, u"DialogLDPInitDesign");
     const int step = ratioStep(ratio);
 
     verticalLayoutBig = new QVBoxLayout();
@@ -280,23 +277,6 @@ void LDPDesignDialog::datumIndexChanged(int)
         labelCenLat->setText(trLDP(QStringLiteral("Latitude of project center (on %1)").arg(*name)));
         labelCenLong->setText(trLDP(QStringLiteral("Longitude of project center (on %1)").arg(*name)));
     });
-}
-
-void LDPDesignDialog::projectionIndexChanged(int index)
-{
-    switch (index) {
-    case 0:
-        setStateTMItems();
-        break;
-    case 1:
-        setStateOMItems();
-        break;
-    case 2:
-        setStateLCCItems();
-        break;
-    default:
-        break;
-    }
 }
 
 void LDPDesignDialog::verticalRefChanged(int index)

@@ -110,7 +110,8 @@ protected:
 
 private slots:
     void angleFormatIndexChanged(int index);
-    void projectionIndexChanged(int index);
+    // The projection types change nothing else in the form.
+    void projectionIndexChanged(int) {}
     void storePointToDatabase();
     void restorePointFromDatabase();
     void updateDroppedCoors(const QStringList& fields);
@@ -122,11 +123,6 @@ private slots:
     void saveToKML();
 
 private:
-    // The projection types change nothing else in the form.
-    void setStateTMItems() {}
-    void setStateLCCItems() {}
-    void setStateOMItems() {}
-
     // The readers show their "Error" box and put the focus on the field;
     // no value then.
     std::optional<double> readInputAngle(QComboBox* cmbangform, QLineEdit* ledit, const QString& angname);

@@ -54,10 +54,7 @@ LineScaleFactorDialog::LineScaleFactorDialog(const ToolContext& context) : GridS
     setupUi(this, ratio());
     // An element that cannot be read leaves the first filling: the tool
     // still opens.
-    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG)) {
-        m_crs = *choice;
-        applyCrsSelection(m_crs);
-    }
+    restoreCrsChoice(readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG));
     connectPointForm(0);
     connectPointForm(1);
 }
@@ -66,29 +63,18 @@ LineScaleFactorDialog::~LineScaleFactorDialog() = default;
 
 void LineScaleFactorDialog::setupUi(QDialog* DialogLSF, double ratio)
 {
-    DialogLSF->setObjectName(QStringLiteral("DialogLSF"));
-    DialogLSF->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    DialogLSF->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    DialogLSF->setSizeGripEnabled(true);
-    DialogLSF->setFont(toolFont());
-    verticalLayoutBig = new QVBoxLayout();
-    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+    startForm(DialogLSF, u"DialogLSF", true);
 
     buildCrsBox(DialogLSF);
     auto* horizontalLayoutBoxBig = new QHBoxLayout();
     horizontalLayoutBoxBig->setObjectName(QStringLiteral("horizontalLayoutBoxBig"));
     for (const QString& suffix : {QStringLiteral("1"), QStringLiteral("2")}) {
         const GridPointForm& f = pointForm(buildPointForm(DialogLSF, suffix));
-        auto* tool = new QHBoxLayout();
-        tool->setObjectName(QStringLiteral("horizontalLayoutPointTool") + suffix);
-        tool->addWidget(f.groupBox);
-        tool->addLayout(f.verticalLayoutTool);
-        horizontalLayoutBoxBig->addLayout(tool);
+        horizontalLayoutBoxBig->addLayout(
+            makeBoxRow(f.groupBox, f.verticalLayoutTool, QString(QStringLiteral("horizontalLayoutPointTool") + suffix)));
     }
     buildOutputButtons(DialogLSF);
-    auto* horizontalLayoutBox = new QHBoxLayout();
-    horizontalLayoutBox->setObjectName(QStringLiteral("horizontalLayoutBox"));
-    horizontalLayoutBox->addWidget(pushButtonCompute);
+    QHBoxLayout* horizontalLayoutBox = makeComputeRow();
 
     QGridLayout* grid = nullptr;
     groupBoxScaleFactor1 = makeGroupBox<MyGroupBox>(DialogLSF, u"groupBoxScaleFactor1", u"gridLayoutScaleFactor1", grid);
@@ -110,16 +96,8 @@ void LineScaleFactorDialog::setupUi(QDialog* DialogLSF, double ratio)
     lineEditAverageESF = addEditRow<QLineEdit>(grid, 0, labelAverageESF, u"labelAverageESF", u"lineEditAverageESF", nullptr);
     lineEditAverageGSF = addEditRow<QLineEdit>(grid, 1, labelAverageGSF, u"labelAverageGSF", u"lineEditAverageGSF", nullptr);
     lineEditAverageCSF = addEditRow<QLineEdit>(grid, 2, labelAverageCSF, u"labelAverageCSF", u"lineEditAverageCSF", nullptr);
-    auto* verticalLayoutTool3 = new QVBoxLayout();
-    verticalLayoutTool3->setObjectName(QStringLiteral("verticalLayoutTool3"));
-    verticalLayoutTool3->addStretch(1);
-    verticalLayoutTool3->addWidget(pushButtonGMap);
-    verticalLayoutTool3->addWidget(pushButtonSaveKML);
-    verticalLayoutTool3->addStretch(1);
-    auto* horizontalLayoutBoxBottom = new QHBoxLayout();
-    horizontalLayoutBoxBottom->setObjectName(QStringLiteral("horizontalLayoutBoxBottom"));
-    horizontalLayoutBoxBottom->addWidget(groupBoxAverageScaleFactor);
-    horizontalLayoutBoxBottom->addLayout(verticalLayoutTool3);
+    QHBoxLayout* horizontalLayoutBoxBottom = makeBoxRow(
+        groupBoxAverageScaleFactor, makeOutputColumn(u"verticalLayoutTool3"), u"horizontalLayoutBoxBottom");
 
     // This window has no status bar.
     verticalLayoutBig->addWidget(groupBoxCRS);

@@ -33,10 +33,7 @@ public:
     void retranslateUi(QDialog* DialogLSF);
 
     GeoProjCoordinatesDBDialog* pointsBrowser() const { return geoprojcoorsdb; }
-    // The choice restored from crs.xml (0, 0, 0 without the file).
-    const CrsComboSelection& crs() const { return m_crs; }
 
-    QVBoxLayout* verticalLayoutBig = nullptr;
     // Scale factors of point No. 1, of the middle point, of point No. 2.
     MyGroupBox* groupBoxScaleFactor1 = nullptr;
     MyGroupBox* groupBoxScaleFactorM = nullptr;
@@ -94,7 +91,6 @@ private:
     std::array<TypedGridPoint, 2> readLineCoordinates() const;
 
     GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
-    CrsComboSelection m_crs;
 };
 
 } // namespace qm

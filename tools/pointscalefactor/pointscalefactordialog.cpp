@@ -45,10 +45,7 @@ PointScaleFactorDialog::PointScaleFactorDialog(const ToolContext& context) : Gri
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setupUi(this, ratio());
     // An element that cannot be read leaves the first filling.
-    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG)) {
-        m_crs = *choice;
-        applyCrsSelection(m_crs);
-    }
+    restoreCrsChoice(readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG));
     connectPointForm(0, true);
 }
 
@@ -56,13 +53,8 @@ PointScaleFactorDialog::~PointScaleFactorDialog() = default;
 
 void PointScaleFactorDialog::setupUi(QDialog* DialogPSF, double ratio)
 {
-    DialogPSF->setObjectName(QStringLiteral("DialogPSF"));
-    DialogPSF->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    DialogPSF->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    DialogPSF->setFont(toolFont());
+    startForm(DialogPSF, u"DialogPSF", false);
     statusBar()->setObjectName(QStringLiteral("statusbar"));
-    verticalLayoutBig = new QVBoxLayout();
-    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
 
     buildCrsBox(DialogPSF);
     buildPointForm(DialogPSF, QString());
@@ -76,23 +68,10 @@ void PointScaleFactorDialog::setupUi(QDialog* DialogPSF, double ratio)
     lineEditCSF = addEditRow<QLineEdit>(gridLayoutScaleFactor, 6, labelCSF, u"labelCSF", u"lineEditCSF", nullptr);
     pushButtonCompute->setStatusTip(QStringLiteral("Compute scale factor"));
 
-    auto* horizontalLayoutCoorTool = new QHBoxLayout();
-    horizontalLayoutCoorTool->setObjectName(QStringLiteral("horizontalLayoutCoorTool"));
-    horizontalLayoutCoorTool->addWidget(p.groupBox);
-    horizontalLayoutCoorTool->addLayout(p.verticalLayoutTool);
-    auto* horizontalLayoutBox = new QHBoxLayout();
-    horizontalLayoutBox->setObjectName(QStringLiteral("horizontalLayoutBox"));
-    horizontalLayoutBox->addWidget(pushButtonCompute);
-    auto* verticalLayoutTool2 = new QVBoxLayout();
-    verticalLayoutTool2->setObjectName(QStringLiteral("verticalLayoutTool2"));
-    verticalLayoutTool2->addStretch(1);
-    verticalLayoutTool2->addWidget(pushButtonGMap);
-    verticalLayoutTool2->addWidget(pushButtonSaveKML);
-    verticalLayoutTool2->addStretch(1);
-    auto* horizontalBoxLayoutScaleFactorTool = new QHBoxLayout();
-    horizontalBoxLayoutScaleFactorTool->setObjectName(QStringLiteral("horizontalBoxLayoutScaleFactorTool"));
-    horizontalBoxLayoutScaleFactorTool->addWidget(groupBoxScaleFactor);
-    horizontalBoxLayoutScaleFactorTool->addLayout(verticalLayoutTool2);
+    QHBoxLayout* horizontalLayoutCoorTool = makeBoxRow(p.groupBox, p.verticalLayoutTool, u"horizontalLayoutCoorTool");
+    QHBoxLayout* horizontalLayoutBox = makeComputeRow();
+    QHBoxLayout* horizontalBoxLayoutScaleFactorTool = makeBoxRow(
+        groupBoxScaleFactor, makeOutputColumn(u"verticalLayoutTool2"), u"horizontalBoxLayoutScaleFactorTool");
 
     verticalLayoutBig->addWidget(groupBoxCRS);
     verticalLayoutBig->addLayout(horizontalLayoutCoorTool);

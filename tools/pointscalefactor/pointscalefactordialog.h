@@ -36,10 +36,7 @@ public:
 
     GeoProjCoordinatesDBDialog* pointsBrowser() const { return geoprojcoorsdb; }
     const GridPointForm& point() const { return pointForm(0); }
-    // The choice restored from crs.xml (0, 0, 0 without the file).
-    const CrsComboSelection& crs() const { return m_crs; }
 
-    QVBoxLayout* verticalLayoutBig = nullptr;
     MyGroupBox* groupBoxScaleFactor = nullptr;
     QGridLayout* gridLayoutScaleFactor = nullptr;
     QLabel* labelESF = nullptr;
@@ -75,7 +72,6 @@ private:
     Wgs84Point currentPointToWGS84() const;
 
     GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
-    CrsComboSelection m_crs;
 };
 
 } // namespace qm

@@ -208,10 +208,7 @@ void TransformCoorsDialog::buildPanel(int index, QDialog* Dialog, double ratio, 
 
 void TransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    Dialog->setObjectName(QStringLiteral("Dialog"));
-    Dialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Dialog->setFont(toolFont());
+    prepareToolWindow(Dialog, u"Dialog");
     statusBar()->setObjectName(QStringLiteral("statusbar"));
 
     verticalLayoutBiggest = new QVBoxLayout();

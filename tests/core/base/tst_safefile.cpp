@@ -278,7 +278,7 @@ void writeOutput(Output output, const QString& folder)
         c.systems = {QStringLiteral("WGS 84 / UTM zone 47N"), QStringLiteral("Latitude/Longitude")};
         c.datums = {QStringLiteral("World Geodetic System 1984"), QStringLiteral("World Geodetic System 1984")};
         c.inputHeaders = {QStringLiteral("E")};
-        c.inputRows = {{QStringLiteral("1")}};
+        c.inputRows = CsvTable::fromRows({{QStringLiteral("1")}});
         writeTransformWorkbook(dir.filePath(QStringLiteral("out.xlsx")), c);
         break;
     }

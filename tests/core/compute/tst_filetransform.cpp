@@ -106,7 +106,7 @@ void TestFileTransform::rowsAgreeWithCs2cs()
     const int index = row[10].toInt() - 1;
     const TransformedRow& got = result->rows[std::size_t(index)];
     QVERIFY(got.transformed);
-    QCOMPARE(got.name, csv.data[index][columns.name]);
+    QCOMPARE(got.name, csv.data.cell(index, columns.name));
 
     const double refX = row[11].toDouble();
     const double refY = row[12].toDouble();
@@ -206,9 +206,9 @@ void TestFileTransform::inputCells()
 void TestFileTransform::firstBadRowEndsTheCheck()
 {
     const InputColumns cols{0, 1, 2};
-    const QList<QStringList> grid{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")},
-                                  {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("-2")},
-                                  {QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("2")}};
+    const CsvTable grid = CsvTable::fromRows({{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")},
+                                              {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("-2")},
+                                              {QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("2")}});
     // Row 2's easting fails before row 3's northing is looked at.
     try {
         readInputRows(grid, cols, CrsGroup::Projected, 0);
@@ -218,13 +218,14 @@ void TestFileTransform::firstBadRowEndsTheCheck()
     }
     // In a row the northing is tested first.
     try {
-        readInputRows({{QStringLiteral("d"), QStringLiteral("1e3"), QStringLiteral("x")}}, cols, CrsGroup::LDP, 0);
+        readInputRows(CsvTable::fromRows({{QStringLiteral("d"), QStringLiteral("1e3"), QStringLiteral("x")}}), cols,
+                      CrsGroup::LDP, 0);
         QFAIL("no error");
     } catch (const LatitudeLongitudeError& e) {
         QCOMPARE(e.message(), ft::MSG_NORTHING + QStringLiteral(" Row 1: \"1e3\"."));
     }
     try {
-        readInputRows({{QStringLiteral("e"), QStringLiteral("45.5"), QStringLiteral("-100")}}, cols,
+        readInputRows(CsvTable::fromRows({{QStringLiteral("e"), QStringLiteral("45.5"), QStringLiteral("-100")}}), cols,
                       CrsGroup::Geographic, 0);
         QFAIL("no error");
     } catch (const LatitudeLongitudeError& e) {
@@ -236,7 +237,8 @@ void TestFileTransform::firstBadRowEndsTheCheck()
 
 void TestFileTransform::inputColumns()
 {
-    const QList<QStringList> rows{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")}};
+    const QList<QStringList> lists{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")}};
+    const CsvTable rows = CsvTable::fromRows(lists);
     for (const InputColumns& same : {InputColumns{0, 1, 1}, InputColumns{-1, -1, -1}}) {
         try {
             readInputRows(rows, same, CrsGroup::Projected, 0);
@@ -251,8 +253,8 @@ void TestFileTransform::inputColumns()
     QCOMPARE(shared.front().x, 2.0);
     // A short row is refused with its number, not read past its end.
     try {
-        readInputRows({rows[0], {QStringLiteral("b"), QStringLiteral("1")}}, InputColumns{0, 1, 2}, CrsGroup::Projected,
-                      0);
+        readInputRows(CsvTable::fromRows({lists[0], {QStringLiteral("b"), QStringLiteral("1")}}), InputColumns{0, 1, 2},
+                      CrsGroup::Projected, 0);
         QFAIL("no error");
     } catch (const Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("Row 2")), qPrintable(e.message()));

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void missingGeoidGridIsNamed();
     void laeaCentreIsRounded();
     void closingRules();
+    void vertexNamesAsRead();
     void utmZones_data();
     void utmZones();
     void badInputIsRefused_data();
@@ -146,7 +147,9 @@ void TestPolygonArea::areasAgreeWithPlanimeter_data()
 void TestPolygonArea::areasAgreeWithPlanimeter()
 {
     QFETCH(QStringList, row);
-    const AreaResult r = compute(inputOf(row[1], row[2].toLongLong(), row[3], row[4].toInt(), rowsOf(row[5])));
+    PolygonAreaInput in = inputOf(row[1], row[2].toLongLong(), row[3], row[4].toInt(), rowsOf(row[5]));
+    in.keepRings = true;
+    const AreaResult r = compute(in);
     const double reference = row[6].toDouble();
     const double ellipsoidal = r.area(ELLIPSOIDAL_AREA_KEY);
     QVERIFY2(relative(ellipsoidal, reference) < 1e-6,
@@ -171,6 +174,18 @@ void TestPolygonArea::areasAgreeWithPlanimeter()
     QCOMPARE(r.wgs84.size(), n);
     QCOMPARE(r.geographic.size(), n);
     QCOMPARE(r.wgs84.last().name, QStringLiteral("P1"));
+    // Without the rings the areas come from running sums: the same numbers
+    // to the last bit, the same ring on WGS 84, no other ring.
+    in.keepRings = false;
+    const AreaResult sums = compute(in);
+    QCOMPARE(sums.areas, r.areas);
+    QCOMPARE(sums.centroid.x, r.centroid.x);
+    QCOMPARE(sums.centroid.y, r.centroid.y);
+    QVERIFY(sums.wgs84.points() == r.wgs84.points());
+    QCOMPARE(sums.wgs84.name(2), QStringLiteral("P3"));
+    QVERIFY(sums.laea.isEmpty() && sums.geographic.isEmpty());
+    for (const auto& [key, ring] : sums.grid)
+        QVERIFY(ring.isEmpty());
 }
 
 void TestPolygonArea::footSystemGivesItsMetreTwinsAreas()
@@ -205,8 +220,10 @@ void TestPolygonArea::otherDatumReachesWgs84ThroughItsShift()
     //   cs2cs +proj=longlat +a=6377276.345 +b=6356075.41314024
     //     +towgs84=204.4789,837.8940,294.7765,0,0,0,0 +to +proj=longlat +datum=WGS84
     // takes 100.6 E 13.9 N to 100.596714259 E 13.901652019 N.
-    const AreaResult r = compute(inputOf(QStringLiteral("gcs"), 6240, QStringLiteral("-"), 0,
-                                         rowsOf(QStringLiteral("100.6,13.9;100.61,13.902;100.612,13.91;100.601,13.909"))));
+    PolygonAreaInput in = inputOf(QStringLiteral("gcs"), 6240, QStringLiteral("-"), 0,
+                                  rowsOf(QStringLiteral("100.6,13.9;100.61,13.902;100.612,13.91;100.601,13.909")));
+    in.keepRings = true;
+    const AreaResult r = compute(in);
     QCOMPARE(r.geographic.first().x, 100.6); // the input itself
     QVERIFY(std::abs(r.wgs84.first().x - 100.596714259) < 1e-8);
     QVERIFY(std::abs(r.wgs84.first().y - 13.901652019) < 1e-8);
@@ -305,6 +322,44 @@ void TestPolygonArea::closingRules()
     PolygonRing open = {{0, 0, {}}, {1, 0, {}}, {0, 1, {}}};
     checkAndClosedPolygon(false, open);
     QCOMPARE(open.size(), 3);
+}
+
+void TestPolygonArea::vertexNamesAsRead()
+{
+    // Names of every kind come back as read, on the ring of every system:
+    // empty, ASCII, accented and CJK text, a quote and a comma; the closing
+    // vertex takes the first name.
+    const QStringList names{QStringLiteral("P1"), QString(), QStringLiteral("Bến Nghé"), QStringLiteral("測點 4"),
+                            QStringLiteral("a \"b\", c")};
+    const QList<QStringList> corners{{"1500000", "600000"}, {"1500000", "600100"}, {"1500080", "600150"},
+                                     {"1500100", "600000"}, {"1500050", "599950"}};
+    QList<QStringList> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({names[i], corners[i][0], corners[i][1]});
+    PolygonAreaInput in = inputOf(QStringLiteral("pcs"), 6326, QStringLiteral("32647"), 0, rows);
+    in.keepRings = true;
+    const AreaResult r = compute(in);
+    for (const PolygonRing* ring : {&r.wgs84, &r.laea, &r.geographic, &r.grid.first().second}) {
+        QCOMPARE(ring->size(), names.size() + 1);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(ring->name(i), names[i]);
+        QCOMPARE(ring->last().name, names.first());
+    }
+    // A ring built from another keeps its own names when it grows.
+    PolygonRing copy = r.wgs84;
+    copy.append({1.0, 2.0, QStringLiteral("ß")});
+    QCOMPARE(copy.name(6), QStringLiteral("ß"));
+    QCOMPARE(copy.name(2), names[2]);
+    QCOMPARE(r.wgs84.size(), names.size() + 1);
+    QCOMPARE(r.wgs84.name(6), QString());
+    // A crossing names its points as read.
+    std::swap(in.rows[1], in.rows[2]);
+    try {
+        compute(in);
+        QFAIL("the crossing was not found");
+    } catch (const PolygonError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("(Bến Nghé)")), qPrintable(e.message()));
+    }
 }
 
 void TestPolygonArea::utmZones_data()

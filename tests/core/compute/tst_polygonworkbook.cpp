@@ -142,6 +142,7 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
                {QStringLiteral("B"), QStringLiteral("1500000"), QStringLiteral("600100")},
                {QStringLiteral("C"), QStringLiteral("1500100"), QStringLiteral("600000")}};
     in.height = 100.0;
+    in.keepRings = true; // the workbook takes the rings
     const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
     const QString file = m_dir.filePath(QStringLiteral("triangle.xlsx"));
     writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("=1+1")));
@@ -160,8 +161,10 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
         return c.formula ? c.formulaText : QString();
     };
     auto text = [](const qmtest::XlsxSheet& s, const char* ref) { return s.cell(QLatin1String(ref)).text; };
-    // Each header range merged once.
-    QCOMPARE(ground.merges, (QStringList{"A1:A2", "B1:C1", "D1:E1"}));
+    // Each header range merged once (listed in the order written).
+    QStringList merges = ground.merges;
+    merges.sort();
+    QCOMPARE(merges, (QStringList{"A1:A2", "B1:C1", "D1:E1"}));
     QCOMPARE(text(ground, "A1"), QStringLiteral("=1+1"));
     QVERIFY(!ground.cell(QStringLiteral("A1")).formula);
     QCOMPARE(text(ground, "A3"), QStringLiteral("=HYPERLINK(\"http://x\")"));
@@ -199,7 +202,8 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
     QVERIFY(text(projection, "B6").contains(QStringLiteral("PARAMETER[\"central_meridian\",") + r.laeaLon));
     const qmtest::XlsxSheet& ellipsoid = sheets[3];
     QCOMPARE(text(ellipsoid, "B2"), QStringLiteral("6378137"));
-    QCOMPARE(ellipsoid.cell(QStringLiteral("B2")).type, QStringLiteral("s"));
+    // Texts are stored in their cells (the sheets are written row by row).
+    QCOMPARE(ellipsoid.cell(QStringLiteral("B2")).type, QStringLiteral("inlineStr"));
     QCOMPARE(text(ellipsoid, "B4"), QStringLiteral("1/298.2572236"));
 
     // The number format of the coordinates (GridCoordinatesDecimal 3).
@@ -238,6 +242,7 @@ void TestPolygonWorkbook::formulasGiveTheComputedAreas()
         in.reference = c.reference;
         in.height = c.height;
         in.geoidModel = 0;
+        in.keepRings = true; // the workbook takes the rings
         results << computePolygonArea(m_catalogue, m_ldp, in);
         files << dir.filePath(QLatin1String(c.name) + QStringLiteral(".xlsx"));
         writePolygonWorkbook(files.last(), bookOf(results.last(), !c.gcs, QStringLiteral("Name")));
@@ -300,6 +305,7 @@ void TestPolygonWorkbook::formulaCellsCarryTheirValues()
                    {"D", "1522500", "661900"}};
         in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
         in.height = 850.0;
+        in.keepRings = true; // the workbook takes the rings
         const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
         const QString file = m_dir.filePath(QStringLiteral("values%1.xlsx").arg(orthometric));
         writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("Name")));
@@ -344,6 +350,7 @@ void TestPolygonWorkbook::footSystemSheetShowsSquareMetres()
         PolygonAreaInput in;
         in.choice = SystemChoice{CrsGroup::Projected, QVariant(row[2].toLongLong()), QVariant(row[3].toLongLong())};
         in.rows = rowsOf(row[5]);
+        in.keepRings = true; // the workbook takes the rings
         const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
         const QString file = m_dir.filePath(row[0] + QStringLiteral(".xlsx"));
         writePolygonWorkbook(file, bookOf(r, true, QStringLiteral("Name")));

@@ -135,7 +135,7 @@ void TestCsvReader::files()
     const qm::CsvContent content = qm::parseCSV(fixture(file));
     QTEST(content.header, "header");
     QTEST(content.headers, "headers");
-    QTEST(content.data, "data");
+    QTEST(content.data.toLists(), "data");
 }
 
 void TestCsvReader::failures_data()
@@ -335,6 +335,12 @@ void TestCsvReader::rows_data()
     QTest::newRow("unterminated quote") << "a,\"bc\nd" << plain << Rows{{"a", "bc\nd"}};
     QTest::newRow("spaces skipped after delimiter") << "a,  b, \"c\"\n" << spaced << Rows{{"a", "b", "c"}};
     QTest::newRow("spaces kept") << "a, b\n" << plain << Rows{{"a", " b"}};
+    // Delimiters beyond ASCII; the section sign shares the broken bar's
+    // first UTF-8 byte and stays in its cell.
+    const qm::CsvDialect bar{QChar(u'¦'), QChar('"'), false, false};
+    const qm::CsvDialect arrow{QChar(u'→'), QChar('"'), false, false};
+    QTest::newRow("two-byte delimiter") << u"a§¦b¦\"c¦d\"\n§\n"_qs << bar << Rows{{u"a§"_qs, "b", u"c¦d"_qs}, {u"§"_qs}};
+    QTest::newRow("three-byte delimiter") << u"x→y→\n→\n"_qs << arrow << Rows{{"x", "y", ""}, {"", ""}};
 }
 
 void TestCsvReader::rows()
@@ -393,6 +399,7 @@ void TestCsvReader::decoding_data()
     QTest::newRow("line ends") << QByteArray("a\r\nb\rc\nd\r\r\n") << "a\nb\nc\nd\n\n";
     QTest::newRow("utf-8") << QByteArray("13\xC2\xB0 \xE0\xB9\x91 \xF0\x9F\x93\x8D") << u"13° ๑ 📍"_qs;
     QTest::newRow("latin-1 byte") << QByteArray("13\xB0" "45'") << u"13°45'"_qs;
+    QTest::newRow("latin-1 after line ends") << QByteArray("a\r\n\xB0" "b\r\xE9") << u"a\n°b\né"_qs;
     QTest::newRow("overlong form is not utf-8") << QByteArray("\xC0\xAF") << u"\u00C0\u00AF"_qs;
     QTest::newRow("surrogate is not utf-8") << QByteArray("\xED\xA0\x80") << u"\u00ED\u00A0\u0080"_qs;
     QTest::newRow("cut sequence at the end") << QByteArray("a\xE2\x82") << u"a\u00E2\u0082"_qs;
@@ -417,9 +424,9 @@ void TestCsvReader::sampleCountsCharacters()
     const qm::CsvContent content = qm::parseCSV(fixture(QStringLiteral("ragged.csv")));
     QVERIFY(content.header);
     QCOMPARE(content.data.size(), 48);
-    QCOMPARE(content.data.at(45), (QStringList{"P46", "1520046.125"}));
-    QCOMPARE(content.data.at(46), (QStringList{"P47", "1520047.125", "670047.5", "extra"}));
-    QCOMPARE(content.data.at(47), (QStringList{"P48;1520048.125;670048.5"}));
+    QCOMPARE(content.data.row(45), (QStringList{"P46", "1520046.125"}));
+    QCOMPARE(content.data.row(46), (QStringList{"P47", "1520047.125", "670047.5", "extra"}));
+    QCOMPARE(content.data.row(47), (QStringList{"P48;1520048.125;670048.5"}));
 }
 
 // Files written with standard quoting (a cell that holds the delimiter, a
@@ -494,7 +501,7 @@ void TestCsvReader::roundTrip()
         }
         QVERIFY2(content.header, where.constData());
         QVERIFY2(content.headers == header, where.constData());
-        QVERIFY2(content.data == rows, where.constData());
+        QVERIFY2(content.data.toLists() == rows, where.constData());
     }
 }
 

@@ -388,7 +388,7 @@ void TestWorkbookWriter::transformBlocks()
     c.systems = {QStringLiteral("WGS 84 / UTM zone 47N"), QStringLiteral("Latitude/Longitude")};
     c.datums = {QStringLiteral("World Geodetic System 1984"), QStringLiteral("World Geodetic System 1984")};
     c.inputHeaders = {QStringLiteral("E")};
-    c.inputRows = {{QStringLiteral("1"), QStringLiteral("surplus")}, {QStringLiteral("2")}};
+    c.inputRows = CsvTable::fromRows({{QStringLiteral("1"), QStringLiteral("surplus")}, {QStringLiteral("2")}});
     c.outputHeaders = {QStringLiteral("Latitude")};
     c.outputRowCount = 2;
     c.outputText = [](int row, int) { return QStringLiteral("lat%1").arg(row); };
