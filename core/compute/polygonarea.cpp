@@ -19,26 +19,25 @@ namespace qm {
 
 namespace {
 
-const QString& cellText(const QStringList& row, int column, qsizetype rowIndex)
+void requireCell(const CsvTable& rows, qsizetype row, int column)
 {
-    if (column < 0 || column >= row.size())
-        throw PolygonConversionError(
-            QStringLiteral("Row %1 has no column %2.").arg(rowIndex + 1).arg(column + 1));
-    return row.at(column);
+    if (column < 0 || column >= rows.cellCount(row))
+        throw PolygonConversionError(QStringLiteral("Row %1 has no column %2.").arg(row + 1).arg(column + 1));
 }
 
-double cellNumber(const QString& text, int angleFormat, bool geographic, qsizetype rowIndex)
+double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, qsizetype rowIndex)
 {
+    const CsvCellText text(cell);
     std::optional<double> value;
     if (!geographic || angleFormat == 0)
-        value = parseNumber(QStringView(text).trimmed());
+        value = parseNumber(text.view().trimmed());
     else if (angleFormat == 1)
-        value = dms2deg(text);
+        value = dms2deg(text.view());
     else
-        value = dm2deg(text);
+        value = dm2deg(text.view());
     if (!value || !std::isfinite(*value))
         throw PolygonConversionError(
-            QStringLiteral("Row %1: \"%2\" is not a number.").arg(rowIndex + 1).arg(text));
+            QStringLiteral("Row %1: \"%2\" is not a number.").arg(rowIndex + 1).arg(text.view().toString()));
     return *value;
 }
 
@@ -413,6 +412,15 @@ void PolygonRing::append(PlanePoint p, QStringView name)
     names.ends.push_back(names.text.size());
 }
 
+void PolygonRing::append(PlanePoint p, QUtf8StringView name)
+{
+    Names& names = writableNames();
+    names.ends.resize(m_points.size(), names.text.size());
+    m_points.push_back(p);
+    names.text.append(name.data(), name.size());
+    names.ends.push_back(names.text.size());
+}
+
 QString PolygonRing::name(qsizetype i) const
 {
     if (!m_names || size_t(i) >= m_names->ends.size())
@@ -529,17 +537,19 @@ PolygonRing readPolygonRows(const PolygonAreaInput& input)
     const bool geographic = input.choice.group == CrsGroup::Geographic;
     PolygonRing ring;
     if (!geographic || (input.angleFormat >= 0 && input.angleFormat <= 2)) {
+        const CsvTable& rows = input.rows;
         qsizetype nameBytes = 0;
-        for (const QStringList& row : input.rows)
-            if (input.nameColumn >= 0 && input.nameColumn < row.size())
-                nameBytes += row.at(input.nameColumn).size();
-        ring.reserve(input.rows.size() + 1, nameBytes + 16);
-        for (qsizetype r = 0; r < input.rows.size(); ++r) {
-            const QStringList& row = input.rows[r];
-            const QString& name = cellText(row, input.nameColumn, r);
-            const double x = cellNumber(cellText(row, input.eastColumn, r), input.angleFormat, geographic, r);
-            const double y = cellNumber(cellText(row, input.northColumn, r), input.angleFormat, geographic, r);
-            ring.append(PlanePoint{x, y}, name);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r)
+            if (input.nameColumn >= 0 && input.nameColumn < rows.cellCount(r))
+                nameBytes += rows.cellView(r, input.nameColumn).size();
+        ring.reserve(rows.rowCount() + 1, nameBytes + 16);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+            requireCell(rows, r, input.nameColumn);
+            requireCell(rows, r, input.eastColumn);
+            const double x = cellNumber(rows.cellView(r, input.eastColumn), input.angleFormat, geographic, r);
+            requireCell(rows, r, input.northColumn);
+            const double y = cellNumber(rows.cellView(r, input.northColumn), input.angleFormat, geographic, r);
+            ring.append(PlanePoint{x, y}, rows.cellView(r, input.nameColumn));
         }
     }
     checkAndClosedPolygon(true, ring);
