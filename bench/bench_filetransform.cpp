@@ -242,7 +242,8 @@ Transformed readAndTransform(const QString& csvPath)
 {
     Transformed t;
     t.content = parseCSV(csvPath);
-    const auto points = readInputRows(t.content.data, InputColumns{0, 1, 2}, CrsGroup::Geographic, 0);
+    // As the window runs it: the names stay in the table.
+    const auto points = readInputCoordinates(t.content.data, InputColumns{0, 1, 2}, CrsGroup::Geographic, 0);
     const FileTransformer transformer(catalogue, ldpFile, {CrsGroup::Geographic, 6326, QVariant()},
                                       {CrsGroup::Projected, 6326, 32647});
     auto result = transformRows(transformer, points);
@@ -261,16 +262,27 @@ QString text(const Transformed& t, int row, OutputKey key)
 int stepSide(const QString& csvPath, const QString& outPath)
 {
     const Transformed t = readAndTransform(csvPath);
+    // Written as it is made, a piece at a time, as the table makes its texts
+    // when they are shown.
+    StreamedFile file(outPath);
     QByteArray out;
+    constexpr qsizetype piece = 1 << 20;
+    out.reserve(piece + 256);
     for (int row = 0; row < int(t.result.rows.size()); ++row) {
         for (int k = 0; k < outputKeys.size(); ++k) {
             if (k)
                 out += ' ';
-            out += text(t, row, outputKeys[k]).toLatin1();
+            for (const QChar c : text(t, row, outputKeys[k]))
+                out += char(c.unicode());
         }
         out += '\n';
+        if (out.size() >= piece) {
+            file.write(out);
+            out.truncate(0);
+        }
     }
-    writeFileSafely(outPath, out);
+    file.write(out);
+    file.commit();
     return 0;
 }
 

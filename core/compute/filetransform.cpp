@@ -154,29 +154,27 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat)
     return readAngleCell(cell, angleFormat, false);
 }
 
-std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
-                                    int angleFormat)
+std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
+                                               int angleFormat)
 {
     if (columns.northing == columns.easting)
         throw CoordinatesColumnError(filetransform::MSG_SAME_INPUT_COLUMN);
-    std::vector<RowPoint> points;
+    std::vector<PlanePoint2D> points;
     points.reserve(std::size_t(rows.rowCount()));
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         const int number = int(r + 1);
         requireCell(rows, r, columns.name);
         requireCell(rows, r, columns.northing);
         requireCell(rows, r, columns.easting);
-        RowPoint p;
-        p.name = rows.cell(r, columns.name);
         const CsvCellText north(rows.cellView(r, columns.northing));
         const CsvCellText east(rows.cellView(r, columns.easting));
+        PlanePoint2D p;
         if (source == CrsGroup::Geographic) {
             const auto lat = readLatitudeCell(north.view(), angleFormat);
             const auto lon = readLongitudeCell(east.view(), angleFormat);
             if (!lat || !lon)
                 throw rowError(filetransform::MSG_ANGLE, number, (lat ? east : north).view().toString());
-            p.y = *lat;
-            p.x = *lon;
+            p = {*lon, *lat};
         } else {
             const auto n = readGridCell(north.view());
             if (!n)
@@ -184,11 +182,21 @@ std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& co
             const auto e = readGridCell(east.view());
             if (!e)
                 throw rowError(filetransform::MSG_EASTING, number, east.view().toString());
-            p.y = *n;
-            p.x = *e;
+            p = {*e, *n};
         }
-        points.push_back(std::move(p));
+        points.push_back(p);
     }
+    return points;
+}
+
+std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
+                                    int angleFormat)
+{
+    const std::vector<PlanePoint2D> coordinates = readInputCoordinates(rows, columns, source, angleFormat);
+    std::vector<RowPoint> points;
+    points.reserve(coordinates.size());
+    for (std::size_t r = 0; r < coordinates.size(); ++r)
+        points.push_back({rows.cell(qsizetype(r), columns.name), coordinates[r].y, coordinates[r].x});
     return points;
 }
 
@@ -278,11 +286,10 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     }
 }
 
-TransformedRow FileTransformer::transformChecked(const RowPoint& point) const
+TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
 {
     TransformedRow row;
-    row.name = point.name;
-    PlanePoint2D lonlat{point.x, point.y};
+    PlanePoint2D lonlat = point;
     if (m_sourceGrid) {
         lonlat = m_sourceToGeographic->forward(point.x, point.y);
         const PlanePoint2D back = m_sourceFromGeographic->forward(lonlat);
@@ -312,7 +319,7 @@ TransformedRow FileTransformer::transformChecked(const RowPoint& point) const
     return row;
 }
 
-TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason) const
+TransformedRow FileTransformer::transform(PlanePoint2D point, QString* reason) const
 {
     try {
         return transformChecked(point);
@@ -320,13 +327,20 @@ TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason
         if (reason)
             *reason = e.message();
     }
-    TransformedRow failed;
-    failed.name = point.name;
-    return failed;
+    return TransformedRow();
 }
 
-std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
-                                                 const std::vector<RowPoint>& points,
+TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason) const
+{
+    TransformedRow row = transform(PlanePoint2D{point.x, point.y}, reason);
+    row.name = point.name;
+    return row;
+}
+
+namespace {
+
+template <typename Point>
+std::optional<FileTransformResult> transformEach(const FileTransformer& transformer, const std::vector<Point>& points,
                                                  const std::function<bool(qsizetype)>& progress, qsizetype chunk)
 {
     FileTransformResult result;
@@ -334,19 +348,34 @@ std::optional<FileTransformResult> transformRows(const FileTransformer& transfor
     QString reason;
     const qsizetype step = std::max<qsizetype>(1, chunk);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        TransformedRow row = transformer.transform(points[i], &reason);
-        if (!row.transformed) {
+        result.rows.push_back(transformer.transform(points[i], &reason));
+        if (!result.rows.back().transformed) {
             if (result.failedRows.isEmpty())
                 result.firstFailure = reason;
             result.failedRows.append(int(i) + 1);
         }
-        result.rows.push_back(std::move(row));
         if (progress && qsizetype(i + 1) % step == 0 && !progress(qsizetype(i + 1)))
             return std::nullopt;
     }
     if (progress && !progress(qsizetype(points.size())))
         return std::nullopt;
     return result;
+}
+
+} // namespace
+
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<RowPoint>& points,
+                                                 const std::function<bool(qsizetype)>& progress, qsizetype chunk)
+{
+    return transformEach(transformer, points, progress, chunk);
+}
+
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<PlanePoint2D>& points,
+                                                 const std::function<bool(qsizetype)>& progress, qsizetype chunk)
+{
+    return transformEach(transformer, points, progress, chunk);
 }
 
 QString failedRowsMessage(const FileTransformResult& result)

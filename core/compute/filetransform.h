@@ -97,6 +97,10 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat);
 // the row when a row has no cell in a chosen column.
 std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
                                     int angleFormat);
+// The same check, keeping only the coordinates of each row (x the easting or
+// longitude, y the northing or latitude): the names stay in the table.
+std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
+                                               int angleFormat);
 
 // ---- Output columns
 
@@ -155,9 +159,11 @@ public:
     // One row. Never throws for a row that cannot be transformed: the row
     // comes back with `transformed` false and `reason` (if given) says why.
     TransformedRow transform(const RowPoint& point, QString* reason = nullptr) const;
+    // The same for a point without name (x the easting or longitude).
+    TransformedRow transform(PlanePoint2D point, QString* reason = nullptr) const;
 
 private:
-    TransformedRow transformChecked(const RowPoint& point) const;
+    TransformedRow transformChecked(PlanePoint2D point) const;
 
     bool m_sourceGrid = false;
     bool m_targetGrid = false;
@@ -180,6 +186,12 @@ struct FileTransformResult {
 // the run stops and gives no value (the caller keeps its earlier results).
 std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
                                                  const std::vector<RowPoint>& points,
+                                                 const std::function<bool(qsizetype)>& progress = {},
+                                                 qsizetype chunk = 2000);
+// The same for points without names (as readInputCoordinates gives them):
+// the rows come back without names.
+std::optional<FileTransformResult> transformRows(const FileTransformer& transformer,
+                                                 const std::vector<PlanePoint2D>& points,
                                                  const std::function<bool(qsizetype)>& progress = {},
                                                  qsizetype chunk = 2000);
 

@@ -50,14 +50,15 @@ QList<QStringList> CsvTable::toLists() const
 CsvTable CsvTable::fromRows(const QList<QStringList>& rows)
 {
     CsvTable t;
-    t.m_cellBounds.push_back(0);
-    t.m_rowStarts.push_back(0);
+    t.d = std::make_shared<Data>();
+    t.d->cellBounds.push_back(0);
+    t.d->rowStarts.push_back(0);
     for (const QStringList& row : rows) {
         for (const QString& cell : row) {
-            t.m_text += cell.toUtf8();
-            t.m_cellBounds.push_back(quint32(t.m_text.size()));
+            t.d->text += cell.toUtf8();
+            t.d->cellBounds.push_back(quint32(t.d->text.size()));
         }
-        t.m_rowStarts.push_back(quint32(t.m_cellBounds.size() - 1));
+        t.d->rowStarts.push_back(quint32(t.d->cellBounds.size() - 1));
     }
     return t;
 }
@@ -69,22 +70,25 @@ void CsvTable::keepRows(Keep keep)
     // starts of the rows left out go. Every row left out between two kept
     // ones must be without cells (the rows left out are blank lines and the
     // first row).
+    if (!d)
+        return;
+    Q_ASSERT(d.use_count() == 1);
     std::size_t kept = 0;
     quint32 lastEnd = 0;
     const qsizetype rows = rowCount();
     for (qsizetype r = 0; r < rows; ++r) {
         if (!keep(r))
             continue;
-        Q_ASSERT(kept == 0 || m_rowStarts[std::size_t(r)] == lastEnd);
-        lastEnd = m_rowStarts[std::size_t(r) + 1];
-        m_rowStarts[kept++] = m_rowStarts[std::size_t(r)];
+        Q_ASSERT(kept == 0 || d->rowStarts[std::size_t(r)] == lastEnd);
+        lastEnd = d->rowStarts[std::size_t(r) + 1];
+        d->rowStarts[kept++] = d->rowStarts[std::size_t(r)];
     }
     if (kept == 0) {
-        m_rowStarts.clear();
+        d->rowStarts.clear();
         return;
     }
-    m_rowStarts[kept] = lastEnd;
-    m_rowStarts.resize(kept + 1);
+    d->rowStarts[kept] = lastEnd;
+    d->rowStarts.resize(kept + 1);
 }
 
 CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
@@ -117,6 +121,7 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
     const bool skipSpace = dialect.skipInitialSpace;
 
     CsvTable t;
+    t.d = std::make_shared<CsvTable::Data>();
     char* const base = text.data();
     const char* p = base;
     const char* const end = base + text.size();
@@ -128,11 +133,11 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
             lines += *q == '\n';
             delimiters += dlen > 0 && *q == delim[0];
         }
-        t.m_cellBounds.reserve(lines + delimiters + 2);
-        t.m_rowStarts.reserve(lines + 2);
+        t.d->cellBounds.reserve(lines + delimiters + 2);
+        t.d->rowStarts.reserve(lines + 2);
     }
-    t.m_cellBounds.push_back(0);
-    t.m_rowStarts.push_back(0);
+    t.d->cellBounds.push_back(0);
+    t.d->rowStarts.push_back(0);
 
     // Cell contents are written back from the start of the buffer: the
     // writing never overtakes the reading, since delimiters, line ends and
@@ -148,9 +153,9 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
             std::memmove(w, from, std::size_t(to - from));
         w += to - from;
     };
-    const auto saveField = [&] { t.m_cellBounds.push_back(quint32(w - base)); };
+    const auto saveField = [&] { t.d->cellBounds.push_back(quint32(w - base)); };
     const auto endRecord = [&] {
-        t.m_rowStarts.push_back(quint32(t.m_cellBounds.size() - 1));
+        t.d->rowStarts.push_back(quint32(t.d->cellBounds.size() - 1));
         state = State::StartRecord;
     };
 
@@ -181,11 +186,16 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
             } else {
                 // The common unquoted cell: taken up to the next delimiter or
                 // line end in one step.
-                const char* q = p;
-                while (q != end && *q != '\n' && !atDelim(q))
-                    ++q;
-                copy(p, q);
-                p = q;
+                // Text that stays where it is needs no copy.
+                if (w == p) {
+                    const char* const from = p;
+                    while (p != end && *p != '\n' && !atDelim(p))
+                        ++p;
+                    w += p - from;
+                } else {
+                    while (p != end && *p != '\n' && !atDelim(p))
+                        *w++ = *p++;
+                }
                 state = State::InField;
             }
             break;
@@ -245,7 +255,7 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
     // Quoted files give back the room of their quotes and delimiters.
     if (text.capacity() - text.size() > text.size() / 4)
         text.squeeze();
-    t.m_text = std::move(text);
+    t.d->text = std::move(text);
     return t;
 }
 

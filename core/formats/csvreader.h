@@ -13,6 +13,7 @@
 #include <QUtf8StringView>
 
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace qm {
@@ -43,23 +44,25 @@ struct CsvContent;
 // (enclosing quotes taken off, a doubled quote made one); a cell is a view
 // into that text and becomes a QString only when it is asked for. Rows and
 // columns are counted from 0; a row holds any number of cells, and a column
-// index must be below the row's cellCount.
+// index must be below the row's cellCount. A table does not change once
+// read: copies share one text and one list of cells.
 class CsvTable {
 public:
     CsvTable() = default;
     // A table holding these rows (for rows made elsewhere than in a file).
     static CsvTable fromRows(const QList<QStringList>& rows);
 
-    qsizetype rowCount() const { return m_rowStarts.empty() ? 0 : qsizetype(m_rowStarts.size()) - 1; }
+    qsizetype rowCount() const { return !d || d->rowStarts.empty() ? 0 : qsizetype(d->rowStarts.size()) - 1; }
     qsizetype size() const { return rowCount(); }
     bool isEmpty() const { return rowCount() == 0; }
-    qsizetype cellCount(qsizetype row) const { return qsizetype(m_rowStarts[row + 1] - m_rowStarts[row]); }
+    qsizetype cellCount(qsizetype row) const { return qsizetype(d->rowStarts[row + 1] - d->rowStarts[row]); }
 
     // The cell's bytes: valid UTF-8, no terminating zero.
     QUtf8StringView cellView(qsizetype row, qsizetype column) const
     {
-        const std::size_t c = m_rowStarts[row] + std::size_t(column);
-        return QUtf8StringView(m_text.constData() + m_cellBounds[c], qsizetype(m_cellBounds[c + 1] - m_cellBounds[c]));
+        const std::size_t c = d->rowStarts[row] + std::size_t(column);
+        return QUtf8StringView(d->text.constData() + d->cellBounds[c],
+                               qsizetype(d->cellBounds[c + 1] - d->cellBounds[c]));
     }
     QString cell(qsizetype row, qsizetype column) const;
     // The cells of one row, of all rows.
@@ -75,11 +78,15 @@ private:
     template <typename Keep>
     void keepRows(Keep keep);
 
-    QByteArray m_text;
-    // Cell i is the text from m_cellBounds[i] to m_cellBounds[i + 1]; row r
-    // the cells from m_rowStarts[r] to m_rowStarts[r + 1].
-    std::vector<quint32> m_cellBounds;
-    std::vector<quint32> m_rowStarts;
+    struct Data {
+        QByteArray text;
+        // Cell i is the text from cellBounds[i] to cellBounds[i + 1]; row r
+        // the cells from rowStarts[r] to rowStarts[r + 1].
+        std::vector<quint32> cellBounds;
+        std::vector<quint32> rowStarts;
+    };
+    // Changed only while the table is made, before it is shared.
+    std::shared_ptr<Data> d;
 };
 
 // The cells of UTF-8 text (line ends already LF, as decodeCsvBytes gives

@@ -91,10 +91,10 @@ namespace {
 
 // A cell whose text is centred, as every cell of both tables is, unless it is
 // given another alignment. The tables of a large file hold a million cells:
-// the alignment is answered rather than stored, the text a table puts in the
-// cell is kept in the cell itself rather than in the item's list of values,
-// and a result cell keeps the value it shows and makes its text only when it
-// is shown or read. A text or alignment set through the item's own setters is
+// the alignment is answered rather than stored, a cell of the file reads its
+// text from the file's table (the rows are held once, by the table), and a
+// result cell keeps the value it shows and makes its text only when it is
+// shown or read. A text or alignment set through the item's own setters is
 // stored as usual and comes first.
 class CentredItem final : public QTableWidgetItem {
 public:
@@ -104,6 +104,7 @@ public:
         : m_content(ResultValue{std::move(values), row, key})
     {
     }
+    CentredItem(const CsvTable& rows, int row, int column) : m_content(FileCell{rows, row, column}) {}
     QVariant data(int role) const override
     {
         QVariant own = QTableWidgetItem::data(role);
@@ -145,15 +146,22 @@ private:
         int row = 0;
         OutputKey key = OutputKey::Northing;
     };
+    struct FileCell {
+        CsvTable rows; // shared with the dialog, not copied
+        int row = 0;
+        int column = 0;
+    };
 
     QString shownText() const
     {
         if (const auto* value = std::get_if<ResultValue>(&m_content))
             return value->values->text(value->row, value->key);
+        if (const auto* cell = std::get_if<FileCell>(&m_content))
+            return cell->rows.cell(cell->row, cell->column);
         return std::get<QString>(m_content);
     }
 
-    std::variant<QString, ResultValue> m_content;
+    std::variant<QString, ResultValue, FileCell> m_content;
 };
 
 SlabPool& cellPool()
@@ -196,7 +204,7 @@ void fillRows(QTableWidget* table, const CsvTable& datalist, int columns)
     const BulkCells bulk(table);
     for (int row = 0; row < datalist.rowCount(); ++row) {
         for (int k = 0; k < std::min(columns, int(datalist.cellCount(row))); ++k)
-            table->setItem(row, k, centredItem(datalist.cell(row, k)));
+            table->setItem(row, k, datalist.cellView(row, k).isEmpty() ? centredItem() : new CentredItem(datalist, row, k));
     }
 }
 
@@ -685,7 +693,7 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         // Both systems are built first, then every row is checked, then the
         // output columns: nothing is transformed while any of them fails.
         const FileTransformer transformer(m_dbCoorSysFile, m_dbLDPUserFile, source, target);
-        const std::vector<RowPoint> points = readInputRows(
+        const std::vector<PlanePoint2D> points = readInputCoordinates(
             m_coordinates,
             InputColumns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(), comboBoxEasting->currentIndex()},
             source.group, inputFormat);
