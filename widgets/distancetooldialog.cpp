@@ -22,6 +22,13 @@ DistanceToolDialog::DistanceToolDialog(const ToolContext& context) : ToolDialog(
     m_angformats = GeoPointPanel::angleExamples();
 }
 
+void DistanceToolDialog::startForm(QDialog* Dialog)
+{
+    prepareToolWindow(Dialog, u"Dialog");
+    verticalLayoutBig = new QVBoxLayout(Dialog);
+    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+}
+
 void DistanceToolDialog::buildForm(QDialog* Dialog, double ratio, const QString& key, const QString& distanceName,
                                    const QString& computeTip)
 {
@@ -47,17 +54,27 @@ void DistanceToolDialog::buildForm(QDialog* Dialog, double ratio, const QString&
     connect(form.panel2.groupBox, &MyGroupBox::droppedGeoCoors, this, &DistanceToolDialog::updateGeoCoors2);
 }
 
-QDialogButtonBox* DistanceToolDialog::finishForm(QDialog* Dialog, QVBoxLayout* layout, const QString& icon)
+void DistanceToolDialog::finishForm(QDialog* Dialog, const QString& icon)
 {
-    layout->addLayout(form.horizontalLayoutMid);
-    layout->addLayout(form.horizontalLayoutBottom);
-    QDialogButtonBox* box = makeButtonBox(Dialog);
-    layout->addWidget(box);
-    layout->addWidget(statusBar());
+    verticalLayoutBig->addLayout(form.horizontalLayoutMid);
+    verticalLayoutBig->addLayout(form.horizontalLayoutBottom);
+    buttonBox = makeButtonBox(Dialog);
+    verticalLayoutBig->addWidget(buttonBox);
+    verticalLayoutBig->addWidget(statusBar());
     Dialog->setWindowIcon(QIcon(icon));
-    connect(box, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
-    return box;
+    connect(buttonBox, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+    connect(form.comboBoxKmUnit2, &QComboBox::currentIndexChanged, this,
+            [this](int index) { distanceUnitChanged(index); });
+    connect(form.pushButtonGMap, &QPushButton::clicked, this, [this] { showOnGoogleMap(); });
+    connect(form.pushButtonSaveKML, &QPushButton::clicked, this, [this] { saveToKML(); });
+}
+
+void DistanceToolDialog::showEvent(QShowEvent* e)
+{
+    ToolDialog::showEvent(e);
+    form.panel1.comboBoxAngFormat->setCurrentIndex(AngleDMS);
+    form.panel2.comboBoxAngFormat->setCurrentIndex(AngleDMS);
 }
 
 void DistanceToolDialog::setPointsBrowser(QDialog* browser, std::function<void()> refresh)

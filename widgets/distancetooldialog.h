@@ -5,10 +5,11 @@
 // switch and the drops of each panel, and the options their map page and
 // KML file read.
 //
-// A distance tool derives from DistanceToolDialog, calls buildForm() from
-// its setupUi (which connects every panel slot) and setPointsBrowser() from
-// its constructor, and adds its computation, unit change, map page and KML
-// file.
+// A distance tool derives from DistanceToolDialog, calls startForm(),
+// buildForm() (which connects every panel slot) and finishForm() from its
+// setupUi and setPointsBrowser() from its constructor, and adds its
+// computation, unit change, map page and KML file (the hooks below, which
+// finishForm() connects).
 
 #include "widgets/geopointpanel.h"
 #include "widgets/tooldialog.h"
@@ -37,18 +38,33 @@ public:
     const QString& dbCoorsUserFile() const { return m_dbCoorsUserFile; }
 
     DistanceForm form;
+    QVBoxLayout* verticalLayoutBig = nullptr; // the window's layout, top to bottom
+    QDialogButtonBox* buttonBox = nullptr;
 
 protected:
     explicit DistanceToolDialog(const ToolContext& context);
 
+    // Names the window "Dialog" (prepareToolWindow) and gives it its layout,
+    // verticalLayoutBig.
+    void startForm(QDialog* Dialog);
     // Builds `form` (see DistanceForm) and connects the panels' store,
     // restore and angle-format widgets, and the drops on their fields.
     void buildForm(QDialog* Dialog, double ratio, const QString& key, const QString& distanceName,
                    const QString& computeTip);
-    // Puts the form's two rows into `layout`, then the OK and Cancel row
-    // (accept and reject the window) and the status bar, and gives the window
-    // `icon`. Returns the button row.
-    QDialogButtonBox* finishForm(QDialog* Dialog, QVBoxLayout* layout, const QString& icon);
+    // Puts the form's two rows into verticalLayoutBig, then the OK and Cancel
+    // row buttonBox (accept and reject the window) and the status bar, gives
+    // the window `icon`, and connects the unit combo, the map and the KML
+    // buttons to the hooks below.
+    void finishForm(QDialog* Dialog, const QString& icon);
+
+    // The tool's answers to a new distance unit (0 km, 1 m), to the map
+    // button and to the KML button.
+    virtual void distanceUnitChanged(int index) = 0;
+    virtual void showOnGoogleMap() = 0;
+    virtual void saveToKML() = 0;
+
+    // Every show: both panels in DMS.
+    void showEvent(QShowEvent* e) override;
     // The browser that both restore buttons show, and how to re-read its
     // list after a store.
     void setPointsBrowser(QDialog* browser, std::function<void()> refresh);

@@ -1,9 +1,11 @@
 #include "widgets/formbuilders.h"
 
 #include <QDoubleValidator>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <cmath>
 
 namespace qm {
@@ -27,6 +29,22 @@ QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QStri
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setStatusTip(statusTip);
     return button;
+}
+
+QHBoxLayout* makeMapButtonsRow(QWidget* parent, const QString& mapImage, const QString& kmlImage, double ratio,
+                               QPushButton*& map, QPushButton*& kml)
+{
+    auto* row = makeWidget<QHBoxLayout>(nullptr, u"horizontalLayoutBottom");
+    auto* box = makeWidget<QGroupBox>(parent, u"groupBoxGoogle");
+    auto* boxLayout = makeWidget<QHBoxLayout>(box, u"horizontalLayoutGoogle");
+    boxLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    map = makeIconButton(box, u"pushButtonGMap", mapImage, ratio, QStringLiteral("Pin on Google Map."));
+    boxLayout->addWidget(map);
+    kml = makeIconButton(box, u"pushButtonSaveKML", kmlImage, ratio, QStringLiteral("Save to KML."));
+    boxLayout->addWidget(kml);
+    boxLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addWidget(box);
+    return row;
 }
 
 void setTextNow(QLineEdit* edit, const QString& text)

@@ -22,6 +22,7 @@
 #include <utility>
 
 class QDoubleValidator;
+class QHBoxLayout;
 class QObject;
 class QPushButton;
 class QValidator;
@@ -108,6 +109,15 @@ QDoubleValidator* makeNumberValidator(QObject* parent);
 // `objectName`, with `statusTip` for the window's status bar.
 QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QString& image, double ratio,
                             const QString& statusTip);
+
+// The map and KML buttons of a one-point tool, "pushButtonGMap" ("Pin on
+// Google Map.") and "pushButtonSaveKML" ("Save to KML.") with the images
+// given, centred between stretches in the box "groupBoxGoogle" (layout
+// "horizontalLayoutGoogle") that fills the row "horizontalLayoutBottom".
+// Returns the row for the caller's layout; `map` and `kml` receive the
+// buttons.
+QHBoxLayout* makeMapButtonsRow(QWidget* parent, const QString& mapImage, const QString& kmlImage, double ratio,
+                               QPushButton*& map, QPushButton*& kml);
 
 // Sets a field's text and paints it at once, so that a long step that
 // follows does not leave the old text on screen.

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """The repetition check of the tool dialogs, run on small planted trees."""
 
-import importlib.util
+import contextlib
+import io
 import os
+import runpy
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-dialog-repetition.py")
-spec = importlib.util.spec_from_file_location("check_dialog_repetition", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+# The script's functions, loaded without running its main.
+check = types.SimpleNamespace(**runpy.run_path(SCRIPT))
 
 
 def body(name, tag, lines=13):
@@ -107,10 +109,6 @@ class CommandLine(unittest.TestCase):
     def test_no_files_is_an_error(self):
         status, _ = self.run_on({"tools/a/notes.txt": "x\n"})
         self.assertEqual(status, 2)
-
-
-import contextlib  # noqa: E402
-import io  # noqa: E402
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:])

@@ -186,19 +186,9 @@ void EGMDialog::setupUi(QDialog* Dialog, double ratio)
     verticalLayoutBig->addLayout(horizontalLayoutBig);
 
     // Map and KML buttons, centred.
-    horizontalLayoutBottom = makeWidget<QHBoxLayout>(nullptr, u"horizontalLayoutBottom");
-    groupBoxGoogle = makeWidget<QGroupBox>(Dialog, u"groupBoxGoogle");
-    horizontalLayoutGoogle = makeWidget<QHBoxLayout>(groupBoxGoogle, u"horizontalLayoutGoogle");
-    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButtonGMap = makeIconButton(groupBoxGoogle, u"pushButtonGMap", QStringLiteral(":gmaps-64.png"),
-                                    ratio, QStringLiteral("Pin on Google Map."));
-    horizontalLayoutGoogle->addWidget(pushButtonGMap);
-    pushButtonSaveKML = makeIconButton(groupBoxGoogle, u"pushButtonSaveKML", QStringLiteral(":googleearth-64.png"),
-                                       ratio, QStringLiteral("Save to KML."));
-    horizontalLayoutGoogle->addWidget(pushButtonSaveKML);
-    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    horizontalLayoutBottom->addWidget(groupBoxGoogle);
-    verticalLayoutBig->addLayout(horizontalLayoutBottom);
+    verticalLayoutBig->addLayout(makeMapButtonsRow(Dialog, QStringLiteral(":gmaps-64.png"),
+                                                   QStringLiteral(":googleearth-64.png"), ratio, pushButtonGMap,
+                                                   pushButtonSaveKML));
 
     buttonBox = makeButtonBox(Dialog);
     verticalLayoutBig->addWidget(buttonBox);

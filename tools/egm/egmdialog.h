@@ -95,9 +95,6 @@ public:
     QLabel* labelGeoidheight = nullptr;
     QLineEdit* lineEditGeoidHeight = nullptr;
     QLabel* labelMeterUnit = nullptr;
-    QHBoxLayout* horizontalLayoutBottom = nullptr;
-    QGroupBox* groupBoxGoogle = nullptr;
-    QHBoxLayout* horizontalLayoutGoogle = nullptr;
     QPushButton* pushButtonGMap = nullptr;
     QPushButton* pushButtonSaveKML = nullptr;
     QDialogButtonBox* buttonBox = nullptr;

@@ -53,7 +53,6 @@ GeodesicDistDialog::GeodesicDistDialog(const ToolContext& context) : DistanceToo
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setPointsBrowser(geoprojcoorsdb, [browser = geoprojcoorsdb] { browser->refreshTableView(); });
     m_dbCoorSysFile = catalogueFile();
-    m_currentUnit = 0;
 
     setupUi(this, ratio());
     form.comboBoxKmUnit2->setCurrentIndex(m_currentUnit);
@@ -63,18 +62,11 @@ GeodesicDistDialog::~GeodesicDistDialog() = default;
 
 void GeodesicDistDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    prepareToolWindow(Dialog, u"Dialog");
-
-    verticalLayoutBig = new QVBoxLayout(Dialog);
-    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+    startForm(Dialog);
     buildForm(Dialog, ratio, QStringLiteral("GSD"), QStringLiteral("lineEditGeodesicDist"),
               QStringLiteral("Compute geodesic distance."));
-    buttonBox = finishForm(Dialog, verticalLayoutBig, QStringLiteral(":GeodesicDist-64.png"));
-
+    finishForm(Dialog, QStringLiteral(":GeodesicDist-64.png"));
     connect(form.pushButtonCompute, &QPushButton::clicked, this, &GeodesicDistDialog::computeGeodesicDist);
-    connect(form.comboBoxKmUnit2, &QComboBox::currentIndexChanged, this, &GeodesicDistDialog::distanceUnitChanged);
-    connect(form.pushButtonGMap, &QPushButton::clicked, this, &GeodesicDistDialog::showOnGoogleMap);
-    connect(form.pushButtonSaveKML, &QPushButton::clicked, this, &GeodesicDistDialog::saveToKML);
 
     retranslateUi(Dialog);
     QMetaObject::connectSlotsByName(Dialog);
@@ -86,13 +78,6 @@ void GeodesicDistDialog::retranslateUi(QDialog* Dialog)
     const QString dms = trDialog("DD°MM'SS.SSSS") + QLatin1Char('"');
     form.retranslate(dms, dms, trDialog("Geodesic Distance : "));
     statusBar()->showMessage(angformats().at(AngleDegree));
-}
-
-void GeodesicDistDialog::showEvent(QShowEvent* e)
-{
-    ToolDialog::showEvent(e);
-    form.panel1.comboBoxAngFormat->setCurrentIndex(AngleDMS);
-    form.panel2.comboBoxAngFormat->setCurrentIndex(AngleDMS);
 }
 
 // ---------------------------------------------------------------------------

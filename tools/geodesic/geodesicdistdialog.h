@@ -15,9 +15,6 @@
 #include <optional>
 #include <utility>
 
-class QDialogButtonBox;
-class QVBoxLayout;
-
 namespace qm {
 
 class GeoProjCoordinatesDBDialog;
@@ -44,19 +41,15 @@ public:
     // The form: the two panels (form.panel1, form.panel2), the compute
     // button and the result row; the result box is "groupBoxGSD", the
     // distance field "lineEditGeodesicDist".
-    QVBoxLayout* verticalLayoutBig = nullptr;
-    QDialogButtonBox* buttonBox = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private slots:
     void computeGeodesicDist();
-    void distanceUnitChanged(int index);
-    void showOnGoogleMap();
-    void saveToKML();
 
 private:
+    void distanceUnitChanged(int index) override;
+    void showOnGoogleMap() override;
+    void saveToKML() override;
+
     // The two points, the distance text in the unit asked for, and the
     // geodesic between them.
     struct Solution {

@@ -55,7 +55,6 @@ GreatCircleDistDialog::GreatCircleDistDialog(QWidget* parent, OptionSettingsDial
 
 GreatCircleDistDialog::GreatCircleDistDialog(const ToolContext& context) : DistanceToolDialog(context)
 {
-    m_currentUnit = 0;
     // The tool's own points browser, hidden until a restore button shows it.
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setPointsBrowser(geoprojcoorsdb, [browser = geoprojcoorsdb] { browser->refreshTableView(); });
@@ -68,10 +67,7 @@ GreatCircleDistDialog::~GreatCircleDistDialog() = default;
 
 void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
 {
-    prepareToolWindow(Dialog, u"Dialog");
-
-    verticalLayoutBig = new QVBoxLayout(Dialog);
-    verticalLayoutBig->setObjectName(QStringLiteral("verticalLayoutBig"));
+    startForm(Dialog);
 
     horizontalLayoutTop = new QHBoxLayout();
     horizontalLayoutTop->setObjectName(QStringLiteral("horizontalLayoutTop"));
@@ -92,12 +88,8 @@ void GreatCircleDistDialog::setupUi(QDialog* Dialog, double ratio)
 
     buildForm(Dialog, ratio, QStringLiteral("GCD"), QStringLiteral("lineEditGreatCircleDist"),
               QStringLiteral("Compute great circle distance."));
-    buttonBox = finishForm(Dialog, verticalLayoutBig, QStringLiteral(":GreatCircleDist-64.png"));
-
+    finishForm(Dialog, QStringLiteral(":GreatCircleDist-64.png"));
     connect(form.pushButtonCompute, &QPushButton::clicked, this, &GreatCircleDistDialog::computeGreatCircleDistance);
-    connect(form.comboBoxKmUnit2, &QComboBox::currentIndexChanged, this, &GreatCircleDistDialog::distanceUnitChanged);
-    connect(form.pushButtonGMap, &QPushButton::clicked, this, &GreatCircleDistDialog::showOnGoogleMap);
-    connect(form.pushButtonSaveKML, &QPushButton::clicked, this, &GreatCircleDistDialog::saveToKML);
 
     retranslateUi(Dialog);
 }
@@ -115,10 +107,8 @@ void GreatCircleDistDialog::retranslateUi(QDialog* Dialog)
 
 void GreatCircleDistDialog::showEvent(QShowEvent* e)
 {
-    ToolDialog::showEvent(e);
+    DistanceToolDialog::showEvent(e);
     lineEditEarthRadius->setText(QString::number(EARTH_RADIUS));
-    form.panel1.comboBoxAngFormat->setCurrentIndex(AngleDMS);
-    form.panel2.comboBoxAngFormat->setCurrentIndex(AngleDMS);
 }
 
 // ---------------------------------------------------------------------------

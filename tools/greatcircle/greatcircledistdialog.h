@@ -15,11 +15,9 @@
 #include <optional>
 #include <vector>
 
-class QDialogButtonBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace qm {
 
@@ -48,23 +46,23 @@ public:
     // The form: the radius row, the two panels (form.panel1, form.panel2),
     // the compute button and the result row; the result box is
     // "groupBoxGCD", the distance field "lineEditGreatCircleDist".
-    QVBoxLayout* verticalLayoutBig = nullptr;
     QHBoxLayout* horizontalLayoutTop = nullptr;
     QLabel* labelEarthRadius = nullptr;
     QLineEdit* lineEditEarthRadius = nullptr;
     QLabel* labelKmUnit1 = nullptr;
-    QDialogButtonBox* buttonBox = nullptr;
 
 protected:
+    // Every show: the radius of the mean Earth, both panels in DMS.
     void showEvent(QShowEvent* e) override;
 
 private slots:
     void computeGreatCircleDistance();
-    void distanceUnitChanged(int index);
-    void showOnGoogleMap();
-    void saveToKML();
 
 private:
+    void distanceUnitChanged(int index) override;
+    void showOnGoogleMap() override;
+    void saveToKML() override;
+
     // The two points, the distance (in the unit the combo shows) and the
     // radius (kilometres) it was taken on.
     struct Result {

@@ -167,21 +167,9 @@ void UTM2GeoDialog::setupUi(QDialog* Dialog, double ratio)
     verticalLayoutBiggest->addLayout(horizontalLayoutUTMGeo);
 
     // Map and KML buttons, centred.
-    horizontalLayoutBottom = new QHBoxLayout();
-    horizontalLayoutBottom->setObjectName(QStringLiteral("horizontalLayoutBottom"));
-    groupBoxGoogle = makeWidget<QGroupBox>(Dialog, u"groupBoxGoogle");
-    horizontalLayoutGoogle = new QHBoxLayout(groupBoxGoogle);
-    horizontalLayoutGoogle->setObjectName(QStringLiteral("horizontalLayoutGoogle"));
-    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButtonGMap = makeIconButton(groupBoxGoogle, u"pushButtonGMap", ratioImage(u"gmaps", ratio), ratio,
-                                    QStringLiteral("Pin on Google Map."));
-    horizontalLayoutGoogle->addWidget(pushButtonGMap);
-    pushButtonSaveKML = makeIconButton(groupBoxGoogle, u"pushButtonSaveKML", ratioImage(u"googleearth", ratio),
-                                       ratio, QStringLiteral("Save to KML."));
-    horizontalLayoutGoogle->addWidget(pushButtonSaveKML);
-    horizontalLayoutGoogle->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    horizontalLayoutBottom->addWidget(groupBoxGoogle);
-    verticalLayoutBiggest->addLayout(horizontalLayoutBottom);
+    verticalLayoutBiggest->addLayout(makeMapButtonsRow(Dialog, ratioImage(u"gmaps", ratio),
+                                                       ratioImage(u"googleearth", ratio), ratio, pushButtonGMap,
+                                                       pushButtonSaveKML));
 
     buttonBox = makeButtonBox(Dialog);
     verticalLayoutBiggest->addWidget(buttonBox);

@@ -95,9 +95,6 @@ public:
     MyLineEdit* lineEditLong = nullptr;
     QLabel* labelAngUnit = nullptr;
     QComboBox* comboBoxAngFormat = nullptr;
-    QHBoxLayout* horizontalLayoutBottom = nullptr;
-    QGroupBox* groupBoxGoogle = nullptr;
-    QHBoxLayout* horizontalLayoutGoogle = nullptr;
     QPushButton* pushButtonGMap = nullptr;
     QPushButton* pushButtonSaveKML = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
