@@ -8,7 +8,8 @@
 //         CSV file, checks the rows, prepares FileTransformer, transforms
 //         every row (factors included) and writes northing, easting, scale
 //         factor and convergence as the output table shows them into a text
-//         file; cs2cs reads the points and writes easting and northing.
+//         file, a piece at a time; cs2cs reads the points and writes easting
+//         and northing.
 //     (c) the workbook export of the transformed table next to writing the
 //         same table as CSV (input and output blocks, the same texts), at
 //         the smallest size: each side is a whole process that reads and

@@ -61,7 +61,7 @@ int runOwnSide(const QString& csvPath)
         in.nameColumn = 0;
         in.northColumn = 1;
         in.eastColumn = 2;
-        in.rows = qm::parseCSV(csvPath).data.toLists();
+        in.rows = qm::parseCSV(csvPath).data;
         // The table is released once the vertices are read, as the tool does.
         const qm::PolygonRing vertices = qm::readPolygonRows(in);
         in.rows = {};
@@ -83,7 +83,7 @@ int exportSide(bool workbook, const QString& csvPath, const QString& outPath)
     try {
         qm::PolygonAreaInput in;
         in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
-        in.rows = qm::parseCSV(csvPath).data.toLists();
+        in.rows = qm::parseCSV(csvPath).data;
         in.keepRings = true;
         const qm::PolygonRing vertices = qm::readPolygonRows(in);
         in.rows = {};

@@ -128,38 +128,6 @@ void requireCell(const CsvTable& rows, qsizetype row, int column)
         throw Error(QStringLiteral("Input coordinates - Row %1 has no column %2.").arg(row + 1).arg(column + 1));
 }
 
-// A cell's text for the readers above without a string of its own when it
-// is short and ASCII, as numbers are.
-class CellText {
-public:
-    explicit CellText(QUtf8StringView cell)
-    {
-        const qsizetype n = cell.size();
-        if (n <= qsizetype(std::size(m_buffer))) {
-            bool ascii = true;
-            for (qsizetype i = 0; i < n; ++i) {
-                const auto b = static_cast<unsigned char>(cell.data()[i]);
-                ascii = ascii && b < 0x80;
-                m_buffer[i] = char16_t(b);
-            }
-            if (ascii) {
-                m_view = QStringView(m_buffer, n);
-                return;
-            }
-        }
-        m_string = QString::fromUtf8(cell.data(), n);
-        m_view = m_string;
-    }
-    CellText(const CellText&) = delete;
-    CellText& operator=(const CellText&) = delete;
-    QStringView view() const { return m_view; }
-
-private:
-    char16_t m_buffer[48];
-    QString m_string;
-    QStringView m_view;
-};
-
 } // namespace
 
 std::optional<double> readGridCell(QStringView cell)
@@ -198,8 +166,8 @@ std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const Input
         requireCell(rows, r, columns.name);
         requireCell(rows, r, columns.northing);
         requireCell(rows, r, columns.easting);
-        const CellText north(rows.cellView(r, columns.northing));
-        const CellText east(rows.cellView(r, columns.easting));
+        const CsvCellText north(rows.cellView(r, columns.northing));
+        const CsvCellText east(rows.cellView(r, columns.easting));
         PlanePoint2D p;
         if (source == CrsGroup::Geographic) {
             const auto lat = readLatitudeCell(north.view(), angleFormat);

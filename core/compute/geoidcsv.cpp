@@ -27,7 +27,7 @@ QString shownPath(const QString& path)
 constexpr qint64 READ_CHUNK = qint64(1) << 18;
 constexpr qsizetype WRITE_CHUNK = qsizetype(1) << 20;
 
-// Where the rows of the file end, found on its bytes as detail::readCsvRows
+// Where the rows of the file end, found on its bytes as readCsvTable
 // reads the decoded text (comma, double quote, a doubled quote inside quotes
 // standing for one, line ends inside quotes belonging to the cell). A line
 // end is LF, CR LF or CR. Bytes of 0x80 and up never take part: neither as
@@ -195,36 +195,36 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
         // end before it, so that bytes at its start read as they would in
         // the whole text (a byte-order mark is skipped at the start of the
         // file only); that line end is then dropped.
-        QString text;
+        QByteArray text;
         if (first) {
-            text = detail::decodeCsvText(QByteArray::fromRawData(buffer.constData(), cut));
+            text = detail::decodeCsvBytes(QByteArray(buffer.constData(), cut));
         } else {
             QByteArray rows;
             rows.reserve(cut + 1);
             rows += '\n';
             rows.append(buffer.constData(), cut);
-            text = detail::decodeCsvText(rows);
+            text = detail::decodeCsvBytes(std::move(rows));
             text.remove(0, 1);
         }
         first = false;
         buffer.remove(0, cut);
         scanned -= cut;
-        const QList<QStringList> rows = detail::readCsvRows(text, dialect);
-        text = QString();
-        for (const QStringList& cells : rows) {
+        const CsvTable table = readCsvTable(std::move(text), dialect);
+        for (qsizetype r = 0; r < table.rowCount(); ++r) {
+            const qsizetype cells = table.cellCount(r);
             if (progress && i % PROGRESS_STEP == 0 && !progress(i, total)) {
                 result.cancelled = true;
                 return result; // the temporary output goes with `output`
             }
             const qsizetype row = i + 1;
-            if (cells.size() < 2)
+            if (cells < 2)
                 rowError(inputPath, row,
-                         cells.isEmpty()
+                         cells == 0
                              ? QStringLiteral("the row is empty; a row holds the longitude and the latitude.")
                              : QStringLiteral("the row has no second cell; a row holds the longitude and "
                                               "the latitude."));
-            const std::optional<double> lon = parseNumber(cells.at(0));
-            const std::optional<double> lat = lon ? parseNumber(cells.at(1)) : std::nullopt;
+            const std::optional<double> lon = parseNumber(table.cell(r, 0));
+            const std::optional<double> lat = lon ? parseNumber(table.cell(r, 1)) : std::nullopt;
             if (!lon || !lat)
                 rowError(inputPath, row, QStringLiteral("Cannot convert latitude or longitude to float."));
             double n = 0.0;

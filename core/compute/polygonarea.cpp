@@ -19,26 +19,25 @@ namespace qm {
 
 namespace {
 
-const QString& cellText(const QStringList& row, int column, qsizetype rowIndex)
+void requireCell(const CsvTable& rows, qsizetype row, int column)
 {
-    if (column < 0 || column >= row.size())
-        throw PolygonConversionError(
-            QStringLiteral("Row %1 has no column %2.").arg(rowIndex + 1).arg(column + 1));
-    return row.at(column);
+    if (column < 0 || column >= rows.cellCount(row))
+        throw PolygonConversionError(QStringLiteral("Row %1 has no column %2.").arg(row + 1).arg(column + 1));
 }
 
-double cellNumber(const QString& text, int angleFormat, bool geographic, qsizetype rowIndex)
+double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, qsizetype rowIndex)
 {
+    const CsvCellText text(cell);
     std::optional<double> value;
     if (!geographic || angleFormat == 0)
-        value = parseNumber(QStringView(text).trimmed());
+        value = parseNumber(text.view().trimmed());
     else if (angleFormat == 1)
-        value = dms2deg(text);
+        value = dms2deg(text.view());
     else
-        value = dm2deg(text);
+        value = dm2deg(text.view());
     if (!value || !std::isfinite(*value))
         throw PolygonConversionError(
-            QStringLiteral("Row %1: \"%2\" is not a number.").arg(rowIndex + 1).arg(text));
+            QStringLiteral("Row %1: \"%2\" is not a number.").arg(rowIndex + 1).arg(text.view().toString()));
     return *value;
 }
 
@@ -150,7 +149,25 @@ public:
                 m_from.push_back(qsizetype(i));
     }
     qsizetype size() const { return qsizetype(m_from.size()); }
+    qsizetype vertexCount() const { return qsizetype(m_points.size()); }
     qsizetype from(qsizetype k) const { return m_from[size_t(k)]; }
+    // The edge that starts at vertex v, or -1 (v repeats the next vertex,
+    // or is the last).
+    qsizetype startingAt(qsizetype v) const
+    {
+        if (v < 0)
+            return -1;
+        if (size() + 1 == vertexCount()) // no repeated vertex: edge k starts at vertex k
+            return v < size() ? v : -1;
+        const auto it = std::lower_bound(m_from.begin(), m_from.end(), v);
+        return it != m_from.end() && *it == v ? qsizetype(it - m_from.begin()) : -1;
+    }
+    // A vertex, relative to the first.
+    PlanePoint at(qsizetype i) const
+    {
+        const PlanePoint& p = m_points[size_t(i)];
+        return {p.x - m_origin.x, p.y - m_origin.y};
+    }
     PlanePoint a(qsizetype k) const { return at(m_from[size_t(k)]); }
     PlanePoint b(qsizetype k) const { return at(m_from[size_t(k)] + 1); }
 
@@ -169,12 +186,6 @@ public:
     }
 
 private:
-    PlanePoint at(qsizetype i) const
-    {
-        const PlanePoint& p = m_points[size_t(i)];
-        return {p.x - m_origin.x, p.y - m_origin.y};
-    }
-
     const std::vector<PlanePoint>& m_points;
     PlanePoint m_origin;
     std::vector<qsizetype> m_from;
@@ -205,24 +216,16 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vect
         forward[size_t(k)] = before(edges.a(k), edges.b(k));
     auto left = [&](qsizetype k) { return forward[size_t(k)] ? edges.a(k) : edges.b(k); };
     auto right = [&](qsizetype k) { return forward[size_t(k)] ? edges.b(k) : edges.a(k); };
-    // Events: 2k enters edge k, 2k + 1 leaves it. At one point, edges enter
-    // before any leaves, so edges that only touch there are on the line
-    // together.
-    std::vector<qsizetype> events(static_cast<size_t>(2 * m));
-    for (qsizetype e = 0; e < 2 * m; ++e)
-        events[size_t(e)] = e;
-    auto eventPoint = [&](qsizetype e) { return e % 2 == 0 ? left(e / 2) : right(e / 2); };
-    std::sort(events.begin(), events.end(), [&](qsizetype e, qsizetype f) {
-        const PlanePoint p = eventPoint(e);
-        const PlanePoint q = eventPoint(f);
-        if (before(p, q))
-            return true;
-        if (before(q, p))
-            return false;
-        if (e % 2 != f % 2)
-            return e % 2 == 0;
-        return e < f;
-    });
+    // Events: 2k enters edge k, 2k + 1 leaves it, at the points of its
+    // ends. The points are swept in order (the vertices sorted once); at one
+    // point, edges enter before any leaves, so edges that only touch there
+    // are on the line together, and otherwise go by their number.
+    std::vector<qsizetype> order(static_cast<size_t>(edges.vertexCount()));
+    for (size_t v = 0; v < order.size(); ++v)
+        order[v] = qsizetype(v);
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype v, qsizetype w) { return before(edges.at(v), edges.at(w)); });
+    std::vector<qsizetype> events; // those of one point
 
     // Order on the sweep line of two edges that are on it together and do
     // not cross: the edge that enters later is placed by the side of the
@@ -249,23 +252,38 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vect
             return std::pair(edges.from(std::min(i, j)), edges.from(std::max(i, j)));
         return std::nullopt;
     };
-    for (const qsizetype e : events) {
-        const qsizetype k = e / 2;
-        if (e % 2 == 0) {
-            const auto [it, inserted] = line.insert(k);
-            at[size_t(k)] = it;
-            if (it != line.begin())
-                if (auto pair = meeting(*std::prev(it), k))
-                    return pair;
-            if (std::next(it) != line.end())
-                if (auto pair = meeting(k, *std::next(it)))
-                    return pair;
-        } else {
-            const auto it = at[size_t(k)];
-            if (it != line.begin() && std::next(it) != line.end())
-                if (auto pair = meeting(*std::prev(it), *std::next(it)))
-                    return pair;
-            line.erase(it);
+    for (size_t g = 0; g < order.size();) {
+        const PlanePoint point = edges.at(order[g]);
+        size_t h = g;
+        events.clear();
+        for (; h < order.size() && !before(point, edges.at(order[h])); ++h) {
+            const qsizetype v = order[h];
+            if (const qsizetype k = edges.startingAt(v); k >= 0)
+                events.push_back(2 * k + (forward[size_t(k)] ? 0 : 1));
+            if (const qsizetype k = edges.startingAt(v - 1); k >= 0)
+                events.push_back(2 * k + (forward[size_t(k)] ? 1 : 0));
+        }
+        g = h;
+        std::sort(events.begin(), events.end(),
+                  [](qsizetype e, qsizetype f) { return e % 2 != f % 2 ? e % 2 == 0 : e < f; });
+        for (const qsizetype e : events) {
+            const qsizetype k = e / 2;
+            if (e % 2 == 0) {
+                const auto [it, inserted] = line.insert(k);
+                at[size_t(k)] = it;
+                if (it != line.begin())
+                    if (auto pair = meeting(*std::prev(it), k))
+                        return pair;
+                if (std::next(it) != line.end())
+                    if (auto pair = meeting(k, *std::next(it)))
+                        return pair;
+            } else {
+                const auto it = at[size_t(k)];
+                if (it != line.begin() && std::next(it) != line.end())
+                    if (auto pair = meeting(*std::prev(it), *std::next(it)))
+                        return pair;
+                line.erase(it);
+            }
         }
     }
     return std::nullopt;
@@ -413,6 +431,15 @@ void PolygonRing::append(PlanePoint p, QStringView name)
     names.ends.push_back(names.text.size());
 }
 
+void PolygonRing::append(PlanePoint p, QUtf8StringView name)
+{
+    Names& names = writableNames();
+    names.ends.resize(m_points.size(), names.text.size());
+    m_points.push_back(p);
+    names.text.append(name.data(), name.size());
+    names.ends.push_back(names.text.size());
+}
+
 QString PolygonRing::name(qsizetype i) const
 {
     if (!m_names || size_t(i) >= m_names->ends.size())
@@ -529,17 +556,19 @@ PolygonRing readPolygonRows(const PolygonAreaInput& input)
     const bool geographic = input.choice.group == CrsGroup::Geographic;
     PolygonRing ring;
     if (!geographic || (input.angleFormat >= 0 && input.angleFormat <= 2)) {
+        const CsvTable& rows = input.rows;
         qsizetype nameBytes = 0;
-        for (const QStringList& row : input.rows)
-            if (input.nameColumn >= 0 && input.nameColumn < row.size())
-                nameBytes += row.at(input.nameColumn).size();
-        ring.reserve(input.rows.size() + 1, nameBytes + 16);
-        for (qsizetype r = 0; r < input.rows.size(); ++r) {
-            const QStringList& row = input.rows[r];
-            const QString& name = cellText(row, input.nameColumn, r);
-            const double x = cellNumber(cellText(row, input.eastColumn, r), input.angleFormat, geographic, r);
-            const double y = cellNumber(cellText(row, input.northColumn, r), input.angleFormat, geographic, r);
-            ring.append(PlanePoint{x, y}, name);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r)
+            if (input.nameColumn >= 0 && input.nameColumn < rows.cellCount(r))
+                nameBytes += rows.cellView(r, input.nameColumn).size();
+        ring.reserve(rows.rowCount() + 1, nameBytes + 16);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+            requireCell(rows, r, input.nameColumn);
+            requireCell(rows, r, input.eastColumn);
+            const double x = cellNumber(rows.cellView(r, input.eastColumn), input.angleFormat, geographic, r);
+            requireCell(rows, r, input.northColumn);
+            const double y = cellNumber(rows.cellView(r, input.northColumn), input.angleFormat, geographic, r);
+            ring.append(PlanePoint{x, y}, rows.cellView(r, input.nameColumn));
         }
     }
     checkAndClosedPolygon(true, ring);

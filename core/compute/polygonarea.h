@@ -49,6 +49,7 @@
 #include "core/base/inputerrors.h"
 #include "core/crs/projtransform.h"
 #include "core/crs/systemset.h"
+#include "core/formats/csvreader.h"
 #include "core/geodesy/planegeometry.h"
 
 #include <QList>
@@ -89,6 +90,8 @@ public:
     void reserve(qsizetype vertices, qsizetype nameBytes = 0);
     void append(const PolygonVertex& v) { append(PlanePoint{v.x, v.y}, v.name); }
     void append(PlanePoint p, QStringView name);
+    // `name` as UTF-8 bytes (a CSV cell).
+    void append(PlanePoint p, QUtf8StringView name);
 
     PolygonVertex operator[](qsizetype i) const { return {m_points[size_t(i)].x, m_points[size_t(i)].y, name(i)}; }
     PolygonVertex first() const { return (*this)[0]; }
@@ -160,7 +163,7 @@ struct PolygonAreaInput {
     int northColumn = 1;
     int eastColumn = 2;
     int angleFormat = 0;          // geographic input: 0 degrees, 1 DMS, 2 DM
-    QList<QStringList> rows;      // the CSV rows, cells as read
+    CsvTable rows;                // the CSV rows, cells as read
     PolygonHeightReference reference = PolygonHeightReference::Ellipsoidal;
     double height = 0.0;          // h or H, metres
     int geoidModel = 0;           // DefaultGeoidModel: 0, 1, 2 (orthometric input)

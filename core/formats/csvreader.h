@@ -12,6 +12,7 @@
 #include <QStringView>
 #include <QUtf8StringView>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,39 @@ private:
 // row without cells. Inside a quoted cell a doubled quote is one quote.
 // Throws CsvError for a text of 4 GiB or more.
 CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect);
+
+// A cell's text for the number and angle readers, without a string of its
+// own when it is short and ASCII, as numbers are (else decoded once).
+// Keep the object while its view() is used.
+class CsvCellText {
+public:
+    explicit CsvCellText(QUtf8StringView cell)
+    {
+        const qsizetype n = cell.size();
+        if (n <= qsizetype(std::size(m_buffer))) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < n; ++i) {
+                const auto b = static_cast<unsigned char>(cell.data()[i]);
+                ascii = ascii && b < 0x80;
+                m_buffer[i] = char16_t(b);
+            }
+            if (ascii) {
+                m_view = QStringView(m_buffer, n);
+                return;
+            }
+        }
+        m_string = QString::fromUtf8(cell.data(), n);
+        m_view = m_string;
+    }
+    CsvCellText(const CsvCellText&) = delete;
+    CsvCellText& operator=(const CsvCellText&) = delete;
+    QStringView view() const { return m_view; }
+
+private:
+    char16_t m_buffer[48];
+    QString m_string;
+    QStringView m_view;
+};
 
 struct CsvContent {
     // Whether the first row was taken for column names.

@@ -53,11 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input.choice.group = (mode & 3) == 0 ? CrsGroup::Geographic : CrsGroup::Projected;
     input.angleFormat = (mode >> 2) % 3;
     QList<IntPoint> exact;
+    QList<QStringList> rows;
     switch (mode & 3) {
     case 0:
     case 1:
-        input.rows = detail::readCsvRows(detail::decodeCsvText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))),
-                                         CsvDialect{});
+        input.rows = CsvTable::fromRows(detail::readCsvRows(
+            detail::decodeCsvText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))), CsvDialect{}));
         break;
     case 2:
         // Any doubles, written as the shortest texts that read back as them.
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             double x, y;
             std::memcpy(&x, data + i, 8);
             std::memcpy(&y, data + i + 8, 8);
-            input.rows.append({QStringLiteral("P%1").arg(i / 16), shortestFloatText(y), shortestFloatText(x)});
+            rows.append({QStringLiteral("P%1").arg(i / 16), shortestFloatText(y), shortestFloatText(x)});
         }
         break;
     default:
@@ -73,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < size && i < 40; ++i) {
             const IntPoint p{(data[i] & 15) - 8, (data[i] >> 4) - 8};
             exact.append(p);
-            input.rows.append({QString(), QString::number(p.y), QString::number(p.x)});
+            rows.append({QString(), QString::number(p.y), QString::number(p.x)});
         }
         break;
     }
+    if (!rows.isEmpty())
+        input.rows = CsvTable::fromRows(rows);
 
     try {
         const PolygonRing ring = readPolygonVertices(input);

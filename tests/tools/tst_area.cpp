@@ -23,7 +23,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -151,14 +151,15 @@ void TestArea::form()
     ComputeAreaDialog& d = *t.dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Compute Area"));
     QCOMPARE(d.crs(), (CrsComboSelection{0, 0, 0}));
-    QCOMPARE(d.tableViewArea->rowCount(), 20);
-    QCOMPARE(d.tableViewArea->columnCount(), 4);
+    const QAbstractItemModel* table = d.tableViewArea->model();
+    QCOMPARE(table->rowCount(), 20);
+    QCOMPARE(table->columnCount(), 4);
     for (int r = 0; r < 20; ++r)
         for (int c = 0; c < 4; ++c) {
-            QVERIFY(d.tableViewArea->item(r, c));
-            QCOMPARE(d.tableViewArea->item(r, c)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+            QCOMPARE(table->index(r, c).data().toString(), QString());
+            QCOMPARE(table->index(r, c).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
         }
-    QCOMPARE(d.tableViewArea->horizontalHeaderItem(3)->text(), QStringLiteral("Col 4"));
+    QCOMPARE(table->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Col 4"));
     const QStringList keys{"sqmeter", "rai", "sqmillimeter", "sqcentimeter", "sqkilometer", "hectare",
                            "sqinch", "sqfoot", "sqyard", "acre", "sqmile"};
     for (QComboBox* cmb : {d.comboBoxUnit0, d.comboBoxUnit1, d.comboBoxUnit2}) {
@@ -251,10 +252,11 @@ void TestArea::csvLoad()
     ComputeAreaDialog& d = *t.dialog;
     QCOMPARE(t.rec.calls(Call::CsvChooser).first().csv.caption, QStringLiteral("Open CSV file..."));
     QCOMPARE(d.lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
-    QCOMPARE(d.tableViewArea->columnCount(), 3);
-    QCOMPARE(d.tableViewArea->rowCount(), 4);
-    QCOMPARE(d.tableViewArea->horizontalHeaderItem(1)->text(), QStringLiteral("Northing"));
-    QCOMPARE(d.tableViewArea->item(1, 2)->text(), QStringLiteral("600100"));
+    const QAbstractItemModel* table = d.tableViewArea->model();
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Northing"));
+    QCOMPARE(table->index(1, 2).data().toString(), QStringLiteral("600100"));
     QCOMPARE(d.coordinates().size(), 4);
     QCOMPARE(d.comboBoxNorthing->currentIndex(), 1);
     QCOMPARE(d.comboBoxEasting->currentIndex(), 2);
@@ -450,10 +452,11 @@ void TestArea::vertexTableIsReadOnly()
     t.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
     t.utmSquare();
-    QTableWidget* table = t.dialog->tableViewArea;
-    const QRect cell = table->visualItemRect(table->item(1, 2));
+    QTableView* table = t.dialog->tableViewArea;
+    const QModelIndex vertex = table->model()->index(1, 2);
+    const QRect cell = table->visualRect(vertex);
     table->setFocus();
-    table->setCurrentCell(1, 2);
+    table->setCurrentIndex(vertex);
     // A double click, then F2, then typing: each would open an editor on an
     // editable table; the keys go wherever the focus is.
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -462,7 +465,7 @@ void TestArea::vertexTableIsReadOnly()
     // No editor took the keys.
     QVERIFY(!table->viewport()->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("600100"));
+    QCOMPARE(vertex.data().toString(), QStringLiteral("600100"));
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
     QCOMPARE(t.dialog->lineEditArea2->text(), QStringLiteral("10000.000"));

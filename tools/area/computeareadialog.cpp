@@ -12,6 +12,7 @@
 #include "core/compute/usersettings.h"
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
+#include "widgets/csvtablemodel.h"
 #include "widgets/csvimportopts.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
@@ -33,7 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <proj.h>
 
@@ -100,7 +101,6 @@ ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(co
     setGoogleState(false);
     // The angle format follows the group from the first show on.
     comboBoxAngleFormat->setEnabled(false);
-    formatRows(tableViewArea);
 }
 
 ComputeAreaDialog::~ComputeAreaDialog() = default;
@@ -186,14 +186,13 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     verticalLayoutLeft->addLayout(gridLayout3);
 
     // Vertex table.
-    tableViewArea = makeWidget<QTableWidget>(DialogComputeArea, u"tableViewArea");
-    tableViewArea->setRowCount(20);
-    tableViewArea->setColumnCount(4);
+    tableViewArea = makeWidget<QTableView>(DialogComputeArea, u"tableViewArea");
+    m_table = new CsvTableModel(tableViewArea);
+    m_table->setEmpty(20, QStringList(4, QString()));
+    tableViewArea->setModel(m_table);
     // Calculate reads the file as loaded, not the cells: what is shown is
     // what is computed.
     tableViewArea->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int c = 0; c < 4; ++c)
-        tableViewArea->setHorizontalHeaderItem(c, new QTableWidgetItem());
     tableViewArea->setStyleSheet(ratio > 1.0 && ratio <= 2.0
                                      ? QStringLiteral("QHeaderView::section{text-align:center;color:white;"
                                                       "Background-color:#167F92;border-radius:1px;}")
@@ -356,8 +355,12 @@ void ComputeAreaDialog::retranslateUi(QDialog* DialogComputeArea)
     labelEllHeight->setText(trArea("Ellipsoidal Height (h) :"));
     comboBoxVertRef->setItemText(0, trArea("Ellipsoidal Height (h)"));
     comboBoxVertRef->setItemText(1, trArea("Orthometric Height (H)"));
-    for (int c = 0; c < 4; ++c)
-        tableViewArea->horizontalHeaderItem(c)->setText(trArea("Col %1").arg(c + 1));
+    if (m_table->table().isEmpty()) {
+        QStringList names;
+        for (int c = 0; c < 4; ++c)
+            names << trArea("Col %1").arg(c + 1);
+        m_table->setHeaders(names);
+    }
     pushButtonClearData->setText(trArea("Clear Data"));
     labelName->setText(trArea("Point Name : "));
     labelNorthing->setText(trArea("Y/Northing/Latitude : "));
@@ -493,6 +496,11 @@ void ComputeAreaDialog::setEnabledGridBasedArea(bool f)
 // ---------------------------------------------------------------------------
 // CSV input
 
+const CsvTable& ComputeAreaDialog::coordinates() const
+{
+    return m_table->table();
+}
+
 void ComputeAreaDialog::openCSVFile()
 {
     const std::optional<QString> file =
@@ -508,47 +516,11 @@ void ComputeAreaDialog::openCSVFile()
         return;
     }
     lineEditFileName->setText(*file);
-    m_coordinates = content.data.toLists();
-    writeTable(tableViewArea, content.headers, m_coordinates);
+    // The file's rows are held once, by the table's model; the computation
+    // reads its vertices from them.
     updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
     m_colheaders = content.headers;
-}
-
-void ComputeAreaDialog::writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist)
-{
-    table->setColumnCount(int(headers.size()));
-    table->setRowCount(0);
-    for (int i = 0; i < headers.size(); ++i) {
-        QTableWidgetItem* item = table->horizontalHeaderItem(i);
-        if (!item) {
-            item = new QTableWidgetItem();
-            table->setHorizontalHeaderItem(i, item);
-        }
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        item->setText(headers[i]);
-    }
-    table->setRowCount(int(datalist.size()));
-    for (int r = 0; r < datalist.size(); ++r) {
-        const QStringList& row = datalist[r];
-        // Cells beyond the named columns are not shown (they stay in the rows).
-        for (int c = 0; c < row.size() && c < headers.size(); ++c)
-            table->setItem(r, c, new QTableWidgetItem(row[c]));
-    }
-    formatRows(table);
-}
-
-void ComputeAreaDialog::formatRows(QTableWidget* table)
-{
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            QTableWidgetItem* item = table->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem();
-                table->setItem(r, c, item);
-            }
-            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        }
-    }
+    m_table->setTable(content.headers, std::move(content.data));
 }
 
 void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,
@@ -620,7 +592,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
     in.northColumn = comboBoxNorthing->currentIndex();
     in.eastColumn = comboBoxEasting->currentIndex();
     in.angleFormat = comboBoxAngleFormat->currentIndex();
-    in.rows = m_coordinates;
+    in.rows = m_table->table();
     in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
     in.height = *height;
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));

@@ -31,11 +31,12 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 
 namespace qm {
 
+class CsvTableModel;
 class ExtendedComboBox;
 class OptionSettingsDialog;
 
@@ -54,7 +55,8 @@ public:
     // The choice restored from crs.xml ([0, 0, 0] without the file).
     const CrsComboSelection& crs() const { return m_crs; }
     const QStringList& colheaders() const { return m_colheaders; }
-    const QList<QStringList>& coordinates() const { return m_coordinates; }
+    // The rows of the loaded file (none before a file).
+    const CsvTable& coordinates() const;
     // The areas of the last successful computation, square metres.
     const QList<QPair<QString, double>>& areaSqm() const { return m_areaSqm; }
     const QString& dbCoorSysFile() const { return m_dbCoorSysFile; }
@@ -68,10 +70,6 @@ public:
     // a header row gets its first three columns, in that order.
     static void updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,
                                             const QStringList& headers, bool hasHeader = true);
-    // Every cell gets an item (an empty one where it had none), centred.
-    static void formatRows(QTableWidget* table);
-    // The table takes one column per header and one row per data row.
-    static void writeTable(QTableWidget* table, const QStringList& headers, const QList<QStringList>& datalist);
 
     // The computation of every output, from the form as it stands; no value
     // after a message (or silently, where the form gives no system). The
@@ -106,7 +104,7 @@ public:
     QGridLayout* gridLayout3 = nullptr;
     QLabel* labelAngleFormat = nullptr;
     QComboBox* comboBoxAngleFormat = nullptr;
-    QTableWidget* tableViewArea = nullptr;
+    QTableView* tableViewArea = nullptr;
     QGridLayout* gridLayoutVerticalDatum = nullptr;
     QLabel* labelVertRef = nullptr;
     QLabel* labelOrthoHeight = nullptr;
@@ -180,7 +178,7 @@ private:
     QString m_dbLDPUserFile;
     QString m_xmlFile;
     QStringList m_colheaders;
-    QList<QStringList> m_coordinates;
+    CsvTableModel* m_table = nullptr; // the loaded file's rows, shown in tableViewArea
     QList<QPair<QString, double>> m_areaSqm;
     QDoubleValidator* m_heightValidator = nullptr;
 };

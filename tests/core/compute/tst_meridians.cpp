@@ -331,7 +331,7 @@ void TestMeridians::polygonAreaOnTheParisDatum()
     in.northColumn = 1;
     in.eastColumn = 2;
     in.angleFormat = 0;
-    in.rows = {{"A", "46.8", "2.5"}, {"B", "46.8", "2.51"}, {"C", "46.81", "2.51"}, {"D", "46.81", "2.5"}};
+    in.rows = CsvTable::fromRows({{"A", "46.8", "2.5"}, {"B", "46.8", "2.51"}, {"C", "46.81", "2.51"}, {"D", "46.81", "2.5"}});
     const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
     QCOMPARE(r.grid.size(), 1);
     QCOMPARE(r.grid[0].first, QStringLiteral("32631"));

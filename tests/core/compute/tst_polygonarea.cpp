@@ -31,7 +31,7 @@ PolygonAreaInput inputOf(const QString& group, qlonglong datum, const QString& s
     in.northColumn = 1;
     in.eastColumn = 2;
     in.angleFormat = format;
-    in.rows = rows;
+    in.rows = CsvTable::fromRows(rows);
     return in;
 }
 
@@ -353,7 +353,8 @@ void TestPolygonArea::vertexNamesAsRead()
     QCOMPARE(r.wgs84.size(), names.size() + 1);
     QCOMPARE(r.wgs84.name(6), QString());
     // A crossing names its points as read.
-    std::swap(in.rows[1], in.rows[2]);
+    std::swap(rows[1], rows[2]);
+    in.rows = CsvTable::fromRows(rows);
     try {
         compute(in);
         QFAIL("the crossing was not found");
@@ -476,7 +477,8 @@ void TestPolygonArea::crossingInALargeRingIsFound()
     PolygonAreaInput in = inputOf(QStringLiteral("pcs"), 6326, QStringLiteral("32647"), 0, rows);
     const AreaResult ok = compute(in);
     QVERIFY(relative(ok.area(QStringLiteral("32647")), M_PI * 25e6) < 1e-6);
-    std::swap(in.rows[15000], in.rows[15001]);
+    std::swap(rows[15000], rows[15001]);
+    in.rows = CsvTable::fromRows(rows);
     try {
         compute(in);
         QFAIL("the crossing was not found");

@@ -138,9 +138,9 @@ void TestPolygonWorkbook::sheetsCellsAndStyles()
     // A triangle with hostile names: they stay text.
     PolygonAreaInput in;
     in.choice = SystemChoice{CrsGroup::Projected, QVariant(6326), QVariant(32647)};
-    in.rows = {{QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("1500000"), QStringLiteral("600000")},
+    in.rows = CsvTable::fromRows({{QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("1500000"), QStringLiteral("600000")},
                {QStringLiteral("B"), QStringLiteral("1500000"), QStringLiteral("600100")},
-               {QStringLiteral("C"), QStringLiteral("1500100"), QStringLiteral("600000")}};
+               {QStringLiteral("C"), QStringLiteral("1500100"), QStringLiteral("600000")}});
     in.height = 100.0;
     in.keepRings = true; // the workbook takes the rings
     const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
@@ -234,11 +234,11 @@ void TestPolygonWorkbook::formulasGiveTheComputedAreas()
         in.choice = SystemChoice{c.gcs ? CrsGroup::Geographic : CrsGroup::Projected, QVariant(6326),
                                  c.gcs ? QVariant() : QVariant(32647)};
         if (c.gcs)
-            in.rows = {{"A", "13.7563", "100.5231"}, {"B", "13.7561", "100.5242"}, {"C", "13.7572", "100.5245"},
-                       {"D", "13.7575", "100.5233"}};
+            in.rows = CsvTable::fromRows({{"A", "13.7563", "100.5231"}, {"B", "13.7561", "100.5242"}, {"C", "13.7572", "100.5245"},
+                       {"D", "13.7575", "100.5233"}});
         else
-            in.rows = {{"A", "1521000", "662000"}, {"B", "1521200", "664000"}, {"C", "1523000", "663800"},
-                       {"D", "1522500", "661900"}};
+            in.rows = CsvTable::fromRows({{"A", "1521000", "662000"}, {"B", "1521200", "664000"}, {"C", "1523000", "663800"},
+                       {"D", "1522500", "661900"}});
         in.reference = c.reference;
         in.height = c.height;
         in.geoidModel = 0;
@@ -301,8 +301,8 @@ void TestPolygonWorkbook::formulaCellsCarryTheirValues()
     for (const bool orthometric : {false, true}) {
         PolygonAreaInput in;
         in.choice = SystemChoice{CrsGroup::Projected, QVariant(6326), QVariant(32647)};
-        in.rows = {{"A", "1521000", "662000"}, {"B", "1521200", "664000"}, {"C", "1523000", "663800"},
-                   {"D", "1522500", "661900"}};
+        in.rows = CsvTable::fromRows({{"A", "1521000", "662000"}, {"B", "1521200", "664000"}, {"C", "1523000", "663800"},
+                   {"D", "1522500", "661900"}});
         in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
         in.height = 850.0;
         in.keepRings = true; // the workbook takes the rings
@@ -349,7 +349,7 @@ void TestPolygonWorkbook::footSystemSheetShowsSquareMetres()
             continue;
         PolygonAreaInput in;
         in.choice = SystemChoice{CrsGroup::Projected, QVariant(row[2].toLongLong()), QVariant(row[3].toLongLong())};
-        in.rows = rowsOf(row[5]);
+        in.rows = CsvTable::fromRows(rowsOf(row[5]));
         in.keepRings = true; // the workbook takes the rings
         const AreaResult r = computePolygonArea(m_catalogue, m_ldp, in);
         const QString file = m_dir.filePath(row[0] + QStringLiteral(".xlsx"));

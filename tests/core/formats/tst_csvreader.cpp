@@ -341,6 +341,10 @@ void TestCsvReader::rows_data()
     const qm::CsvDialect arrow{QChar(u'→'), QChar('"'), false, false};
     QTest::newRow("two-byte delimiter") << u"a§¦b¦\"c¦d\"\n§\n"_qs << bar << Rows{{u"a§"_qs, "b", u"c¦d"_qs}, {u"§"_qs}};
     QTest::newRow("three-byte delimiter") << u"x→y→\n→\n"_qs << arrow << Rows{{"x", "y", ""}, {"", ""}};
+    // Half of a character beyond the basic plane separates nothing: the
+    // character stays whole.
+    const qm::CsvDialect half{QChar(0xD83D), QChar('"'), false, false};
+    QTest::newRow("half a character") << u"\"a\"📍\"b\"\n"_qs << half << Rows{{u"a📍\"b\""_qs}};
 }
 
 void TestCsvReader::rows()
