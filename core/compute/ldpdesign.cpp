@@ -50,9 +50,11 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
     if (!std::isfinite(input.height))
         throw ComputationError(QStringLiteral("The project height is not a finite number"));
 
-    // Throws LookupError for a datum without geographic system.
-    const ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, input.datumCode, QVariant());
-    const EllipsoidParameters ellipsoid = requireDatumEllipsoid(dbCoorSysFile, input.datumCode);
+    // Throws LookupError for a datum without geographic system. The set and
+    // the ellipsoid come from the same look-ups.
+    const ResolvedDatum datum(dbCoorSysFile, input.datumCode);
+    const ProjectionSet set = createCoordRefSysCode(datum, createPCSAndGCSFromCodes(datum, QVariant()));
+    const EllipsoidParameters ellipsoid = datum.requireEllipsoid();
 
     LDPDesign d;
     const PlanePoint2D p84 = centreOnWGS84(set, input.lat, input.lon);

@@ -13,9 +13,30 @@ namespace qm {
 
 namespace {
 
-ProjectionSet datumGeographicSet(const QString& dbCoorSysFile, const QVariant& datumCode)
+ProjectionSet datumGeographicSet(const ResolvedDatum& datum)
 {
-    return buildProjectionSet(dbCoorSysFile, QString(), SystemChoice{CrsGroup::Geographic, datumCode, QVariant()});
+    return buildProjectionSet(datum, QString(), SystemChoice{CrsGroup::Geographic, datum.code(), QVariant()});
+}
+
+void requireUsableParameters(LDPProjectionType type, const ProjectionParameters& params)
+{
+    if (params.size() != ldpParameterCount(type))
+        throw LookupError(QStringLiteral("The LDP takes %1 parameters, not %2").arg(ldpParameterCount(type)).arg(params.size()));
+    for (double v : params.numbers()) {
+        if (!std::isfinite(v))
+            throw LookupError(QStringLiteral("An LDP parameter is not a finite number"));
+    }
+}
+
+// The LDP on the datum's geographic set, already built.
+ProjectionSet ldpOnDatum(ProjectionSet set, const ResolvedDatum& datum, LDPProjectionType type,
+                         const ProjectionParameters& params)
+{
+    const EllipsoidParameters ellipsoid = datum.requireEllipsoid();
+    set.projected = createProj4sLDP(ldpMethodCode(type), ellipsoid, params);
+    set.ellipsoid = ellipsoid;
+    set.bareProjection = true;
+    return set;
 }
 
 void requireFinitePoint(double lat, double lon)
@@ -35,10 +56,15 @@ double finiteOrThrow(double value, const char* what)
 
 LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCheckPointInput& input)
 {
+    return computeLDPCheckHeights(ResolvedDatum(dbCoorSysFile, input.datumCode), input);
+}
+
+LDPCheckHeights computeLDPCheckHeights(const ResolvedDatum& datum, const LDPCheckPointInput& input)
+{
     requireFinitePoint(input.lat, input.lon);
     if (!std::isfinite(input.height))
         throw ComputationError(QStringLiteral("The height of the check point is not a finite number"));
-    const ProjectionSet set = datumGeographicSet(dbCoorSysFile, input.datumCode);
+    const ProjectionSet set = datumGeographicSet(datum);
     const PlanePoint2D p84 = transformToWgs84(set, SetCoordinates::Geographic, input.lon, input.lat);
 
     LDPCheckHeights r;
@@ -59,27 +85,29 @@ LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCh
 ProjectionSet ldpDefinitionSet(const QString& dbCoorSysFile, const QVariant& datumCode, LDPProjectionType type,
                                const ProjectionParameters& params)
 {
-    if (params.size() != ldpParameterCount(type))
-        throw LookupError(QStringLiteral("The LDP takes %1 parameters, not %2").arg(ldpParameterCount(type)).arg(params.size()));
-    for (double v : params.numbers()) {
-        if (!std::isfinite(v))
-            throw LookupError(QStringLiteral("An LDP parameter is not a finite number"));
-    }
-    ProjectionSet set = datumGeographicSet(dbCoorSysFile, datumCode);
-    const EllipsoidParameters ellipsoid = requireDatumEllipsoid(dbCoorSysFile, datumCode);
-    set.projected = createProj4sLDP(ldpMethodCode(type), ellipsoid, params);
-    set.ellipsoid = ellipsoid;
-    set.bareProjection = true;
-    return set;
+    return ldpDefinitionSet(ResolvedDatum(dbCoorSysFile, datumCode), type, params);
+}
+
+ProjectionSet ldpDefinitionSet(const ResolvedDatum& datum, LDPProjectionType type, const ProjectionParameters& params)
+{
+    requireUsableParameters(type, params);
+    return ldpOnDatum(datumGeographicSet(datum), datum, type, params);
 }
 
 LDPDistortion computeLDPDistortion(const QString& dbCoorSysFile, const LDPDistortionInput& input)
 {
+    return computeLDPDistortion(ResolvedDatum(dbCoorSysFile, input.datumCode), input);
+}
+
+LDPDistortion computeLDPDistortion(const ResolvedDatum& datum, const LDPDistortionInput& input)
+{
     requireFinitePoint(input.lat, input.lon);
     if (!std::isfinite(input.ellipsoidalHeight))
         throw ComputationError(QStringLiteral("The ellipsoidal height is not a finite number"));
-    const ProjectionSet ldp = ldpDefinitionSet(dbCoorSysFile, input.datumCode, input.type, input.params);
-    const ProjectionSet geographic = datumGeographicSet(dbCoorSysFile, input.datumCode);
+    requireUsableParameters(input.type, input.params);
+    // One geographic set: the LDP's own and the point's.
+    const ProjectionSet geographic = datumGeographicSet(datum);
+    const ProjectionSet ldp = ldpOnDatum(geographic, datum, input.type, input.params);
     const EllipsoidParameters& ellipsoid = *ldp.ellipsoid;
 
     LDPDistortion d;
@@ -95,7 +123,7 @@ LDPDistortion computeLDPDistortion(const QString& dbCoorSysFile, const LDPDistor
                                    .arg(input.lat)
                                    .arg(input.lon));
     d.gridScaleFactor = finiteOrThrow(*k, "grid scale factor");
-    d.elevationFactor = computeElevationScaleFactor(dbCoorSysFile, ellipsoid, input.lat, input.ellipsoidalHeight);
+    d.elevationFactor = computeElevationScaleFactor(datum.catalogue(), ellipsoid, input.lat, input.ellipsoidalHeight);
     d.combinedScaleFactor = finiteOrThrow(d.gridScaleFactor * d.elevationFactor, "combined scale factor");
     d.distortion = (d.combinedScaleFactor - 1.0) * 1000000.0;
     return d;

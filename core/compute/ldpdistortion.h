@@ -72,6 +72,9 @@ struct LDPCheckHeights {
 };
 
 LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCheckPointInput& input);
+// The same with the datum's facts from `datum`, resolved once for the whole
+// check (input.datumCode is the code of `datum`).
+LDPCheckHeights computeLDPCheckHeights(const ResolvedDatum& datum, const LDPCheckPointInput& input);
 
 // The set of an LDP that is not stored: the definition on the datum's
 // ellipsoid, its latitude and longitude those of the datum's catalogue
@@ -81,6 +84,7 @@ LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCh
 // PROJ refuses the definition.
 ProjectionSet ldpDefinitionSet(const QString& dbCoorSysFile, const QVariant& datumCode, LDPProjectionType type,
                                const ProjectionParameters& params);
+ProjectionSet ldpDefinitionSet(const ResolvedDatum& datum, LDPProjectionType type, const ProjectionParameters& params);
 
 struct LDPDistortionInput {
     QVariant datumCode;
@@ -101,5 +105,7 @@ struct LDPDistortion {
 };
 
 LDPDistortion computeLDPDistortion(const QString& dbCoorSysFile, const LDPDistortionInput& input);
+// The same with the datum's facts from `datum` (input.datumCode is its code).
+LDPDistortion computeLDPDistortion(const ResolvedDatum& datum, const LDPDistortionInput& input);
 
 } // namespace qm

@@ -32,7 +32,10 @@ std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSy
     case CrsGroup::Geographic:
         break;
     case CrsGroup::LDP:
-        return PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode);
+        // The LDP's set carries its datum's ellipsoid.
+        return system.set.ellipsoid
+            ? PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, *system.set.ellipsoid)
+            : PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode);
     case CrsGroup::Projected:
         return PreparedScaleDispatch::forSystem(dbCoorSysFile, c.systemCode, projectedEllipsoid(system));
     }

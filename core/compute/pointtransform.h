@@ -73,8 +73,8 @@ GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFi
                         double lat, double lon);
 
 // The scale-factor dispatch of a grid panel, looked up once: "pcs" on the
-// set's ellipsoid, "ldp" from the stored record. No value for a geographic
-// panel. Throws as gridScaleFactor does.
+// set's ellipsoid, "ldp" from the stored record on the ellipsoid its set
+// carries. No value for a geographic panel. Throws as gridScaleFactor does.
 std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                                                          const PanelSystem& system);
 // Both factors from a prepared dispatch (none: nothing).

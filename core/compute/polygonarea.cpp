@@ -605,14 +605,15 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     const bool keep = input.keepRings;
 
     AreaResult result;
-    result.set = buildProjectionSet(dbCoorSysFile, dbLDPUserFile, input.choice);
+    const ResolvedDatum datum(dbCoorSysFile, input.choice.datumCode);
+    result.set = buildProjectionSet(datum, dbLDPUserFile, input.choice);
     const ProjectionSet& set = result.set;
     PlanePoint2D gridCentroid;
     std::optional<ProjectionSet> centroidSet; // the set whose grid holds gridCentroid
     QList<double> gridAreas;                  // per entry of `grid`, in the system's unit squared
 
     if (geographic) {
-        const std::optional<qint64> gcs = queryGCSfromDatumCode(dbCoorSysFile, input.choice.datumCode);
+        const std::optional<qint64> gcs = datum.currentGeographic();
         if (!gcs)
             throw SystemSetError(QStringLiteral("The datum %1 has no geographic system.")
                                      .arg(input.choice.datumCode.toString()));

@@ -576,6 +576,11 @@ EllipsoidParameters requireDatumEllipsoid(const QString& dbCoorSysFile, const QV
     std::optional<EllipsoidParameters> ellipsoid;
     if (ellcode != 0)
         ellipsoid = queryEllipsoidParameters(dbCoorSysFile, ellcode);
+    return requirePositiveAxes(ellipsoid, datumCode);
+}
+
+EllipsoidParameters requirePositiveAxes(const std::optional<EllipsoidParameters>& ellipsoid, const QVariant& datumCode)
+{
     if (!ellipsoid || !(ellipsoid->a > 0.0) || !(ellipsoid->b > 0.0))
         throw LookupError(QStringLiteral("The catalogue holds no ellipsoid for datum %1").arg(storedText(datumCode)));
     return *ellipsoid;

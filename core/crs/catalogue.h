@@ -92,6 +92,8 @@ std::optional<EllipsoidParameters> queryEllipsoidParameters(const QString& dbCoo
 // Throws LookupError, naming the datum, when the catalogue gives none or one
 // without positive axes.
 EllipsoidParameters requireDatumEllipsoid(const QString& dbCoorSysFile, const QVariant& datumCode);
+// The check of requireDatumEllipsoid on an ellipsoid already looked up.
+EllipsoidParameters requirePositiveAxes(const std::optional<EllipsoidParameters>& ellipsoid, const QVariant& datumCode);
 
 // Method of a projected system. Database error or stored NULL: no value.
 std::optional<qint64> queryCoordOptMethod(const QString& dbCoorSysFile, const QVariant& crscode);

@@ -259,21 +259,13 @@ std::optional<ProjectionSet> createProj4s(const std::optional<CrsCodePair>& code
 
 CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVariant& datum_code, const QVariant& sys_code)
 {
-    std::optional<qint64> geographic;
-    try {
-        const QVariant key = detail::numberKey(datum_code);
-        detail::Connection c(dbCoorSysFile);
-        const QList<detail::Row> rows = detail::select(c, "SELECT * FROM gcs WHERE DATUM_CODE = ?", {key}, 1);
-        if (!rows.isEmpty())
-            geographic = detail::storedToInteger(rows.first().value(QStringLiteral("COORD_REF_SYS_CODE")));
-    } catch (const detail::DatabaseError& e) {
-        detail::reportDatabaseError(e.message());
-    }
-    if (!geographic)
-        throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datum_code)));
+    return createPCSAndGCSFromCodes(ResolvedDatum(dbCoorSysFile, datum_code), sys_code);
+}
 
+CrsCodePair createPCSAndGCSFromCodes(const ResolvedDatum& datum, const QVariant& sys_code)
+{
     CrsCodePair pair;
-    pair.geographic = *geographic;
+    pair.geographic = datum.firstGeographic();
     if (!isAbsentCode(sys_code))
         pair.projected = detail::storedToInteger(sys_code);
     return pair;
@@ -281,16 +273,22 @@ CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVarian
 
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode, const QVariant& syscode)
 {
-    return createCoordRefSysCode(dbCoorSysFile, datumcode, createPCSAndGCSFromCodes(dbCoorSysFile, datumcode, syscode));
+    const ResolvedDatum datum(dbCoorSysFile, datumcode);
+    return createCoordRefSysCode(datum, createPCSAndGCSFromCodes(datum, syscode));
 }
 
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode, const CrsCodePair& pair)
 {
+    return createCoordRefSysCode(ResolvedDatum(dbCoorSysFile, datumcode), pair);
+}
+
+ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePair& pair)
+{
     ProjectionSet set = createProj4s(pair);
     if (!set.ellipsoid) {
-        const auto ellipsoid = queryEllipsoidParameters(dbCoorSysFile, queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode));
+        const auto ellipsoid = datum.ellipsoid();
         if (!ellipsoid)
-            throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(datumcode)));
+            throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(datum.code())));
         set.ellipsoid = ellipsoid;
     }
     return set;
@@ -353,10 +351,15 @@ ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, co
 LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const QVariant& datumcode,
                                   const QVariant& projid)
 {
-    const auto geographicCode = queryGCSfromDatumCode(dbCoorSysFile, datumcode);
-    const int ellcode = queryEllipsoidFromDatumCode(dbCoorSysFile, datumcode);
-    const auto eparams = queryEllipsoidParameters(dbCoorSysFile, ellcode);
-    const ProjectionParameters pparams = correctUOM2Target(queryLDPParams(dbCoorSysFile, dbLDPUserFile, projid));
+    return createProj4sLDPs(ResolvedDatum(dbCoorSysFile, datumcode), dbLDPUserFile, projid);
+}
+
+LDPProjectionSet createProj4sLDPs(const ResolvedDatum& datum, const QString& dbLDPUserFile, const QVariant& projid)
+{
+    const QVariant& datumcode = datum.code();
+    const auto geographicCode = datum.currentGeographic();
+    const auto eparams = datum.ellipsoid();
+    const ProjectionParameters pparams = correctUOM2Target(queryLDPParams(datum.catalogue(), dbLDPUserFile, projid));
     const auto method = queryLDPCoordOptMethod(dbLDPUserFile, projid);
     if (!geographicCode)
         throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));

@@ -3,6 +3,7 @@
 // the projection sets that the tools transform between.
 
 #include "core/crs/catalogue.h"
+#include "core/crs/resolveddatum.h"
 #include "core/crs/units.h"
 
 #include <QString>
@@ -142,6 +143,8 @@ ProjectionSet createProj4s(const CrsCodePair& code);
 // has no geographic system or after a database error.
 CrsCodePair createPCSAndGCSFromCodes(const QString& dbCoorSysFile, const QVariant& datum_code,
                                      const QVariant& sys_code);
+// The same from a datum already resolved (its first geographic system).
+CrsCodePair createPCSAndGCSFromCodes(const ResolvedDatum& datum, const QVariant& sys_code);
 
 // Pair, set and the datum's ellipsoid (a scaled ellipsoid stays).
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
@@ -151,6 +154,8 @@ ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant
 // ellipsoid, and only where the pair's set has none of its own.
 ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant& datumcode,
                                     const CrsCodePair& pair);
+// The same with the datum's ellipsoid from the resolved datum.
+ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePair& pair);
 
 // The definition text of an LDP (tmerc 9807, omerc 9812, lcc 9801):
 // latitudes, longitudes and angles with 15 decimals, false origins with 5,
@@ -165,5 +170,8 @@ ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, co
 // The set of a stored LDP on the datum chosen in the dialog.
 LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                                   const QVariant& datumcode, const QVariant& projid);
+// The same with the datum's current geographic system and ellipsoid from the
+// resolved datum.
+LDPProjectionSet createProj4sLDPs(const ResolvedDatum& datum, const QString& dbLDPUserFile, const QVariant& projid);
 
 } // namespace qm

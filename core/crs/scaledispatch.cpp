@@ -129,10 +129,26 @@ PreparedScaleDispatch PreparedScaleDispatch::forLDP(const QString& dbCoorSysFile
     PreparedScaleDispatch s;
     s.m_method = queryLDPCoordOptMethod(dbLDPCoorSysFile, QVariant(integerCode(id)));
     s.m_ellipsoid = ellipsoidOfDatum(dbCoorSysFile, datumcode);
+    s.readLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
+    return s;
+}
+
+PreparedScaleDispatch PreparedScaleDispatch::forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                                    const QVariant& id, const EllipsoidParameters& ellipsoid)
+{
+    PreparedScaleDispatch s;
+    s.m_method = queryLDPCoordOptMethod(dbLDPCoorSysFile, QVariant(integerCode(id)));
+    s.m_ellipsoid = ellipsoid;
+    s.readLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
+    return s;
+}
+
+void PreparedScaleDispatch::readLDPParams(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                          const QVariant& id)
+{
     const auto raw = queryLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
     if (raw)
-        s.m_params = toGreenwichDegrees(*raw, s.m_method.value_or(0), 0.0);
-    return s;
+        m_params = toGreenwichDegrees(*raw, m_method.value_or(0), 0.0);
 }
 
 bool PreparedScaleDispatch::limitedToZone() const

@@ -71,6 +71,10 @@ public:
     // A stored LDP on its datum's ellipsoid.
     static PreparedScaleDispatch forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
                                         const QVariant& id, const QVariant& datumcode);
+    // A stored LDP on its datum's ellipsoid as the caller has already
+    // resolved it (the LDP's set carries it).
+    static PreparedScaleDispatch forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
+                                        const QVariant& id, const EllipsoidParameters& ellipsoid);
 
     // Whether the method has formulas here (else every point gives no value).
     bool hasFormula() const;
@@ -86,6 +90,7 @@ public:
 
 private:
     PreparedScaleDispatch() = default;
+    void readLDPParams(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile, const QVariant& id);
 
     std::optional<qint64> m_method;
     std::optional<EllipsoidParameters> m_ellipsoid;

@@ -22,13 +22,13 @@ bool isScaledProject(const CrsCodePair& pair)
     return false;
 }
 
-ProjectionSet catalogueSet(const QString& dbCoorSysFile, const SystemChoice& choice)
+ProjectionSet catalogueSet(const ResolvedDatum& datum, const SystemChoice& choice)
 {
     const QVariant system = choice.group == CrsGroup::Geographic ? QVariant() : choice.systemCode;
-    const CrsCodePair pair = createPCSAndGCSFromCodes(dbCoorSysFile, choice.datumCode, system);
+    const CrsCodePair pair = createPCSAndGCSFromCodes(datum, system);
     // createCoordRefSysCode keeps the enlarged ellipsoid of a scaled project
     // and gives every other choice its datum's ellipsoid.
-    ProjectionSet set = createCoordRefSysCode(dbCoorSysFile, choice.datumCode, pair);
+    ProjectionSet set = createCoordRefSysCode(datum, pair);
     if (isScaledProject(pair)) {
         set.geographic = GeographicObject(*createProj4(QVariant(qlonglong(LDP_SCALED_WGS84.Datum_Name))));
         set.bareProjection = true;
@@ -36,9 +36,9 @@ ProjectionSet catalogueSet(const QString& dbCoorSysFile, const SystemChoice& cho
     return set;
 }
 
-ProjectionSet ldpSet(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const SystemChoice& choice)
+ProjectionSet ldpSet(const ResolvedDatum& datum, const QString& dbLDPUserFile, const SystemChoice& choice)
 {
-    const LDPProjectionSet ldp = createProj4sLDPs(dbCoorSysFile, dbLDPUserFile, choice.datumCode, choice.systemCode);
+    const LDPProjectionSet ldp = createProj4sLDPs(datum, dbLDPUserFile, choice.systemCode);
     ProjectionSet set;
     set.projected = ldp.ldp;
     set.geographic = ldp.geographic;
@@ -82,6 +82,12 @@ QString crsGroupText(CrsGroup group)
 
 ProjectionSet buildProjectionSet(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const SystemChoice& choice)
 {
+    return buildProjectionSet(ResolvedDatum(dbCoorSysFile, choice.datumCode), dbLDPUserFile, choice);
+}
+
+ProjectionSet buildProjectionSet(const ResolvedDatum& resolved, const QString& dbLDPUserFile, const SystemChoice& choice)
+{
+    const QString& dbCoorSysFile = resolved.catalogue();
     if (isAbsent(choice.datumCode))
         throw SystemSetError(QStringLiteral("No datum is chosen."));
     const QString datum = storedText(choice.datumCode);
@@ -100,8 +106,8 @@ ProjectionSet buildProjectionSet(const QString& dbCoorSysFile, const QString& db
     }
     try {
         if (choice.group == CrsGroup::LDP)
-            return ldpSet(dbCoorSysFile, dbLDPUserFile, choice);
-        return catalogueSet(dbCoorSysFile, choice);
+            return ldpSet(resolved, dbLDPUserFile, choice);
+        return catalogueSet(resolved, choice);
     } catch (const Error& e) {
         QString what;
         switch (choice.group) {

@@ -75,5 +75,8 @@ public:
 // Builds the set of a choice; see the table above. Throws SystemSetError.
 ProjectionSet buildProjectionSet(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                                  const SystemChoice& choice);
+// The same with the datum's facts from `datum`, resolved by the caller for
+// its whole computation (choice.datumCode is the code of `datum`).
+ProjectionSet buildProjectionSet(const ResolvedDatum& datum, const QString& dbLDPUserFile, const SystemChoice& choice);
 
 } // namespace qm

@@ -585,6 +585,8 @@ void LDPCheckedDialog::computeLowDistortionProjection()
         const LDPProjectionType type = currentProjection();
         const QVariant datum = currentDatum();
         const GeoPosition point = readPointsCoors();
+        // The datum's catalogue facts, looked up once for both steps.
+        const ResolvedDatum resolved(m_dbCoorSysFile, datum);
 
         LDPCheckPointInput in;
         in.datumCode = datum;
@@ -604,12 +606,12 @@ void LDPCheckedDialog::computeLowDistortionProjection()
                                       .arg(in.geoidModel));
             const WaitCursor wait;
             try {
-                heights = computeLDPCheckHeights(m_dbCoorSysFile, in);
+                heights = computeLDPCheckHeights(resolved, in);
             } catch (const GeoidError& e) {
                 throw e.withRemedy(settingsGeoidRemedy());
             }
         } else {
-            heights = computeLDPCheckHeights(m_dbCoorSysFile, in);
+            heights = computeLDPCheckHeights(resolved, in);
         }
 
         // The heights show before the definition is read, so a definition
@@ -625,7 +627,7 @@ void LDPCheckedDialog::computeLowDistortionProjection()
         d.lat = point.lat;
         d.lon = point.lng;
         d.ellipsoidalHeight = heights.ellipsoidalHeight;
-        const LDPDistortion r = computeLDPDistortion(m_dbCoorSysFile, d);
+        const LDPDistortion r = computeLDPDistortion(resolved, d);
 
         setTextNow(lineEditLDPNorthing, formatFixed(r.northing, 5));
         setTextNow(lineEditLDPEasting, formatFixed(r.easting, 5));

@@ -1,7 +1,10 @@
 #include "catalogue_fixtures.h"
 #include "core/crs/projdefs.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
+#include <functional>
 #include <cmath>
 #include <proj.h>
 #include <sqlite3.h>
@@ -77,6 +80,10 @@ private Q_SLOTS:
     void ldpScaleFactorKeepsEveryDigit();
     void ldpFailures();
     void ldpSetsFromDatabase();
+
+    void resolvedDatumKeepsEachMeaning();
+    void resolvedDatumLooksUpOnce();
+    void resolvedPathsPrintAsBefore();
 
 private:
     qmtest::MiniCatalogue m_mini;
@@ -366,6 +373,78 @@ void TestProjDefs::ldpSetsFromDatabase()
     // A text stored where a length belongs never reaches the definition.
     QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 5));
     QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 99));
+}
+
+// NAD27's first geographic row is a deprecated one (4999), its current one
+// 4267: the tools' sets take the first, a stored LDP's set the current one,
+// from a resolved datum as from the codes.
+void TestProjDefs::resolvedDatumKeepsEachMeaning()
+{
+    const ResolvedDatum datum(m_mini.catalogue, 6267);
+    QCOMPARE(createPCSAndGCSFromCodes(datum, QVariant()).geographic, qint64(4999));
+    QCOMPARE(createPCSAndGCSFromCodes(m_mini.catalogue, 6267, QVariant()).geographic, qint64(4999));
+    const LDPProjectionSet ldp = createProj4sLDPs(datum, m_mini.ldp, 1);
+    QCOMPARE(ldp.geographic.definition(), QStringLiteral("epsg:4267"));
+    QCOMPARE(ldp.ldp.definition(), createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6267, 1).ldp.definition());
+    QCOMPARE(datum.requireEllipsoid().a, 6378206.4);
+    QCOMPARE(createCoordRefSysCode(datum, createPCSAndGCSFromCodes(datum, QVariant())).ellipsoid->b, 6356583.8);
+}
+
+// What a resolved datum has looked up it answers from memory, without the
+// catalogue; what failed is looked up again at the next use, with its line.
+void TestProjDefs::resolvedDatumLooksUpOnce()
+{
+    const QString copy = m_mini.dir.filePath(QStringLiteral("resolved.db"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(m_mini.catalogue, copy));
+    const ResolvedDatum datum(copy, 6267);
+    QCOMPARE(datum.firstGeographic(), qint64(4999));
+    QCOMPARE(datum.currentGeographic(), std::optional<qint64>(4267));
+    QCOMPARE(datum.requireEllipsoid().a, 6378206.4);
+    QVERIFY(QFile::remove(copy));
+    {
+        qmtest::StdoutCapture capture;
+        QCOMPARE(datum.firstGeographic(), qint64(4999));
+        QCOMPARE(datum.currentGeographic(), std::optional<qint64>(4267));
+        QCOMPARE(datum.ellipsoidCode(), 7008);
+        const ProjectionSet set = createCoordRefSysCode(datum, createPCSAndGCSFromCodes(datum, QVariant()));
+        QCOMPARE(set.ellipsoid->a, 6378206.4);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 0);
+    }
+    const ResolvedDatum missing(copy, 6267);
+    qmtest::StdoutCapture capture;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY_THROWS_EXCEPTION(LookupError, missing.firstGeographic());
+        QVERIFY(!missing.currentGeographic());
+        QCOMPARE(missing.ellipsoidCode(), 0);
+    }
+    QCOMPARE(qmtest::errorLines(capture.lines()), 6);
+    QVERIFY(!QFileInfo::exists(copy));
+}
+
+// On a missing catalogue the builders print one "Error" line for each
+// look-up they make, as many as the query functions they are made of.
+void TestProjDefs::resolvedPathsPrintAsBefore()
+{
+    const QString missing = m_mini.dir.filePath(QStringLiteral("absent.db"));
+    const auto linesOf = [](const std::function<void()>& work) {
+        qmtest::StdoutCapture capture;
+        try {
+            work();
+        } catch (const Error&) {
+        }
+        return qmtest::errorLines(capture.lines());
+    };
+    const int pair = linesOf([&] { createPCSAndGCSFromCodes(missing, 6267, QVariant()); });
+    QCOMPARE(pair, 1);
+    QCOMPARE(linesOf([&] { createCoordRefSysCode(missing, 6267, QVariant()); }), pair);
+    const int parts = linesOf([&] { queryGCSfromDatumCode(missing, 6267); })
+        + linesOf([&] { queryEllipsoidParameters(missing, queryEllipsoidFromDatumCode(missing, 6267)); })
+        + linesOf([&] { queryLDPParams(missing, m_mini.ldp, 1); })
+        + linesOf([&] { queryLDPCoordOptMethod(m_mini.ldp, 1); });
+    QVERIFY(parts >= 3);
+    QCOMPARE(linesOf([&] { createProj4sLDPs(missing, m_mini.ldp, 6267, 1); }), parts);
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 QTEST_GUILESS_MAIN(TestProjDefs)
