@@ -38,6 +38,7 @@ GridScaleToolDialog::GridScaleToolDialog(const ToolContext& context) : ToolDialo
     m_dbCoorsUserFile = pointsDatabaseFile();
     m_dbLDPUserFile = ldpDatabaseFile();
     m_xmlFile = crsChoiceFile();
+    m_databases = std::make_unique<ToolDatabases>(m_dbCoorSysFile, m_dbLDPUserFile);
 }
 
 GridScaleToolDialog::~GridScaleToolDialog() = default;
@@ -247,10 +248,11 @@ void GridScaleToolDialog::setVerticalReference(int index, int reference)
 // ---------------------------------------------------------------------------
 // Reading
 
-GridScaleSystem GridScaleToolDialog::readGridScaleSystem() const
+const GridScaleSystem& GridScaleToolDialog::readGridScaleSystem() const
 {
     const SystemChoice choice{currentGroup(), currentData(comboBoxDatum), currentData(comboBoxSystem)};
-    return GridScaleSystem(m_dbCoorSysFile, m_dbLDPUserFile, choice);
+    return m_system.get(choice, m_databases->ldpStamp(),
+                        [&] { return GridScaleSystem(m_dbCoorSysFile, m_dbLDPUserFile, choice); });
 }
 
 TypedGridPoint GridScaleToolDialog::readGridCoordinates(int index) const
@@ -273,7 +275,7 @@ TypedGridPoint GridScaleToolDialog::readTypedPoint(int index, const QString& ort
     return p;
 }
 
-std::unique_ptr<GeoidUndulation> GridScaleToolDialog::geoidFor(bool needed) const
+const GeoidUndulation* GridScaleToolDialog::geoidFor(bool needed) const
 {
     if (!needed)
         return nullptr;
@@ -284,7 +286,7 @@ std::unique_ptr<GeoidUndulation> GridScaleToolDialog::geoidFor(bool needed) cons
                                    "choose one in the options.")
                         .arg(model));
     try {
-        return std::make_unique<GeoidUndulation>(model);
+        return &m_geoid.model(model);
     } catch (const GeoidError& e) {
         throw e.withRemedy(settingsGeoidRemedy());
     }

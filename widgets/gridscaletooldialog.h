@@ -21,6 +21,7 @@
 
 #include "core/base/constants.h"
 #include "core/compute/gridscale.h"
+#include "core/crs/preparedcache.h"
 #include "widgets/tooldialog.h"
 
 #include <QString>
@@ -155,19 +156,22 @@ protected:
     // height label names the kind. Other indexes change nothing.
     void setVerticalReference(int index, int reference);
 
-    // The chosen system, prepared. Throws SystemSetError (no system chosen,
-    // a record that cannot be read) or ProjError.
-    GridScaleSystem readGridScaleSystem() const;
+    // The chosen system, prepared: kept from the last click while the
+    // choice is the same and the LDP database unchanged. Throws
+    // SystemSetError (no system chosen, a record that cannot be read) or
+    // ProjError.
+    const GridScaleSystem& readGridScaleSystem() const;
     // Name, northing, easting (InputDecimalError: "Northing" first, then
     // "Easting") and the height named after its vertical reference
     // (`orthometricName` for an orthometric one).
     TypedGridPoint readTypedPoint(int index, const QString& orthometricName) const;
     // Name, northing and easting only (the height is not read).
     TypedGridPoint readGridCoordinates(int index) const;
-    // The geoid of the DefaultGeoidModel setting when `needed`; no object
-    // otherwise. Throws GeoidError (the grid file is missing), Error for a
-    // setting outside 0..2.
-    std::unique_ptr<GeoidUndulation> geoidFor(bool needed) const;
+    // The geoid of the DefaultGeoidModel setting, read now, when `needed`;
+    // none otherwise. Kept while the setting stays the same. Throws
+    // GeoidError (the grid file is missing), Error for a setting outside
+    // 0..2.
+    const GeoidUndulation* geoidFor(bool needed) const;
 
     // A result field shows its text at once, before the next (possibly
     // slow) step.
@@ -191,6 +195,11 @@ private:
     QDoubleValidator* m_numberValidator = nullptr;
     std::vector<GridPointForm> m_points;
     CrsComboSelection m_crs;
+    // One connection to each database while the window lives, and what
+    // the clicks reuse.
+    std::unique_ptr<ToolDatabases> m_databases;
+    mutable PreparedCache<SystemChoice, GridScaleSystem> m_system;
+    mutable GeoidCache m_geoid;
 };
 
 } // namespace qm

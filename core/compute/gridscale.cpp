@@ -63,7 +63,8 @@ GridScaleSystem::GridScaleSystem(const QString& dbCoorSysFile, const QString& db
       m_toOwn(m_system.set, SetCoordinates::Grid, m_system.set, SetCoordinates::Geographic),
       m_backToGrid(m_system.set, SetCoordinates::Geographic, m_system.set, SetCoordinates::Grid),
       m_toWgs84(m_system.set, SetCoordinates::Geographic),
-      m_heightOffset(m_system.set.geographic)
+      m_heightOffset(m_system.set.geographic),
+      m_dispatch([&] { return prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, m_system); })
 {
 }
 
@@ -89,7 +90,8 @@ double GridScaleSystem::heightFromOrthometric(const GridPointPosition& position,
 
 std::optional<CombinedScaleFactors> GridScaleSystem::factors(const GridPointPosition& position, double h) const
 {
-    const std::optional<double> gsf = gridScaleFactor(m_dbCoorSysFile, m_dbLDPUserFile, m_system, position.lat, position.lon);
+    const std::optional<PreparedScaleDispatch>& dispatch = m_dispatch.get();
+    const std::optional<double> gsf = dispatch ? dispatch->scaleFactor(position.lat, position.lon) : std::nullopt;
     if (!gsf)
         return std::nullopt;
     const double esf = computeElevationScaleFactor(m_dbCoorSysFile, m_ellipsoid, position.lat, h);

@@ -44,8 +44,9 @@
 // Error from the factor lookups. A method without a grid factor is no
 // failure: the factors then have no value.
 //
-// The PROJ objects and the datum's height offset are prepared once per
-// GridScaleSystem; use one object per thread.
+// The PROJ objects, the datum's height offset and the scale-factor dispatch
+// (its catalogue or LDP look-ups) are prepared once per GridScaleSystem; use
+// one object per thread.
 
 #include "core/crs/ellipsoidheight.h"
 #include "core/crs/geoid.h"
@@ -94,6 +95,9 @@ public:
     GridScaleSystem(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const SystemChoice& choice);
 
     const SystemChoice& choice() const { return m_system.choice; }
+    // False when the scale-factor dispatch could not be prepared (factors()
+    // throws that failure).
+    bool complete() const { return !m_dispatch.failed(); }
     const ProjectionSet& set() const { return m_system.set; }
     // p above: the plane height of a project of the scaled datum, else 0.
     double planeHeight() const { return m_planeHeight; }
@@ -116,6 +120,7 @@ private:
     SystemTransformer m_backToGrid;
     Wgs84Transformer m_toWgs84;
     DatumHeightOffset m_heightOffset;
+    Deferred<std::optional<PreparedScaleDispatch>> m_dispatch;
 };
 
 struct GridPointScale {

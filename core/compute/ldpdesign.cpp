@@ -60,7 +60,8 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
     d.lat84 = p84.y;
 
     if (input.reference == LDPHeightReference::Orthometric) {
-        const double n0 = geoidUndulation(input.geoidModel, d.lat84, d.lon84, input.gridFolder);
+        const double n0 = input.geoids ? input.geoids->model(input.geoidModel, input.gridFolder).at(d.lat84, d.lon84)
+                                       : geoidUndulation(input.geoidModel, d.lat84, d.lon84, input.gridFolder);
         d.geoidHeight = n0;
         // N0 is above WGS 84: take off how far the datum's ellipsoid lies
         // above WGS 84's at the centre (0 on WGS 84 and the scaled datum).

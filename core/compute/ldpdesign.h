@@ -44,6 +44,8 @@ struct LDPDesignInput {
     double height = 0.0; // h (ellipsoidal) or H0 (orthometric), metres
     int geoidModel = 0;  // index of the geoid model table, for H0 only
     QString gridFolder = projDataFolder();
+    // A tool window's kept geoid; none: one is built for this call.
+    GeoidCache* geoids = nullptr;
 };
 
 struct LDPDesign {

@@ -45,7 +45,8 @@ LDPCheckHeights computeLDPCheckHeights(const QString& dbCoorSysFile, const LDPCh
     r.lon84 = p84.x;
     r.lat84 = p84.y;
     if (input.reference == LDPHeightReference::Orthometric) {
-        r.geoidHeight = geoidUndulation(input.geoidModel, r.lat84, r.lon84, input.gridFolder);
+        r.geoidHeight = input.geoids ? input.geoids->model(input.geoidModel, input.gridFolder).at(r.lat84, r.lon84)
+                                     : geoidUndulation(input.geoidModel, r.lat84, r.lon84, input.gridFolder);
         r.ellipsoidalHeight =
             heightAboveDatumEllipsoid(set.geographic, input.height, r.geoidHeight, input.lat, input.lon);
     } else {

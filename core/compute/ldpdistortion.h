@@ -60,6 +60,8 @@ struct LDPCheckPointInput {
     double height = 0.0; // h (ellipsoidal) or H (orthometric), metres
     int geoidModel = 0;  // index of the geoid model table, for H only
     QString gridFolder = projDataFolder();
+    // A tool window's kept geoid; none: one is built for this call.
+    GeoidCache* geoids = nullptr;
 };
 
 struct LDPCheckHeights {

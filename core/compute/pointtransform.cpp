@@ -24,38 +24,42 @@ const EllipsoidParameters& projectedEllipsoid(const PanelSystem& system)
 
 } // namespace
 
-std::optional<double> gridScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
-                                      const PanelSystem& system, double lat, double lon)
+std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                                         const PanelSystem& system)
 {
     const SystemChoice& c = system.choice;
     switch (c.group) {
     case CrsGroup::Geographic:
         break;
     case CrsGroup::LDP:
-        return computeLDPGridPointScaleFactor(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode, lat, lon);
+        return PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode);
     case CrsGroup::Projected:
-        return computeGridPointScaleFactor(dbCoorSysFile, c.systemCode, projectedEllipsoid(system), lat, lon);
+        return PreparedScaleDispatch::forSystem(dbCoorSysFile, c.systemCode, projectedEllipsoid(system));
     }
     return std::nullopt;
+}
+
+GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, double lat, double lon)
+{
+    GridFactors factors;
+    if (dispatch) {
+        factors.scaleFactor = dispatch->scaleFactor(lat, lon);
+        factors.convergence = dispatch->convergence(lat, lon);
+    }
+    return factors;
+}
+
+std::optional<double> gridScaleFactor(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                      const PanelSystem& system, double lat, double lon)
+{
+    const auto dispatch = prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, system);
+    return dispatch ? dispatch->scaleFactor(lat, lon) : std::nullopt;
 }
 
 GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,
                         double lat, double lon)
 {
-    GridFactors factors;
-    const SystemChoice& c = system.choice;
-    factors.scaleFactor = gridScaleFactor(dbCoorSysFile, dbLDPUserFile, system, lat, lon);
-    switch (c.group) {
-    case CrsGroup::Geographic:
-        break;
-    case CrsGroup::LDP:
-        factors.convergence = computeLDPGridConvergence(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode, lat, lon);
-        break;
-    case CrsGroup::Projected:
-        factors.convergence = computeGridConvergence(dbCoorSysFile, c.systemCode, projectedEllipsoid(system), lat, lon);
-        break;
-    }
-    return factors;
+    return gridFactors(prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, system), lat, lon);
 }
 
 QString scaleFactorText(std::optional<double> factor, int decimals)
@@ -70,31 +74,72 @@ std::optional<QString> convergenceText(std::optional<double> radians, int format
     return formatConvergenceAngleText(*radians * 180.0 / M_PI, format, decimals);
 }
 
-PointTransformResult transformPanelPoint(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
-                                         const PanelSystem& source, const PanelSystem& target, double x, double y)
+PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                               PanelSystem source, PanelSystem target)
+    : m_source(std::move(source)), m_target(std::move(target))
+{
+    const auto dispatchOf = [&](const PanelSystem& system) {
+        return Deferred<std::optional<PreparedScaleDispatch>>(
+            [&] { return prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, system); });
+    };
+    const auto transformer = [](const ProjectionSet& from, SetCoordinates fromCoordinates, const ProjectionSet& to,
+                                SetCoordinates toCoordinates) {
+        return Deferred<SystemTransformer>([&] { return SystemTransformer(from, fromCoordinates, to, toCoordinates); });
+    };
+    m_from = hasGrid(m_source) ? SetCoordinates::Grid : SetCoordinates::Geographic;
+    if (m_from == SetCoordinates::Grid) {
+        m_sourceToOwn = transformer(m_source.set, SetCoordinates::Grid, m_source.set, SetCoordinates::Geographic);
+        m_sourceDispatch = dispatchOf(m_source);
+    }
+    if (hasGrid(m_target)) {
+        m_toTargetGrid = transformer(m_source.set, m_from, m_target.set, SetCoordinates::Grid);
+        m_targetToOwn = transformer(m_target.set, SetCoordinates::Grid, m_target.set, SetCoordinates::Geographic);
+        m_targetDispatch = dispatchOf(m_target);
+    } else {
+        m_geographicToGeographic =
+            transformer(m_source.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Geographic);
+    }
+}
+
+bool PreparedPointTransform::complete() const
+{
+    for (const auto* t : {&m_sourceToOwn, &m_toTargetGrid, &m_targetToOwn, &m_geographicToGeographic}) {
+        if (*t && (*t)->failed())
+            return false;
+    }
+    for (const auto* d : {&m_sourceDispatch, &m_targetDispatch}) {
+        if (*d && (*d)->failed())
+            return false;
+    }
+    return true;
+}
+
+PointTransformResult PreparedPointTransform::transform(double x, double y) const
 {
     PointTransformResult r;
-    const SetCoordinates from = hasGrid(source) ? SetCoordinates::Grid : SetCoordinates::Geographic;
-    if (from == SetCoordinates::Grid) {
-        const PlanePoint2D lonlat =
-            SystemTransformer(source.set, SetCoordinates::Grid, source.set, SetCoordinates::Geographic).forward(x, y);
+    if (m_from == SetCoordinates::Grid) {
+        const PlanePoint2D lonlat = m_sourceToOwn->get().forward(x, y);
         r.sourceLonLat = lonlat;
-        r.sourceFactors = gridFactors(dbCoorSysFile, dbLDPUserFile, source, lonlat.y, lonlat.x);
+        r.sourceFactors = gridFactors(m_sourceDispatch->get(), lonlat.y, lonlat.x);
     }
-    if (hasGrid(target)) {
-        const PlanePoint2D grid = SystemTransformer(source.set, from, target.set, SetCoordinates::Grid).forward(x, y);
+    if (m_toTargetGrid) {
+        const PlanePoint2D grid = m_toTargetGrid->get().forward(x, y);
         r.targetGrid = grid;
-        r.targetLonLat =
-            SystemTransformer(target.set, SetCoordinates::Grid, target.set, SetCoordinates::Geographic).forward(grid);
-        r.targetFactors = gridFactors(dbCoorSysFile, dbLDPUserFile, target, r.targetLonLat.y, r.targetLonLat.x);
+        r.targetLonLat = m_targetToOwn->get().forward(grid);
+        r.targetFactors = gridFactors(m_targetDispatch->get(), r.targetLonLat.y, r.targetLonLat.x);
     } else {
         // From the source's latitude and longitude, as the grid source has
         // just given them.
         const PlanePoint2D start = r.sourceLonLat ? *r.sourceLonLat : PlanePoint2D{x, y};
-        r.targetLonLat =
-            SystemTransformer(source.set, SetCoordinates::Geographic, target.set, SetCoordinates::Geographic).forward(start);
+        r.targetLonLat = m_geographicToGeographic->get().forward(start);
     }
     return r;
+}
+
+PointTransformResult transformPanelPoint(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                         const PanelSystem& source, const PanelSystem& target, double x, double y)
+{
+    return PreparedPointTransform(dbCoorSysFile, dbLDPUserFile, source, target).transform(x, y);
 }
 
 } // namespace qm

@@ -25,8 +25,10 @@
 // datum, else the datum's), "ldp" the stored LDP; convergence in radians. A
 // method without a formula gives no value ("Unsupported").
 
-#include "core/geodesy/angles.h"
+#include "core/base/deferred.h"
+#include "core/crs/scaledispatch.h"
 #include "core/crs/systempath.h"
+#include "core/geodesy/angles.h"
 
 #include <QString>
 #include <optional>
@@ -70,6 +72,14 @@ std::optional<double> gridScaleFactor(const QString& dbCoorSysFile, const QStrin
 GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PanelSystem& system,
                         double lat, double lon);
 
+// The scale-factor dispatch of a grid panel, looked up once: "pcs" on the
+// set's ellipsoid, "ldp" from the stored record. No value for a geographic
+// panel. Throws as gridScaleFactor does.
+std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
+                                                         const PanelSystem& system);
+// Both factors from a prepared dispatch (none: nothing).
+GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, double lat, double lon);
+
 // The word shown where a method has no formula.
 inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");
 // A grid scale factor in fixed point with `decimals`, or "Unsupported".
@@ -79,6 +89,40 @@ QString scaleFactorText(std::optional<double> factor, int decimals);
 // without value, no text for a format other than 0, 1, 2.
 std::optional<QString> convergenceText(std::optional<double> radians, int format, const AngleDecimals& decimals);
 
+// A source and a target panel prepared for any number of points: the PROJ
+// operations of the steps above and the dispatch of each grid side, made
+// once. A piece that cannot be prepared fails the point at the step that
+// needs it, with the message the step gives when it is made for one point,
+// so a prepared transform answers every point as transformPanelPoint does.
+class PreparedPointTransform {
+public:
+    PreparedPointTransform(const QString& dbCoorSysFile, const QString& dbLDPUserFile, PanelSystem source,
+                           PanelSystem target);
+
+    const PanelSystem& source() const { return m_source; }
+    const PanelSystem& target() const { return m_target; }
+    // False when a piece failed to prepare (its failure is thrown at use).
+    bool complete() const;
+
+    PointTransformResult transform(double x, double y) const;
+
+private:
+    PanelSystem m_source;
+    PanelSystem m_target;
+    SetCoordinates m_from = SetCoordinates::Geographic;
+    // Grid source: its grid to its latitude and longitude, its dispatch.
+    std::optional<Deferred<SystemTransformer>> m_sourceToOwn;
+    std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_sourceDispatch;
+    // Grid target: source to target grid, target grid to its latitude and
+    // longitude, its dispatch. Geographic target: latitude and longitude to
+    // latitude and longitude.
+    std::optional<Deferred<SystemTransformer>> m_toTargetGrid;
+    std::optional<Deferred<SystemTransformer>> m_targetToOwn;
+    std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_targetDispatch;
+    std::optional<Deferred<SystemTransformer>> m_geographicToGeographic;
+};
+
+// One point with a transform prepared for it alone.
 PointTransformResult transformPanelPoint(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                                          const PanelSystem& source, const PanelSystem& target, double x, double y);
 

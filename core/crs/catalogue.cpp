@@ -4,9 +4,13 @@
 #include "core/base/numbers.h"
 #include "core/crs/units.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace qm {
 
@@ -63,8 +67,35 @@ void reportDatabaseError(const QString& message)
     printDiagnosticLine(QStringLiteral("Error %1:").arg(message));
 }
 
+namespace {
+
+// The sessions open on this thread, newest last.
+struct OpenSession {
+    QString path;
+    sqlite3* db = nullptr;
+};
+
+thread_local std::vector<OpenSession> openSessions;
+
+sqlite3* sessionConnection(const QString& path)
+{
+    for (const OpenSession& s : openSessions) {
+        if (s.path == path)
+            return s.db;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 Connection::Connection(const QString& path, bool withRegexp)
 {
+    // A session's connection carries REGEXP already.
+    if (sqlite3* shared = sessionConnection(path)) {
+        m_db = shared;
+        m_borrowed = true;
+        return;
+    }
     // Read-only: the readers never write, and a missing file must stay
     // missing rather than turn into an empty database.
     const QByteArray name = path.toUtf8();
@@ -81,7 +112,8 @@ Connection::Connection(const QString& path, bool withRegexp)
 
 Connection::~Connection()
 {
-    sqlite3_close(m_db);
+    if (!m_borrowed)
+        sqlite3_close(m_db);
 }
 
 void Row::append(const QString& name, const QVariant& value)
@@ -232,6 +264,78 @@ qint64 storedToInteger(const QVariant& value)
 }
 
 } // namespace detail
+
+// ---------------------------------------------------------------------------
+// Sessions
+
+namespace {
+
+std::optional<quint64> fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
+
+} // namespace
+
+DatabaseSession::DatabaseSession(const QString& path) : m_path(path)
+{
+    open();
+}
+
+DatabaseSession::~DatabaseSession()
+{
+    close();
+}
+
+bool DatabaseSession::open()
+{
+    const std::optional<quint64> file = fileIdentity(m_path);
+    if (!file)
+        return false;
+    const QByteArray name = m_path.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    registerRegexp(m_db);
+    m_file = *file;
+    ++m_generation;
+    detail::openSessions.push_back({m_path, m_db});
+    return true;
+}
+
+void DatabaseSession::close()
+{
+    if (!m_db)
+        return;
+    auto& sessions = detail::openSessions;
+    sessions.erase(std::remove_if(sessions.begin(), sessions.end(),
+                                  [this](const detail::OpenSession& s) { return s.db == m_db; }),
+                   sessions.end());
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+std::optional<DatabaseSession::Stamp> DatabaseSession::stamp()
+{
+    // A file replaced at the path (a restored copy) is another database.
+    const std::optional<quint64> file = fileIdentity(m_path);
+    if (m_db && file != m_file)
+        close();
+    if (!m_db && !open())
+        return std::nullopt;
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<Stamp> result;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        result = Stamp{m_file, m_generation, sqlite3_column_int64(stmt, 0)};
+    sqlite3_finalize(stmt);
+    return result;
+}
 
 // ---------------------------------------------------------------------------
 // Queries

@@ -3,7 +3,9 @@
 // table (lowdistortionprojection in database/myldpdb.s3db).
 //
 // Every reader opens its own read-only connection, binds its keys as
-// statement parameters and closes the connection before it returns. A
+// statement parameters and closes the connection before it returns, unless
+// a DatabaseSession of the same file is open on the thread: then it uses the
+// session's connection and leaves it open. A
 // database error (missing file, missing table, failing REGEXP, ...) writes
 // one line "Error <message>:" to standard output and gives the reader's error
 // result; a lookup that finds no row, or a value of the wrong kind, throws
@@ -112,6 +114,45 @@ std::optional<PcsCodeName> queryPCSfromUTMZoneNo(const QString& dbCoorSysFile, d
 // Name of a projected system.
 std::optional<QString> queryPCSfromCRSCode(const QString& dbCoorSysFile, const QVariant& crscode);
 
+// One read-only connection to a database file kept open while the session
+// lives: a tool window holds one for the catalogue and one for the LDP
+// database. While it lives, every reader of this thread that names the same
+// file (the same path text) uses the session's connection instead of opening
+// one of its own; nothing else changes for the readers, and a file the
+// session cannot open is opened (and its failure reported) by each reader as
+// before. Not copyable; use it on the thread that made it.
+class DatabaseSession {
+public:
+    explicit DatabaseSession(const QString& path);
+    ~DatabaseSession();
+    DatabaseSession(const DatabaseSession&) = delete;
+    DatabaseSession& operator=(const DatabaseSession&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr; }
+
+    // What a cache of values read from the file compares: it changes when
+    // any other connection (a browser, another window, another program) has
+    // committed a change to the file, and when the file was replaced. No
+    // value when the file cannot be opened (a cache then keeps nothing).
+    struct Stamp {
+        quint64 file = 0;      // which file is at the path (device and inode)
+        qint64 generation = 0; // counts the times the session opened it
+        qint64 dataVersion = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::optional<Stamp> stamp();
+
+private:
+    bool open();
+    void close();
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    quint64 m_file = 0;
+    qint64 m_generation = 0;
+};
+
 namespace detail {
 
 // A database failure inside a reader; caught by the reader itself.
@@ -135,6 +176,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    bool m_borrowed = false; // a DatabaseSession's connection, not closed here
 };
 
 // One result row; columns are found by name without regard to case.

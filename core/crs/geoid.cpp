@@ -183,6 +183,15 @@ std::vector<double> GeoidUndulation::at(std::span<const GeoidPoint> points) cons
     return out;
 }
 
+const GeoidUndulation& GeoidCache::model(int model, const QString& gridFolder)
+{
+    if (!m_geoid || m_geoid->model() != model || m_geoid->gridFolder() != gridFolder) {
+        m_geoid.reset();
+        m_geoid = std::make_unique<GeoidUndulation>(model, gridFolder);
+    }
+    return *m_geoid;
+}
+
 double geoidUndulation(int model, double lat, double lon, const QString& gridFolder)
 {
     return GeoidUndulation(model, gridFolder).at(lat, lon);

@@ -122,6 +122,18 @@ private:
     std::unique_ptr<Handles> m_handles;
 };
 
+// The geoid of the model a tool reads at each click: built at the first
+// use of a model (and grid folder) and kept while the model stays the same.
+// A model whose grid cannot be used throws as GeoidUndulation does and is
+// tried again at the next use (the grid may have been put in place since).
+class GeoidCache {
+public:
+    const GeoidUndulation& model(int model, const QString& gridFolder = projDataFolder());
+
+private:
+    std::unique_ptr<GeoidUndulation> m_geoid;
+};
+
 // N of one point with a pipeline built for it alone.
 double geoidUndulation(int model, double lat, double lon, const QString& gridFolder = projDataFolder());
 

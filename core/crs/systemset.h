@@ -62,6 +62,8 @@ struct SystemChoice {
     CrsGroup group = CrsGroup::Geographic;
     QVariant datumCode;
     QVariant systemCode;
+
+    friend bool operator==(const SystemChoice&, const SystemChoice&) = default;
 };
 
 // A set that cannot be built.

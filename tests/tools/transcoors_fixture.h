@@ -5,6 +5,7 @@
 // and optionally a crs.xml; the live settings belong to a stand-in options
 // dialog, modal interaction is recorded.
 
+#include "databases/ldpdb.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "utm2geo_fixture.h"
@@ -13,6 +14,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
 
 namespace transtest {
 
@@ -81,6 +85,45 @@ struct Tool {
     qm::ScopedInteraction use{rec};
     std::unique_ptr<qm::TransformCoorsDialog> dialog;
 };
+
+// Changes the stored LDP `id` while a tool is open, in one of the ways a
+// user can: "browser edit" sets its scale factor at origin (slot 3) to
+// `scale` in the LDP browser's table, "browser delete" deletes it there
+// (answering the question Yes), "another program" sets the scale factor
+// through a connection of its own. False when the change did not happen.
+inline bool changeLdp(const QString& dataDir, qm::RecordingInteraction& rec, const QString& how, qlonglong id,
+                      double scale)
+{
+    const QString file = dataDir + QStringLiteral("/database/myldpdb.s3db");
+    const auto count = [&] {
+        return qmtest::queryValue(file, QStringLiteral("SELECT count(*) FROM lowdistortionprojection WHERE ID = %1").arg(id))
+            .toInt();
+    };
+    if (how == QStringLiteral("another program")) {
+        return qmtest::execSql(file, QStringLiteral("UPDATE lowdistortionprojection SET PARAMETER_VALUE_3 = %1 WHERE ID = %2")
+                                         .arg(scale, 0, 'g', 17)
+                                         .arg(id))
+            .isEmpty();
+    }
+    qm::LDPDBDialog browser(nullptr, 1.0, dataDir);
+    browser.show();
+    int row = -1;
+    for (int r = 0; r < browser.projectModel->rowCount(); ++r) {
+        if (browser.projectModel->data(browser.projectModel->index(r, 0)).toLongLong() == id)
+            row = r;
+    }
+    if (row < 0)
+        return false;
+    if (how == QStringLiteral("browser edit"))
+        return browser.projectModel->setData(browser.projectModel->index(row, 13), scale, Qt::EditRole);
+    if (how == QStringLiteral("browser delete")) {
+        browser.projectView->selectRow(row);
+        rec.messageAnswers.enqueue(QMessageBox::Yes);
+        browser.pushButtonDeleteItem->click();
+        return count() == 0;
+    }
+    return false;
+}
 
 inline QList<qm::RecordingInteraction::Call> boxes(const qm::RecordingInteraction& rec)
 {

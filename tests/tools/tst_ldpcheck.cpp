@@ -5,6 +5,7 @@
 // LDP database file), dropped LDP and point records, the restored choice,
 // and the map page and KML file at the point's WGS 84 position.
 
+#include "core/base/numbers.h"
 #include "core/crs/geoid.h"
 #include "core/formats/kmlwriter.h"
 #include "core/stores/ldprecord.h"
@@ -130,6 +131,7 @@ private slots:
     void parisDatumInGreenwichDegrees();
     void failuresLeaveTheResults_data();
     void failuresLeaveTheResults();
+    void geoidModelReadAtEveryClick();
     void storesOnlyAUsableLDP_data();
     void storesOnlyAUsableLDP();
     void storedLDPTransformsInTheTransformationTool();
@@ -306,6 +308,33 @@ void TestLDPCheck::failuresLeaveTheResults()
     QCOMPARE(after.mid(2), QStringList(before.size() - 2, QString()));
     if (heightsWritten)
         QCOMPARE(after.mid(0, 2), (QStringList{"0.000", "100.000"}));
+}
+
+void TestLDPCheck::geoidModelReadAtEveryClick()
+{
+    // The model of the settings as it is at each click (TGM2017's grid is
+    // not in the data directory, EGM96's is).
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("0")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 1, QStringLiteral("100"));
+    d.pushButtonCompute->click();
+    const QStringList egm96 = t.results();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(egm96.value(0), formatFixed(GeoidUndulation(0).at(13.75, 101.8), 3));
+
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
+    d.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY2(t.boxes().first().message.text.contains(QStringLiteral("tgm2017.gtx")),
+             qPrintable(t.boxes().first().message.text));
+
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
+    d.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.results(), egm96);
 }
 
 void TestLDPCheck::storesOnlyAUsableLDP_data()

@@ -43,6 +43,9 @@ private Q_SLOTS:
     void computeFailuresClearResults_data();
     void computeFailuresClearResults();
     void computeFollowsTheMethod();
+    void ldpChangedWhileOpen_data();
+    void ldpChangedWhileOpen();
+    void geoidModelReadAtEveryClick();
     void dropFillsThePoint();
     void dropsRefused();
     void storeRows();
@@ -288,6 +291,79 @@ void TestPointScaleFactor::computeFollowsTheMethod()
     QCOMPARE((QStringList{p.lineEditName->text(), p.lineEditY->text(), p.lineEditX->text(), p.lineEditHeight->text(),
                           t.dialog->lineEditGSF->text()}),
              (QStringList{"Keep", "", "", "3", ""}));
+}
+
+void TestPointScaleFactor::ldpChangedWhileOpen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("edited in the LDP browser") << "browser edit";
+    QTest::newRow("deleted in the LDP browser") << "browser delete";
+    QTest::newRow("written by another program") << "another program";
+}
+
+void TestPointScaleFactor::ldpChangedWhileOpen()
+{
+    // The system of the last click is kept for the next, but never past a
+    // change of its LDP: the next click gives what a window opened after
+    // the change gives.
+    QFETCH(QString, how);
+    const auto compute = [](Tool& t) {
+        t.show();
+        t.settings().setValue(QStringLiteral("ScaleFactorDecimal"), 9);
+        t.choose(QStringLiteral("ldp"), 6301, 11);
+        t.type(0, QStringLiteral("P"), QStringLiteral("61113.331799"), QStringLiteral("68007.803443"), 0,
+               QStringLiteral("500"));
+        t.dialog->pushButtonCompute->click();
+        return factorTexts(*t.dialog);
+    };
+    Tool t;
+    const QStringList before = compute(t);
+    QVERIFY(t.boxes().isEmpty());
+    t.dialog->pushButtonCompute->click();
+    QCOMPARE(factorTexts(*t.dialog), before);
+
+    QVERIFY(transtest::changeLdp(t.dir.path(), t.rec, how, 11, 1.0001));
+    t.rec.clear();
+    t.dialog->pushButtonCompute->click();
+    if (how == QStringLiteral("browser delete")) {
+        QCOMPARE(t.boxes().size(), 1);
+        QCOMPARE(factorTexts(*t.dialog), (QStringList{"", "", ""}));
+        return;
+    }
+    QVERIFY(t.boxes().isEmpty());
+    const QStringList after = factorTexts(*t.dialog);
+    QVERIFY(after[1] != before[1]);
+    Tool fresh;
+    QVERIFY(transtest::changeLdp(fresh.dir.path(), fresh.rec, how, 11, 1.0001));
+    QCOMPARE(after, compute(fresh));
+}
+
+void TestPointScaleFactor::geoidModelReadAtEveryClick()
+{
+    // The model of the settings as it is at each click: EGM2008's grid is
+    // not in the data directory, EGM96's is.
+    Tool t;
+    t.show();
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.type(0, QStringLiteral("P"), QStringLiteral("1493808.858371"), QStringLiteral("770627.461251"), 1,
+           QStringLiteral("120"));
+    t.dialog->pushButtonCompute->click();
+    const QString n96 = t.dialog->point().lineEditGeoidHeight->text();
+    QVERIFY(!n96.isEmpty());
+    QVERIFY(t.boxes().isEmpty());
+
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 1);
+    t.dialog->pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY2(t.boxes()[0].message.text.contains(QStringLiteral("egm08_25.gtx")), qPrintable(t.boxes()[0].message.text));
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), QString());
+
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 0);
+    t.dialog->pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.dialog->point().lineEditGeoidHeight->text(), n96);
+    // The point of the UTM reference row (13.5 N, 101.5 E).
+    QCOMPARE(n96, formatFixed(GeoidUndulation(0).at(13.5, 101.5), 3));
 }
 
 void TestPointScaleFactor::dropFillsThePoint()

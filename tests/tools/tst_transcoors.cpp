@@ -89,6 +89,8 @@ private Q_SLOTS:
     void failuresShowErrorAndChangeNothing_data();
     void failuresShowErrorAndChangeNothing();
     void decimalsFromSettingsAtWriting();
+    void ldpChangedWhileOpen_data();
+    void ldpChangedWhileOpen();
 
     void convergenceSwitch_data();
     void convergenceSwitch();
@@ -330,6 +332,57 @@ void TestTransCoors::factorsAgreeWithIndependentTools()
     QVERIFY(std::abs(number(t.panel(0).lineEditConv) - 0.0656303121029627) < 3e-6);
     // The source panel shows its own datum's latitude and longitude.
     QVERIFY(std::abs(number(t.panel(0).lineEditLat) - 36.1802115810) < 1e-9);
+}
+
+void TestTransCoors::ldpChangedWhileOpen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("source"); // the panel holding the LDP computes from it, or into it
+    QTest::newRow("edited in the LDP browser, LDP source") << "browser edit" << 0;
+    QTest::newRow("edited in the LDP browser, LDP target") << "browser edit" << 1;
+    QTest::newRow("deleted in the LDP browser") << "browser delete" << 0;
+    QTest::newRow("written by another program, LDP target") << "another program" << 1;
+}
+
+void TestTransCoors::ldpChangedWhileOpen()
+{
+    // The transform of the last click is kept for the next, but never past a
+    // change of an LDP: the next click gives what a window opened after the
+    // change gives.
+    QFETCH(QString, how);
+    QFETCH(int, source);
+    const auto transform = [source](Tool& t) {
+        t.show();
+        preciseSettings(t);
+        t.choose(0, QStringLiteral("ldp"), 6301, QStringLiteral("11"));
+        t.choose(1, QStringLiteral("gcs"), 6301);
+        t.panel(0).lineEditN->setText(QStringLiteral("70000"));
+        t.panel(0).lineEditE->setText(QStringLiteral("60000"));
+        t.panel(1).lineEditLat->setText(QStringLiteral("36.18"));
+        t.panel(1).lineEditLong->setText(QStringLiteral("139.55"));
+        (source == 0 ? t.dialog->pushButtonProj1ToProj2 : t.dialog->pushButtonProj2ToProj1)->click();
+        return t.texts(0) + t.texts(1);
+    };
+    Tool t;
+    const QStringList before = transform(t);
+    QVERIFY(transtest::boxes(t.rec).isEmpty());
+    (source == 0 ? t.dialog->pushButtonProj1ToProj2 : t.dialog->pushButtonProj2ToProj1)->click();
+    QCOMPARE(t.texts(0) + t.texts(1), before);
+
+    QVERIFY(transtest::changeLdp(t.dir.path(), t.rec, how, 11, 1.0001));
+    t.rec.clear();
+    (source == 0 ? t.dialog->pushButtonProj1ToProj2 : t.dialog->pushButtonProj2ToProj1)->click();
+    if (how == QStringLiteral("browser delete")) {
+        QCOMPARE(transtest::boxes(t.rec).size(), 1);
+        QCOMPARE(t.texts(0) + t.texts(1), before);
+        return;
+    }
+    QVERIFY(transtest::boxes(t.rec).isEmpty());
+    const QStringList after = t.texts(0) + t.texts(1);
+    QVERIFY(after != before);
+    Tool fresh;
+    QVERIFY(transtest::changeLdp(fresh.dir.path(), fresh.rec, how, 11, 1.0001));
+    QCOMPARE(after, transform(fresh));
 }
 
 void TestTransCoors::parisAndFerroInGreenwichDegrees_data()

@@ -588,6 +588,7 @@ void LDPCheckedDialog::computeLowDistortionProjection()
 
         LDPCheckPointInput in;
         in.datumCode = datum;
+        in.geoids = &m_geoids;
         in.lat = point.lat;
         in.lon = point.lng;
         in.reference = comboBoxVertRef->currentIndex() == 0 ? LDPHeightReference::Ellipsoidal

@@ -173,6 +173,7 @@ private:
     std::array<int, 2> m_currentFormat{AngleDegree, AngleDegree};
     CrsComboSelection m_crs{0, 0, 0};
     QString m_dbCoorSysFile;
+    GeoidCache m_geoids; // the geoid of the settings' model, kept between clicks
     QString m_dbCoorsFile;
     QString m_dbLDPUserFile;
     QString m_xmlFile;

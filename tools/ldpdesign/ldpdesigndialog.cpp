@@ -418,6 +418,7 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
         input.reference = orthometric ? LDPHeightReference::Orthometric : LDPHeightReference::Ellipsoidal;
         input.height = *height;
         input.geoidModel = model;
+        input.geoids = &m_geoids;
 
         LDPDesign design;
         if (orthometric) {

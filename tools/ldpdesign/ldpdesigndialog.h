@@ -12,6 +12,7 @@
 // accept control: closing it keeps nothing.
 
 #include "core/base/constants.h"
+#include "core/crs/geoid.h"
 #include "widgets/tooldialog.h"
 
 #include <QString>
@@ -138,6 +139,7 @@ private:
     CrsComboSelection m_crs;
     int m_currentFormat = 0;
     QString m_dbCoorSysFile;
+    GeoidCache m_geoids; // the geoid of the settings' model, kept between clicks
     QString m_dbCoorsFile;
     QString m_xmlFile;
 };

@@ -228,10 +228,10 @@ void LineScaleFactorDialog::computeScaleFactor()
         readLineCoordinates();
         const TypedGridPoint p1 = readTypedPoint(0, QStringLiteral("Orthometric Height"));
         const TypedGridPoint p2 = readTypedPoint(1, QStringLiteral("Orthometric Height"));
-        const GridScaleSystem system = readGridScaleSystem();
-        const std::unique_ptr<GeoidUndulation> geoid = geoidFor(lineNeedsGeoid(p1.height, p2.height));
+        const GridScaleSystem& system = readGridScaleSystem();
+        const GeoidUndulation* geoid = geoidFor(lineNeedsGeoid(p1.height, p2.height));
         const GridLineScale r = computeGridLineScale(system, {p1.easting, p1.northing}, p1.height,
-                                                     {p2.easting, p2.northing}, p2.height, geoid.get());
+                                                     {p2.easting, p2.northing}, p2.height, geoid);
         if (!r.average)
             return showError(QStringLiteral("The system %1 has no grid scale factor formula; nothing is computed.")
                                  .arg(comboBoxSystem->currentText()));
@@ -289,7 +289,7 @@ LineScaleFactorDialog::LineOnWgs84 LineScaleFactorDialog::currentLineOnWgs84() c
 {
     // The fields as they are now, not the last computation.
     const std::array<TypedGridPoint, 2> p = readLineCoordinates();
-    const GridScaleSystem system = readGridScaleSystem();
+    const GridScaleSystem& system = readGridScaleSystem();
     LineOnWgs84 line;
     line.name1 = p[0].name;
     line.name2 = p[1].name;

@@ -167,9 +167,9 @@ void PointScaleFactorDialog::computeScaleFactor()
         edit->clear();
     guarded([&] {
         const TypedGridPoint typed = readTypedPoint(0, QStringLiteral("Orthometric Height"));
-        const GridScaleSystem system = readGridScaleSystem();
-        const std::unique_ptr<GeoidUndulation> geoid = geoidFor(needsGeoid(typed.height));
-        const GridPointScale r = computeGridPointScale(system, typed.easting, typed.northing, typed.height, geoid.get());
+        const GridScaleSystem& system = readGridScaleSystem();
+        const GeoidUndulation* geoid = geoidFor(needsGeoid(typed.height));
+        const GridPointScale r = computeGridPointScale(system, typed.easting, typed.northing, typed.height, geoid);
         if (!r.factors)
             return showError(QStringLiteral("The system %1 has no grid scale factor formula; nothing is computed.")
                                  .arg(comboBoxSystem->currentText()));

@@ -107,6 +107,7 @@ TransformCoorsDialog::TransformCoorsDialog(const ToolContext& context) : ToolDia
     m_dbCoorsFile = pointsDatabaseFile();
     m_dbLDPUserFile = ldpDatabaseFile();
     m_xmlFile = crsChoiceFile();
+    m_databases = std::make_unique<ToolDatabases>(m_dbCoorSysFile, m_dbLDPUserFile);
 
     setupUi(this, ratio());
     restoreChoices();
@@ -436,18 +437,28 @@ void TransformCoorsDialog::angleFormatIndexChanged(int index, int format)
 // ---------------------------------------------------------------------------
 // Reading a panel and transforming
 
-PanelSystem TransformCoorsDialog::readPanelSystem(int index) const
+TransformCoorsDialog::PanelChoice TransformCoorsDialog::readPanelChoice(int index) const
 {
     const TransformPanel& p = m_panels[index];
-    const auto group = crsGroupFromText(currentData(p.comboBoxGroup).toString());
+    return PanelChoice{crsGroupFromText(currentData(p.comboBoxGroup).toString()), currentData(p.comboBoxDatum),
+                       currentData(p.comboBoxSystem)};
+}
+
+PanelSystem TransformCoorsDialog::panelSystem(int index, const PanelChoice& panel) const
+{
     try {
-        if (!group)
+        if (!panel.group)
             throw SystemSetError(QStringLiteral("No group is chosen."));
-        const SystemChoice choice{*group, currentData(p.comboBoxDatum), currentData(p.comboBoxSystem)};
+        const SystemChoice choice{*panel.group, panel.datumCode, panel.systemCode};
         return PanelSystem{choice, buildProjectionSet(m_dbCoorSysFile, m_dbLDPUserFile, choice)};
     } catch (const Error& e) {
         throw SystemSetError(QStringLiteral("%1: %2").arg(panelName(index), e.message()));
     }
+}
+
+PanelSystem TransformCoorsDialog::readPanelSystem(int index) const
+{
+    return panelSystem(index, readPanelChoice(index));
 }
 
 TransformCoorsDialog::TypedPoint TransformCoorsDialog::readInputCoordinates(int index) const
@@ -469,11 +480,14 @@ void TransformCoorsDialog::transformCoordinate(int source)
 {
     guarded([&] {
         const int target = 1 - source;
-        const PanelSystem src = readPanelSystem(source);
-        const PanelSystem tgt = readPanelSystem(target);
+        const std::array<PanelChoice, 2> choices{readPanelChoice(source), readPanelChoice(target)};
+        const PreparedPointTransform& prepared = m_transform.get(choices, m_databases->ldpStamp(), [&] {
+            PanelSystem src = panelSystem(source, choices[0]);
+            PanelSystem tgt = panelSystem(target, choices[1]);
+            return PreparedPointTransform(m_dbCoorSysFile, m_dbLDPUserFile, std::move(src), std::move(tgt));
+        });
         const TypedPoint point = readInputCoordinates(source);
-        const PointTransformResult r =
-            transformPanelPoint(m_dbCoorSysFile, m_dbLDPUserFile, src, tgt, point.x, point.y);
+        const PointTransformResult r = prepared.transform(point.x, point.y);
 
         // Every text first, then the fields: a failure above leaves both
         // panels as they were.

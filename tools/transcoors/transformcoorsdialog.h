@@ -17,12 +17,14 @@
 
 #include "core/base/constants.h"
 #include "core/compute/pointtransform.h"
+#include "core/crs/preparedcache.h"
 #include "widgets/tooldialog.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -157,6 +159,16 @@ private:
     void refillSystems(int index);
     void angleFormatIndexChanged(int index, int format);
 
+    // The panel's choice as its combos show it (no group: none).
+    struct PanelChoice {
+        std::optional<CrsGroup> group;
+        QVariant datumCode;
+        QVariant systemCode;
+        friend bool operator==(const PanelChoice&, const PanelChoice&) = default;
+    };
+    PanelChoice readPanelChoice(int index) const;
+    // The set of a panel's choice. Throws SystemSetError naming the panel.
+    PanelSystem panelSystem(int index, const PanelChoice& choice) const;
     // The panel's chosen system and its set. Throws SystemSetError naming the
     // panel.
     PanelSystem readPanelSystem(int index) const;
@@ -186,6 +198,11 @@ private:
     QString m_dbCoorsFile;
     QString m_dbLDPUserFile;
     QString m_xmlFile;
+    // One connection to each database while the window lives, and the
+    // transform of the last click (source panel's choice first), kept while
+    // both choices stay and the LDP database is unchanged.
+    std::unique_ptr<ToolDatabases> m_databases;
+    PreparedCache<std::array<PanelChoice, 2>, PreparedPointTransform> m_transform;
 };
 
 } // namespace qm

@@ -55,6 +55,10 @@ private Q_SLOTS:
     void regexpFunction();
     void regexpInStatement();
 
+    // Sessions: one connection kept for a window.
+    void sessionServesTheReaders();
+    void sessionStampFollowsWrites();
+
 private:
     qmtest::MiniCatalogue m_mini;
 };
@@ -687,4 +691,65 @@ void TestCatalogue::regexpInStatement()
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)
+// While a session lives, the readers of its file use its connection: they
+// still read a copy of the file after the file's name is gone (an open
+// connection keeps it), and open their own again once the session ends.
+void TestCatalogue::sessionServesTheReaders()
+{
+    const QString copy = m_mini.dir.filePath(QStringLiteral("session.db"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(m_mini.catalogue, copy));
+    const int ellipsoid = queryEllipsoidFromDatumCode(copy, 6326);
+    QVERIFY(ellipsoid != 0);
+    {
+        DatabaseSession session(copy);
+        QVERIFY(session.isOpen());
+        QVERIFY(QFile::remove(copy));
+        qmtest::StdoutCapture capture;
+        QCOMPARE(queryEllipsoidFromDatumCode(copy, 6326), ellipsoid);
+        QVERIFY(queryEllipsoidParameters(copy, ellipsoid));
+        // Another path is not the session's.
+        QCOMPARE(queryEllipsoidFromDatumCode(copy + QStringLiteral("x"), 6326), 0);
+        QCOMPARE(qmtest::errorLines(capture.lines()), 1);
+        QVERIFY(!QFileInfo::exists(copy));
+    }
+    qmtest::StdoutCapture capture;
+    QCOMPARE(queryEllipsoidFromDatumCode(copy, 6326), 0);
+    QCOMPARE(qmtest::errorLines(capture.lines()), 1);
+    // A session on a missing file opens nothing and leaves no file.
+    DatabaseSession missing(copy);
+    QVERIFY(!missing.isOpen());
+    QVERIFY(!missing.stamp());
+    QVERIFY(!QFileInfo::exists(copy));
+}
+
+// The stamp stays while nothing is written and changes with every commit of
+// another connection, and when the file at the path is replaced.
+void TestCatalogue::sessionStampFollowsWrites()
+{
+    const QString copy = m_mini.dir.filePath(QStringLiteral("stamped.db"));
+    const QString other = m_mini.dir.filePath(QStringLiteral("stamped-other.db"));
+    QFile::remove(copy);
+    QFile::remove(other);
+    QVERIFY(QFile::copy(m_mini.ldp, copy));
+    QVERIFY(QFile::copy(m_mini.ldp, other));
+    DatabaseSession session(copy);
+    const auto first = session.stamp();
+    QVERIFY(first);
+    QVERIFY(queryLDPCoordOptMethod(copy, 2));
+    QCOMPARE(session.stamp(), first);
+
+    QVERIFY(qmtest::execSql(copy, QStringLiteral("UPDATE lowdistortionprojection SET Name = 'x' WHERE ID = 2")).isEmpty());
+    const auto written = session.stamp();
+    QVERIFY(written && written != first);
+    QCOMPARE(session.stamp(), written);
+
+    // The same bytes under the same name, but another file.
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QFile::rename(other, copy));
+    const auto replaced = session.stamp();
+    QVERIFY(replaced && replaced != written);
+    QCOMPARE(session.stamp(), replaced);
+}
+
 #include "tst_catalogue.moc"
