@@ -349,6 +349,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<int> sizes = bench::sizes(args);
+    // The project's peak at the size before: the growth between two sizes
+    // is the memory a row costs, whatever the process floor.
+    int lastSize = 0;
+    long lastPeakKiB = 0;
     for (const int n : sizes) {
         QTemporaryDir dir;
         const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
@@ -374,6 +378,11 @@ int main(int argc, char** argv)
                       pairs, "ratio at most 1, project peak at most 200 bytes a row above the process floor");
         std::printf("  project peak per row: %.0f bytes (with the process floor)\n",
                     pairs.ownPeakKiB * 1024.0 / n);
+        if (lastSize > 0 && n != lastSize)
+            std::printf("  project peak growth per row from %d rows: %.0f bytes\n", lastSize,
+                        (pairs.ownPeakKiB - lastPeakKiB) * 1024.0 / (n - lastSize));
+        lastSize = n;
+        lastPeakKiB = pairs.ownPeakKiB;
 
         if (n != sizes.front())
             continue;

@@ -190,8 +190,8 @@ void TestFileTransformDialog::withoutCrsXml()
     Tool t;
     QCOMPARE(t.d().comboBoxGroupInput->currentIndex(), 0);
     QCOMPARE(t.d().comboBoxDatumInput->currentIndex(), 0);
-    QCOMPARE(t.d().tableViewInput->rowCount(), 20);
-    QCOMPARE(t.d().tableViewInput->horizontalHeaderItem(3)->text(), QStringLiteral("Col4"));
+    QCOMPARE(t.d().tableViewInput->model()->rowCount(), 20);
+    QCOMPARE(t.d().tableViewInput->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Col4"));
     QCloseEvent close;
     QCoreApplication::sendEvent(t.dialog.get(), &close);
     QVERIFY(!QFile::exists(t.xmlFile()));
@@ -256,7 +256,7 @@ void TestFileTransformDialog::columnMatching()
     // The header row, when there is one, is no data row.
     QCOMPARE(t.d().coordinates().size(), qsizetype(text.count('\n') - (chosen.first() == QLatin1String("Col1") ? 0 : 1)));
     const int n = int(t.d().originheaders().size());
-    QCOMPARE(t.d().tableViewInput->columnCount(), n);
+    QCOMPARE(t.d().tableViewInput->model()->columnCount(), n);
     QCOMPARE(t.d().tableViewOutput->columnCount(), n + 4);
     QCOMPARE(t.d().tableViewOutput->horizontalHeaderItem(n)->text(), QStringLiteral("Col%1").arg(n + 1));
     QCOMPARE(t.d().comboBoxY->currentText(), QStringLiteral("Col%1").arg(n + 1));
@@ -300,14 +300,15 @@ void TestFileTransformDialog::headerlessFileRunsAsLoaded()
                           t.d().comboBoxEasting->currentText()}),
              (QStringList{"Col1", "Col2", "Col3"}));
 
-    QTableWidget* input = t.d().tableViewInput;
+    QTableView* input = t.d().tableViewInput;
+    const QModelIndex cell = input->model()->index(0, 1);
     input->setFocus();
-    input->setCurrentCell(0, 1);
-    QTest::mouseDClick(input->viewport(), Qt::LeftButton, {}, input->visualItemRect(input->item(0, 1)).center());
+    input->setCurrentIndex(cell);
+    QTest::mouseDClick(input->viewport(), Qt::LeftButton, {}, input->visualRect(cell).center());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
     QVERIFY(!input->viewport()->isAncestorOf(QApplication::focusWidget()));
-    QCOMPARE(input->item(0, 1)->text(), QStringLiteral("13.75"));
+    QCOMPARE(cell.data().toString(), QStringLiteral("13.75"));
 
     t.choose(0, 0, 6326);
     t.d().comboBoxAngFormatInput->setCurrentIndex(0);
@@ -433,8 +434,8 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
     QCOMPARE(t.out(0, 6), QString());
     QCOMPARE(t.d().transheaders(), (QStringList{"Latitude", "Longitude"}));
 
-    // Every cell of both tables, as loaded, written or cleared, is an item
-    // whose text the view centres.
+    // Every cell of the output table, as loaded, written or cleared, is an
+    // item whose text the view centres.
     const auto allCentred = [](const QTableWidget* table) {
         for (int r = 0; r < table->rowCount(); ++r)
             for (int c = 0; c < table->columnCount(); ++c)
@@ -443,7 +444,11 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
                     return false;
         return true;
     };
-    QVERIFY(allCentred(t.d().tableViewInput));
+    // The input table is a view of the file's rows: every cell centred.
+    const QAbstractItemModel* input = t.d().tableViewInput->model();
+    for (int r = 0; r < input->rowCount(); ++r)
+        for (int c = 0; c < input->columnCount(); ++c)
+            QCOMPARE(input->index(r, c).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     QVERIFY(allCentred(t.d().tableViewOutput));
     // A copy of a cell has its text and alignment.
     const std::unique_ptr<QTableWidgetItem> copy(t.d().tableViewOutput->item(0, 4)->clone());

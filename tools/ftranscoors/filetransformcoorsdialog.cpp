@@ -7,6 +7,7 @@
 #include "core/compute/transformworkbook.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
+#include "widgets/csvtablemodel.h"
 #include "widgets/csvimportopts.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
@@ -208,12 +209,18 @@ void fillRows(QTableWidget* table, const CsvTable& datalist, int columns)
     }
 }
 
-void setupTable(QTableWidget* table, double ratio, const QString& style)
+// A fresh table: 20 empty rows under Col1 to Col4.
+void setupTable(QTableView* table, double ratio, const QString& style)
 {
-    table->setColumnCount(4);
-    table->setRowCount(20);
-    table->setHorizontalHeaderLabels({QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"),
-                                      QStringLiteral("Col4")});
+    const QStringList names{QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"),
+                            QStringLiteral("Col4")};
+    if (auto* widget = qobject_cast<QTableWidget*>(table)) {
+        widget->setColumnCount(4);
+        widget->setRowCount(20);
+        widget->setHorizontalHeaderLabels(names);
+    } else if (auto* input = qobject_cast<TransformCoorsTable*>(table)) {
+        input->rows()->setEmpty(20, names);
+    }
     table->horizontalHeader()->setDefaultAlignment(CENTRED);
     table->verticalHeader()->setDefaultAlignment(CENTRED);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -350,8 +357,8 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
     if (in)
         connect(angFormat, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::angleformatInputChanged);
 
-    QTableWidget* table = in ? static_cast<QTableWidget*>(tableViewInput = new TransformCoorsTable(box))
-                             : (tableViewOutput = new QTableWidget(box));
+    QTableView* table = in ? static_cast<QTableView*>(tableViewInput = new TransformCoorsTable(box))
+                           : (tableViewOutput = new QTableWidget(box));
     table->setObjectName(in ? QStringLiteral("tableViewInput") : QStringLiteral("tableViewOutput"));
     setupTable(table, ratio, in ? INPUT_HEADER_STYLE : OUTPUT_HEADER_STYLE);
     // The run reads the file as loaded, not the cells: an edited cell would
@@ -504,7 +511,6 @@ void FileTransformCoorsDialog::showEvent(QShowEvent* event)
     lineEditFileName->setText(m_filename);
     updateComboBoxColumns();
     updateCRSInputAndOutput();
-    formatRows(tableViewInput);
     formatRows(tableViewOutput);
     event->accept();
 }
@@ -557,18 +563,16 @@ void FileTransformCoorsDialog::angleformatInputChanged(int index)
 
 // ---- Loading a file
 
-void FileTransformCoorsDialog::writeTableInput(QTableWidget* table, const QStringList& headers,
+void FileTransformCoorsDialog::writeTableInput(TransformCoorsTable* table, const QStringList& headers,
                                                const CsvTable& datalist)
 {
-    table->setUpdatesEnabled(false);
-    const int n = int(headers.size());
-    table->setColumnCount(n);
-    table->setRowCount(0);
-    for (int i = 0; i < n; ++i)
-        headerItem(table, i)->setText(headers[i]);
-    fillRows(table, datalist, n);
-    formatRows(table);
-    table->setUpdatesEnabled(true);
+    // The columns keep the widths they had.
+    QList<int> widths;
+    for (int c = 0; c < table->rows()->columnCount(); ++c)
+        widths << table->columnWidth(c);
+    table->rows()->setTable(headers, datalist);
+    for (int c = 0; c < std::min(int(widths.size()), table->rows()->columnCount()); ++c)
+        table->setColumnWidth(c, widths[c]);
 }
 
 QStringList FileTransformCoorsDialog::writeTableOutput(QTableWidget* table, const QStringList& headers,

@@ -62,8 +62,8 @@ public:
     void retranslateUi(QDialog* Dialog);
 
     // The table fillers of a load and a run, also for the benchmark.
-    // The input table: the names as column titles, the rows as cells.
-    static void writeTableInput(QTableWidget* table, const QStringList& headers, const CsvTable& datalist);
+    // The input table: the names as column titles, a view of the rows.
+    static void writeTableInput(TransformCoorsTable* table, const QStringList& headers, const CsvTable& datalist);
     // The output table: the file's columns and rows plus four empty columns
     // "Col<n+1>" .. "Col<n+4>"; returns those four names.
     static QStringList writeTableOutput(QTableWidget* table, const QStringList& headers,

@@ -2,6 +2,7 @@
 
 #include "core/base/constants.h"
 #include "core/base/diagnostics.h"
+#include "widgets/csvtablemodel.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -11,8 +12,9 @@
 
 namespace qm {
 
-TransformCoorsTable::TransformCoorsTable(QWidget* parent) : QTableWidget(parent)
+TransformCoorsTable::TransformCoorsTable(QWidget* parent) : QTableView(parent), m_rows(new CsvTableModel(this))
 {
+    setModel(m_rows);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -26,10 +28,10 @@ std::optional<QString> TransformCoorsTable::rowRecord(int row) const
         return std::nullopt;
     QStringList cells;
     for (int column : *m_columns) {
-        const QTableWidgetItem* cell = item(row, column);
-        if (!cell)
+        const QModelIndex cell = m_rows->index(row, column);
+        if (!cell.isValid())
             return std::nullopt;
-        cells << cell->text();
+        cells << cell.data().toString();
     }
     QStringList fields;
     if (*m_group == 1) {

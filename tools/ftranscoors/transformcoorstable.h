@@ -1,6 +1,7 @@
 #pragma once
-// The input table of the file transformation tool: the rows of the loaded
-// CSV file, and a drag source that offers the row under the pointer as a
+// The input table of the file transformation tool: a view of the rows of the
+// loaded CSV file (widgets/csvtablemodel.h, read-only, no item per cell), and
+// a drag source that offers the row under the pointer as a
 // plain-text record of name and coordinates (no "Header" field, so no drop
 // receiver of the program takes it; other programs may).
 //
@@ -11,17 +12,22 @@
 
 #include <QList>
 #include <QString>
-#include <QTableWidget>
+#include <QTableView>
 #include <optional>
 #include <utility>
 
 namespace qm {
 
-class TransformCoorsTable : public QTableWidget {
+class CsvTableModel;
+
+class TransformCoorsTable : public QTableView {
     Q_OBJECT
 
 public:
     explicit TransformCoorsTable(QWidget* parent = nullptr);
+
+    // The rows shown (an empty grid before a file is loaded).
+    CsvTableModel* rows() const { return m_rows; }
 
     // The drag context; each is unset until first set.
     const std::optional<QList<int>>& get_coorcolumns() const { return m_columns; }
@@ -41,13 +47,13 @@ public:
     //   group 1: PointName:..@#$Northing:..@#$Easting:..@#$ZoneNo:..@#$Hemisphere:..@#$PointType:1
     //   group 0: PointName:..@#$Latitude:..@#$Longitude:..@#$PointType:0@#$FormatType:..
     // Cell texts go in unchanged. No value when a value the form needs is
-    // unset, a cell has no item, or for group 2.
+    // unset, the row or a column is not in the table, or for group 2.
     std::optional<QString> rowRecord(int row) const;
 
     // Builds the record of the row under the event's position and runs the
     // drag; nothing when there is no row there or no record.
     void startDrag(QMouseEvent* event);
-    using QTableWidget::startDrag;
+    using QTableView::startDrag;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -55,6 +61,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    CsvTableModel* m_rows = nullptr;
     std::optional<QList<int>> m_columns;
     std::optional<int> m_group;
     std::optional<int> m_angform;
