@@ -337,8 +337,7 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         printDiagnosticLine(QStringLiteral("Proj4 version =  ") + QString::fromUtf8(proj_info().release));
         double n = 0.0;
         try {
-            const GeoidUndulation geoid(comboBoxEGM->currentIndex());
-            n = geoid.at(latlon->first, latlon->second);
+            n = m_geoids.model(comboBoxEGM->currentIndex()).at(latlon->first, latlon->second);
         } catch (const Error& e) {
             // The box with the normal cursor, then the field emptied.
             cursor.release();

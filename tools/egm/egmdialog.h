@@ -124,6 +124,7 @@ private:
     QString m_dbFile;
     QString m_xmlFile;
     int m_currentFormat = 1;
+    GeoidCache m_geoids; // the geoid of the chosen model, kept between clicks
 };
 
 } // namespace qm

@@ -92,6 +92,7 @@ LDPCheckedDialog::LDPCheckedDialog(const ToolContext& context) : ToolDialog(cont
     // The boxes of this tool are information boxes titled "Error".
     setErrorIcon(MessageIcon::Information);
     m_dbCoorSysFile = catalogueFile();
+    m_catalogue = std::make_unique<DatabaseSession>(m_dbCoorSysFile);
     m_dbCoorsFile = pointsDatabaseFile();
     m_dbLDPUserFile = ldpDatabaseFile();
     m_xmlFile = crsChoiceFile();

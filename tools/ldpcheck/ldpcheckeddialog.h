@@ -19,6 +19,7 @@
 // the file exists. Indexes outside the combos are ignored.
 
 #include "core/base/constants.h"
+#include "core/crs/catalogue.h"
 #include "core/geodesy/geoposition.h"
 #include "core/compute/ldpdistortion.h"
 #include "widgets/tooldialog.h"
@@ -26,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QGridLayout;
@@ -173,6 +175,7 @@ private:
     std::array<int, 2> m_currentFormat{AngleDegree, AngleDegree};
     CrsComboSelection m_crs{0, 0, 0};
     QString m_dbCoorSysFile;
+    std::unique_ptr<DatabaseSession> m_catalogue; // one connection while the window lives
     GeoidCache m_geoids; // the geoid of the settings' model, kept between clicks
     QString m_dbCoorsFile;
     QString m_dbLDPUserFile;

@@ -88,6 +88,7 @@ LDPDesignDialog::LDPDesignDialog(const ToolContext& context) : ToolDialog(contex
 {
     setErrorIcon(MessageIcon::Information);
     m_dbCoorSysFile = catalogueFile();
+    m_catalogue = std::make_unique<DatabaseSession>(m_dbCoorSysFile);
     m_dbCoorsFile = pointsDatabaseFile();
     m_xmlFile = crsChoiceFile();
     geoprojdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());

@@ -12,12 +12,14 @@
 // accept control: closing it keeps nothing.
 
 #include "core/base/constants.h"
+#include "core/crs/catalogue.h"
 #include "core/crs/geoid.h"
 #include "widgets/tooldialog.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -139,6 +141,7 @@ private:
     CrsComboSelection m_crs;
     int m_currentFormat = 0;
     QString m_dbCoorSysFile;
+    std::unique_ptr<DatabaseSession> m_catalogue; // one connection while the window lives
     GeoidCache m_geoids; // the geoid of the settings' model, kept between clicks
     QString m_dbCoorsFile;
     QString m_xmlFile;
