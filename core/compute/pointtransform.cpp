@@ -32,10 +32,11 @@ std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSy
     case CrsGroup::Geographic:
         break;
     case CrsGroup::LDP:
-        // The LDP's set carries its datum's ellipsoid.
-        return system.set.ellipsoid
-            ? PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, *system.set.ellipsoid)
-            : PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode);
+        // The LDP's set carries its record and its datum's ellipsoid.
+        if (system.set.ldpRecord && system.set.ellipsoid)
+            return PreparedScaleDispatch::forLDPRecord(system.set.ldpRecord->method, *system.set.ellipsoid,
+                                                       system.set.ldpRecord->parameters);
+        return PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, c.systemCode, c.datumCode);
     case CrsGroup::Projected:
         return PreparedScaleDispatch::forSystem(dbCoorSysFile, c.systemCode, projectedEllipsoid(system));
     }

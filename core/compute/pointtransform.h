@@ -73,7 +73,7 @@ GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFi
                         double lat, double lon);
 
 // The scale-factor dispatch of a grid panel, looked up once: "pcs" on the
-// set's ellipsoid, "ldp" from the stored record on the ellipsoid its set
+// set's ellipsoid, "ldp" from the stored record and the ellipsoid its set
 // carries. No value for a geographic panel. Throws as gridScaleFactor does.
 std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                                                          const PanelSystem& system);

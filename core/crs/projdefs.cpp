@@ -359,7 +359,8 @@ LDPProjectionSet createProj4sLDPs(const ResolvedDatum& datum, const QString& dbL
     const QVariant& datumcode = datum.code();
     const auto geographicCode = datum.currentGeographic();
     const auto eparams = datum.ellipsoid();
-    const ProjectionParameters pparams = correctUOM2Target(queryLDPParams(datum.catalogue(), dbLDPUserFile, projid));
+    const std::optional<RawProjectionParameters> raw = queryLDPParams(datum.catalogue(), dbLDPUserFile, projid);
+    const ProjectionParameters pparams = correctUOM2Target(raw);
     const auto method = queryLDPCoordOptMethod(dbLDPUserFile, projid);
     if (!geographicCode)
         throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
@@ -371,7 +372,7 @@ LDPProjectionSet createProj4sLDPs(const ResolvedDatum& datum, const QString& dbL
     if (!geographic)
         throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
     return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), GeographicObject(*geographic),
-                            *eparams};
+                            *eparams, LDPRecordFacts{*method, *raw}};
 }
 
 } // namespace qm

@@ -105,6 +105,14 @@ struct CrsCodePair {
 // The projected object (none for a geographic choice), the geographic
 // object (Greenwich degrees, see GeographicObject) and the ellipsoid (none
 // unless filled by the caller or the scaled datum).
+// The stored record of an LDP as its set was built from it: the method and
+// the parameters as stored (with their unit records), for what is computed
+// after the set (the scale-factor dispatch), so that it is not read again.
+struct LDPRecordFacts {
+    qint64 method = 0;
+    RawProjectionParameters parameters;
+};
+
 struct ProjectionSet {
     std::optional<ProjObject> projected;
     GeographicObject geographic;
@@ -114,6 +122,8 @@ struct ProjectionSet {
     // gives the latitude and longitude of `geographic` unchanged, and every
     // datum operation starts from `geographic` (see core/crs/systempath.h).
     bool bareProjection = false;
+    // The set of a stored LDP: its record.
+    std::optional<LDPRecordFacts> ldpRecord;
 };
 
 // The set of an LDP: [LDP object, geographic object], and the datum's
@@ -122,6 +132,7 @@ struct LDPProjectionSet {
     ProjObject ldp;
     GeographicObject geographic;
     EllipsoidParameters ellipsoid;
+    LDPRecordFacts record;
 };
 
 // The built-in definition text of one of the nineteen fixed codes.

@@ -133,13 +133,13 @@ PreparedScaleDispatch PreparedScaleDispatch::forLDP(const QString& dbCoorSysFile
     return s;
 }
 
-PreparedScaleDispatch PreparedScaleDispatch::forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
-                                                    const QVariant& id, const EllipsoidParameters& ellipsoid)
+PreparedScaleDispatch PreparedScaleDispatch::forLDPRecord(qint64 method, const EllipsoidParameters& ellipsoid,
+                                                          const RawProjectionParameters& params)
 {
     PreparedScaleDispatch s;
-    s.m_method = queryLDPCoordOptMethod(dbLDPCoorSysFile, QVariant(integerCode(id)));
+    s.m_method = method;
     s.m_ellipsoid = ellipsoid;
-    s.readLDPParams(dbCoorSysFile, dbLDPCoorSysFile, id);
+    s.m_params = toGreenwichDegrees(params, method, 0.0);
     return s;
 }
 

@@ -71,10 +71,11 @@ public:
     // A stored LDP on its datum's ellipsoid.
     static PreparedScaleDispatch forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
                                         const QVariant& id, const QVariant& datumcode);
-    // A stored LDP on its datum's ellipsoid as the caller has already
-    // resolved it (the LDP's set carries it).
-    static PreparedScaleDispatch forLDP(const QString& dbCoorSysFile, const QString& dbLDPCoorSysFile,
-                                        const QVariant& id, const EllipsoidParameters& ellipsoid);
+    // A stored LDP from its method, its datum's ellipsoid and its
+    // parameters as stored, already read (the LDP's set carries them): no
+    // look-up.
+    static PreparedScaleDispatch forLDPRecord(qint64 method, const EllipsoidParameters& ellipsoid,
+                                              const RawProjectionParameters& params);
 
     // Whether the method has formulas here (else every point gives no value).
     bool hasFormula() const;

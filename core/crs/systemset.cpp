@@ -44,6 +44,7 @@ ProjectionSet ldpSet(const ResolvedDatum& datum, const QString& dbLDPUserFile, c
     set.geographic = ldp.geographic;
     set.ellipsoid = ldp.ellipsoid;
     set.bareProjection = true;
+    set.ldpRecord = ldp.record;
     return set;
 }
 

@@ -7,6 +7,7 @@
 #include "core/crs/catalogue.h"
 #include "core/base/errors.h"
 #include "core/crs/scaledispatch.h"
+#include "core/crs/systemset.h"
 #include "core/geodesy/scalefactors.h"
 #include "core/crs/units.h"
 #include "testsupport.h"
@@ -447,6 +448,14 @@ void TestScaleDispatch::preparedGivesSingleCallNumbers()
             : PreparedScaleDispatch::forSystem(m_catalogue, system.toInt(), *ellipsoid);
     const PreparedScaleDispatch onDatum =
         ldp ? prepared : PreparedScaleDispatch::forSystemOnDatum(m_catalogue, system, datum);
+    // An LDP's set carries its record and ellipsoid: the dispatch made from
+    // them, without a look-up, gives the same numbers.
+    std::optional<PreparedScaleDispatch> fromSet;
+    if (ldp) {
+        const ProjectionSet set = buildProjectionSet(m_catalogue, m_ldp, SystemChoice{CrsGroup::LDP, datum, id});
+        QVERIFY(set.ldpRecord && set.ellipsoid);
+        fromSet = PreparedScaleDispatch::forLDPRecord(set.ldpRecord->method, *set.ellipsoid, set.ldpRecord->parameters);
+    }
     QVERIFY(prepared.hasFormula());
     int compared = 0;
     for (const RefPoint& p : m_reference) {
@@ -469,6 +478,10 @@ void TestScaleDispatch::preparedGivesSingleCallNumbers()
         QVERIFY(k && gamma);
         QCOMPARE(prepared.scaleFactor(p.lat, p.lon), k);
         QCOMPARE(prepared.convergence(p.lat, p.lon), gamma);
+        if (fromSet) {
+            QCOMPARE(fromSet->scaleFactor(p.lat, p.lon), k);
+            QCOMPARE(fromSet->convergence(p.lat, p.lon), gamma);
+        }
     }
     QVERIFY(compared >= 30);
 }
