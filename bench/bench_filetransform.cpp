@@ -387,20 +387,9 @@ int main(int argc, char** argv)
         if (n != sizes.front())
             continue;
         // (c) at the first size.
-        bench::Pairs book;
-        const auto side = [&](const char* kind, const QString& out) {
-            bench::Run r = bench::runSelf({QStringLiteral("--export"), QString::fromLatin1(kind), csvPath, out},
-                                          dir.path());
-            r.seconds = r.out.trimmed().toDouble();
-            return r;
-        };
-        if (!bench::runPairs(
-                bench::PAIRS, [&] { return side("xlsx", dir.filePath(QStringLiteral("points.xlsx"))); },
-                [&] { return side("csv", dir.filePath(QStringLiteral("points_table.csv"))); }, book,
-                "workbook export"))
+        if (!bench::runExportPairs(csvPath, dir, QStringLiteral("points.xlsx"), QStringLiteral("points_table.csv"),
+                                   "(c) export of the transformed table, the write alone", n))
             return 1;
-        bench::report("(c) export of the transformed table, the write alone", n, "workbook", "CSV", book,
-                      "ratio at most 3, workbook peak at most 2x the CSV side's");
     }
     return 0;
 }

@@ -174,20 +174,9 @@ int main(int argc, char** argv)
         if (vertices != sizes.front())
             continue;
         // The workbook at the first size.
-        bench::Pairs book;
-        const auto side = [&](const char* kind, const QString& out) {
-            bench::Run r = bench::runSelf({QStringLiteral("--export"), QString::fromLatin1(kind), csvPath, out},
-                                          dir.path());
-            r.seconds = r.out.trimmed().toDouble();
-            return r;
-        };
-        if (!bench::runPairs(
-                bench::PAIRS, [&] { return side("xlsx", dir.filePath(QStringLiteral("ring.xlsx"))); },
-                [&] { return side("csv", dir.filePath(QStringLiteral("ring_table.csv"))); }, book,
-                "area workbook export"))
+        if (!bench::runExportPairs(csvPath, dir, QStringLiteral("ring.xlsx"), QStringLiteral("ring_table.csv"),
+                                   "area workbook export of the equal-area ring, the write alone", vertices))
             return 1;
-        bench::report("area workbook export of the equal-area ring, the write alone", vertices, "workbook", "CSV",
-                      book, "ratio at most 3, workbook peak at most 2x the CSV side's");
     }
     return allOk ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -189,5 +190,25 @@ inline std::vector<int> sizes(const QStringList& args, int smallest = 1)
 }
 
 constexpr int PAIRS = 5;
+
+// The workbook export against the same table written as CSV: each side is
+// this benchmark started again with `--export xlsx|csv <input> <output>`,
+// which prints the seconds of its write alone. Prints the figures of `rows`.
+inline bool runExportPairs(const QString& inputPath, const QTemporaryDir& scratch, const QString& xlsxName,
+                           const QString& csvName, const char* what, long long rows)
+{
+    const auto side = [&](const char* kind, const QString& out) {
+        Run r = runSelf({QStringLiteral("--export"), QString::fromLatin1(kind), inputPath, out}, scratch.path());
+        r.seconds = r.out.trimmed().toDouble();
+        return r;
+    };
+    Pairs book;
+    if (!runPairs(
+            PAIRS, [&] { return side("xlsx", scratch.filePath(xlsxName)); },
+            [&] { return side("csv", scratch.filePath(csvName)); }, book, what))
+        return false;
+    report(what, rows, "workbook", "CSV", book, "ratio at most 3, workbook peak at most 2x the CSV side's");
+    return true;
+}
 
 } // namespace bench
