@@ -396,6 +396,17 @@ PolygonRing::Names& PolygonRing::writableNames()
     return *m_names;
 }
 
+PolygonRing::Names& PolygonRing::namesForAppend()
+{
+    Names& names = writableNames();
+    // A ring made by withPoints may have fewer or more points than names:
+    // its names end with its points, and a name cut off leaves no text
+    // behind for the next one to run into.
+    names.ends.resize(m_points.size(), names.text.size());
+    names.text.truncate(names.ends.empty() ? 0 : names.ends.back());
+    return names;
+}
+
 void PolygonRing::reserve(qsizetype vertices, qsizetype nameBytes)
 {
     m_points.reserve(size_t(vertices));
@@ -407,9 +418,7 @@ void PolygonRing::reserve(qsizetype vertices, qsizetype nameBytes)
 
 void PolygonRing::append(PlanePoint p, QStringView name)
 {
-    Names& names = writableNames();
-    // The names of a ring made by withPoints end with its points.
-    names.ends.resize(m_points.size(), names.text.size());
+    Names& names = namesForAppend();
     m_points.push_back(p);
     // Most names are ASCII: their bytes go in as they are, without a
     // conversion of their own.
@@ -433,8 +442,7 @@ void PolygonRing::append(PlanePoint p, QStringView name)
 
 void PolygonRing::append(PlanePoint p, QUtf8StringView name)
 {
-    Names& names = writableNames();
-    names.ends.resize(m_points.size(), names.text.size());
+    Names& names = namesForAppend();
     m_points.push_back(p);
     names.text.append(name.data(), name.size());
     names.ends.push_back(names.text.size());

@@ -128,6 +128,7 @@ private:
         std::vector<qsizetype> ends; // where each vertex's name ends in `text`
     };
     Names& writableNames();
+    Names& namesForAppend();
 
     std::vector<PlanePoint> m_points;
     std::shared_ptr<Names> m_names;

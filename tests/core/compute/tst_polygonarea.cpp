@@ -352,6 +352,11 @@ void TestPolygonArea::vertexNamesAsRead()
     QCOMPARE(copy.name(2), names[2]);
     QCOMPARE(r.wgs84.size(), names.size() + 1);
     QCOMPARE(r.wgs84.name(6), QString());
+    // So does a ring on fewer points than its source has names.
+    PolygonRing shorter = r.wgs84.withPoints({{0.0, 0.0}, {1.0, 1.0}});
+    shorter.append({2.0, 2.0, QStringLiteral("Z")});
+    QCOMPARE(shorter.name(1), names[1]);
+    QCOMPARE(shorter.name(2), QStringLiteral("Z"));
     // A crossing names its points as read.
     std::swap(rows[1], rows[2]);
     in.rows = CsvTable::fromRows(rows);
