@@ -7,11 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDrag>
-#include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -133,39 +131,16 @@ void BrowserSqlModel::deleteRecord(const QModelIndex& index)
 // ---------------------------------------------------------------------------
 // RecordTableView
 
-RecordTableView::RecordTableView(QWidget* parent, double ratio) : QTableView(parent), m_ratio(ratio)
+RecordTableView::RecordTableView(QWidget* parent, double ratio) : RowDragView(parent), m_ratio(ratio)
 {
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    setDropIndicatorShown(true);
 }
 
-void RecordTableView::dragEnterEvent(QDragEnterEvent* event)
+void RecordTableView::dragRow(int row)
 {
-    if (event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void RecordTableView::mouseMoveEvent(QMouseEvent* event)
-{
-    // No start distance and no base handling: the first move with a button
-    // held drags the row.
-    startDrag(event);
-}
-
-void RecordTableView::startDrag(QMouseEvent* event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid() || !model())
+    if (!model())
         return;
-    const std::optional<QString> text = recordText(index.row());
+    const std::optional<QString> text = recordText(row);
     if (!text)
         return;
 
@@ -183,11 +158,6 @@ void RecordTableView::startDrag(QMouseEvent* event)
 QPoint RecordTableView::dragHotSpot(const QPixmap& image) const
 {
     return QPoint(image.width() / 2, image.height() / 2);
-}
-
-Qt::DropAction RecordTableView::execDrag(QDrag* drag)
-{
-    return drag->exec(Qt::MoveAction);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // header fonts and column layout.
 
 #include "databases/browseredits.h"
+#include "widgets/rowdragview.h"
 
 #include <QDialog>
 #include <QSqlQueryModel>
@@ -94,31 +95,26 @@ private:
     QString m_storeError; // the database's message of the last failed update
 };
 
-// A drag source only: the first mouse move with a button held starts
-// dragging the record of the row under the pointer (no start distance).
-class RecordTableView : public QTableView {
+// A drag source only: the first mouse move after a press on a row drags the
+// record of the row pressed (widgets/rowdragview.h; no start distance).
+class RecordTableView : public RowDragView {
     Q_OBJECT
 public:
     RecordTableView(QWidget* parent, double ratio);
 
     double ratio() const { return m_ratio; }
-    // Builds the record of the row under the event's position and runs the
-    // drag; nothing when there is no row there or the row has no record.
-    void startDrag(QMouseEvent* event);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    // Builds the record of the row and runs the drag; nothing when the row
+    // has no record.
+    void dragRow(int row) override;
     // The record text of a row of the model; no value when the row has none.
     virtual std::optional<QString> recordText(int row) const = 0;
     // Where the pointer holds the drag image; the centre unless a view says
     // otherwise.
     virtual QPoint dragHotSpot(const QPixmap& image) const;
-    // Runs the drag (blocks until the drop); tests replace it.
-    virtual Qt::DropAction execDrag(QDrag* drag);
 
 private:
-    using QTableView::startDrag;
     double m_ratio;
 };
 

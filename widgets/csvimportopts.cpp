@@ -60,8 +60,10 @@ void CSVImportOptionsDialog::setupUi(QDialog* Dialog, double ratio)
     textEditCSVFile = new QTextEdit(Dialog);
     textEditCSVFile->setObjectName(QStringLiteral("textEditCSVFile"));
     // The preview shows the file's text as it is: markup in a file must not
-    // be interpreted (it could pull in local images).
+    // be interpreted (it could pull in local images). It is read-only: the
+    // caller reads the file itself, so an edit here would be lost.
     textEditCSVFile->setAcceptRichText(false);
+    textEditCSVFile->setReadOnly(true);
     horizontalLayoutBottom->addWidget(textEditCSVFile);
     verticalLayoutBig->addLayout(horizontalLayoutBottom);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The CSV file chooser: the user picks one CSV file and sees its whole text
-// before confirming. It parses nothing; the caller asks options() for the
+// in a read-only preview before confirming. It parses nothing; the caller asks options() for the
 // chosen file and reads it itself.
 
 #include <QDialog>

@@ -89,7 +89,7 @@ double readInputDecimalText(QStringView text, const QString& deciname)
 
 QString rangeMessage(const QString& name, QStringView text, int limit)
 {
-    return QStringLiteral("Input %1 %2 is not between -%3\u00b0 and %3\u00b0.").arg(name, text.trimmed().toString()).arg(limit);
+    return angleRangeMessage(QStringLiteral("Input ") + name, text, limit);
 }
 
 namespace {

@@ -279,6 +279,7 @@ std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& docum
     FileDialogRequest request =
         saveFileRequest(nullptr, caption, QStringLiteral("KML file (*.kml);;All files (*.*)"));
     request.defaultSuffix = QStringLiteral("kml");
+    request.directory = documentsFolder();
     const FileDialogResult answer = interaction().getSaveFileName(request);
     if (answer.cancelled())
         return std::nullopt;

@@ -213,7 +213,8 @@ void showMapPage(QWidget* parent, double ratio, const QString& title, const QStr
                  const QString& html);
 
 // Asks for a file name (`caption`, KML filter, default suffix "kml"; a name
-// without a suffix gets ".kml"), asks once before replacing an existing file
+// without a suffix gets ".kml"; the dialog starts in documentsFolder() as
+// every save dialog does), asks once before replacing an existing file
 // (confirmReplace of widgets/filesave.h: "No" writes nothing), writes the
 // document and opens the file with the desktop's default handler when its
 // name ends in ".kml". A refused target or a write that fails is reported

@@ -10,7 +10,21 @@
 
 #include "core/base/errors.h"
 
+#include <QString>
+#include <QStringView>
+
 namespace qm {
+
+// "<subject> <text> is not between -<limit>° and <limit>°.": the message for a
+// latitude (limit 90) or longitude (limit 180) that reads but lies beyond its
+// limit, with the text as the user gave it (blanks around it dropped). Every
+// window and file reader says it in these words ("Input Latitude 95 ...",
+// "Row 4: latitude 95 ...").
+inline QString angleRangeMessage(const QString& subject, QStringView text, int limit)
+{
+    return QStringLiteral("%1 %2 is not between -%3\u00b0 and %3\u00b0.")
+        .arg(subject, text.trimmed().toString(), QString::number(limit));
+}
 
 // An angle that is empty or no number; in CSV input a coordinate column that
 // cannot be read, or a latitude or longitude in a wrong format or beyond its

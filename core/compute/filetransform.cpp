@@ -68,16 +68,16 @@ std::optional<double> finiteNumber(QStringView text)
     return v;
 }
 
-std::optional<double> readAngleCell(QStringView cell, int angleFormat, bool latitude)
+// The angle of a cell in its format, whatever its size; no value when the
+// cell does not read in that format.
+std::optional<double> readAngleValue(QStringView cell, int angleFormat, bool latitude)
 {
     // The patterns below need a text of their own; decimal degrees do not.
-    const QString text = angleFormat == 0 ? QString() : cell.trimmed().toString();
-    std::optional<double> value;
+    const QString text = angleFormat == AngleDegree ? QString() : cell.trimmed().toString();
     switch (angleFormat) {
-    case 0:
-        value = readGridCell(cell);
-        break;
-    case 1: {
+    case AngleDegree:
+        return readGridCell(cell);
+    case AngleDMS: {
         const auto m = dmsPattern(latitude).match(text);
         if (!m.hasMatch())
             return std::nullopt;
@@ -86,12 +86,10 @@ std::optional<double> readAngleCell(QStringView cell, int angleFormat, bool lati
         const auto s = finiteNumber(m.capturedView(3));
         if (!d || !min || !s)
             return std::nullopt;
-        value = *d + *min / 60.0 + *s / 3600.0;
-        if (m.capturedView(4) == u"S" || m.capturedView(4) == u"W")
-            value = -*value;
-        break;
+        const double value = *d + *min / 60.0 + *s / 3600.0;
+        return m.capturedView(4) == u"S" || m.capturedView(4) == u"W" ? -value : value;
     }
-    case 2: {
+    case AngleDM: {
         const auto m = dmPattern(latitude).match(text);
         if (!m.hasMatch())
             return std::nullopt;
@@ -102,17 +100,59 @@ std::optional<double> readAngleCell(QStringView cell, int angleFormat, bool lati
         const auto min = finiteNumber(minutes);
         if (!d || !min)
             return std::nullopt;
-        value = *d + *min / 60.0;
-        if (m.capturedView(5) == u"S" || m.capturedView(5) == u"W")
-            value = -*value;
-        break;
+        const double value = *d + *min / 60.0;
+        return m.capturedView(5) == u"S" || m.capturedView(5) == u"W" ? -value : value;
     }
     default:
         return std::nullopt;
     }
-    if (!value || std::abs(*value) > (latitude ? 90.0 : 180.0))
+}
+
+int angleLimit(bool latitude)
+{
+    return latitude ? 90 : 180;
+}
+
+std::optional<double> readLimitedAngle(QStringView cell, int angleFormat, bool latitude)
+{
+    const auto value = readAngleValue(cell, angleFormat, latitude);
+    if (value && !(std::abs(*value) <= angleLimit(latitude)))
         return std::nullopt;
     return value;
+}
+
+// The name of an input angle format in the messages.
+QString angleFormatName(int angleFormat)
+{
+    switch (angleFormat) {
+    case AngleDegree:
+        return QStringLiteral("a Degree");
+    case AngleDMS:
+        return QStringLiteral("a DMS");
+    case AngleDM:
+        return QStringLiteral("a DM");
+    default:
+        return QStringLiteral("a known");
+    }
+}
+
+// The latitude or longitude of a geographic cell of data row `rowNumber`
+// (from 1); throws LatitudeLongitudeError naming the row and the cell when
+// the cell does not read in the chosen format or lies beyond its limit.
+double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNumber)
+{
+    const auto value = readAngleValue(cell, angleFormat, latitude);
+    if (!value)
+        throw LatitudeLongitudeError(QStringLiteral("Row %1: \"%2\" is not %3 angle; choose the Angle Format that "
+                                                    "the file uses.")
+                                         .arg(rowNumber)
+                                         .arg(cell.trimmed().toString(), angleFormatName(angleFormat)));
+    if (!(std::abs(*value) <= angleLimit(latitude)))
+        throw LatitudeLongitudeError(
+            angleRangeMessage(QStringLiteral("Row %1: ").arg(rowNumber)
+                                  + (latitude ? QStringLiteral("latitude") : QStringLiteral("longitude")),
+                              cell, angleLimit(latitude)));
+    return *value;
 }
 
 // A row error with the row (numbered from 1 among the data rows) and the
@@ -133,10 +173,13 @@ void requireCell(const CsvTable& rows, qsizetype row, int column)
 std::optional<double> readGridCell(QStringView cell)
 {
     const QStringView text = cell.trimmed();
-    if (const auto ascii = asciiGridMatch(text)) {
+    // A leading minus: grid coordinates south or west of a false origin,
+    // southern latitudes and western longitudes.
+    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    if (const auto ascii = asciiGridMatch(digits)) {
         if (!*ascii)
             return std::nullopt;
-    } else if (!gridPattern().match(text.toString()).hasMatch()) {
+    } else if (!gridPattern().match(digits.toString()).hasMatch()) {
         return std::nullopt;
     }
     // "." is the only decimal point: "1,5" matches the pattern but is no
@@ -146,12 +189,12 @@ std::optional<double> readGridCell(QStringView cell)
 
 std::optional<double> readLatitudeCell(QStringView cell, int angleFormat)
 {
-    return readAngleCell(cell, angleFormat, true);
+    return readLimitedAngle(cell, angleFormat, true);
 }
 
 std::optional<double> readLongitudeCell(QStringView cell, int angleFormat)
 {
-    return readAngleCell(cell, angleFormat, false);
+    return readLimitedAngle(cell, angleFormat, false);
 }
 
 std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
@@ -170,11 +213,8 @@ std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const Input
         const CsvCellText east(rows.cellView(r, columns.easting));
         PlanePoint2D p;
         if (source == CrsGroup::Geographic) {
-            const auto lat = readLatitudeCell(north.view(), angleFormat);
-            const auto lon = readLongitudeCell(east.view(), angleFormat);
-            if (!lat || !lon)
-                throw rowError(filetransform::MSG_ANGLE, number, (lat ? east : north).view().toString());
-            p = {*lon, *lat};
+            const double lat = readRowAngle(north.view(), angleFormat, true, number);
+            p = {readRowAngle(east.view(), angleFormat, false, number), lat};
         } else {
             const auto n = readGridCell(north.view());
             if (!n)
@@ -427,7 +467,7 @@ QString outputText(const TransformedRow& row, OutputKey key, bool gridTarget, in
     case OutputKey::ScaleFactor:
         return scaleFactorText(row.scaleFactor, decimals.scaleFactor);
     case OutputKey::Convergence:
-        return row.convergence ? formatFixed(*row.convergence * 180.0 / std::numbers::pi, decimals.convergence)
+        return row.convergence ? formatDegreesText(*row.convergence * 180.0 / std::numbers::pi, decimals.convergence)
                                : UNSUPPORTED_TEXT;
     case OutputKey::Latitude:
         return formatLatAngleText(row.y, outputAngleFormat, decimals.geographic).value_or(QString());

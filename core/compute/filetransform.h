@@ -20,18 +20,19 @@
 //      number reported; the other rows go on.
 //
 // Input cells (trimmed first):
-//   grid (northing, easting): digits with at most one "." or "," ("^\d*[.,]?\d*$"),
-//     read with "." as the only decimal point: "1,5", a sign, an exponent
-//     or blanks inside are refused; so are negative values.
-//   decimal degrees (format 0): the same syntax, so a southern latitude or
-//     western longitude cannot be given in this format.
+//   grid (northing, easting): an optional leading "-", then digits with at
+//     most one "." or "," ("^\d*[.,]?\d*$"), read with "." as the only
+//     decimal point: "1,5", a "+", an exponent, blanks or grouping separators
+//     inside, a lone "." or "-" and the empty cell are refused. Negative
+//     values are taken (local grids with a false origin of 0).
+//   decimal degrees (format 0): the same syntax, "-" for south and west.
 //   DMS (format 1): the whole cell is 13°45'30.5"N (or d for the degree
 //     sign, blanks allowed after the degree sign and the minutes, the capital
 //     hemisphere letter directly after the seconds mark).
 //   DM (format 2): the whole cell is 13°45.5'N (any one character between the
 //     minute digits).
 //   The hemisphere letter alone gives the sign. A latitude beyond ±90° or a
-//   longitude beyond ±180° is refused.
+//   longitude beyond ±180° is refused in every format.
 // Angles in decimal degrees, convergence in radians, grid values in the
 // target system's units.
 
@@ -58,13 +59,13 @@ class UserSettings;
 namespace filetransform {
 inline const QString MSG_SAME_INPUT_COLUMN = QStringLiteral(
     "Input coordinates - The column of \"Northing/Latitude\" cannot be the same as \"Easting/Longitude\"");
-inline const QString MSG_ANGLE = QStringLiteral(
-    "Input coordinates - The format angle of \"Latitude or Longitude\" may be incorrect or the value is exceed the "
-    "limit.");
 inline const QString MSG_NORTHING = QStringLiteral("Input coordinates - Cannot convert column of \"Northing\" to value.");
 inline const QString MSG_EASTING = QStringLiteral("Input coordinates - Cannot convert column of \"Easting\" to value.");
-// readInputRows adds the row and the cell at fault to these three texts:
-// "<text> Row 3: "abc"."
+// readInputRows adds the row and the cell at fault to these two texts:
+// "<text> Row 3: "abc"." A geographic cell is refused with its own message:
+//   Row 1: "-33.8688" is not a DMS angle; choose the Angle Format that the file uses.
+//   Row 4: latitude 95 is not between -90° and 90°.
+// (the format named "Degree", "DMS" or "DM").
 // Where a row could not be transformed, in the table and the workbook.
 inline const QString NOT_TRANSFORMED = QStringLiteral("Not transformed");
 } // namespace filetransform
@@ -92,9 +93,9 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat);
 
 // All rows, checked and converted. Throws CoordinatesColumnError when the
 // northing and easting columns are the same (also both -1),
-// LatitudeLongitudeError with the tool's message at the first bad row (for a
-// grid source the northing is tested before the easting), and Error naming
-// the row when a row has no cell in a chosen column.
+// LatitudeLongitudeError with the messages above at the first bad row (the
+// northing or latitude is tested before the easting or longitude), and Error
+// naming the row when a row has no cell in a chosen column.
 std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
                                     int angleFormat);
 // The same check, keeping only the coordinates of each row (x the easting or
@@ -206,7 +207,7 @@ QString failedRowsMessage(const FileTransformResult& result);
 // ConvergenceAngleDegreeDecimal and the geographic angle decimals.
 struct OutputDecimals {
     int grid = 3;
-    int scaleFactor = 3;
+    int scaleFactor = 9;
     int convergence = 10;
     AngleDecimals geographic{10, 5, 8};
 };

@@ -1,6 +1,7 @@
 #include "core/compute/geoidcsv.h"
 
 #include "core/formats/csvreader.h"
+#include "core/base/inputerrors.h"
 #include "core/base/numbers.h"
 #include "core/base/safefile.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <optional>
 
 namespace qm {
@@ -227,6 +229,12 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
             const std::optional<double> lat = lon ? parseNumber(table.cell(r, 1)) : std::nullopt;
             if (!lon || !lat)
                 rowError(inputPath, row, QStringLiteral("Cannot convert latitude or longitude to float."));
+            // Said as the windows say it; "nan" and "inf" are left to the
+            // geoid, which names them.
+            if (std::isfinite(*lat) && std::fabs(*lat) > 90.0)
+                rowError(inputPath, row, angleRangeMessage(QStringLiteral("latitude"), table.cell(r, 1), 90));
+            if (std::isfinite(*lon) && std::fabs(*lon) > 180.0)
+                rowError(inputPath, row, angleRangeMessage(QStringLiteral("longitude"), table.cell(r, 0), 180));
             double n = 0.0;
             try {
                 n = geoid.at(*lat, *lon);

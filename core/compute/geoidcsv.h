@@ -6,7 +6,8 @@
 // LF, CR LF or CR, comma-separated, cells optionally in double quotes (a
 // doubled quote inside stands for one), no header row. Cell 1 is the
 // longitude and cell 2 the latitude in decimal degrees; further cells are
-// ignored, no range test is made.
+// ignored. A latitude beyond ±90° or a longitude beyond ±180° stops the file
+// as a bad row ("latitude 95 is not between -90° and 90°.").
 //
 // Output: beside the input, named as the input with its extension replaced by
 // "_out.csv"; one row per input row, "longitude,latitude,N" with CR LF:

@@ -10,7 +10,8 @@ const QList<SettingDefault> QLMSETTINGS{
     {QStringLiteral("GeoidModel"), SettingType::Integer, DEFAULT_GEOID_MODEL},
     {QStringLiteral("Unit"), SettingType::Integer, 0},
     {QStringLiteral("DistanceDecimal"), SettingType::Integer, 3},
-    {QStringLiteral("ScaleFactorDecimal"), SettingType::Integer, 3},
+    // 9: a factor such as 0.9996 reads as itself, not as 1.000.
+    {QStringLiteral("ScaleFactorDecimal"), SettingType::Integer, 9},
     {QStringLiteral("ElevationDecimal"), SettingType::Integer, 3},
     {QStringLiteral("AreaDecimal"), SettingType::Integer, 3},
     {QStringLiteral("GridCoordinatesDecimal"), SettingType::Integer, 3},

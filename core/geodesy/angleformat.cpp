@@ -69,7 +69,7 @@ std::optional<QString> formatConvergenceAngleText(double degrees, int format, co
         return std::nullopt;
     switch (format) {
     case AngleDegree:
-        return formatFixed(degrees, decimals[AngleDegree]);
+        return formatDegreesText(degrees, decimals[AngleDegree]);
     case AngleDMS: {
         const DmsParts p = deg2dms(degrees);
         return DMS2strEx(p.sign, p.degree, p.minute, p.second, QStringView(), decimals[AngleDMS]);

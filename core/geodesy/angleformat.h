@@ -32,9 +32,9 @@ enum class AngleAxis { Latitude, Longitude, Convergence };
 QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
 
 // A convergence angle (decimal degrees) as text of AngleFormat `format`:
-// fixed point with decimals[0], or DMS2strEx / DM2strEx without hemisphere
-// letter; no text for another format or for a value whose seconds are not
-// finite.
+// formatDegreesText with decimals[0], or DMS2strEx / DM2strEx without
+// hemisphere letter (no "-" on an angle that shows as zero); no text for
+// another format or for a value whose seconds are not finite.
 std::optional<QString> formatConvergenceAngleText(double degrees, int format, const AngleDecimals& decimals);
 
 } // namespace qm

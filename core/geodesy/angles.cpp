@@ -5,6 +5,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -237,8 +238,17 @@ void checkFiniteParts(double degree, double minute, double second)
         throw Error(QStringLiteral("No angle text for a value that is not finite"));
 }
 
+// Whether an angle text shows nothing but zeros: such an angle is written
+// as a positive one, whatever side of zero its value lies on.
+bool showsZero(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
 QString withSuffix(int sign, const QString& unsignedText, QStringView suffix)
 {
+    if (showsZero(unsignedText))
+        sign = 1;
     if (suffix.isEmpty())
         return sign < 0 ? QLatin1Char('-') + unsignedText : unsignedText;
     if (sign < 0) {
@@ -258,8 +268,7 @@ std::optional<QString> formatAngleText(double dang, int formatindex, const Angle
     const DmsParts parts = deg2dms(dang);
     switch (formatindex) {
     case AngleDegree:
-        checkDecimals(numdec[AngleDegree]);
-        return formatFixed(dang, numdec[AngleDegree]);
+        return formatDegreesText(dang, numdec[AngleDegree]);
     case AngleDMS:
         return DMS2strEx(parts.sign, parts.degree, parts.minute, parts.second, suffix, numdec[AngleDMS]);
     case AngleDM:
@@ -414,6 +423,13 @@ QString DM2str(double degree, double minute, int numdec)
         degree = std::round(degree) + 1.0;
     }
     return formatFixed(degree, 0) + QChar(0x00B0) + mm + QLatin1Char('\'');
+}
+
+QString formatDegreesText(double degrees, int numdec)
+{
+    checkDecimals(numdec);
+    const QString text = formatFixed(degrees, numdec);
+    return text.startsWith(u'-') && showsZero(text) ? text.sliced(1) : text;
 }
 
 QString DMS2strEx(int sign, double degree, double minute, double second, QStringView suffix, int numdec)

@@ -87,10 +87,18 @@ QString DM2str(double degree, double minute, int numdec);
 // The same with the hemisphere: `suffix` is "NS", "EW" (first letter for a
 // non-negative, second for a negative sign) or empty (a leading "-" for a
 // negative sign). Only `sign` decides the side; the magnitudes of the other
-// parts are used. Throw qm::Error for a negative `numdec` or for a negative
-// sign with a one-letter suffix.
+// parts are used. An angle whose text shows only zeros is written as a
+// non-negative one (0°0'0.00000", 0°0'0.00000"N, never -0°0'0.00000" or
+// 0°0'0.00000"S). Throw qm::Error for a negative `numdec` or for a negative
+// sign with a one-letter suffix on an angle that does not show as zero.
 QString DMS2strEx(int sign, double degree, double minute, double second, QStringView suffix, int numdec);
 QString DM2strEx(int sign, double degree, double minute, QStringView suffix, int numdec);
+
+// Decimal degrees with `numdec` decimals, as every angle output writes them:
+// "-" before a negative angle, but none before one that rounds to zero
+// (-0.0000000000001 at 10 decimals is "0.0000000000"). Throws qm::Error for
+// a negative `numdec`.
+QString formatDegreesText(double degrees, int numdec);
 
 // A latitude (suffix "NS") or longitude (suffix "EW") in the AngleFormat
 // `formatindex`: 0 the signed decimal degrees with numdec[0] decimals, 1 DMS

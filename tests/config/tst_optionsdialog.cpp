@@ -132,7 +132,7 @@ QList<QPair<QString, QVariant>> defaultStates()
 {
     const OptText none;
     return {
-        {"DefaultGeoidModel", 0}, {"Unit", 0}, {"DistanceDecimal", 3}, {"ScaleFactorDecimal", 3},
+        {"DefaultGeoidModel", 0}, {"Unit", 0}, {"DistanceDecimal", 3}, {"ScaleFactorDecimal", 9},
         {"ElevationDecimal", 3}, {"AreaDecimal", 3}, {"GridCoordinatesDecimal", 3}, {"GeoAngleDMSDecimal", 5},
         {"GeoAngleDMDecimal", 8}, {"GeoAngleDegreeDecimal", 10}, {"ConvergenceAngleDMSDecimal", 5},
         {"ConvergenceAngleDMDecimal", 5}, {"ConvergenceAngleDegreeDecimal", 10}, {"GMDrawPin", true},

@@ -394,6 +394,72 @@ private slots:
         QVERIFY(rowOf(QStringLiteral("P1")) >= 0);
     }
 
+    // The drag carries the row pressed (and selected by the press), whatever
+    // lies under the first move: before, a press near a row's upper edge
+    // followed by a move of 7 px upwards dragged the row above, and a first
+    // move onto the header dragged nothing.
+    void dragCarriesThePressedRow_data()
+    {
+        QTest::addColumn<int>("row");     // the row pressed
+        QTest::addColumn<bool>("upper");  // pressed near its upper edge, else its lower
+        QTest::addColumn<QPoint>("move"); // the first move, from the press
+        QTest::newRow("up onto the row above") << 1 << true << QPoint(0, -7);
+        QTest::newRow("down onto the row below") << 1 << false << QPoint(0, 7);
+        QTest::newRow("first row, up onto the header") << 0 << true << QPoint(0, -7);
+        QTest::newRow("far up over the header") << 2 << true << QPoint(0, -200);
+        QTest::newRow("left out of the view") << 1 << true << QPoint(-2000, 0);
+        QTest::newRow("no move at all") << 2 << false << QPoint(0, 0);
+    }
+
+    void dragCarriesThePressedRow()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, upper);
+        QFETCH(QPoint, move);
+        RecordingView view(nullptr, 1.0);
+        view.setModel(m_model);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(m_model->rowCount() >= 3);
+        const QRect cell = view.visualRect(m_model->index(row, 2));
+        const QPoint at(cell.center().x(), upper ? cell.top() + 1 : cell.bottom() - 1);
+        QCOMPARE(view.indexAt(at).row(), row);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{m_model->index(row, 0)});
+        const QPoint to = at + move;
+        QMouseEvent first(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &first);
+        QCOMPARE(view.texts.size(), 1);
+        const QString name = m_model->data(m_model->index(row, 1)).toString();
+        QVERIFY2(view.texts[0].contains(QStringLiteral("@#$PointName:") + name + QStringLiteral("@#$")),
+                 qPrintable(view.texts[0]));
+        // The pressed row stays the selected one, and one press drags once.
+        QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{m_model->index(row, 0)});
+        QApplication::sendEvent(view.viewport(), &first);
+        QCOMPARE(view.texts.size(), 1);
+    }
+
+    // A press beside the rows drags nothing, even when the move reaches a row.
+    void noDragFromAPressBesideTheRows()
+    {
+        RecordingView view(nullptr, 1.0);
+        view.setModel(m_model);
+        view.resize(900, 2000);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect last = view.visualRect(m_model->index(m_model->rowCount() - 1, 2));
+        const QPoint below(last.center().x(), last.bottom() + 5);
+        QVERIFY(!view.indexAt(below).isValid());
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
+        const QPoint onto = last.center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(onto), view.viewport()->mapToGlobal(QPointF(onto)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QVERIFY(view.texts.isEmpty());
+    }
+
     void noDragBelowTheRows()
     {
         RecordingView view(nullptr, 1.0);

@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(record.section(QStringLiteral("@#$"), column - 1, column - 1), name + QLatin1Char(':') + text);
     }
 
-    void dragCarriesTheRowUnderThePointer_data()
+    void dragCarriesThePressedRow_data()
     {
         QTest::addColumn<double>("ratio");
         QTest::addColumn<int>("size");
@@ -286,7 +286,7 @@ private slots:
         QTest::newRow("above 3.0") << 3.5 << 32;
     }
 
-    void dragCarriesTheRowUnderThePointer()
+    void dragCarriesThePressedRow()
     {
         QFETCH(double, ratio);
         QFETCH(int, size);
@@ -295,12 +295,17 @@ private slots:
         view.resize(1200, 400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        // The third row is selected; the drag starts on the first.
+        // The third row was selected; the press on the first selects it, and
+        // the first move, already over the second row, drags the first.
         view.selectRow(2);
         const int row = rowOf(qmtest::LDP_TM_ID);
         QCOMPARE(row, 0);
-        const QPoint at = view.visualRect(m_model->index(row, 3)).center();
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+        const QRect cell = view.visualRect(m_model->index(row, 3));
+        const QPoint at(cell.center().x(), cell.bottom() - 1);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+        const QPoint to = at + QPoint(0, 7);
+        QCOMPARE(view.indexAt(to).row(), 1);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &move);
         QCOMPARE(view.texts, QStringList{QString::fromUtf8(TM_RECORD)});
@@ -312,10 +317,11 @@ private slots:
         QCOMPARE(m_model->rowCount(), 4);
         QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM lowdistortionprojection")).toInt(), 4);
 
-        // Below the last row no drag starts.
+        // A press below the last row starts no drag.
         const QRect last = view.visualRect(m_model->index(m_model->rowCount() - 1, 3));
         const QPoint below(last.center().x(), last.bottom() + 40);
         QVERIFY(!view.indexAt(below).isValid());
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
         QMouseEvent moveBelow(QEvent::MouseMove, QPointF(below), view.viewport()->mapToGlobal(QPointF(below)),
                               Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &moveBelow);

@@ -144,6 +144,7 @@ private slots:
     void modelIsRememberedForTheRun();
     void okWritesSettingsFile();
     void csvFileFromChooser();
+    void csvBadRowLeavesNoOutput_data();
     void csvBadRowLeavesNoOutput();
     void existingOutputIsReplacedOnlyWhenAsked_data();
     void existingOutputIsReplacedOnlyWhenAsked();
@@ -455,18 +456,30 @@ void TestEgm::existingOutputIsReplacedOnlyWhenAsked()
     QVERIFY(!QApplication::overrideCursor());
 }
 
+void TestEgm::csvBadRowLeavesNoOutput_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("message"); // after "<file>, "
+    QTest::newRow("header row") << QByteArray("lon,lat\n100,13\n")
+                                << "row 1: Cannot convert latitude or longitude to float.";
+    // The range, as the point panel says it, not "outside the grid".
+    QTest::newRow("latitude beyond the pole") << QByteArray("100,13\n100,-95\n")
+                                              << "row 2: latitude -95 is not between -90° and 90°.";
+}
+
 void TestEgm::csvBadRowLeavesNoOutput()
 {
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, message);
     Tool t;
     t.settings().setValue(QStringLiteral("GeoidModel"), 0);
     t.show();
     const QString input = t.dir.filePath(QStringLiteral("head.csv"));
-    QVERIFY(qmtest::writeFile(input, "lon,lat\n100,13\n"));
+    QVERIFY(qmtest::writeFile(input, rows));
     QVERIFY(!t.dialog->calculateGeoidHeightFromFile(input));
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
-    QCOMPARE(t.boxes()[0].message.text,
-             input + QStringLiteral(", row 1: Cannot convert latitude or longitude to float."));
+    QCOMPARE(t.boxes()[0].message.text, input + QStringLiteral(", ") + message);
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("head_out.csv"))));
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -6,6 +6,7 @@
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "utm2geo_fixture.h"
+#include "browser_fixture.h"
 #include "catalogue_fixtures.h"
 #include "core/base/numbers.h"
 #include "core/crs/scaledispatch.h"
@@ -14,6 +15,7 @@
 #include "config/readwriteXMLFile.h"
 #include "ldpdb_fixture.h"
 #include "markingtranslator.h"
+#include "widgets/csvtablemodel.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "xlsxread.h"
@@ -127,6 +129,7 @@ private slots:
     void unreadableFileChangesNothing();
     void headerlessFileRunsAsLoaded();
     void geographicToUtm();
+    void southWestAndNegativeGrid();
     void parisLambertInGreenwichDegrees();
     void chosenColumnsAndClearedCells();
     void badInputKeepsEarlierResults_data();
@@ -134,6 +137,8 @@ private slots:
     void failedRowsAreMarked();
     void groupStates();
     void rowDragRecord();
+    void dragCarriesThePressedRow_data();
+    void dragCarriesThePressedRow();
     void exportWorkbook();
     void closeDuringExportWaitsForItsEnd();
     void exportGeographicTwoColumns();
@@ -350,7 +355,7 @@ void TestFileTransformDialog::geographicToUtm()
     QCOMPARE(t.out(2, 4), QStringLiteral("833965.902"));
     const auto sf = computeGridPointScaleFactorX(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), 32647, 6326,
                                                  13.75, 100.5);
-    QCOMPARE(t.out(0, 5), formatFixed(*sf, 3));
+    QCOMPARE(t.out(0, 5), formatFixed(*sf, 9));
     QVERIFY(!t.out(0, 6).isEmpty());
     QCOMPARE(t.d().transheaders(), (QStringList{"Northing", "Easting", "ScaleFactor", "Convergence"}));
     QCOMPARE(t.d().transcoors().size(), std::size_t(3));
@@ -365,6 +370,34 @@ void TestFileTransformDialog::geographicToUtm()
     t.d().transformFilesCoordinates();
     QCOMPARE(t.out(0, 3), QStringLiteral("1520582.5"));
     QCOMPARE(t.out(2, 4), QStringLiteral("833965.9"));
+}
+
+// Southern and western decimal degrees, and grid coordinates below zero,
+// through the window; references from cs2cs (expected.txt of the fixtures).
+void TestFileTransformDialog::southWestAndNegativeGrid()
+{
+    Tool t;
+    t.load(fixture(QStringLiteral("wgs_degrees_sw.csv")));
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32718);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.out(0, 3), QStringLiteral("8667487.897"));
+    QCOMPARE(t.out(0, 4), QStringLiteral("277617.453"));
+    QCOMPARE(t.out(1, 3), QStringLiteral("9979990.334"));
+    QCOMPARE(t.out(1, 4), QStringLiteral("113885.194"));
+
+    // A negative easting (zone 48 west of its central meridian's false
+    // origin) back to latitude and longitude.
+    t.load(fixture(QStringLiteral("utm48_negative.csv")));
+    t.choose(0, 1, 6326, 32648);
+    t.choose(1, 0, 6326);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.out(0, 3), QStringLiteral("18.7936865126"));
+    QCOMPARE(t.out(0, 4), QStringLiteral("98.9620417490"));
 }
 
 void TestFileTransformDialog::parisLambertInGreenwichDegrees()
@@ -465,12 +498,17 @@ void TestFileTransformDialog::badInputKeepsEarlierResults_data()
     QTest::addColumn<int>("group");
     QTest::addColumn<QList<int>>("choosers");
     QTest::addColumn<QString>("message");
-    QTest::newRow("negative northing") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,-1,2\n") << 1
-                                       << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING + " Row 2: \"-1\".";
+    QTest::newRow("northing with a blank") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,1 000,2\n")
+                                           << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_NORTHING + " Row 2: \"1 000\".";
     QTest::newRow("easting with exponent") << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\nB,1,2e3\n")
                                            << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING + " Row 2: \"2e3\".";
     QTest::newRow("latitude beyond 90") << QByteArray("Name,Latitude,Longitude\nA,13.75,100.5\nB,95,100\n") << 0
-                                        << QList<int>{1, 2, 3, 4} << ft::MSG_ANGLE + " Row 2: \"95\".";
+                                        << QList<int>{1, 2, 3, 4}
+                                        << QStringLiteral("Row 2: latitude 95 is not between -90° and 90°.");
+    QTest::newRow("DMS in Degree format") << QByteArray("Name,Latitude,Longitude\nSYD,\"33°52'7.68\"\"S\",151.2093\n")
+                                          << 0 << QList<int>{1, 2, 3, 4}
+                                          << QStringLiteral("Row 1: \"33°52'7.68\"S\" is not a Degree angle; choose the "
+                                                            "Angle Format that the file uses.");
     QTest::newRow("two outputs in one column")
         << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\n") << 1 << QList<int>{1, 1, 3, 4}
         << QStringLiteral("Output coordinates - The column of \"Northing/Latitude\" cannot be the same as another columns.");
@@ -581,6 +619,47 @@ void TestFileTransformDialog::rowDragRecord()
     t.d().comboBoxGroupInput->setCurrentIndex(2);
     QCOMPARE(t.d().tableViewInput->rowRecord(0), std::nullopt);
     QCOMPARE(t.d().tableViewInput->rowRecord(5), std::nullopt);
+}
+
+// The drag carries the row pressed, whatever lies under the first move (a
+// neighbour row, the header, nothing).
+void TestFileTransformDialog::dragCarriesThePressedRow_data()
+{
+    QTest::addColumn<int>("row");     // the row pressed
+    QTest::addColumn<bool>("upper");  // near its upper edge, else its lower
+    QTest::addColumn<QPoint>("move"); // the first move, from the press
+    QTest::newRow("up onto the row above") << 1 << true << QPoint(0, -7);
+    QTest::newRow("down onto the row below") << 1 << false << QPoint(0, 7);
+    QTest::newRow("up onto the header") << 0 << true << QPoint(0, -7);
+}
+
+void TestFileTransformDialog::dragCarriesThePressedRow()
+{
+    QFETCH(int, row);
+    QFETCH(bool, upper);
+    QFETCH(QPoint, move);
+    qmtest::RecordingDragView<TransformCoorsTable> view;
+    view.rows()->setTable({QStringLiteral("Name"), QStringLiteral("Latitude"), QStringLiteral("Longitude")},
+                          CsvTable::fromRows({{QStringLiteral("A"), QStringLiteral("-33.5"), QStringLiteral("151.5")},
+                                              {QStringLiteral("B"), QStringLiteral("-12.5"), QStringLiteral("-77.5")},
+                                              {QStringLiteral("C"), QStringLiteral("13.5"), QStringLiteral("100.5")}}));
+    view.set_coorcolumns({0, 1, 2});
+    view.set_coorgroup(0);
+    view.set_angleformat(0);
+    view.resize(600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect cell = view.visualRect(view.rows()->index(row, 1));
+    const QPoint at(cell.center().x(), upper ? cell.top() + 1 : cell.bottom() - 1);
+    QCOMPARE(view.indexAt(at).row(), row);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+    const QPoint to = at + move;
+    QMouseEvent first(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &first);
+    QCOMPARE(view.texts, QStringList{*view.rowRecord(row)});
+    QVERIFY(view.texts[0].startsWith(QStringLiteral("PointName:") + QChar(u'A' + row) + QStringLiteral("@#$")));
+    QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{view.rows()->index(row, 0)});
 }
 
 // Before, a close request made while a long export held the window was

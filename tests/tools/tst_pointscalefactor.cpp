@@ -202,7 +202,8 @@ void TestPointScaleFactor::orthometricHeightOnTheDatumEllipsoid()
     QVERIFY(std::abs(p.lineEditGeoidHeight->text().toDouble() - N) < 0.0006);
     const double h = 120.0 + N - s;
     QVERIFY2(std::abs(p.lineEditEllHeight->text().toDouble() - h) < 0.0011, qPrintable(p.lineEditEllHeight->text()));
-    QCOMPARE(t.dialog->lineEditESF->text(), formatFixed(R / (R + h), 3));
+    // The default decimals of a scale factor: 9.
+    QCOMPARE(t.dialog->lineEditESF->text(), formatFixed(R / (R + h), 9));
 }
 
 void TestPointScaleFactor::computeFailuresClearResults_data()

@@ -627,7 +627,7 @@ void TestTransCoors::decimalsFromSettingsAtWriting()
     const TransformPanel& p = t.panel(1);
     QCOMPARE(p.lineEditN->text(), QStringLiteral("1520582.494"));
     QCOMPARE(p.lineEditE->text(), QStringLiteral("662176.290"));
-    QCOMPARE(p.lineEditSF->text(), QStringLiteral("1.000"));
+    QCOMPARE(p.lineEditSF->text(), QStringLiteral("0.999925344")); // 9 decimals by default
     QCOMPARE(p.lineEditLat->text(), QStringLiteral("13°45'0.00000") + DQ + QStringLiteral("N"));
     // Degrees, minutes and seconds with five decimals, no hemisphere letter.
     QVERIFY(QRegularExpression(QStringLiteral("^0°21'23\\.78\\d{3}\"$")).match(p.lineEditConv->text()).hasMatch());

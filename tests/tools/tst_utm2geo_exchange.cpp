@@ -5,6 +5,7 @@
 
 #include "core/formats/kmlwriter.h"
 #include "databases/geoprojcoorsdb.h"
+#include "widgets/filesave.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -569,7 +570,9 @@ void TestUtm2GeoExchange::kmlFile()
     QCOMPARE(files[0].file.caption, QStringLiteral("Save to KML"));
     QCOMPARE(files[0].file.filter, QStringLiteral("KML file (*.kml);;All files (*.*)"));
     QCOMPARE(files[0].file.defaultSuffix, QStringLiteral("kml"));
-    QCOMPARE(files[0].file.directory, QString());
+    // Like every save dialog, in Documents (else the home folder), not in
+    // the process's working directory.
+    QCOMPARE(files[0].file.directory, documentsFolder());
     QVERIFY(files[0].parent.isNull());
 
     QFile f(path);

@@ -114,7 +114,7 @@ void TestCSVImportOpts::formAndTexts()
     QCOMPARE(dialog.buttonBox->orientation(), Qt::Horizontal);
     QVERIFY(dialog.lineEditCSVFile->isReadOnly());
     QVERIFY(dialog.lineEditCSVFile->text().isEmpty());
-    QVERIFY(!dialog.textEditCSVFile->isReadOnly());
+    QVERIFY(dialog.textEditCSVFile->isReadOnly());
     QVERIFY(dialog.textEditCSVFile->toPlainText().isEmpty());
     QVERIFY(!dialog.options().has_value());
     for (const char* name : {"verticalLayoutBig", "horizontalLayoutTop", "horizontalLayoutBottom"})
@@ -239,6 +239,11 @@ void TestCSVImportOpts::browseReplacesOrKeeps()
     dialog.pushButtonBrowser->click();
     QCOMPARE(dialog.options().value_or(QString()), first);
     QCOMPARE(dialog.lineEditCSVFile->text(), first);
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), QStringLiteral("Name,N,E\nP1,100,200\n"));
+    // The preview takes no typing: what it shows is what the tool reads.
+    dialog.textEditCSVFile->setFocus();
+    QTest::keyClicks(dialog.textEditCSVFile, QStringLiteral("edited"));
+    QTest::keyClick(dialog.textEditCSVFile, Qt::Key_Backspace);
     QCOMPARE(dialog.textEditCSVFile->toPlainText(), QStringLiteral("Name,N,E\nP1,100,200\n"));
 
     // A cancelled second Browse... keeps the first file, shown and previewed.

@@ -5,21 +5,15 @@
 #include "widgets/csvtablemodel.h"
 
 #include <QDrag>
-#include <QDragEnterEvent>
+#include <QEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPixmap>
 
 namespace qm {
 
-TransformCoorsTable::TransformCoorsTable(QWidget* parent) : QTableView(parent), m_rows(new CsvTableModel(this))
+TransformCoorsTable::TransformCoorsTable(QWidget* parent) : RowDragView(parent), m_rows(new CsvTableModel(this))
 {
     setModel(m_rows);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setDropIndicatorShown(true);
 }
 
 std::optional<QString> TransformCoorsTable::rowRecord(int row) const
@@ -52,13 +46,11 @@ std::optional<QString> TransformCoorsTable::rowRecord(int row) const
     return fields.join(RECORD_SEPARATOR);
 }
 
-void TransformCoorsTable::startDrag(QMouseEvent* event)
+void TransformCoorsTable::dragRow(int row)
 {
-    printDiagnosticLine(QStringLiteral("+++++ event type = %1").arg(int(event->type())));
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
-        return;
-    const auto record = rowRecord(index.row());
+    // A drag starts from a mouse move only.
+    printDiagnosticLine(QStringLiteral("+++++ event type = %1").arg(int(QEvent::MouseMove)));
+    const auto record = rowRecord(row);
     if (!record)
         return;
     auto* data = new QMimeData;
@@ -70,22 +62,7 @@ void TransformCoorsTable::startDrag(QMouseEvent* event)
         drag->setPixmap(pin);
         drag->setHotSpot(QPoint(pin.width() / 2, pin.height()));
     }
-    drag->exec();
-}
-
-void TransformCoorsTable::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void TransformCoorsTable::mouseMoveEvent(QMouseEvent* event)
-{
-    startDrag(event);
+    execDrag(drag);
 }
 
 } // namespace qm

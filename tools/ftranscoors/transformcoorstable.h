@@ -1,7 +1,7 @@
 #pragma once
 // The input table of the file transformation tool: a view of the rows of the
 // loaded CSV file (widgets/csvtablemodel.h, read-only, no item per cell), and
-// a drag source that offers the row under the pointer as a
+// a drag source that offers the row pressed (widgets/rowdragview.h) as a
 // plain-text record of name and coordinates (no "Header" field, so no drop
 // receiver of the program takes it; other programs may).
 //
@@ -10,9 +10,10 @@
 // zone pair of a projected row is never pushed, so a projected row starts no
 // drag; neither does a row of an LDP (there is no record form for it).
 
+#include "widgets/rowdragview.h"
+
 #include <QList>
 #include <QString>
-#include <QTableView>
 #include <optional>
 #include <utility>
 
@@ -20,7 +21,7 @@ namespace qm {
 
 class CsvTableModel;
 
-class TransformCoorsTable : public QTableView {
+class TransformCoorsTable : public RowDragView {
     Q_OBJECT
 
 public:
@@ -50,15 +51,10 @@ public:
     // unset, the row or a column is not in the table, or for group 2.
     std::optional<QString> rowRecord(int row) const;
 
-    // Builds the record of the row under the event's position and runs the
-    // drag; nothing when there is no row there or no record.
-    void startDrag(QMouseEvent* event);
-    using QTableView::startDrag;
-
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    // Every move goes to startDrag, in place of the standard handling.
-    void mouseMoveEvent(QMouseEvent* event) override;
+    // Builds the record of the row and runs the drag; nothing when the row
+    // has no record.
+    void dragRow(int row) override;
 
 private:
     CsvTableModel* m_rows = nullptr;

@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cmath>
 
 using namespace qm;
@@ -49,6 +50,8 @@ private slots:
     void inputCells_data();
     void inputCells();
     void firstBadRowEndsTheCheck();
+    void geographicRows_data();
+    void geographicRows();
     void inputColumns();
     void outputColumnChoice_data();
     void outputColumnChoice();
@@ -144,7 +147,19 @@ void TestFileTransform::inputCells_data()
     QTest::newRow("grid plain") << QStringLiteral("1520582.494") << 0 << 0 << 1520582.494;
     QTest::newRow("grid trimmed") << QStringLiteral("  662176.29 ") << 0 << 0 << 662176.29;
     QTest::newRow("grid point last") << QStringLiteral("12.") << 0 << 0 << 12.0;
-    QTest::newRow("grid negative") << QStringLiteral("-1") << 0 << 0 << no;
+    // A leading minus: grid points south or west of a false origin.
+    QTest::newRow("grid negative") << QStringLiteral("-1") << 0 << 0 << -1.0;
+    QTest::newRow("grid negative fraction") << QStringLiteral(" -55341.388216 ") << 0 << 0 << -55341.388216;
+    QTest::newRow("grid negative point first") << QStringLiteral("-.5") << 0 << 0 << -0.5;
+    QTest::newRow("grid lone minus") << QStringLiteral("-") << 0 << 0 << no;
+    QTest::newRow("grid minus and point") << QStringLiteral("-.") << 0 << 0 << no;
+    QTest::newRow("grid two minus signs") << QStringLiteral("--1") << 0 << 0 << no;
+    QTest::newRow("grid minus then blank") << QStringLiteral("- 1") << 0 << 0 << no;
+    QTest::newRow("grid minus at the end") << QStringLiteral("1-") << 0 << 0 << no;
+    QTest::newRow("grid plus") << QStringLiteral("+1") << 0 << 0 << no;
+    QTest::newRow("grid negative exponent") << QStringLiteral("-1e3") << 0 << 0 << no;
+    QTest::newRow("grid negative comma") << QStringLiteral("-1,5") << 0 << 0 << no;
+    QTest::newRow("grid grouping") << QStringLiteral("-1,000.5") << 0 << 0 << no;
     QTest::newRow("grid exponent") << QStringLiteral("1e3") << 0 << 0 << no;
     QTest::newRow("grid comma") << QStringLiteral("1,5") << 0 << 0 << no;
     QTest::newRow("grid blank inside") << QStringLiteral("1 000") << 0 << 0 << no;
@@ -163,7 +178,13 @@ void TestFileTransform::inputCells_data()
     QTest::newRow("dd latitude 95") << QStringLiteral("95") << 1 << 0 << no;
     QTest::newRow("dd longitude 180") << QStringLiteral("180") << 2 << 0 << 180.0;
     QTest::newRow("dd longitude 181") << QStringLiteral("181") << 2 << 0 << no;
-    QTest::newRow("dd minus") << QStringLiteral("-13.5") << 1 << 0 << no;
+    QTest::newRow("dd southern latitude") << QStringLiteral("-33.8688") << 1 << 0 << -33.8688;
+    QTest::newRow("dd western longitude") << QStringLiteral("-74.0060") << 2 << 0 << -74.006;
+    QTest::newRow("dd latitude -90") << QStringLiteral("-90") << 1 << 0 << -90.0;
+    QTest::newRow("dd latitude -90.5") << QStringLiteral("-90.5") << 1 << 0 << no;
+    QTest::newRow("dd longitude -180") << QStringLiteral("-180") << 2 << 0 << -180.0;
+    QTest::newRow("dd longitude -180.000001") << QStringLiteral("-180.000001") << 2 << 0 << no;
+    QTest::newRow("dd lone minus") << QStringLiteral("-") << 1 << 0 << no;
     QTest::newRow("dd comma") << QStringLiteral("13,5") << 1 << 0 << no;
     QTest::newRow("dms north") << QStringLiteral("45°30'15.5\"N") << 1 << 1 << 45.0 + 30 / 60.0 + 15.5 / 3600.0;
     QTest::newRow("dms d and blanks") << QStringLiteral(" 45d 30' 15\"S ") << 1 << 1 << -(45.0 + 30 / 60.0 + 15 / 3600.0);
@@ -207,14 +228,14 @@ void TestFileTransform::firstBadRowEndsTheCheck()
 {
     const InputColumns cols{0, 1, 2};
     const CsvTable grid = CsvTable::fromRows({{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2")},
-                                              {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("-2")},
+                                              {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("2,5")},
                                               {QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("2")}});
     // Row 2's easting fails before row 3's northing is looked at.
     try {
         readInputRows(grid, cols, CrsGroup::Projected, 0);
         QFAIL("no error");
     } catch (const LatitudeLongitudeError& e) {
-        QCOMPARE(e.message(), ft::MSG_EASTING + QStringLiteral(" Row 2: \"-2\"."));
+        QCOMPARE(e.message(), ft::MSG_EASTING + QStringLiteral(" Row 2: \"2,5\"."));
     }
     // In a row the northing is tested first.
     try {
@@ -224,15 +245,87 @@ void TestFileTransform::firstBadRowEndsTheCheck()
     } catch (const LatitudeLongitudeError& e) {
         QCOMPARE(e.message(), ft::MSG_NORTHING + QStringLiteral(" Row 1: \"1e3\"."));
     }
-    try {
-        readInputRows(CsvTable::fromRows({{QStringLiteral("e"), QStringLiteral("45.5"), QStringLiteral("-100")}}), cols,
-                      CrsGroup::Geographic, 0);
-        QFAIL("no error");
-    } catch (const LatitudeLongitudeError& e) {
-        QCOMPARE(e.message(), ft::MSG_ANGLE + QStringLiteral(" Row 1: \"-100\"."));
-    }
     // No rows: nothing to check, nothing refused.
     QVERIFY(readInputRows({}, cols, CrsGroup::Geographic, 1).empty());
+}
+
+void TestFileTransform::geographicRows_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QString>("message"); // empty: the row is taken
+    QTest::addColumn<double>("latValue");
+    QTest::addColumn<double>("lonValue");
+
+    const QString fmt = QStringLiteral("; choose the Angle Format that the file uses.");
+    const QString lat90 = QStringLiteral(" is not between -90° and 90°.");
+    const QString lon180 = QStringLiteral(" is not between -180° and 180°.");
+    // Southern and western rows in each format.
+    QTest::newRow("degrees south west") << 0 << "-12.0464" << "-77.0428" << QString() << -12.0464 << -77.0428;
+    QTest::newRow("degrees on the limits") << 0 << "-90" << "-180" << QString() << -90.0 << -180.0;
+    QTest::newRow("DMS south west") << 1 << "12°2'47.04\"S" << "77°2'34.08\"W" << QString() << -12.0464 << -77.0428;
+    QTest::newRow("DM south west") << 2 << "12°2.784'S" << "77°2.568'W" << QString() << -12.0464 << -77.0428;
+    // Beyond the poles or the antimeridian, in every format: the row, the
+    // axis, the cell and the range.
+    QTest::newRow("degrees latitude 95") << 0 << "95" << "10" << "Row 4: latitude 95" + lat90 << 0.0 << 0.0;
+    QTest::newRow("degrees latitude -90.5") << 0 << " -90.5 " << "10" << "Row 4: latitude -90.5" + lat90 << 0.0 << 0.0;
+    QTest::newRow("degrees longitude 180.5") << 0 << "10" << "180.5" << "Row 4: longitude 180.5" + lon180 << 0.0 << 0.0;
+    QTest::newRow("degrees longitude -181") << 0 << "10" << "-181" << "Row 4: longitude -181" + lon180 << 0.0 << 0.0;
+    QTest::newRow("DMS latitude 95") << 1 << "95°0'0\"N" << "10°0'0\"E" << "Row 4: latitude 95°0'0\"N" + lat90 << 0.0
+                                     << 0.0;
+    QTest::newRow("DMS longitude 181 W") << 1 << "10°0'0\"N" << "181°0'0\"W"
+                                         << "Row 4: longitude 181°0'0\"W" + lon180 << 0.0 << 0.0;
+    QTest::newRow("DM latitude 90 30 S") << 2 << "90°30.0'S" << "10°0.0'E" << "Row 4: latitude 90°30.0'S" + lat90
+                                         << 0.0 << 0.0;
+    // A cell that does not read in the chosen format: the format and the
+    // cell, the latitude before the longitude.
+    QTest::newRow("degrees in DMS format") << 1 << "-33.8688" << "151.2093"
+                                           << "Row 4: \"-33.8688\" is not a DMS angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("DMS in Degree format") << 0 << "33°52'7.68\"S" << "151.2093"
+                                          << "Row 4: \"33°52'7.68\"S\" is not a Degree angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("DMS in DM format") << 2 << "33°52.128'S" << "151°12'33.48\"E"
+                                      << "Row 4: \"151°12'33.48\"E\" is not a DM angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("comma as decimal point") << 0 << "-33,8688" << "151.2093"
+                                            << "Row 4: \"-33,8688\" is not a Degree angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("exponent") << 0 << "10" << "-1.5e2" << "Row 4: \"-1.5e2\" is not a Degree angle" + fmt << 0.0
+                              << 0.0;
+    QTest::newRow("empty longitude") << 0 << "10" << "" << "Row 4: \"\" is not a Degree angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("latitude refused first") << 0 << "x" << "200" << "Row 4: \"x\" is not a Degree angle" + fmt << 0.0
+                                            << 0.0;
+    QTest::newRow("latitude range before longitude format") << 0 << "95" << "x" << "Row 4: latitude 95" + lat90
+                                                            << 0.0 << 0.0;
+}
+
+// Three good rows of Sydney in the chosen format, then the row under test.
+void TestFileTransform::geographicRows()
+{
+    QFETCH(int, format);
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QFETCH(QString, message);
+    QFETCH(double, latValue);
+    QFETCH(double, lonValue);
+    const std::array<QStringList, 3> sydney{
+        QStringList{QStringLiteral("SYD"), QStringLiteral("-33.8688"), QStringLiteral("151.2093")},
+        QStringList{QStringLiteral("SYD"), QStringLiteral("33°52'7.68\"S"), QStringLiteral("151°12'33.48\"E")},
+        QStringList{QStringLiteral("SYD"), QStringLiteral("33°52.128'S"), QStringLiteral("151°12.558'E")}};
+    const QList<QStringList> lists{sydney[std::size_t(format)], sydney[std::size_t(format)],
+                                   sydney[std::size_t(format)], {QStringLiteral("P"), lat, lon}};
+    const CsvTable rows = CsvTable::fromRows(lists);
+    try {
+        const std::vector<RowPoint> points = readInputRows(rows, InputColumns{0, 1, 2}, CrsGroup::Geographic, format);
+        QVERIFY2(message.isEmpty(), "the row was taken");
+        QCOMPARE(points.size(), std::size_t(4));
+        for (std::size_t i = 0; i < 3; ++i) {
+            QVERIFY(std::abs(points[i].y - -33.8688) < 1e-12);
+            QVERIFY(std::abs(points[i].x - 151.2093) < 1e-12);
+        }
+        QVERIFY2(std::abs(points[3].y - latValue) < 1e-12, qPrintable(QString::number(points[3].y, 'g', 17)));
+        QVERIFY2(std::abs(points[3].x - lonValue) < 1e-12, qPrintable(QString::number(points[3].x, 'g', 17)));
+    } catch (const LatitudeLongitudeError& e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TestFileTransform::inputColumns()
@@ -327,10 +420,14 @@ void TestFileTransform::outputTexts_data()
 
     const double none = std::nan("");
     QTest::newRow("northing 3 decimals") << int(OutputKey::Northing) << true << 1 << 1520582.4943605 << QStringLiteral("1520582.494");
-    QTest::newRow("scale factor") << int(OutputKey::ScaleFactor) << true << 1 << 0.99992534436 << QStringLiteral("1.000");
+    QTest::newRow("scale factor") << int(OutputKey::ScaleFactor) << true << 1 << 0.99992534436 << QStringLiteral("0.999925344");
     QTest::newRow("scale factor unsupported") << int(OutputKey::ScaleFactor) << true << 1 << none << QStringLiteral("Unsupported");
     QTest::newRow("convergence 0.001 rad") << int(OutputKey::Convergence) << true << 2 << 0.001 << QStringLiteral("0.0572957795");
     QTest::newRow("convergence 0.01 rad") << int(OutputKey::Convergence) << true << 0 << 0.01 << QStringLiteral("0.5729577951");
+    // On the central meridian: no "-0".
+    QTest::newRow("convergence rounding to zero") << int(OutputKey::Convergence) << true << 0 << -1e-15 << QStringLiteral("0.0000000000");
+    QTest::newRow("latitude rounding to zero") << int(OutputKey::Latitude) << false << 0 << -1e-12 << QStringLiteral("0.0000000000");
+    QTest::newRow("longitude rounding to zero, DMS") << int(OutputKey::Longitude) << false << 1 << -1e-12 << QStringLiteral("0°0'0.00000\"E");
     QTest::newRow("convergence unsupported") << int(OutputKey::Convergence) << true << 0 << none << QStringLiteral("Unsupported");
     QTest::newRow("latitude dms south") << int(OutputKey::Latitude) << false << 1 << -13.5 << QStringLiteral("13°30'0.00000\"S");
     QTest::newRow("latitude degrees south") << int(OutputKey::Latitude) << false << 0 << -33.5 << QStringLiteral("-33.5000000000");
@@ -347,7 +444,7 @@ void TestFileTransform::outputTexts()
     QFETCH(int, format);
     QFETCH(double, value);
     QFETCH(QString, text);
-    const UserSettings settings; // the defaults: 3, 3, 10, 10, 5, 8
+    const UserSettings settings; // the defaults: 3, 9, 10, 10, 5, 8
     const OutputDecimals decimals = outputDecimals(settings);
     TransformedRow row;
     row.transformed = true;

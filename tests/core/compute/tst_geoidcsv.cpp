@@ -123,9 +123,15 @@ void TestGeoidCsv::badRowStopsTheFile_data()
     QTest::newRow("semicolons") << QByteArray("100;13\n") << 1 << "the row has no second cell";
     QTest::newRow("empty latitude") << QByteArray("100,\n") << 1 << "Cannot convert latitude or longitude to float.";
     QTest::newRow("not finite") << QByteArray("100,13\nnan,13\n") << 2 << "not finite";
-    QTest::newRow("outside the grid") << QByteArray("100,13\n10,91\n") << 2
-                                      << "No EGM96 geoid height at latitude 91.0, longitude 10.0: the point is "
-                                         "outside the grid egm96_15.gtx.";
+    // Beyond the poles or the antimeridian: the range, as the windows say it.
+    QTest::newRow("latitude beyond 90") << QByteArray("100,13\n10, 91\n") << 2
+                                        << "latitude 91 is not between -90° and 90°.";
+    QTest::newRow("latitude beyond -90") << QByteArray("-100,-13\n10,-90.5\n") << 2
+                                         << "latitude -90.5 is not between -90° and 90°.";
+    QTest::newRow("longitude beyond 180") << QByteArray("180,13\n-180,13\n180.5,13\n") << 3
+                                          << "longitude 180.5 is not between -180° and 180°.";
+    QTest::newRow("longitude beyond -180") << QByteArray("-181,0\n") << 1
+                                           << "longitude -181 is not between -180° and 180°.";
 }
 
 void TestGeoidCsv::badRowStopsTheFile()

@@ -35,8 +35,11 @@ void TestAngleFormat::convert_data()
     QTest::newRow("longitude west") << "-73.7781" << 0 << 2 << lng << "73°46.68600000'W";
     // Seconds that round to 60 carry into the minutes and the degrees.
     QTest::newRow("carry") << "10.999999999" << 0 << 1 << lat << "11°0'0.00000" + sec + "N";
-    // A tiny negative value keeps its side as the letter.
-    QTest::newRow("tiny south") << "-0.0000000001" << 0 << 1 << lat << "0°0'0.00000" + sec + "S";
+    // A value that shows as zero is written on the positive side; one that
+    // shows at all keeps its side as the letter.
+    QTest::newRow("tiny south") << "-0.0000000001" << 0 << 1 << lat << "0°0'0.00000" + sec + "N";
+    QTest::newRow("small south") << "-0.000001" << 0 << 1 << lat << "0°0'0.00360" + sec + "S";
+    QTest::newRow("tiny west to degrees") << "0°0'0.0000000001" + sec + "W" << 1 << 0 << lng << "0.0000000000";
     // Empty fields stay empty in every switch: a zero would read as a point
     // the user never typed.
     QTest::newRow("empty degrees to DMS") << "" << 0 << 1 << lat << "";

@@ -342,14 +342,27 @@ void TestAngles::formatAngleText_data()
                                         << "14" + deg + "0.00000000'N";
     QTest::newRow("seconds and minutes carry") << 0.99999999999983 << false << 1 << standard
                                                << "1" + deg + "0'0.00000\"N";
-    QTest::newRow("negative zero deg") << -0.0 << false << 0 << standard << "-0.0000000000";
+    // An angle that rounds to zero is written without sign, and with the
+    // letter of the positive side (before: "-0.0000000000", "0°0'0.00000"S").
+    QTest::newRow("negative zero deg") << -0.0 << false << 0 << standard << "0.0000000000";
     QTest::newRow("negative zero DMS") << -0.0 << false << 1 << standard << "0" + deg + "0'0.00000\"N";
+    QTest::newRow("tiny negative deg") << -0.000000000001 << true << 0 << standard << "0.0000000000";
     QTest::newRow("tiny negative DMS") << -0.000000000001 << false << 1 << standard
-                                       << "0" + deg + "0'0.00000\"S";
+                                       << "0" + deg + "0'0.00000\"N";
     QTest::newRow("tiny negative DM") << -0.000000000001 << false << 2 << standard
-                                      << "0" + deg + "0.00000000'S";
+                                      << "0" + deg + "0.00000000'N";
     QTest::newRow("tiny negative lon DMS") << -0.000000000001 << true << 1 << standard
-                                           << "0" + deg + "0'0.00000\"W";
+                                           << "0" + deg + "0'0.00000\"E";
+    QTest::newRow("tiny negative lon DM") << -0.000000000001 << true << 2 << standard
+                                          << "0" + deg + "0.00000000'E";
+    QTest::newRow("half a degree negative, 0 decimals") << -0.5 << false << 0 << none << "0";
+    QTest::newRow("0.36 seconds negative, 0 decimals") << -0.0001 << true << 1 << none << "0" + deg + "0'0\"E";
+    QTest::newRow("0.006 minutes negative, 0 decimals") << -0.0001 << false << 2 << none << "0" + deg + "0'N";
+    // Below zero by what the decimals show: the sign stays.
+    QTest::newRow("0.6 degrees negative, 0 decimals") << -0.6 << false << 0 << none << "-1";
+    QTest::newRow("small negative DMS") << -0.000001 << false << 1 << standard << "0" + deg + "0'0.00360\"S";
+    QTest::newRow("small negative lon DM") << -0.000001 << true << 2 << standard << "0" + deg + "0.00006000'W";
+    QTest::newRow("small negative deg") << -0.000000001 << false << 0 << standard << "-0.0000000010";
     QTest::newRow("format 3") << 45.0 << false << 3 << standard << QString();
     QTest::newRow("format -1") << 45.0 << false << -1 << standard << QString();
     QTest::newRow("lon format -1") << 45.0 << true << -1 << standard << QString();
@@ -366,8 +379,17 @@ void TestAngles::formatAngleText()
     const std::optional<QString> text = longitude ? qm::formatLongAngleText(angle, format, numdec)
                                                   : qm::formatLatAngleText(angle, format, numdec);
     QCOMPARE(text.has_value(), !expected.isNull());
-    if (text)
-        QCOMPARE(*text, expected);
+    if (!text)
+        return;
+    QCOMPARE(*text, expected);
+    // A convergence reads the same, with "-" where a south or west letter
+    // stands.
+    QString convergence = expected;
+    if (format != 0) {
+        const bool negative = expected.endsWith(u'S') || expected.endsWith(u'W');
+        convergence = (negative ? QStringLiteral("-") : QString()) + expected.chopped(1);
+    }
+    QCOMPARE(qm::formatConvergenceAngleText(angle, format, numdec).value_or(QString()), convergence);
 }
 
 void TestAngles::partsToText()
