@@ -427,37 +427,15 @@ private slots:
         QCOMPARE(view.indexAt(at).row(), row);
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{m_model->index(row, 0)});
-        const QPoint to = at + move;
-        QMouseEvent first(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &first);
+        qmtest::moveHeld(&view, at + move);
         QCOMPARE(view.texts.size(), 1);
         const QString name = m_model->data(m_model->index(row, 1)).toString();
         QVERIFY2(view.texts[0].contains(QStringLiteral("@#$PointName:") + name + QStringLiteral("@#$")),
                  qPrintable(view.texts[0]));
         // The pressed row stays the selected one, and one press drags once.
         QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{m_model->index(row, 0)});
-        QApplication::sendEvent(view.viewport(), &first);
+        qmtest::moveHeld(&view, at + move);
         QCOMPARE(view.texts.size(), 1);
-    }
-
-    // A press beside the rows drags nothing, even when the move reaches a row.
-    void noDragFromAPressBesideTheRows()
-    {
-        RecordingView view(nullptr, 1.0);
-        view.setModel(m_model);
-        view.resize(900, 2000);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QRect last = view.visualRect(m_model->index(m_model->rowCount() - 1, 2));
-        const QPoint below(last.center().x(), last.bottom() + 5);
-        QVERIFY(!view.indexAt(below).isValid());
-        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
-        const QPoint onto = last.center();
-        QMouseEvent move(QEvent::MouseMove, QPointF(onto), view.viewport()->mapToGlobal(QPointF(onto)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &move);
-        QVERIFY(view.texts.isEmpty());
     }
 
     void noDragBelowTheRows()
@@ -470,9 +448,11 @@ private slots:
         const QRect last = view.visualRect(m_model->index(m_model->rowCount() - 1, 2));
         const QPoint below(last.center().x(), last.bottom() + 40);
         QVERIFY(!view.indexAt(below).isValid());
-        QMouseEvent move(QEvent::MouseMove, QPointF(below), view.viewport()->mapToGlobal(QPointF(below)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &move);
+        qmtest::moveHeld(&view, below);
+        QVERIFY(view.texts.isEmpty());
+        // A press there drags nothing either, even when the move reaches a row.
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
+        qmtest::moveHeld(&view, last.center());
         QVERIFY(view.texts.isEmpty());
     }
 

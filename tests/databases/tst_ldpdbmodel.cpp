@@ -305,9 +305,7 @@ private slots:
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
         const QPoint to = at + QPoint(0, 7);
         QCOMPARE(view.indexAt(to).row(), 1);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &move);
+        qmtest::moveHeld(&view, to);
         QCOMPARE(view.texts, QStringList{QString::fromUtf8(TM_RECORD)});
         QCOMPARE(view.texts[0].split(QStringLiteral("@#$")).size(), 27);
         QCOMPARE(view.formats, QStringList{QStringLiteral("text/plain")});
@@ -322,9 +320,7 @@ private slots:
         const QPoint below(last.center().x(), last.bottom() + 40);
         QVERIFY(!view.indexAt(below).isValid());
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
-        QMouseEvent moveBelow(QEvent::MouseMove, QPointF(below), view.viewport()->mapToGlobal(QPointF(below)),
-                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &moveBelow);
+        qmtest::moveHeld(&view, cell.center());
         QCOMPARE(view.texts.size(), 1);
     }
 

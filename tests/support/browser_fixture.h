@@ -2,9 +2,11 @@
 // Helpers of the database browser tests: a table view that writes its drags
 // down instead of running them, and typing into a cell's own editor.
 
+#include <QApplication>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
 #include <QtTest>
@@ -34,6 +36,15 @@ protected:
         return Qt::MoveAction;
     }
 };
+
+// A mouse move to `at` (viewport coordinates) with the left button held, as
+// the view gets it while the user drags.
+inline void moveHeld(QTableView* view, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+}
 
 // Opens the view's own editor on a cell, replaces its text and presses
 // Return. Gives the editor (null when it is no line edit); it may close

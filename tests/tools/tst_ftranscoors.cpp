@@ -653,10 +653,7 @@ void TestFileTransformDialog::dragCarriesThePressedRow()
     const QPoint at(cell.center().x(), upper ? cell.top() + 1 : cell.bottom() - 1);
     QCOMPARE(view.indexAt(at).row(), row);
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
-    const QPoint to = at + move;
-    QMouseEvent first(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &first);
+    qmtest::moveHeld(&view, at + move);
     QCOMPARE(view.texts, QStringList{*view.rowRecord(row)});
     QVERIFY(view.texts[0].startsWith(QStringLiteral("PointName:") + QChar(u'A' + row) + QStringLiteral("@#$")));
     QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{view.rows()->index(row, 0)});
