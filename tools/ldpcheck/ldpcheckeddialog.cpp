@@ -523,7 +523,7 @@ QVariant LDPCheckedDialog::currentDatum() const
 ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType type) const
 {
     const auto angle = [&](const MyLineEdit* e, const char* name) {
-        return readInputAngle(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+        return readInputAzimuth(comboBoxAngleFormat1, e, QString::fromLatin1(name));
     };
     const auto number = [&](const MyLineEdit* e, const char* name) {
         return readInputDecimal(e, QString::fromLatin1(name));
