@@ -42,6 +42,10 @@
 //       });
 //   }
 //
+// A slot whose results go to fields of the window runs inside
+// computeInto(results, ...) instead, which empties them first: a refused
+// input or a failed computation then leaves no earlier result beside it.
+//
 // See UTM2GeoDialog for the whole pattern.
 
 #include "core/geodesy/angles.h"

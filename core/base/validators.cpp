@@ -44,8 +44,8 @@ QString dmNotation(const QString& letters)
         + MINUTE_SEP + QStringLiteral("?)?\\s*") + letters;
 }
 
-} // namespace
-
+// The notation of one of the nine patterns without its limits; the empty
+// text for any other pattern.
 QString angleNotation(QStringView pattern)
 {
     if (pattern == RXLATLIMIT90DEGREE || pattern == RXLONLIMIT180DEGREE)
@@ -66,6 +66,8 @@ QString angleNotation(QStringView pattern)
         return dmNotation(QString());
     return QString();
 }
+
+} // namespace
 
 AngleFieldValidator::AngleFieldValidator(QStringView pattern, QObject* parent)
     : QRegularExpressionValidator(QRegularExpression(pattern.toString()), parent)

@@ -65,28 +65,21 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 // The validator of an angle field: acceptable and intermediate as `pattern`
 // says; a text the pattern refuses is intermediate when the whole text is,
 // or begins, a well-formed angle of the pattern's notation without its
-// limits (see angleNotation), invalid otherwise. regularExpression() is
-// `pattern`. A pattern that is none of the nine above has no notation and
-// keeps its own states.
+// limits, invalid otherwise. The notations: decimal degrees (any number of
+// digits before and after the point, a sign where the pattern has one),
+// degrees minutes seconds and degrees decimal minutes (degrees of any
+// number of digits, minutes and whole seconds of one or two digits, the
+// pattern's separators, hemisphere letters and seconds marks, a point or a
+// comma before the fraction). regularExpression() is `pattern`; a pattern
+// that is none of the nine above keeps its own states.
 class AngleFieldValidator : public QRegularExpressionValidator {
 public:
     AngleFieldValidator(QStringView pattern, QObject* parent);
     State validate(QString& input, int& pos) const override;
-    // The notation's pattern (empty for a pattern without one).
-    QString notation() const { return m_notation.pattern(); }
 
 private:
-    QRegularExpression m_notation;
+    QRegularExpression m_notation; // anchored; no pattern without a notation
 };
-
-// The notation of one of the nine patterns, without its limits: decimal
-// degrees (any number of digits before and after the point, a sign where
-// the pattern has one), degrees minutes seconds and degrees decimal minutes
-// (degrees of any number of digits, minutes and whole seconds of one or
-// two digits, the pattern's separators, hemisphere letters and seconds
-// marks, a point or a comma before the fraction). The empty text for any
-// other pattern.
-QString angleNotation(QStringView pattern);
 
 // Puts a new AngleFieldValidator for `pattern` on `edit` (owned by the
 // edit). The text already in the field is left as it is.
