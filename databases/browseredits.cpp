@@ -97,10 +97,10 @@ CellEdit checkPointCellEdit(PointCell cell, const QString& text, const QVariant&
         const std::optional<double> angle = format ? readAngleText(entered, *format) : std::nullopt;
         if (!angle)
             return CellEdit::refuse(inputMessage(name));
-        const double limit = cell == PointCell::Y ? 90.0 : 180.0;
-        if (std::abs(*angle) > limit)
-            return CellEdit::refuse(
-                QStringLiteral("Input %1 must lie between -%2 and %2 degrees.").arg(name).arg(limit));
+        // The tools' range message, naming the text as typed.
+        const int limit = cell == PointCell::Y ? 90 : 180;
+        if (!(std::abs(*angle) <= limit))
+            return CellEdit::refuse(rangeMessage(name, entered, limit));
         return CellEdit::store(entered);
     }
     if (group == static_cast<int>(PointType::Projected) || group == POINT_GROUP_LDP) {

@@ -151,14 +151,23 @@ void DistanceToolDialog::restorePointGeo2FromDatabase()
     restorePointGeo1FromDatabase();
 }
 
+void DistanceToolDialog::receiveDrop(const GeoPointPanel& panel, const QStringList& fields)
+{
+    guarded([&] {
+        // A new point: the distance to the old one goes.
+        if (panel.receive(fields, this))
+            clearFields({form.lineEditDistance});
+    });
+}
+
 void DistanceToolDialog::updateGeoCoors1(const QStringList& fields)
 {
-    guarded([&] { form.panel1.receive(fields, this); });
+    receiveDrop(form.panel1, fields);
 }
 
 void DistanceToolDialog::updateGeoCoors2(const QStringList& fields)
 {
-    guarded([&] { form.panel2.receive(fields, this); });
+    receiveDrop(form.panel2, fields);
 }
 
 } // namespace qm

@@ -105,6 +105,7 @@ private slots:
 
 private:
     void storePanel(const GeoPointPanel& panel);
+    void receiveDrop(const GeoPointPanel& panel, const QStringList& fields);
 
     QStringList m_angformats;
     QString m_dbCoorsUserFile;

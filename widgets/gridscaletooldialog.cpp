@@ -245,6 +245,14 @@ void GridScaleToolDialog::setVerticalReference(int index, int reference)
     }
 }
 
+QList<QLineEdit*> GridScaleToolDialog::resultFields() const
+{
+    QList<QLineEdit*> fields;
+    for (const GridPointForm& f : m_points)
+        fields << f.lineEditGeoidHeight << f.lineEditEllHeight;
+    return fields + factorFields();
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -374,6 +382,7 @@ void GridScaleToolDialog::dropPoint(int index, const QStringList& fields)
         const int system = findCodeIndex(comboBoxSystem, record->CRS);
         if (system >= 0)
             comboBoxSystem->setCurrentIndex(system);
+        clearFields(resultFields());
         pointDropped(index);
     });
 }

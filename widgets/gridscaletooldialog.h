@@ -11,7 +11,8 @@
 // A derived tool starts its form with startForm, builds it into
 // verticalLayoutBig with buildCrsBox, buildPointForm, buildOutputButtons and
 // the row makers, gives the widgets their texts, then calls connectCrsBox
-// and connectPointForm; it writes its results itself.
+// and connectPointForm; it names its result fields (factorFields) and
+// writes its results itself.
 // The points browser and crs.xml belong to the tool (they live in folders
 // above this one): the tool answers pointsBrowserChanged/showPointsBrowser
 // and restores its choice with restoreCrsChoice.
@@ -150,6 +151,14 @@ protected:
     virtual void showPointsBrowser() {}
     virtual void pointDropped(int /*index*/) {} // after a dropped point was applied
     virtual void recordDropped(int /*index*/) {} // a point record arrived, before it is tested
+
+    // The fields the derived tool's computation writes (its factors).
+    virtual QList<QLineEdit*> factorFields() const = 0;
+    // Every result of a computation: the factor fields and the geoid and
+    // ellipsoidal heights of every point form. A computation empties them
+    // first (computeInto), and so does a dropped point once it is applied:
+    // no result of the previous point or line stays beside the new one.
+    QList<QLineEdit*> resultFields() const;
 
     // The vertical reference of a form: 0 shows only the typed height, 1
     // also the geoid height and the ellipsoidal height (read-only); the

@@ -144,6 +144,11 @@ double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const
     return readInputAngleText(cmbangform->currentIndex(), ledit->text(), angname);
 }
 
+double readInputAzimuth(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
+{
+    return readLimitedAngleText(cmbangform->currentIndex(), ledit->text(), angname, 360);
+}
+
 double readInputDecimal(const QLineEdit* ledit, const QString& deciname)
 {
     return readInputDecimalText(ledit->text(), deciname);

@@ -66,6 +66,12 @@ double readInputLongitude(const QComboBox* cmbangform, const QLineEdit* ledit,
 double readInputLatitudeText(int format, QStringView text, const QString& angname = QStringLiteral("Latitude"));
 double readInputLongitudeText(int format, QStringView text, const QString& angname = QStringLiteral("Longitude"));
 
+// readInputAngle for an azimuth or a skew angle of an oblique projection,
+// at most 360 degrees either way: an angle beyond throws
+// LatitudeLongitudeError with rangeMessage (the field keeps such a text as
+// typed, see core/base/validators.h).
+double readInputAzimuth(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname);
+
 // readInputDecimal for a height in metres (orthometric or ellipsoidal) that
 // enters an elevation factor: a height beyond ±100 km (where R / (R + h)
 // stops meaning a scale factor and R + h may reach 0) throws

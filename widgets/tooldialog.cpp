@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QStatusBar>
@@ -148,6 +149,14 @@ void ToolDialog::reportFailure(const Error& e)
         showError(e.message(), QStringLiteral("Error"), MessageIcon::Information);
     else
         showError(e.message());
+}
+
+void ToolDialog::clearFields(const QList<QLineEdit*>& fields)
+{
+    for (QLineEdit* edit : fields) {
+        edit->clear();
+        edit->repaint();
+    }
 }
 
 QString ToolDialog::catalogueFile() const

@@ -42,6 +42,10 @@
 //       });
 //   }
 //
+// A slot whose results go to fields of the window runs inside
+// computeInto(results, ...) instead, which empties them first: a refused
+// input or a failed computation then leaves no earlier result beside it.
+//
 // See UTM2GeoDialog for the whole pattern.
 
 #include "core/geodesy/angles.h"
@@ -53,6 +57,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -63,6 +68,7 @@
 #include <utility>
 
 class QCloseEvent;
+class QLineEdit;
 class QPushButton;
 class QStatusBar;
 
@@ -161,6 +167,20 @@ protected:
     }
     // What guarded() shows for an error of the program's own hierarchy.
     void reportFailure(const Error& e);
+
+    // A computation slot whose results go to the fields `results`: the
+    // results of an earlier run go first, so that a refused input (an empty
+    // field, a value out of range) or a failed computation never leaves them
+    // beside the new input; then `body` runs guarded and writes the new ones.
+    // A drop that replaces the input clears the same fields (clearFields).
+    template <class F>
+    void computeInto(const QList<QLineEdit*>& results, F&& body)
+    {
+        clearFields(results);
+        guarded(std::forward<F>(body));
+    }
+    // Empties the fields and paints them at once.
+    static void clearFields(const QList<QLineEdit*>& fields);
 
     // A long export (a workbook of many rows): runs `body` under the wait
     // cursor. The row loop calls exportProgress() now and then, which lets

@@ -18,10 +18,81 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
     return validator;
 }
 
+namespace {
+
+// The parts of the notations. Degrees take any number of digits (their
+// limit is the reader's to check); minutes and whole seconds one or two,
+// as written in any angle notation.
+const QString DECIMAL = QStringLiteral("(?:\\d+(?:\\.\\d*)?|\\.\\d*)");
+const QString DEGREES = QStringLiteral("-?\\d+");
+const QString DEGREE_SEP = QStringLiteral("(?:[ :\u00B0d]|\\s)");
+const QString MINUTE_SEP = QStringLiteral("(?:[ :'m]|\\s)");
+const QString TWO_DIGITS = QStringLiteral("\\d{1,2}");
+const QString FRACTION = QStringLiteral("(?:[.,]\\d*)?");
+
+QString dmsNotation(const QString& letters)
+{
+    // 13 45 30.5"N, and its beginnings: 13, 13 45, 13N.
+    return DEGREES + QStringLiteral("(?:") + DEGREE_SEP + TWO_DIGITS + QStringLiteral("(?:") + MINUTE_SEP
+        + TWO_DIGITS + FRACTION + QStringLiteral("[ :\"s]?)?)?\\s*") + letters;
+}
+
+QString dmNotation(const QString& letters)
+{
+    // 13 45.5'N, and its beginnings: 13, 13 45, 13N.
+    return DEGREES + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("\\s*") + TWO_DIGITS + FRACTION
+        + MINUTE_SEP + QStringLiteral("?)?\\s*") + letters;
+}
+
+// The notation of one of the nine patterns without its limits; the empty
+// text for any other pattern.
+QString angleNotation(QStringView pattern)
+{
+    if (pattern == RXLATLIMIT90DEGREE || pattern == RXLONLIMIT180DEGREE)
+        return QStringLiteral("[+-]?") + DECIMAL;
+    if (pattern == RXANGLE360_DEGREE)
+        return QStringLiteral("-?") + DECIMAL;
+    if (pattern == RXLATLIMIT90NS_DDMMSS)
+        return dmsNotation(QStringLiteral("[NS]?"));
+    if (pattern == RXLONLIMIT180EW_DDMMSS)
+        return dmsNotation(QStringLiteral("[EW]?"));
+    if (pattern == RXANGLE360_DDMMSS)
+        return dmsNotation(QString());
+    if (pattern == RXLATLIMIT90NS_DDMMMM)
+        return dmNotation(QStringLiteral("[NS]?"));
+    if (pattern == RXLONLIMIT180EW_DDMMMM)
+        return dmNotation(QStringLiteral("[EW]?"));
+    if (pattern == RXANGLE360_DDMMMM)
+        return dmNotation(QString());
+    return QString();
+}
+
+} // namespace
+
+AngleFieldValidator::AngleFieldValidator(QStringView pattern, QObject* parent)
+    : QRegularExpressionValidator(QRegularExpression(pattern.toString()), parent)
+{
+    setLocale(QLocale::c());
+    const QString notation = angleNotation(pattern);
+    if (!notation.isEmpty())
+        m_notation.setPattern(QRegularExpression::anchoredPattern(notation));
+}
+
+QValidator::State AngleFieldValidator::validate(QString& input, int& pos) const
+{
+    const State state = QRegularExpressionValidator::validate(input, pos);
+    if (state != Invalid || m_notation.pattern().isEmpty())
+        return state;
+    // Beyond the pattern's limits but still an angle as typed: kept, for
+    // the computation to refuse by its range.
+    const QRegularExpressionMatch m = m_notation.match(input, 0, QRegularExpression::PartialPreferCompleteMatch);
+    return m.hasMatch() || m.hasPartialMatch() ? Intermediate : Invalid;
+}
+
 void setRegEx(QLineEdit* edit, QStringView pattern)
 {
     // The earlier validator stays a child of the edit and goes with it.
-    edit->setValidator(createRegExValidator(pattern, edit));
+    edit->setValidator(new AngleFieldValidator(pattern, edit));
 }
 
 void setEditRegEx(QLineEdit* editlat, QLineEdit* editlon, int index)

@@ -6,6 +6,15 @@
 // seconds), and it never checks texts that the program itself puts into a
 // field. The readers in core/geodesy/angles.h decide on the value.
 //
+// A field never turns what the user typed into another value: a text that
+// is still a well-formed angle of the field's notation but lies beyond its
+// pattern's limits (95.5 in a latitude field, 95d00'00"N, 400 for an
+// azimuth, 13 75 00, a leading zero, a thirteenth decimal) stays in the
+// field as typed, as an unfinished text; the computation then reads it and
+// refuses a value out of range with its range message. Otherwise a refused
+// keystroke in the middle of a number would leave a different, valid angle
+// behind (95.5 typed would read 9.5).
+//
 // The patterns are used as they stand (Perl-compatible syntax, no options:
 // case-sensitive, "\d" the ASCII digits, "\s" any white space) and match
 // the whole text of the field. Keep them exactly as they are, quirks
@@ -13,9 +22,11 @@
 
 #include <QStringView>
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
 class QLineEdit;
 class QObject;
-class QRegularExpressionValidator;
 
 namespace qm {
 
@@ -47,11 +58,31 @@ inline constexpr QStringView RXANGLE360_DDMMSS =
 inline constexpr QStringView RXANGLE360_DDMMMM =
     uR"rx(-?(([0-3]?[0-5]?[0-9]|[0-2]?[0-9]?[0-9]|[0-9]?[0-9])([ :°d]|\s)([0-5]?\d.\d*)[ :\'m]\s*))rx";
 
-// A validator for `pattern` owned by `parent`, working in the C locale.
+// A validator for `pattern` owned by `parent`, working in the C locale: the
+// pattern's own three states, nothing more.
 QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* parent);
 
-// Puts a new validator for `pattern` on `edit` (owned by the edit). The text
-// already in the field is left as it is.
+// The validator of an angle field: acceptable and intermediate as `pattern`
+// says; a text the pattern refuses is intermediate when the whole text is,
+// or begins, a well-formed angle of the pattern's notation without its
+// limits, invalid otherwise. The notations: decimal degrees (any number of
+// digits before and after the point, a sign where the pattern has one),
+// degrees minutes seconds and degrees decimal minutes (degrees of any
+// number of digits, minutes and whole seconds of one or two digits, the
+// pattern's separators, hemisphere letters and seconds marks, a point or a
+// comma before the fraction). regularExpression() is `pattern`; a pattern
+// that is none of the nine above keeps its own states.
+class AngleFieldValidator : public QRegularExpressionValidator {
+public:
+    AngleFieldValidator(QStringView pattern, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    QRegularExpression m_notation; // anchored; no pattern without a notation
+};
+
+// Puts a new AngleFieldValidator for `pattern` on `edit` (owned by the
+// edit). The text already in the field is left as it is.
 void setRegEx(QLineEdit* edit, QStringView pattern);
 
 // Puts the latitude and longitude patterns of AngleFormat `index` (0 decimal

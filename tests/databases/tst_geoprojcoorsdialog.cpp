@@ -292,8 +292,12 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("abc in a latitude") << "P1" << 2 << "abc" << "Input Latitude cannot be empty or not a number."
                                            << "13.7563";
-        QTest::newRow("latitude beyond 90") << "P1" << 2 << "91" << "Input Latitude must lie between -90 and 90 degrees."
+        // Refused with the range message of the tools' panels.
+        QTest::newRow("latitude beyond 90") << "P1" << 2 << "91" << "Input Latitude 91 is not between -90° and 90°."
                                             << "13.7563";
+        QTest::newRow("DMS latitude beyond 90") << "D1" << 2 << "95 00 00 N"
+                                                << "Input Latitude 95 00 00 N is not between -90° and 90°."
+                                                << "13:45:12.5 N";
         QTest::newRow("abc in an easting") << "U1" << 3 << "abc" << "Input Easting cannot be empty or not a number."
                                            << "665000.000";
         QTest::newRow("DMS latitude") << "D1" << 2 << "13 46 00.5 N" << "" << "13 46 00.5 N";

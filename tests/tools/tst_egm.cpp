@@ -564,8 +564,10 @@ void TestEgm::storeAndReceive()
     QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Input Error"));
     QCOMPARE(storedPoints(t.dialog->dbFile()).size(), 1);
 
-    // A dropped record of format 2 sets the format first, then the texts.
+    // A dropped record of format 2 sets the format first, then the texts;
+    // the height of the earlier point goes.
     t.rec.clear();
+    t.dialog->lineEditGeoidHeight->setText(QStringLiteral("-30.123"));
     const QStringList record{"Header:GeoProj", "PointName:B", "Y:18°30.5941'S", "X:37°12.75837'W",
                              "Height:", "VertRef:-1", "PointGroup:0", "CRS:4326", "DatumCode:6326",
                              "AngleFormat:2"};
@@ -574,6 +576,7 @@ void TestEgm::storeAndReceive()
     QCOMPARE(t.dialog->lineEditName->text(), QStringLiteral("B"));
     QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("18°30.5941'S"));
     QCOMPARE(t.dialog->lineEditLong->text(), QStringLiteral("37°12.75837'W"));
+    QCOMPARE(t.dialog->lineEditGeoidHeight->text(), QString());
     QVERIFY(t.boxes().isEmpty());
     QStringList utm = record;
     utm[7] = QStringLiteral("CRS:32647");

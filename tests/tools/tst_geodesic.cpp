@@ -312,7 +312,9 @@ void TestGeodesicDialog::dropsFillOnePanel()
     t.show();
     t.setPoint(1, QStringLiteral("keep"), QStringLiteral("1"), QStringLiteral("2"), 0);
     t.setPoint(2, QStringLiteral("old"), QStringLiteral("3"), QStringLiteral("4"), 0);
-    // A DM point dropped on the longitude field of panel 2.
+    t.dialog->form.lineEditDistance->setText(QStringLiteral("314.475"));
+    // A DM point dropped on the longitude field of panel 2: the distance
+    // to the old point goes with it.
     const QString record = twopoint::pointRecord(QStringLiteral("P"), QStringLiteral("12°30.5'N"),
                                                  QStringLiteral("100°15.25'E"), 0, 4326, 2);
     emit t.panel(2).lineEditLong->receivedCoordinates(record);
@@ -320,6 +322,7 @@ void TestGeodesicDialog::dropsFillOnePanel()
     QCOMPARE(t.panel(2).comboBoxAngFormat->currentIndex(), 2);
     QCOMPARE(t.dialog->currentFormat2(), 2);
     QCOMPARE(t.texts(1), (QStringList{"keep", "1", "2"}));
+    QCOMPARE(t.dialog->form.lineEditDistance->text(), QString());
     QCOMPARE(t.boxes().size(), 0);
 
     // A projected point: the warning, no panel changes.

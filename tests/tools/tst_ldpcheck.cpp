@@ -138,6 +138,8 @@ private slots:
     void storedLDPInTheScaleFactorAndAreaTools();
     void droppedLDPRecord();
     void droppedPointRecord();
+    void dropsClearTheResults();
+    void typedAzimuthBeyond360IsRefused();
     void restoredChoice_data();
     void restoredChoice();
     void closingKeepsTheChoice();
@@ -516,6 +518,55 @@ void TestLDPCheck::droppedLDPRecord()
     // A point record dropped here is not an LDP: nothing, no box.
     emit d.groupBoxLDP->droppedLDP(QStringList{QStringLiteral("Header:GeoProj")});
     QVERIFY(t.boxes().isEmpty());
+}
+
+// A dropped check point or LDP replaces the input: before, the grid point,
+// factor, distortion and heights of the earlier computation stayed.
+void TestLDPCheck::dropsClearTheResults()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    const auto compute = [&] {
+        t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                           QStringLiteral("50000"), QStringLiteral("0")});
+        t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("200"));
+        d.pushButtonCompute->click();
+        QVERIFY(t.boxes().isEmpty());
+        QVERIFY(!t.results().contains(QString()));
+    };
+    compute();
+    const QStringList point{"Header:GeoProj", "PointName:P9", "Y:13.8", "X:101.9", "Height:12.5", "VertRef:0",
+                            "PointGroup:0", "CRS:4326", "DatumCode:6326", "AngleFormat:0"};
+    emit d.groupBoxGeoPointDef->droppedGeoCoors(point);
+    QVERIFY(t.boxes().isEmpty());
+    // The ellipsoidal height is the record's: input, not a result.
+    QCOMPARE(t.results(), (QStringList{"", "12.5", "", "", "", ""}));
+
+    compute();
+    emit d.groupBoxLDP->droppedLDP(fixtureRecord(1));
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.results(), (QStringList{"", "200.000", "", "", "", ""}));
+}
+
+// Typed key by key, an azimuth beyond 360 degrees stays as typed (the field
+// once dropped the key that put it beyond: 400.5 became 40.5) and the
+// computation refuses it with the range message.
+void TestLDPCheck::typedAzimuthBeyond360IsRefused()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(1, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("0"), QString(), QStringLiteral("0")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("200"));
+    QTest::keyClicks(d.lineEditAzimuth, QStringLiteral("400.5"));
+    QCOMPARE(d.lineEditAzimuth->text(), QStringLiteral("400.5"));
+    d.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes().first().message.text,
+             QStringLiteral("Input Azimuth of initial line 400.5 is not between -360° and 360°."));
+    QCOMPARE(d.lineEditCSF->text(), QString());
 }
 
 void TestLDPCheck::droppedPointRecord()

@@ -616,27 +616,28 @@ void TestLDPDesignDialog::drops_data()
     QTest::addColumn<int>("projection"); // expected projection index
     QTest::addColumn<int>("datum");      // expected datum code
     QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("ellHeight"); // h0 after the drop
 
     // Before each drop: DMS, orthometric, Transverse Mercator, WGS 84,
-    // latitude "1°0'0.00000"N".
+    // latitude "1°0'0.00000"N", and the N0, h0 and K0 of that centre.
     const QString before = QStringLiteral("1°0'0.00000") + DQ + QStringLiteral("N");
     QTest::newRow("point of another tool") << record("A", "13.5", "100.5", "", -1, 0, 4326, 6326, 0) << 1 << "13.5"
-                                           << 0 << 6326 << "";
+                                           << 0 << 6326 << "" << "";
     QTest::newRow("datum not in the list") << record("A", "13.5", "100.5", "7", 0, 0, 1, 999999, 0) << 0 << "13.5"
-                                           << 1 << 6326 << "";
+                                           << 1 << 6326 << "" << "7";
     QTest::newRow("projected point") << record("G", "1500000", "650000", "", 0, 1, 32647, 6326, -1) << 0 << before
-                                     << 0 << 6326 << "Accepted only geographic coordinate system.";
+                                     << 0 << 6326 << "Accepted only geographic coordinate system." << "old h0";
     QTest::newRow("LDP point") << record("L", "1500000", "650000", "", 0, 2, 5, 6326, -1) << 0 << before << 0
-                               << 6326 << "";
+                               << 6326 << "" << "old h0";
     QTest::newRow("LDP record") << record("A", "13.5", "100.5", "", 0, 0, 1, 6301, 0, "LDP") << 1 << before << 0
-                                << 6326 << "";
-    QTest::newRow("plain text") << QStringLiteral("13.5 100.5") << 1 << before << 0 << 6326 << "";
+                                << 6326 << "" << "old h0";
+    QTest::newRow("plain text") << QStringLiteral("13.5 100.5") << 1 << before << 0 << 6326 << "" << "old h0";
     // A height reference or angle format that names no item once left the
     // boxes without a choice.
     QTest::newRow("height reference 5") << record("A", "13.5", "100.5", "7", 5, 0, 1, 6301, 0) << 1 << before << 0
-                                        << 6326 << "";
+                                        << 6326 << "" << "old h0";
     QTest::newRow("angle format 3") << record("A", "13.5", "100.5", "7", 0, 0, 1, 6301, 3) << 1 << before << 0
-                                    << 6326 << "";
+                                    << 6326 << "" << "old h0";
 }
 
 void TestLDPDesignDialog::drops()
@@ -647,6 +648,7 @@ void TestLDPDesignDialog::drops()
     QFETCH(int, projection);
     QFETCH(int, datum);
     QFETCH(QString, warning);
+    QFETCH(QString, ellHeight);
 
     Tool& t = shared();
     LDPDesignDialog* d = t.dialog.get();
@@ -656,7 +658,18 @@ void TestLDPDesignDialog::drops()
     t.selectDatum(6326);
     d->lineEditCenLat->setText(QStringLiteral("1°0'0.00000") + DQ + QStringLiteral("N"));
     d->lineEditOrthoHeight->setText(QStringLiteral("H"));
+    d->lineEditGeoidHeight->setText(QStringLiteral("old N0"));
+    d->lineEditEllHeight->setText(QStringLiteral("old h0"));
+    d->lineEditAxisSF->setText(QStringLiteral("old K0"));
     drop(d, text);
+    // A centre taken replaces the input: the results of the old centre go
+    // (before, N0, h0 and K0 stayed beside the new centre); h0 is the
+    // record's own for an ellipsoidal height. A refused record changes
+    // nothing.
+    const bool taken = lat != QStringLiteral("1°0'0.00000") + DQ + QStringLiteral("N");
+    QCOMPARE(d->lineEditAxisSF->text(), taken ? QString() : QStringLiteral("old K0"));
+    QCOMPARE(d->lineEditGeoidHeight->text(), taken ? QString() : QStringLiteral("old N0"));
+    QCOMPARE(d->lineEditEllHeight->text(), ellHeight);
     QCOMPARE(d->comboBoxVertRef->currentIndex(), vertref);
     QCOMPARE(d->lineEditCenLat->text(), lat);
     QCOMPARE(d->comboBoxProjection->currentIndex(), projection);

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void inputMessages();
     void crsChoice();
     void dropAndStore();
+    void dropClearsThePreviousLine();
     void mapPage();
     void kmlFile();
 };
@@ -218,6 +219,48 @@ void TestLineScaleFactor::dropAndStore()
     QCOMPARE(sftest::storedRows(t.pointsFile()),
              (QList<QVariantList>{{"L", "110113.8123", "88311.8550", "5", 0, 2, 12, 6301, -1}}));
     QCOMPARE(t.boxes().size(), 1);
+}
+
+// A dropped point replaces the line: before, the heights, geoid heights,
+// every factor and the averages of the previous line stayed beside it.
+void TestLineScaleFactor::dropClearsThePreviousLine()
+{
+    Tool t;
+    t.show();
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.type(0, QStringLiteral("A"), QStringLiteral("1493000"), QStringLiteral("661000"), 1, QStringLiteral("10"));
+    t.type(1, QStringLiteral("B"), QStringLiteral("1520000"), QStringLiteral("690000"), 1, QStringLiteral("30"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    const LineScaleFactorDialog& d = *t.dialog;
+    const GridPointForm& f1 = d.pointForm(0);
+    const GridPointForm& f2 = d.pointForm(1);
+    const QList<QLineEdit*> results{f1.lineEditGeoidHeight, f1.lineEditEllHeight, f2.lineEditGeoidHeight,
+                                    f2.lineEditEllHeight, d.lineEditESF1, d.lineEditGSF1, d.lineEditESF2,
+                                    d.lineEditGSF2, d.lineEditESFM, d.lineEditGSFM, d.lineEditAverageESF,
+                                    d.lineEditAverageGSF, d.lineEditAverageCSF};
+    for (const QLineEdit* edit : results)
+        QVERIFY2(!edit->text().isEmpty(), qPrintable(edit->objectName()));
+    // The same system: point No. 2 replaced, point No. 1 kept.
+    sftest::drop(f2.groupBox, sftest::record(1, QStringLiteral("C"), QStringLiteral("1500000"),
+                                             QStringLiteral("670000"), QStringLiteral("20"), 1, 32647, 6326));
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE((QStringList{f2.lineEditName->text(), f2.lineEditY->text(), f2.lineEditX->text(), f2.lineEditHeight->text()}),
+             (QStringList{"C", "1500000", "670000", "20"}));
+    QCOMPARE(f1.lineEditY->text(), QStringLiteral("1493000"));
+    for (const QLineEdit* edit : results)
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    // Computed again, the line of A and C has its own results.
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    QVERIFY(!d.lineEditAverageCSF->text().isEmpty());
+    QVERIFY(!f2.lineEditGeoidHeight->text().isEmpty());
+    // A refused record (a geographic point) is no new input: the results
+    // stay.
+    sftest::drop(f1.groupBox, sftest::record(0, QStringLiteral("G"), QStringLiteral("13.5"), QStringLiteral("100.5"),
+                                             QString(), -1, 4326, 6326));
+    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY(!d.lineEditAverageCSF->text().isEmpty());
 }
 
 void TestLineScaleFactor::mapPage()

@@ -83,11 +83,11 @@ private Q_SLOTS:
     void unsupportedMethod();
     void farFromTheCentralMeridianIsUnsupported();
     void geographicToGeographicWritesOnlyTarget();
-    void unreadableSourceChangesNothing_data();
-    void unreadableSourceChangesNothing();
+    void unreadableSourceClearsTarget_data();
+    void unreadableSourceClearsTarget();
     void freshPanelHasValidators();
-    void failuresShowErrorAndChangeNothing_data();
-    void failuresShowErrorAndChangeNothing();
+    void failuresShowErrorAndClearTarget_data();
+    void failuresShowErrorAndClearTarget();
     void decimalsFromSettingsAtWriting();
     void ldpChangedWhileOpen_data();
     void ldpChangedWhileOpen();
@@ -373,8 +373,11 @@ void TestTransCoors::ldpChangedWhileOpen()
     t.rec.clear();
     (source == 0 ? t.dialog->pushButtonProj1ToProj2 : t.dialog->pushButtonProj2ToProj1)->click();
     if (how == QStringLiteral("browser delete")) {
+        // Refused: the LDP source's northing and easting stay, every result
+        // (its geographic position and factors, the target point) is gone.
         QCOMPARE(transtest::boxes(t.rec).size(), 1);
-        QCOMPARE(t.texts(0) + t.texts(1), before);
+        QCOMPARE(t.texts(0) + t.texts(1),
+                 (QStringList{before.at(0), "70000", "60000", "", "", "", "", "", "", "", "", "", "", ""}));
         return;
     }
     QVERIFY(transtest::boxes(t.rec).isEmpty());
@@ -489,13 +492,15 @@ void TestTransCoors::geographicToGeographicWritesOnlyTarget()
     const QStringList source = t.texts(0);
     t.dialog->pushButtonProj1ToProj2->click();
     QCOMPARE(t.texts(0), source);
-    QCOMPARE(t.texts(1), (QStringList{"", "n old", "", "36.1031898658", "139.6967546730", "sf old", ""}));
+    // The target's texts of an earlier point (here a grid northing and a
+    // factor) are gone: they do not belong to this point.
+    QCOMPARE(t.texts(1), (QStringList{"", "", "", "36.1031898658", "139.6967546730", "", ""}));
     // The same arrow again gives the same texts.
     t.dialog->pushButtonProj1ToProj2->click();
     QCOMPARE(tgt.lineEditLat->text(), QStringLiteral("36.1031898658"));
 }
 
-void TestTransCoors::unreadableSourceChangesNothing_data()
+void TestTransCoors::unreadableSourceClearsTarget_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("format");
@@ -531,7 +536,7 @@ void TestTransCoors::freshPanelHasValidators()
     }
 }
 
-void TestTransCoors::unreadableSourceChangesNothing()
+void TestTransCoors::unreadableSourceClearsTarget()
 {
     QFETCH(QString, group);
     QFETCH(int, format);
@@ -551,8 +556,10 @@ void TestTransCoors::unreadableSourceChangesNothing()
         p.lineEditN->setText(first);
         p.lineEditE->setText(second);
     }
-    t.panel(0).lineEditN->setText(QStringLiteral("old"));
-    const QStringList before0 = t.texts(0);
+    // A result of an earlier point on the target panel.
+    t.panel(0).lineEditName->setText(QStringLiteral("old"));
+    t.panel(0).lineEditN->setText(QStringLiteral("1520582.494"));
+    t.panel(0).lineEditSF->setText(QStringLiteral("0.999"));
     const QStringList before1 = t.texts(1);
     t.dialog->pushButtonProj2ToProj1->click();
     const auto shown = transtest::boxes(t.rec);
@@ -560,11 +567,13 @@ void TestTransCoors::unreadableSourceChangesNothing()
     QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
     QCOMPARE(shown[0].message.icon, MessageIcon::Information);
     QCOMPARE(shown[0].message.text, message);
-    QCOMPARE(t.texts(0), before0);
+    // The refused input stays as typed; the earlier result is gone, never
+    // shown beside an input it does not belong to.
+    QCOMPARE(t.texts(0), QStringList(7, QString()));
     QCOMPARE(t.texts(1), before1);
 }
 
-void TestTransCoors::failuresShowErrorAndChangeNothing_data()
+void TestTransCoors::failuresShowErrorAndClearTarget_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("group");
@@ -587,7 +596,7 @@ void TestTransCoors::failuresShowErrorAndChangeNothing_data()
                                                     << "Panel 2 (right): No datum is chosen.";
 }
 
-void TestTransCoors::failuresShowErrorAndChangeNothing()
+void TestTransCoors::failuresShowErrorAndClearTarget()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QString, group);
@@ -602,16 +611,16 @@ void TestTransCoors::failuresShowErrorAndChangeNothing()
         t.choose(1, group, datum, system);
     t.panel(0).lineEditLat->setText(lat);
     t.panel(0).lineEditLong->setText(QStringLiteral("139.5"));
+    t.panel(1).lineEditName->setText(QStringLiteral("old"));
     t.panel(1).lineEditN->setText(QStringLiteral("old N"));
     const QStringList before0 = t.texts(0);
-    const QStringList before1 = t.texts(1);
     t.dialog->pushButtonProj1ToProj2->click();
     const auto shown = transtest::boxes(t.rec);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
     QVERIFY2(shown[0].message.text.startsWith(message), qPrintable(shown[0].message.text));
     QCOMPARE(t.texts(0), before0);
-    QCOMPARE(t.texts(1), before1);
+    QCOMPARE(t.texts(1), QStringList(7, QString()));
 }
 
 void TestTransCoors::decimalsFromSettingsAtWriting()

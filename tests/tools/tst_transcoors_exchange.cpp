@@ -123,7 +123,14 @@ void TestTransCoorsExchange::dropFillsPanel()
     p.lineEditN->setText(QStringLiteral("1"));
     p.lineEditSF->setText(QStringLiteral("1.000"));
     p.lineEditConv->setText(QStringLiteral("0°0'1") + DQ);
+    // The other panel shows an earlier point's transformation, which must
+    // not stay beside the dropped point.
+    const TransformPanel& other = t.panel(1 - panel);
+    other.lineEditName->setText(QStringLiteral("old"));
+    other.lineEditLat->setText(QStringLiteral("13°45'0.00000") + DQ + QStringLiteral("N"));
+    other.lineEditLong->setText(QStringLiteral("100°30'0.00000") + DQ + QStringLiteral("E"));
     drop(p.groupBoxUTMGeo, text);
+    QCOMPARE(t.texts(1 - panel), QStringList(7, QString()));
     QCOMPARE(p.comboBoxGroup->currentIndex(), group);
     QCOMPARE(TransformCoorsDialog::currentData(p.comboBoxDatum).toLongLong(), datum);
     if (system == 0)
@@ -160,9 +167,12 @@ void TestTransCoorsExchange::dropsIgnored()
     t.choose(0, QStringLiteral("pcs"), 6240, QStringLiteral("24047"));
     const TransformPanel& p = t.panel(0);
     p.lineEditN->setText(QStringLiteral("5"));
+    t.panel(1).lineEditLat->setText(QStringLiteral("13.5"));
     const QStringList before = t.texts(0);
+    const QStringList other = t.texts(1);
     drop(onNorthing ? static_cast<QWidget*>(p.lineEditN) : p.groupBoxUTMGeo, text);
     QCOMPARE(t.texts(0), before);
+    QCOMPARE(t.texts(1), other);
     QCOMPARE(p.comboBoxGroup->currentIndex(), 1);
     QCOMPARE(TransformCoorsDialog::currentData(p.comboBoxSystem).toLongLong(), 24047);
     QVERIFY(transtest::boxes(t.rec).isEmpty());

@@ -66,12 +66,14 @@ private slots:
     void gridToGeoKeepsZone();
     void emptyInputShowsError();
     void unreadableInputEndsSilently();
-    void projFailureLeavesFields_data();
-    void projFailureLeavesFields();
+    void projFailureClearsTarget_data();
+    void projFailureClearsTarget();
     void formatSwitch_data();
     void formatSwitch();
     void formatSwitchSameIndexDoesNothing();
     void formatSwitchValidatorsAndHints();
+    void typedBeyondRangeIsRefused_data();
+    void typedBeyondRangeIsRefused();
     void showSwitchesBackToDms();
     void settingsChangeAffectsNextResultOnly();
     void optionsDialogReachesTheTool();
@@ -350,19 +352,23 @@ void TestUtm2Geo::emptyInputShowsError()
         QCOMPARE(calls[0].parent.data(), t.dialog.get());
         t.rec.clear();
     };
-    t.setGeo(QStringLiteral("g"), QStringLiteral("13 45 0N"), QStringLiteral("100 30 0E"));
+    // The side that would receive the result is emptied: the point shown
+    // there belonged to an earlier input.
     for (const auto& [n, e] : {std::pair{"", "500000"}, std::pair{"1000", "  "}}) {
+        t.setGeo(QStringLiteral("g"), QStringLiteral("13 45 0N"), QStringLiteral("100 30 0E"));
         t.setGrid(QStringLiteral("x"), n, e, 10);
         t.dialog->pushButtonUTM2Geo->click();
         check(QStringLiteral("Input Northing or Easting cannot be empty."));
-        QCOMPARE(t.geoTexts(), (QStringList{"g", "13 45 0N", "100 30 0E"}));
+        QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
+        QCOMPARE(t.gridTexts(), (QStringList{"x", n, e, "UTM Zone 11N"}));
         QVERIFY(!t.dialog->direction());
     }
     t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), 10);
-    t.dialog->lineEditLong->clear();
+    t.setGeo(QStringLiteral("g"), QStringLiteral("13 45 0N"), QString());
     t.dialog->pushButtonGeo2UTM->click();
     check(QStringLiteral("Input Latitude and Longitude cannot be empty."));
-    QCOMPARE(t.gridTexts(), (QStringList{"x", "1000", "500000", "UTM Zone 11N"}));
+    QCOMPARE(t.gridTexts(), (QStringList{"", "", "", "UTM Zone 11N"}));
+    QCOMPARE(t.geoTexts(), (QStringList{"g", "13 45 0N", ""}));
     QVERIFY(!t.dialog->direction());
 }
 
@@ -371,23 +377,28 @@ void TestUtm2Geo::unreadableInputEndsSilently()
     Tool t(catalogue());
     t.show();
     // A lone sign (the validator lets it stand while typing) and a DMS text
-    // without digits end the conversion without a message.
+    // without digits end the conversion
+    // without a message; the side that would receive the result is emptied.
     t.setGrid(QStringLiteral("x"), QStringLiteral("-"), QStringLiteral("500000"), 46);
-    t.setGeo(QStringLiteral("g"), QStringLiteral("N"), QStringLiteral("E"));
+    t.setGeo(QStringLiteral("g"), QStringLiteral("1.5"), QStringLiteral("2.5"));
     t.dialog->pushButtonUTM2Geo->click();
-    t.dialog->pushButtonGeo2UTM->click();
     QVERIFY(t.rec.calls().isEmpty());
     QCOMPARE(t.gridTexts(), (QStringList{"x", "-", "500000", "UTM Zone 47N"}));
+    QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
+    t.setGeo(QStringLiteral("g"), QStringLiteral("N"), QStringLiteral("E"));
+    t.dialog->pushButtonGeo2UTM->click();
+    QVERIFY(t.rec.calls().isEmpty());
+    QCOMPARE(t.gridTexts(), (QStringList{"", "", "", "UTM Zone 47N"}));
     QCOMPARE(t.geoTexts(), (QStringList{"g", "N", "E"}));
     QVERIFY(!t.dialog->direction());
-    // No current zone item: nothing happens either.
+    // No current zone item: no conversion either.
     t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), -1);
     t.dialog->pushButtonUTM2Geo->click();
     QVERIFY(t.rec.calls().isEmpty());
-    QCOMPARE(t.geoTexts(), (QStringList{"g", "N", "E"}));
+    QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
 }
 
-void TestUtm2Geo::projFailureLeavesFields_data()
+void TestUtm2Geo::projFailureClearsTarget_data()
 {
     // `named`: a text the message must hold (the refused value).
     QTest::addColumn<bool>("fromGrid");
@@ -412,7 +423,7 @@ void TestUtm2Geo::projFailureLeavesFields_data()
     QTest::newRow("60S, above the range") << true << "60S" << "19600000.01" << "500000" << "19600000.010";
 }
 
-void TestUtm2Geo::projFailureLeavesFields()
+void TestUtm2Geo::projFailureClearsTarget()
 {
     QFETCH(bool, fromGrid);
     QFETCH(QString, zone);
@@ -437,8 +448,15 @@ void TestUtm2Geo::projFailureLeavesFields()
     QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
     QVERIFY(!calls[0].message.text.isEmpty());
     QVERIFY2(calls[0].message.text.contains(named), qPrintable(calls[0].message.text));
-    QCOMPARE(t.gridTexts(), grid);
-    QCOMPARE(t.geoTexts(), geo);
+    // The input stays as it was; the other side's earlier point is gone
+    // (the zone of the grid side stays, it is the grid side's input too).
+    if (fromGrid) {
+        QCOMPARE(t.gridTexts(), grid);
+        QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
+    } else {
+        QCOMPARE(t.gridTexts(), (QStringList{"", "", "", grid.at(3)}));
+        QCOMPARE(t.geoTexts(), geo);
+    }
     QVERIFY(!t.dialog->direction());
 }
 
@@ -520,10 +538,12 @@ void TestUtm2Geo::formatSwitchValidatorsAndHints()
     d->comboBoxAngFormat->setCurrentIndex(0);
     QCOMPARE(validatorPattern(d->lineEditLat), RXLATLIMIT90DEGREE.toString());
     QCOMPARE(validatorPattern(d->lineEditLong), RXLONLIMIT180DEGREE.toString());
-    // Letters and a latitude beyond 90 are refused in degrees.
+    // Letters are refused in degrees; a latitude beyond 90 stays as typed
+    // (before, the key that put it beyond was dropped: 91 became 9), for
+    // the conversion to refuse.
     d->lineEditLat->clear();
     QTest::keyClicks(d->lineEditLat, QStringLiteral("91"));
-    QCOMPARE(d->lineEditLat->text(), QStringLiteral("9"));
+    QCOMPARE(d->lineEditLat->text(), QStringLiteral("91"));
     d->lineEditLong->clear();
     QTest::keyClicks(d->lineEditLong, QStringLiteral("1a2"));
     QCOMPARE(d->lineEditLong->text(), QStringLiteral("12"));
@@ -542,6 +562,51 @@ void TestUtm2Geo::formatSwitchValidatorsAndHints()
     d->lineEditLat->clear();
     QTest::keyClicks(d->lineEditLat, QStringLiteral("18°30'35.6") + DQ + "S");
     QCOMPARE(d->lineEditLat->text(), QStringLiteral("18°30'35.6") + DQ + "S");
+}
+
+// Typed key by key, a latitude or longitude beyond its range stays as typed
+// and the conversion refuses it with the range message, leaving the grid
+// side empty. Before, the field dropped the key that made the text out of
+// range: 95.5 became 9.5 and the point was converted at 9.5 degrees.
+void TestUtm2Geo::typedBeyondRangeIsRefused_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lng");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("degrees, latitude") << 0 << "95.5" << "100.5" << "Input Latitude 95.5 is not between -90° and 90°.";
+    QTest::newRow("degrees, longitude") << 0 << "13.5" << "-180.5"
+                                        << "Input Longitude -180.5 is not between -180° and 180°.";
+    QTest::newRow("DMS, latitude") << 1 << "95d00'00" + DQ + "N" << "100 30 00E"
+                                   << "Input Latitude 95d00'00" + DQ + "N is not between -90° and 90°.";
+    QTest::newRow("DMS, longitude") << 1 << "13 45 00N" << "181 00 00E"
+                                    << "Input Longitude 181 00 00E is not between -180° and 180°.";
+    QTest::newRow("DM, latitude") << 2 << "95°30.5'S" << "100°30.0'E"
+                                  << "Input Latitude 95°30.5'S is not between -90° and 90°.";
+}
+
+void TestUtm2Geo::typedBeyondRangeIsRefused()
+{
+    QFETCH(int, format);
+    QFETCH(QString, lat);
+    QFETCH(QString, lng);
+    QFETCH(QString, message);
+    Tool t(catalogue());
+    t.show();
+    t.dialog->comboBoxAngFormat->setCurrentIndex(format);
+    t.setGrid(QStringLiteral("old"), QStringLiteral("1520582.494"), QStringLiteral("662176.290"), 46);
+    t.setGeo(QStringLiteral("p"), QString(), QString());
+    QTest::keyClicks(t.dialog->lineEditLat, lat);
+    QTest::keyClicks(t.dialog->lineEditLong, lng);
+    QCOMPARE(t.geoTexts(), (QStringList{"p", lat, lng}));
+    t.dialog->pushButtonGeo2UTM->click();
+    const auto calls = utmtest::boxes(t.rec);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(calls[0].message.text, message);
+    QCOMPARE(t.geoTexts(), (QStringList{"p", lat, lng}));
+    QCOMPARE(t.gridTexts(), (QStringList{"", "", "", "UTM Zone 47N"}));
+    QVERIFY(!t.dialog->direction());
 }
 
 void TestUtm2Geo::showSwitchesBackToDms()

@@ -298,7 +298,14 @@ void TestUtm2GeoExchange::gridDrop()
     Tool t(catalogue());
     t.show();
     t.setGrid(QStringLiteral("old"), QStringLiteral("1"), QStringLiteral("2"), 46);
+    // The geographic side shows the old point's conversion.
+    t.setGeo(QStringLiteral("old"), QStringLiteral("0°0'0.03245") + DQ + "N", QStringLiteral("94°30'31.33000") + DQ + "E");
+    const QStringList geoBefore = t.geoTexts();
     t.dialog->groupBoxUTM->onReceivedGridCoors(text);
+    // A dropped point replaces the input: no conversion of another point
+    // stays beside it. A refused record changes nothing.
+    const bool taken = grid.at(0) != QLatin1String("old");
+    QCOMPARE(t.geoTexts(), (taken ? QStringList{"", "", ""} : geoBefore));
     const auto calls = utmtest::boxes(t.rec);
     QCOMPARE(calls.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
@@ -352,7 +359,11 @@ void TestUtm2GeoExchange::geoDrop()
     t.show();
     t.dialog->comboBoxAngFormat->setCurrentIndex(formatBefore);
     t.setGeo(QStringLiteral("old"), QStringLiteral("10.5"), QStringLiteral("20.25"));
+    t.setGrid(QStringLiteral("old"), QStringLiteral("1161108.617"), QStringLiteral("274592.137"), 45);
+    const QStringList gridBefore = t.gridTexts();
     t.dialog->groupBoxGeo->onReceivedGeoCoors(text);
+    const bool taken = geo.at(0) != QLatin1String("old");
+    QCOMPARE(t.gridTexts(), (taken ? QStringList{"", "", "", gridBefore.at(3)} : gridBefore));
     const auto calls = utmtest::boxes(t.rec);
     QCOMPARE(calls.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {

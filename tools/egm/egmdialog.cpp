@@ -469,6 +469,8 @@ void EGMDialog::updateGeoCoors(const QStringList& fields)
         comboBoxAngFormat->setCurrentIndex(record->AngleFormat);
         lineEditLat->setText(record->Y);
         lineEditLong->setText(record->X);
+        // A new point: the height of the old one goes.
+        clearFields({lineEditGeoidHeight});
     });
 }
 

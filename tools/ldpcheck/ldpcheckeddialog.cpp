@@ -523,7 +523,7 @@ QVariant LDPCheckedDialog::currentDatum() const
 ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType type) const
 {
     const auto angle = [&](const MyLineEdit* e, const char* name) {
-        return readInputAngle(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+        return readInputAzimuth(comboBoxAngleFormat1, e, QString::fromLatin1(name));
     };
     const auto number = [&](const MyLineEdit* e, const char* name) {
         return readInputDecimal(e, QString::fromLatin1(name));
@@ -572,17 +572,19 @@ GeoPosition LDPCheckedDialog::readPointsCoors() const
 // ---------------------------------------------------------------------------
 // The distortion
 
+QList<QLineEdit*> LDPCheckedDialog::resultFields() const
+{
+    QList<QLineEdit*> fields{lineEditLDPNorthing, lineEditLDPEasting, lineEditCSF, lineEditDistortion,
+                             lineEditGeoidHeight};
+    // The ellipsoidal height is a result only for orthometric input.
+    if (comboBoxVertRef->currentIndex() != 0)
+        fields.append(lineEditEllipHeight);
+    return fields;
+}
+
 void LDPCheckedDialog::computeLowDistortionProjection()
 {
-    // Results of an earlier run go first: a refused input or a failed
-    // computation must not leave them beside the new input. The ellipsoidal
-    // height is a result only for orthometric input.
-    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{lineEditLDPNorthing, lineEditLDPEasting, lineEditCSF, lineEditDistortion,
-                            lineEditGeoidHeight})
-        edit->clear();
-    if (comboBoxVertRef->currentIndex() != 0)
-        lineEditEllipHeight->clear();
-    guarded([&] {
+    computeInto(resultFields(), [&] {
         const LDPProjectionType type = currentProjection();
         const QVariant datum = currentDatum();
         const GeoPosition point = readPointsCoors();
@@ -763,6 +765,8 @@ void LDPCheckedDialog::updateDroppedCoors(const QStringList& fields)
                 comboBoxAngleFormat1->setCurrentIndex(v.angleFormat);
             field(v.field)->setText(v.text);
         }
+        // A new definition: the results for the old one go.
+        clearFields(resultFields());
     });
 }
 
@@ -790,16 +794,16 @@ void LDPCheckedDialog::updateDroppedGeoCoors(const QStringList& fields)
         lineEditPointName->setText(record->PointName);
         lineEditLatitude->setText(record->Y);
         lineEditLongitude->setText(record->X);
-        if (record->VertRef == 0 || record->VertRef == 1) {
+        if (record->VertRef == 0 || record->VertRef == 1)
             comboBoxVertRef->setCurrentIndex(record->VertRef);
-            lineEditGeoidHeight->clear();
-            if (record->VertRef == 0) {
-                lineEditEllipHeight->setText(record->Height);
-                lineEditOrthoHeight->clear();
-            } else {
-                lineEditOrthoHeight->setText(record->Height);
-                lineEditEllipHeight->clear();
-            }
+        // A new point: the results for the old one go, before the record's
+        // height (an ellipsoidal one is input) goes in.
+        clearFields(resultFields());
+        if (record->VertRef == 0) {
+            lineEditEllipHeight->setText(record->Height);
+            lineEditOrthoHeight->clear();
+        } else if (record->VertRef == 1) {
+            lineEditOrthoHeight->setText(record->Height);
         }
     });
 }

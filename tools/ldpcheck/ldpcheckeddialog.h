@@ -171,6 +171,10 @@ private:
     QVariant currentDatum() const;
     // The check point's latitude and longitude on the datum, in degrees.
     GeoPosition readPointsCoors() const;
+    // The LDP grid point, combined factor, distortion and geoid height, and
+    // the ellipsoidal height for orthometric input: emptied before a
+    // computation and when a dropped LDP or check point is applied.
+    QList<QLineEdit*> resultFields() const;
 
     std::array<int, 2> m_currentFormat{AngleDegree, AngleDegree};
     CrsComboSelection m_crs{0, 0, 0};

@@ -382,17 +382,18 @@ std::optional<GeoPosition> LDPDesignDialog::transformsToWGS84Geo(QString* name)
 // ---------------------------------------------------------------------------
 // K0
 
+QList<QLineEdit*> LDPDesignDialog::resultFields() const
+{
+    // The geoid and ellipsoidal heights are results only for orthometric
+    // input.
+    if (comboBoxVertRef->currentIndex() == int(LDPHeightReference::Orthometric))
+        return {lineEditAxisSF, lineEditGeoidHeight, lineEditEllHeight};
+    return {lineEditAxisSF};
+}
+
 void LDPDesignDialog::computeAxisScaleFactorK0()
 {
-    // Results of an earlier run go first: a refused input or a failed
-    // computation must not leave them beside the new input. The ellipsoidal
-    // height is a result only for orthometric input.
-    lineEditAxisSF->clear();
-    if (comboBoxVertRef->currentIndex() == int(LDPHeightReference::Orthometric)) {
-        lineEditGeoidHeight->clear();
-        lineEditEllHeight->clear();
-    }
-    guarded([&] {
+    computeInto(resultFields(), [&] {
         const std::optional<LDPDesignCentre> centre = readPointsCoors();
         const int vertref = comboBoxVertRef->currentIndex();
         const int elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
@@ -521,18 +522,19 @@ void LDPDesignDialog::updateDroppedCoors(const QStringList& fields)
         if (record->VertRef >= 0)
             comboBoxVertRef->setCurrentIndex(record->VertRef);
         if (geographic) {
+            // A new centre: N0, h0 and K0 of the old one go first (N0 also
+            // where an ellipsoidal height hides it), then the record's
+            // height (h0 itself for an ellipsoidal one) goes in.
+            clearFields(resultFields() << lineEditGeoidHeight);
             // The format first: the switch converts what the fields held so
             // far, then the record's own texts go in as stored.
             comboBoxAngleFormat->setCurrentIndex(record->AngleFormat);
             lineEditCenLat->setText(record->Y);
             lineEditCenLong->setText(record->X);
-            if (record->VertRef == int(LDPHeightReference::Ellipsoidal)) {
+            if (record->VertRef == int(LDPHeightReference::Ellipsoidal))
                 lineEditEllHeight->setText(record->Height);
-            } else if (record->VertRef == int(LDPHeightReference::Orthometric)) {
+            else if (record->VertRef == int(LDPHeightReference::Orthometric))
                 lineEditOrthoHeight->setText(record->Height);
-                lineEditGeoidHeight->clear();
-                lineEditEllHeight->clear();
-            }
             for (int i = 0; i < comboBoxDatum->count(); ++i) {
                 bool ok = false;
                 if (comboBoxDatum->itemData(i, Qt::UserRole).toLongLong(&ok) == record->DatumCode && ok) {

@@ -133,6 +133,9 @@ private:
     std::optional<LDPDesignCentre> readPointsCoors();
     // The centre on WGS 84 (lat, lng); no value after a message.
     std::optional<GeoPosition> transformsToWGS84Geo(QString* name = nullptr);
+    // K0, and N0 and h0 for orthometric input: emptied before a
+    // computation and when a dropped centre is applied.
+    QList<QLineEdit*> resultFields() const;
     QVariant getDatumCode(const QComboBox* cmbdatum) const;
     void setItemComboBoxDatum(QComboBox* cmb);
     void restoreChoice();

@@ -151,12 +151,6 @@ void LineScaleFactorDialog::retranslateUi(QDialog* DialogLSF)
     labelAverageCSF->setText(trLSF("Average combined scale factor : "));
 }
 
-QList<QLineEdit*> LineScaleFactorDialog::resultFields() const
-{
-    return {lineEditESF1, lineEditESF2, lineEditESFM, lineEditGSF1, lineEditGSF2, lineEditGSFM,
-            lineEditAverageESF, lineEditAverageGSF, lineEditAverageCSF};
-}
-
 // ---------------------------------------------------------------------------
 // Show, close, group
 
@@ -164,7 +158,7 @@ void LineScaleFactorDialog::showEvent(QShowEvent*)
 {
     pointForm(0).comboBoxVertRef->setCurrentIndex(1);
     pointForm(1).comboBoxVertRef->setCurrentIndex(1);
-    for (QLineEdit* edit : resultFields())
+    for (QLineEdit* edit : factorFields())
         edit->setReadOnly(true);
     pushButtonGMap->setEnabled(false);
     pushButtonSaveKML->setEnabled(false);
@@ -214,16 +208,7 @@ std::array<TypedGridPoint, 2> LineScaleFactorDialog::readLineCoordinates() const
 
 void LineScaleFactorDialog::computeScaleFactor()
 {
-    // Results of an earlier run go first: a refused input or a failed
-    // computation must not leave them beside the new input.
-    for (int i = 0; i < 2; ++i) {
-        pointForm(i).lineEditGeoidHeight->clear();
-        pointForm(i).lineEditEllHeight->clear();
-    }
-    for (QLineEdit* edit : {lineEditESF1, lineEditGSF1, lineEditESF2, lineEditGSF2, lineEditESFM, lineEditGSFM,
-                            lineEditAverageESF, lineEditAverageGSF, lineEditAverageCSF})
-        edit->clear();
-    guarded([&] {
+    computeInto(resultFields(), [&] {
         // The coordinates are checked before the heights.
         readLineCoordinates();
         const TypedGridPoint p1 = readTypedPoint(0, QStringLiteral("Orthometric Height"));
@@ -266,6 +251,12 @@ void LineScaleFactorDialog::restorePointFromDatabase1()
 void LineScaleFactorDialog::pointsBrowserChanged()
 {
     geoprojcoorsdb->refreshTableView();
+}
+
+QList<QLineEdit*> LineScaleFactorDialog::factorFields() const
+{
+    return {lineEditESF1, lineEditGSF1, lineEditESF2, lineEditGSF2, lineEditESFM, lineEditGSFM,
+            lineEditAverageESF, lineEditAverageGSF, lineEditAverageCSF};
 }
 
 void LineScaleFactorDialog::recordDropped(int)

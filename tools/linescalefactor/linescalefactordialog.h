@@ -74,10 +74,10 @@ protected:
     void showPointsBrowser() override { restorePointFromDatabase1(); }
     void pointDropped(int index) override;
     void recordDropped(int index) override;
+    QList<QLineEdit*> factorFields() const override;
 
 private:
     void computeScaleFactor();
-    QList<QLineEdit*> resultFields() const;
     // The line as typed: names and WGS 84 positions of point No. 1, point
     // No. 2 and the grid mid point.
     struct LineOnWgs84 {

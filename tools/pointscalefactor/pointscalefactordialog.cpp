@@ -160,12 +160,7 @@ void PointScaleFactorDialog::groupChanged()
 
 void PointScaleFactorDialog::computeScaleFactor()
 {
-    // Results of an earlier run go first: a refused input or a failed
-    // computation must not leave them beside the new input.
-    const GridPointForm& form = point();
-    for (QLineEdit* edit : {form.lineEditGeoidHeight, form.lineEditEllHeight, lineEditESF, lineEditGSF, lineEditCSF})
-        edit->clear();
-    guarded([&] {
+    computeInto(resultFields(), [&] {
         const TypedGridPoint typed = readTypedPoint(0, QStringLiteral("Orthometric Height"));
         const GridScaleSystem& system = readGridScaleSystem();
         const GeoidUndulation* geoid = geoidFor(needsGeoid(typed.height));
@@ -200,11 +195,13 @@ void PointScaleFactorDialog::pointsBrowserChanged()
     geoprojcoorsdb->refreshTableView();
 }
 
+QList<QLineEdit*> PointScaleFactorDialog::factorFields() const
+{
+    return {lineEditESF, lineEditGSF, lineEditCSF};
+}
+
 void PointScaleFactorDialog::pointDropped(int)
 {
-    const GridPointForm& p = point();
-    for (QLineEdit* edit : {p.lineEditEllHeight, lineEditESF, lineEditGSF, lineEditCSF})
-        edit->setText(QString());
     pushButtonGMap->setEnabled(false);
     pushButtonSaveKML->setEnabled(false);
 }

@@ -59,6 +59,7 @@ protected:
     void pointsBrowserChanged() override;
     void showPointsBrowser() override { restorePointFromDatabase(); }
     void pointDropped(int index) override;
+    QList<QLineEdit*> factorFields() const override;
 
 private:
     void computeScaleFactor();

@@ -367,11 +367,24 @@ QVariant TransformCoorsDialog::currentData(const QComboBox* cmb)
 
 void TransformCoorsDialog::clearLineEdit(int index)
 {
-    const TransformPanel& p = m_panels[index];
-    for (QLineEdit* edit : {static_cast<QLineEdit*>(p.lineEditN), static_cast<QLineEdit*>(p.lineEditE),
-                            static_cast<QLineEdit*>(p.lineEditLat), static_cast<QLineEdit*>(p.lineEditLong),
-                            p.lineEditSF, p.lineEditConv})
+    for (QLineEdit* edit : pointFields(index).mid(1))
         edit->setText(QString());
+}
+
+QList<QLineEdit*> TransformCoorsDialog::pointFields(int index) const
+{
+    const TransformPanel& p = m_panels[index];
+    return {p.lineEditName, p.lineEditN, p.lineEditE, p.lineEditLat, p.lineEditLong, p.lineEditSF, p.lineEditConv};
+}
+
+QList<QLineEdit*> TransformCoorsDialog::resultFields(int source) const
+{
+    QList<QLineEdit*> fields = pointFields(1 - source);
+    for (QLineEdit* edit : pointFields(source)) {
+        if (edit->isReadOnly())
+            fields.append(edit);
+    }
+    return fields;
 }
 
 void TransformCoorsDialog::setGroupState(int index, int group)
@@ -478,7 +491,7 @@ TransformCoorsDialog::TypedPoint TransformCoorsDialog::readInputCoordinates(int 
 
 void TransformCoorsDialog::transformCoordinate(int source)
 {
-    guarded([&] {
+    computeInto(resultFields(source), [&] {
         const int target = 1 - source;
         const std::array<PanelChoice, 2> choices{readPanelChoice(source), readPanelChoice(target)};
         const PreparedPointTransform& prepared = m_transform.get(choices, m_databases->ldpStamp(), [&] {
@@ -489,8 +502,8 @@ void TransformCoorsDialog::transformCoordinate(int source)
         const TypedPoint point = readInputCoordinates(source);
         const PointTransformResult r = prepared.transform(point.x, point.y);
 
-        // Every text first, then the fields: a failure above leaves both
-        // panels as they were.
+        // Every text first, then the fields: a failure above leaves the
+        // source's input as it was and the result fields empty.
         const TransformPanel& sp = m_panels[source];
         const TransformPanel& tp = m_panels[target];
         const AngleDecimals geo = geoAngleDecimals(settings());
@@ -633,6 +646,8 @@ void TransformCoorsDialog::updateGeoCoors(int index, const QStringList& fields)
         } else {
             return;
         }
+        // A new point: the other panel no longer shows its transformation.
+        clearFields(pointFields(1 - index));
         const int datum = findCodeIndex(p.comboBoxDatum, record->DatumCode);
         if (datum >= 0)
             p.comboBoxDatum->setCurrentIndex(datum);

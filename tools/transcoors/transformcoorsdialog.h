@@ -156,6 +156,14 @@ private:
     void groupIndexChanged(int index, int group);
     void setGroupState(int index, int group);
     void clearLineEdit(int index);
+    // The fields a transformation from panel `source` writes: every point
+    // field of the other panel (name, coordinates, factor, convergence)
+    // and the read-only ones of the source panel (the geographic position of
+    // a grid point, its factor and convergence). Emptied before the
+    // transformation runs, so a refused point leaves no earlier result.
+    QList<QLineEdit*> resultFields(int source) const;
+    // The point fields of a panel, name included.
+    QList<QLineEdit*> pointFields(int index) const;
     void refillSystems(int index);
     void angleFormatIndexChanged(int index, int format);
 

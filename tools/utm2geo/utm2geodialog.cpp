@@ -291,9 +291,18 @@ std::pair<double, double> UTM2GeoDialog::computeU2G(double n, double e, int inde
     return {p.x, p.y};
 }
 
+QList<QLineEdit*> UTM2GeoDialog::sideFields(bool grid) const
+{
+    if (grid)
+        return {lineEditName1, lineEditN, lineEditE};
+    return {lineEditName2, lineEditLat, lineEditLong};
+}
+
 void UTM2GeoDialog::computeUTM2Geo()
 {
-    guarded([&] {
+    // The geographic side receives the result: no earlier point stays there
+    // when this grid point is refused.
+    computeInto(sideFields(false), [&] {
         const QString name = lineEditName1->text().trimmed();
         const QString sn = lineEditN->text().trimmed();
         const QString se = lineEditE->text().trimmed();
@@ -332,7 +341,7 @@ std::optional<std::pair<double, double>> UTM2GeoDialog::convertAngToDeg(int fm_i
 
 void UTM2GeoDialog::computeGeo2UTM()
 {
-    guarded([&] {
+    computeInto(sideFields(true), [&] {
         const QString slat = lineEditLat->text().trimmed();
         const QString slon = lineEditLong->text().trimmed();
         if (slat.isEmpty() || slon.isEmpty()) {
@@ -365,7 +374,8 @@ void UTM2GeoDialog::computeG2U(const QString& name, double lat, double lon)
     if (item < 0)
         return;
     // Everything is computed before any field changes, so a point PROJ
-    // cannot convert leaves the grid box as it was.
+    // cannot convert leaves only the emptied grid fields behind (the zone
+    // stays).
     ProjObject zoneSystem = ProjObject::fromEpsg(comboBoxZoneNo->itemData(item).toString().toLongLong());
     const PlanePoint2D p = transformChecked(wgs84(), zoneSystem, lon, lat);
     const int decimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
@@ -523,6 +533,8 @@ void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
         lineEditName1->setText(record->PointName);
         lineEditN->setText(record->Y);
         lineEditE->setText(record->X);
+        // A new point: the other side no longer shows its conversion.
+        clearFields(sideFields(false));
     });
 }
 
@@ -540,6 +552,7 @@ void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
         comboBoxAngFormat->setCurrentIndex(record->AngleFormat);
         lineEditLat->setText(record->Y);
         lineEditLong->setText(record->X);
+        clearFields(sideFields(true));
     });
 }
 

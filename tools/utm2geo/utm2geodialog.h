@@ -18,6 +18,7 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -127,6 +128,10 @@ private:
     bool insertPoint(const QString& name, const QString& y, const QString& x, int pointGroup, int crs,
                      int angleFormat);
     void refreshPointsBrowser();
+    // The point fields of a side: name, northing and easting (grid), or
+    // name, latitude and longitude. The side a conversion writes is
+    // emptied first, and a dropped point empties the other side.
+    QList<QLineEdit*> sideFields(bool grid) const;
 
     GeoProjCoordinatesDBDialog* geoprojcoorsdb = nullptr;
     QStringList m_angformats;

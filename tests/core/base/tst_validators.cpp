@@ -47,6 +47,10 @@ private Q_SLOTS:
     void acceptedHemisphereMatchesReader_data();
     void acceptedHemisphereMatchesReader();
     void lineEditRefusesAndAccepts();
+    void typedTextIsKept_data();
+    void typedTextIsKept();
+    void typedTextOutsideTheNotationIsRefused_data();
+    void typedTextOutsideTheNotationIsRefused();
     void setEditRegExByFormat();
     void setRegExKeepsText();
 };
@@ -253,6 +257,110 @@ void TestValidators::lineEditRefusesAndAccepts()
 
     QTest::keyClicks(&lon, QStringLiteral("150d30m15sE"));
     QVERIFY(lon.hasAcceptableInput());
+}
+
+// A text typed key by key into a field stays as typed when it is an angle
+// of the field's notation, in range or not: the field once dropped the key
+// that put it out of range, so 95.5 typed became 9.5 and the conversion ran
+// at 9.5 degrees. `state` is the field's state at the end; a text beyond the
+// limits is never acceptable, so the computation reads it and refuses it.
+void TestValidators::typedTextIsKept_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    const int ok = QValidator::Acceptable;
+    const int partial = QValidator::Intermediate;
+    auto row = [](const char* pattern, const QString& text, int state) {
+        QTest::addRow("%s %s", pattern, qPrintable(text)) << QString::fromLatin1(pattern) << text << state;
+    };
+    row("RXLATLIMIT90DEGREE", "95.5", partial);
+    row("RXLATLIMIT90DEGREE", "-90.5", partial);
+    row("RXLATLIMIT90DEGREE", "+123456.25", partial);
+    row("RXLATLIMIT90DEGREE", "05.5", partial);
+    row("RXLATLIMIT90DEGREE", ".5", partial);
+    row("RXLATLIMIT90DEGREE", "45.1234567890123", partial);
+    row("RXLATLIMIT90DEGREE", "45.123456789012", ok);
+    row("RXLONLIMIT180DEGREE", "180.5", partial);
+    row("RXLONLIMIT180DEGREE", "-200", partial);
+    row("RXLONLIMIT180DEGREE", "099", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "95d00'00\"N", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "95" + deg + "30'15.5\"S", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "90 00 00.5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "95N", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "-123 45 30", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "013 45 30", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 75 00", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30,5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13" + deg + "45'30.5\"N", ok);
+    row("RXLONLIMIT180EW_DDMMSS", "181" + deg + "00'00\"E", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "180 30 00W", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "1000 0 0", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "100" + deg + "30'15.5\"E", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "95" + deg + "30.5'N", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "-90 00.0'", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "200 30.25'E", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "-120 30.5'", partial);
+    row("RXANGLE360_DEGREE", "400.5", partial);
+    row("RXANGLE360_DEGREE", "-360.5", partial);
+    row("RXANGLE360_DDMMSS", "400 30 15.5\"", partial);
+    row("RXANGLE360_DDMMMM", "360 0.0'", partial);
+}
+
+void TestValidators::typedTextIsKept()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    QLineEdit edit;
+    qm::setRegEx(&edit, patternByName(pattern));
+    QTest::keyClicks(&edit, text);
+    QCOMPARE(edit.text(), text);
+    const QValidator* validator = edit.validator();
+    QString copy = edit.text();
+    int pos = 0;
+    QCOMPARE(static_cast<int>(validator->validate(copy, pos)), state);
+    QCOMPARE(edit.hasAcceptableInput(), state == QValidator::Acceptable);
+    // Pasted at once, the text goes in as well.
+    edit.clear();
+    edit.insert(text);
+    QCOMPARE(edit.text(), text);
+}
+
+// What is no angle of the field's notation is still refused key by key:
+// letters, a second sign, a "+" where the pattern has none, lower-case
+// hemisphere letters, exponents, three-digit minutes.
+void TestValidators::typedTextOutsideTheNotationIsRefused_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    auto row = [](const char* pattern, const QString& typed, const QString& kept) {
+        QTest::addRow("%s %s", pattern, qPrintable(typed)) << QString::fromLatin1(pattern) << typed << kept;
+    };
+    row("RXLATLIMIT90DEGREE", "95x", "95");
+    row("RXLATLIMIT90DEGREE", "1e3", "13");
+    row("RXLATLIMIT90DEGREE", "--5", "-5");
+    row("RXLATLIMIT90DEGREE", "95 N", "95");
+    row("RXLONLIMIT180DEGREE", "200,5", "2005");
+    row("RXANGLE360_DEGREE", "+400", "400");
+    row("RXLATLIMIT90NS_DDMMSS", "95 00 00n", "95 00 00");
+    row("RXLATLIMIT90NS_DDMMSS", "+95 00 00", "95 00 00");
+    row("RXLATLIMIT90NS_DDMMSS", "95 000 00", "95 00 00");
+    row("RXLONLIMIT180EW_DDMMSS", "190 0 0N", "190 0 0");
+    row("RXANGLE360_DDMMSS", "400 0 0E", "400 0 0");
+    row("RXLATLIMIT90NS_DDMMMM", "95 30.5'E", "95 30.5'");
+}
+
+void TestValidators::typedTextOutsideTheNotationIsRefused()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QLineEdit edit;
+    qm::setRegEx(&edit, patternByName(pattern));
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), kept);
 }
 
 void TestValidators::setEditRegExByFormat()
