@@ -21,7 +21,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-
 // fsync, retried when a signal interrupts it.
 int syncHandle(int fd)
 {

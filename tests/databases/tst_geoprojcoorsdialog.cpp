@@ -370,15 +370,9 @@ private slots:
         Rec rec;
         qm::ScopedInteraction use(rec);
         qm::GeoProjCoordinatesDBDialog d(nullptr, 1.0, dataDir);
-        QCOMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
-        const qm::MessageBoxRequest box = rec.calls()[0].message;
-        QCOMPARE(box.title, QStringLiteral("Cannot open database"));
-        QCOMPARE(box.text, damaged ? QStringLiteral("The database %1 is damaged (database disk image is malformed).")
-                                         .arg(d.dbFile)
-                                   : QStringLiteral("Unable to establish a database connection.\n"));
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
-        QCOMPARE(box.icon, qm::MessageIcon::Critical);
-        QVERIFY(!rec.calls()[0].parent);
+        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(damaged, d.dbFile));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!d.projectModel);
         // No empty database is left behind; a damaged one stays as it was.
         QCOMPARE(QFile::exists(d.dbFile), damaged);

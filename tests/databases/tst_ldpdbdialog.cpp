@@ -338,15 +338,9 @@ private slots:
         Rec rec;
         qm::ScopedInteraction use(rec);
         qm::LDPDBDialog d(nullptr, 1.0, dataDir);
-        QCOMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
-        const qm::MessageBoxRequest box = rec.calls()[0].message;
-        QCOMPARE(box.title, QStringLiteral("Cannot open database"));
-        QCOMPARE(box.text, damaged ? QStringLiteral("The database %1 is damaged (database disk image is malformed).")
-                                         .arg(d.dbLDPUserFile)
-                                   : QStringLiteral("Unable to establish a database connection.\n"));
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
-        QCOMPARE(box.icon, qm::MessageIcon::Critical);
-        QVERIFY(!box.parent);
+        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(damaged, d.dbLDPUserFile));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!d.projectModel);
         QCOMPARE(QFile::exists(d.dbLDPUserFile), damaged);
         // The empty form: its buttons do nothing.

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the database browser tests: a table view that writes its drags
-// down instead of running them, and typing into a cell's own editor.
+// down instead of running them, typing into a cell's own editor, and the box
+// of a browser that could not open its file.
 
 #include <QDrag>
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <QtTest>
+
+#include "widgets/interaction.h"
 
 namespace qmtest {
 
@@ -49,6 +52,29 @@ inline QPointer<QLineEdit> typeIntoCell(QTableView* view, const QModelIndex& ind
     QTest::keyClicks(line, text);
     QTest::keyClick(line, Qt::Key_Return);
     return line;
+}
+
+// The one box of a browser that could not open its file: "Cannot open
+// database" with `text`, Cancel only, critical, on no parent.
+inline void verifyCannotOpenBox(const qm::RecordingInteraction& rec, const QString& text)
+{
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    const qm::MessageBoxRequest& box = boxes.first().message;
+    QCOMPARE(box.title, QStringLiteral("Cannot open database"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    QCOMPARE(box.icon, qm::MessageIcon::Critical);
+    QVERIFY(!box.parent);
+    QVERIFY(!boxes.first().parent);
+}
+
+// The text of that box for a file that is missing, or damaged as
+// overwritePage (sqlfixture.h) damages it.
+inline QString cannotOpenText(bool damaged, const QString& file)
+{
+    return damaged ? QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file)
+                   : QStringLiteral("Unable to establish a database connection.\n");
 }
 
 } // namespace qmtest
