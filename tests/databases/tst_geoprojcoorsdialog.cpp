@@ -360,12 +360,9 @@ private slots:
     void fileThatCannotBeOpened()
     {
         QFETCH(bool, damaged);
-        QString dataDir = m_dir.filePath(QStringLiteral("no database here"));
-        QDir().mkpath(dataDir + QStringLiteral("/database"));
-        if (damaged) {
-            dataDir = m_respath;
-            QVERIFY(qmtest::overwritePage(m_db, qmtest::leafPages(m_db, QStringLiteral("datum")).first()));
-        }
+        const QString dataDir = qmtest::unopenableDataDir(damaged, m_dir.filePath(QStringLiteral("no database here")),
+                                                          m_respath, m_db, QStringLiteral("datum"));
+        QVERIFY(!dataDir.isEmpty());
         const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
         Rec rec;
         qm::ScopedInteraction use(rec);

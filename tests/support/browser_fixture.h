@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "sqlfixture.h"
 #include "widgets/interaction.h"
 
 namespace qmtest {
@@ -69,8 +70,22 @@ inline void verifyCannotOpenBox(const qm::RecordingInteraction& rec, const QStri
     QVERIFY(!boxes.first().parent);
 }
 
+// The data directory of a browser whose file cannot be opened: `empty`
+// (made, with an empty database folder) when the file is missing, else
+// `respath` with the first page of `table`'s rows in `db` overwritten (the
+// empty text when that failed).
+inline QString unopenableDataDir(bool damaged, const QString& empty, const QString& respath, const QString& db,
+                                 const QString& table)
+{
+    QDir().mkpath(empty + QStringLiteral("/database"));
+    if (!damaged)
+        return empty;
+    const QList<qlonglong> pages = leafPages(db, table);
+    return !pages.isEmpty() && overwritePage(db, pages.first()) ? respath : QString();
+}
+
 // The text of that box for a file that is missing, or damaged as
-// overwritePage (sqlfixture.h) damages it.
+// overwritePage damages it.
 inline QString cannotOpenText(bool damaged, const QString& file)
 {
     return damaged ? QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file)
