@@ -4,15 +4,24 @@
 // (each cell read once as text). Also the time of one edit in place (update,
 // full refresh) at each size, as a ratio to the same plain SELECT.
 //
+// Then the cost of the file check that every store runs (PRAGMA
+// quick_check, on a connection of its own as the store opens one) next to
+// the time of a whole store of one point (storePoint: open, check, insert,
+// read back, commit), and their ratio; the check has to stay under 10 ms on
+// 10,000 points.
+//
 // Every figure is the median of several runs in this process, on one
-// database in a temporary folder built from the installed schema.
+// database in a temporary folder built from the installed schema; the
+// spreads are given as [min-max].
 
 #include "databases/geoprojcoorsdb.h"
 #include "core/base/numbers.h"
+#include "core/stores/pointsstore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -114,7 +123,8 @@ long plainSelect(const QString& file)
     return cells;
 }
 
-double medianMs(int runs, const std::function<void()>& work)
+// Milliseconds of each run, sorted.
+std::vector<double> timesMs(int runs, const std::function<void()>& work)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -124,7 +134,77 @@ double medianMs(int runs, const std::function<void()>& work)
         times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
+    return times;
+}
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    const std::vector<double> times = timesMs(runs, work);
     return times[times.size() / 2];
+}
+
+// "median [min-max]" of sorted times.
+QString spread(const std::vector<double>& t)
+{
+    return QStringLiteral("%1 [%2-%3]")
+        .arg(qm::formatFixed(t[t.size() / 2], 3), qm::formatFixed(t.front(), 3), qm::formatFixed(t.back(), 3));
+}
+
+// PRAGMA quick_check on a connection of its own, as a store runs it; false
+// when the file does not pass.
+bool quickCheck(const QString& file)
+{
+    sqlite3* db = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            ok = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// The check against a whole store of one point, alternating, at each size.
+int storeCheckCost(const QString& file)
+{
+    std::printf("\nFile check of a store (PRAGMA quick_check) against the whole store of one point, "
+                "median [min-max] of 21 alternating pairs\n");
+    std::printf("%8s  %10s  %26s  %26s  %22s\n", "rows", "file KiB", "check ms", "store ms", "check / store");
+    for (const int rows : {10000, 100000}) {
+        if (!buildDatabase(file, rows)) {
+            std::fprintf(stderr, "could not build the database\n");
+            return 1;
+        }
+        qm::GeoProjRecord point;
+        point.PointName = QStringLiteral("Bench");
+        point.Y = QStringLiteral("13.7563");
+        point.X = QStringLiteral("100.5018");
+        point.VertRef = -1;
+        point.CRS = 4326;
+        point.DatumCode = 6326;
+        std::vector<double> check, store, ratio;
+        bool ok = true;
+        for (int pair = 0; pair < 21; ++pair) {
+            const double c = timesMs(1, [&] { ok = quickCheck(file) && ok; }).front();
+            const double s = timesMs(1, [&] { ok = qm::storePoint(file, point).stored && ok; }).front();
+            check.push_back(c);
+            store.push_back(s);
+            ratio.push_back(c / s);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "a check or a store failed\n");
+            return 1;
+        }
+        std::sort(check.begin(), check.end());
+        std::sort(store.begin(), store.end());
+        std::sort(ratio.begin(), ratio.end());
+        std::printf("%8d  %10lld  %26s  %26s  %22s\n", rows, QFileInfo(file).size() / 1024,
+                    qPrintable(spread(check)), qPrintable(spread(store)), qPrintable(spread(ratio)));
+    }
+    return 0;
 }
 
 } // namespace
@@ -178,5 +258,5 @@ int main(int argc, char** argv)
                     qPrintable(qm::formatFixed(refresh, 2)), qPrintable(qm::formatFixed(refresh / plain, 2)),
                     qPrintable(qm::formatFixed(edit, 2)), qPrintable(qm::formatFixed(edit / plain, 2)));
     }
-    return 0;
+    return storeCheckCost(file);
 }

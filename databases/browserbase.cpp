@@ -1,6 +1,7 @@
 #include "databases/browserbase.h"
 
 #include "core/base/constants.h"
+#include "core/stores/rowinsert.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 
@@ -193,17 +194,25 @@ DatabaseBrowserDialog::~DatabaseBrowserDialog()
 
 bool DatabaseBrowserDialog::openConnection()
 {
+    MessageBoxRequest box;
+    box.parent = nullptr;
+    box.icon = MessageIcon::Critical;
+    box.title = translated("Cannot open database");
+    box.buttons = QMessageBox::Cancel;
+    // A damaged file would show as an empty or a cut list (the browse
+    // query stops at the first page it cannot read), as if points were gone.
+    if (const std::optional<QString> why = databaseDamage(dbFile)) {
+        box.text = damagedDatabaseText(dbFile, *why) + QLatin1Char('.');
+        box.text[0] = box.text[0].toUpper();
+        interaction().messageBox(box);
+        return false;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     db.setDatabaseName(QUrl::fromLocalFile(dbFile).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     if (db.open())
         return true;
-    MessageBoxRequest box;
-    box.parent = nullptr;
-    box.icon = MessageIcon::Critical;
-    box.title = translated("Cannot open database");
     box.text = translated("Unable to establish a database connection.\n");
-    box.buttons = QMessageBox::Cancel;
     interaction().messageBox(box);
     return false;
 }

@@ -173,7 +173,9 @@ protected:
     // constructor, in this order: setupUi, then openConnection; when that
     // succeeds, attachModel with the model made on connectionName().
     // Opens the file read-write, never creating it: a missing database is a
-    // "Cannot open database" box, not an empty file left behind.
+    // "Cannot open database" box, not an empty file left behind. A damaged
+    // file (PRAGMA quick_check fails) is not opened either: the box says
+    // "The database <path> is damaged (<why>)."
     bool openConnection();
     void attachModel(BrowserSqlModel* model);
 

@@ -179,6 +179,15 @@ QString ToolDialog::crsChoiceFile() const
     return QDir(m_respath).filePath(QStringLiteral("crs.xml"));
 }
 
+void ToolDialog::reportChoiceSaved(bool saved) const
+{
+    // The window is closing: the box goes on the window that opened it.
+    if (!saved)
+        interaction().critical(parentWidget(), QStringLiteral("Error"),
+                               QStringLiteral("The system choice could not be saved to %1.")
+                                   .arg(QDir::toNativeSeparators(crsChoiceFile())));
+}
+
 void ToolDialog::onSettingsChanged()
 {
     guarded([this] { settingsChanged(); });

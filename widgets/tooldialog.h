@@ -104,6 +104,11 @@ public:
     QString ldpDatabaseFile() const;
     // The file of the tools' coordinate-system choices, "crs.xml".
     QString crsChoiceFile() const;
+    // For the result of saving the tool's choice into crsChoiceFile() (on
+    // close or OK): a choice that was not saved (a full disk, a read-only or
+    // deleted data directory) is said in an "Error" box, as the options
+    // dialog says it of its own file; one box for each failed save.
+    void reportChoiceSaved(bool saved) const;
     QStatusBar* statusBar() const { return m_statusbar; }
     // True while runExport is writing.
     bool exportRunning() const { return m_exporting; }

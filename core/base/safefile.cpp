@@ -21,11 +21,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // fsync, retried when a signal interrupts it.
 int syncHandle(int fd)
 {
@@ -48,12 +43,38 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+// Why a call on `file` failed: the operating system's own reason when the
+// call left one in errno (cleared before the call), else Qt's text. After a
+// write cut short, Qt's own text is often empty ("Unknown error") although
+// the system said "No space left on device".
+QString failureReason(const QFileDevice& file)
+{
+    const int error = errno;
+    return error != 0 ? systemErrorText(error) : file.errorString();
+}
+
+// The file a target stands for: a symbolic link is followed to the end of
+// its chain, even when that file does not exist yet, as QSaveFile follows it
+// for the streamed outputs.
+QString linkedFile(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
 QString nonEmpty(QFile&, qint64 size)
 {
     return size > 0 ? QString() : QStringLiteral("the file is empty");
 }
 
 } // namespace
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString fileWriteMessage(const QString& path, const QString& why)
 {
@@ -117,8 +138,9 @@ void StreamedFile::write(const char* data, qint64 size)
 {
     if (!m_file)
         throw FileWriteError(fileWriteMessage(m_path, QStringLiteral("the file was already closed.")));
+    errno = 0;
     if (m_file->write(data, size) != size)
-        fail(m_file->errorString());
+        fail(failureReason(*m_file));
     m_written += size;
 }
 
@@ -128,17 +150,19 @@ void StreamedFile::commit()
         throw FileWriteError(fileWriteMessage(m_path, QStringLiteral("the file was already closed.")));
     // QSaveFile::commit() flushes too, but renames even when that flush
     // failed.
+    errno = 0;
     if (!m_file->flush() || m_file->error() != QFileDevice::NoError)
-        fail(m_file->errorString());
+        fail(failureReason(*m_file));
     if (syncHandle(m_file->handle()) != 0)
-        fail(systemError(errno));
+        fail(systemErrorText(errno));
     struct stat st {};
     if (::fstat(m_file->handle(), &st) != 0)
-        fail(systemError(errno));
+        fail(systemErrorText(errno));
     if (st.st_size != m_written)
         fail(QStringLiteral("only %1 of %2 bytes reached the disk").arg(qint64(st.st_size)).arg(m_written));
+    errno = 0;
     const bool done = m_file->commit();
-    const QString why = m_file->errorString();
+    const QString why = done ? QString() : failureReason(*m_file);
     m_file.reset();
     if (!done)
         throw FileWriteError(fileWriteMessage(m_path, why));
@@ -163,9 +187,11 @@ StagedFiles::~StagedFiles() = default; // the folder goes with everything in it
 QString StagedFiles::add(const QString& chosen, const QString& stagedName, Check check)
 {
     // A link is followed, as QSaveFile does: the file it points to is
-    // replaced, the link stays.
-    const QFileInfo info(chosen);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : chosen;
+    // replaced, the link stays. A link into a folder that does not exist is
+    // refused as the streamed outputs refuse it, never replaced by a file.
+    const QString target = linkedFile(chosen);
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        throw FileWriteError(fileWriteMessage(chosen, systemErrorText(ENOENT)));
     requireWritableTarget(target);
     if (!m_folder) {
         m_folder = std::make_unique<Folder>(target);
@@ -190,7 +216,7 @@ void StagedFiles::commit()
         if (!file.open(QIODevice::ReadOnly))
             throw FileWriteError(fileWriteMessage(m.target, file.errorString()));
         if (syncHandle(file.handle()) != 0)
-            throw FileWriteError(fileWriteMessage(m.target, systemError(errno)));
+            throw FileWriteError(fileWriteMessage(m.target, systemErrorText(errno)));
         const QString why = m.check(file, file.size());
         if (!why.isEmpty())
             throw FileWriteError(fileWriteMessage(m.target, why));
@@ -205,7 +231,7 @@ void StagedFiles::commit()
         if (::stat(to.constData(), &st) == 0)
             ::chmod(from.constData(), st.st_mode & 07777);
         if (std::rename(from.constData(), to.constData()) != 0)
-            throw FileWriteError(fileWriteMessage(m.target, systemError(errno)));
+            throw FileWriteError(fileWriteMessage(m.target, systemErrorText(errno)));
     }
     syncFolder(QFileInfo(m_members.front().target).absolutePath());
     m_members.clear();

@@ -10,7 +10,9 @@
 //     every write() said yes;
 //   - only then is it renamed over the target.
 // On any failure the temporary file is removed, the target stays byte for
-// byte as it was, and FileWriteError says which file and why.
+// byte as it was, and FileWriteError says which file and why: the operating
+// system's own reason where it gives one ("No space left on device", "Disk
+// quota exceeded", "Input/output error").
 //
 // A target that exists without any write permission bit (chmod 0444), or
 // that the user may not write, is refused before anything is written, with
@@ -111,7 +113,9 @@ public:
     // (targetRefusal) or a folder that takes no file throws FileWriteError.
     // Without a check a staged file only has to be non-empty. A target that
     // is a symbolic link stands for the file it points to (as with
-    // writeFileSafely): that file is replaced and the link stays.
+    // writeFileSafely): that file is replaced and the link stays; a target
+    // whose folder does not exist (a dangling link into a missing folder
+    // included) throws "No such file or directory".
     QString add(const QString& target, const QString& stagedName, Check check = {});
 
     // Checks every staged file (present, synced to the disk, complete by its
@@ -133,5 +137,9 @@ private:
 
 // The message of a failed write of `path` ("Cannot write <path>: <why>").
 QString fileWriteMessage(const QString& path, const QString& why);
+
+// The operating system's text of an errno value ("No space left on device"),
+// for the writers whose library leaves the reason in errno.
+QString systemErrorText(int error);
 
 } // namespace qm

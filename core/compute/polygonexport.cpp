@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <shapefil.h>
 #include <vector>
 
@@ -114,6 +115,73 @@ StagedFiles::Check dbfCheck(quint32 records)
     };
 }
 
+// shapelib goes on after a failed write and says nothing; its files are
+// written through these hooks, which keep the system's reason of the first
+// failed write, seek, flush or close (0: none) for the message.
+thread_local int shapeWriteError = 0;
+
+const SAHooks& defaultHooks()
+{
+    static const SAHooks hooks = [] {
+        SAHooks h;
+        SASetupDefaultHooks(&h);
+        return h;
+    }();
+    return hooks;
+}
+
+void keepWriteError(bool failed)
+{
+    if (failed && shapeWriteError == 0)
+        shapeWriteError = errno != 0 ? errno : EIO;
+}
+
+SAOffset hookedWrite(void* p, SAOffset size, SAOffset count, SAFile file)
+{
+    errno = 0;
+    const SAOffset written = defaultHooks().FWrite(p, size, count, file);
+    keepWriteError(written != count);
+    return written;
+}
+
+// A seek writes out what stdio holds of the file first.
+SAOffset hookedSeek(SAFile file, SAOffset offset, int whence)
+{
+    errno = 0;
+    const SAOffset result = defaultHooks().FSeek(file, offset, whence);
+    keepWriteError(result != 0);
+    return result;
+}
+
+int hookedFlush(SAFile file)
+{
+    errno = 0;
+    const int result = defaultHooks().FFlush(file);
+    keepWriteError(result != 0);
+    return result;
+}
+
+int hookedClose(SAFile file)
+{
+    errno = 0;
+    const int result = defaultHooks().FClose(file);
+    keepWriteError(result != 0);
+    return result;
+}
+
+SAHooks* writeHooks()
+{
+    static SAHooks hooks = [] {
+        SAHooks h = defaultHooks();
+        h.FWrite = hookedWrite;
+        h.FSeek = hookedSeek;
+        h.FFlush = hookedFlush;
+        h.FClose = hookedClose;
+        return h;
+    }();
+    return &hooks;
+}
+
 } // namespace
 
 void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj)
@@ -141,7 +209,8 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
         xs.push_back(v.x);
         ys.push_back(v.y);
     }
-    SHPHandle shp = SHPCreate(base.constData(), SHPT_POLYGON);
+    shapeWriteError = 0;
+    SHPHandle shp = SHPCreateLL(base.constData(), SHPT_POLYGON, writeHooks());
     if (!shp)
         throw fail(QStringLiteral("the shape file cannot be created"));
     SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGON, int(xs.size()), xs.data(), ys.data(), nullptr);
@@ -152,21 +221,27 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
         SHPDestroyObject(shape);
     }
     SHPClose(shp);
+    if (shapeWriteError != 0)
+        throw fail(systemErrorText(shapeWriteError));
     if (!ok)
         throw fail(QStringLiteral("the polygon cannot be written"));
 
-    DBFHandle dbf = DBFCreate(base.constData());
+    // The code page DBFCreate gives.
+    DBFHandle dbf = DBFCreateLL(base.constData(), "LDID/87", writeHooks());
     if (!dbf)
         throw fail(QStringLiteral("the attribute table cannot be created"));
     ok = DBFAddField(dbf, "FIRST_FLD", FTString, 40, 0) == 0 && DBFAddField(dbf, "SECOND_FLD", FTString, 40, 0) == 1
          && DBFWriteStringAttribute(dbf, 0, 0, "First") && DBFWriteStringAttribute(dbf, 0, 1, "Polygon");
     DBFClose(dbf);
+    if (shapeWriteError != 0)
+        throw fail(systemErrorText(shapeWriteError));
     if (!ok)
         throw fail(QStringLiteral("the attribute table cannot be written"));
 
     QFile prjFile(prjPath);
+    errno = 0;
     if (!prjFile.open(QIODevice::WriteOnly) || prjFile.write(prjBytes) != prjBytes.size() || !prjFile.flush())
-        throw fail(prjFile.errorString());
+        throw fail(errno != 0 ? systemErrorText(errno) : prjFile.errorString());
     prjFile.close();
 
     set.commit();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -359,14 +360,23 @@ void WorkbookWriter::close()
 {
     if (!m_workbook)
         throw WorkbookError(QStringLiteral("The workbook is closed"));
+    errno = 0;
     const lxw_error error = workbook_close(m_workbook);
+    // A failed file operation leaves the system's reason in errno ("No
+    // space left on device"); the library's own text would only say
+    // "Zip generic error ZIP_ERRNO".
+    const int systemError = errno;
     m_workbook = nullptr;
     m_sheets.clear();
     m_formats.clear();
     if (error != LXW_NO_ERROR) {
         abandon();
+        const bool fileOperation = error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_CREATING_XLSX_FILE
+                                   || error == LXW_ERROR_CREATING_TMPFILE;
         throw WorkbookError(QStringLiteral("Cannot write the workbook %1: %2")
-                                .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(lxw_strerror(error))));
+                                .arg(QDir::toNativeSeparators(m_path),
+                                     fileOperation && systemError != 0 ? systemErrorText(systemError)
+                                                                       : QString::fromUtf8(lxw_strerror(error))));
     }
     try {
         m_staged->commit();

@@ -53,9 +53,13 @@ LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, st
     // The LDP database keeps the points database's DateTime form.
     values << pointTimestampText(when);
 
-    const auto error = insertRow(dbLDPUserFile, insertStatement(row.parameters.size()).constData(), values);
+    const auto error =
+        insertRow(dbLDPUserFile, "lowdistortionprojection", insertStatement(row.parameters.size()).constData(), values);
+    if (error && error->damaged)
+        return {false,
+                QStringLiteral("The LDP was not stored: %1.").arg(damagedDatabaseText(dbLDPUserFile, error->message))};
     if (error)
-        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1").arg(*error)};
+        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1").arg(error->message)};
     return {true, QString()};
 }
 

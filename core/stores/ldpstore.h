@@ -56,7 +56,9 @@ struct LDPStoreResult {
 // file must exist: a missing file is a failure, never a new empty database.
 // A name or description holding the record separator is refused (the LDP
 // could never be dragged back). A database error rolls back and writes the
-// line "Error <database message>:" to standard output.
+// line "Error <database message>:" to standard output. As with a point, a
+// damaged file stores nothing and gives "The LDP was not stored: the
+// database <path> is damaged (<why>)."
 LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row,
                         std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 

@@ -33,11 +33,13 @@ PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
     if (containsRecordSeparator(point.PointName))
         return {false, recordSeparatorInNameMessage()};
 
-    const auto error = insertRow(dbFile, INSERT_SQL,
+    const auto error = insertRow(dbFile, "geoprojcoors", INSERT_SQL,
                                  {point.PointName, point.Y, point.X, point.Height, point.VertRef, point.PointGroup,
                                   point.CRS, point.DatumCode, point.AngleFormat, pointTimestampText(when)});
+    if (error && error->damaged)
+        return {false, QStringLiteral("The point was not stored: %1.").arg(damagedDatabaseText(dbFile, error->message))};
     if (error)
-        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1").arg(*error)};
+        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1").arg(error->message)};
     return {true, QString()};
 }
 

@@ -33,7 +33,10 @@ QString pointTimestampText(std::chrono::system_clock::time_point when);
 //
 // A name holding the record separator is refused before the file is opened.
 // A database error rolls the transaction back and writes the line
-// "Error <database message>:" to standard output.
+// "Error <database message>:" to standard output. The store is reported
+// done only when the file passed its check and the new row was read back
+// (core/stores/rowinsert.h); a damaged file stores nothing and gives
+// "The point was not stored: the database <path> is damaged (<why>)."
 PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
                             std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 

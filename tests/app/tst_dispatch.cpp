@@ -9,6 +9,7 @@
 #include "app/theme.h"
 #include "app/tilewidget.h"
 #include "config/settings.h"
+#include "diskfull.h"
 #include "testsupport.h"
 #include "widgets/extended.h"
 #include "widgets/interaction.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
+#include <sys/stat.h>
 
 using qm::Platform;
 using qm::SubProgram;
@@ -144,6 +147,8 @@ private Q_SLOTS:
     void unknownNamesOpenNothing();
     void unbuiltToolOpensNothing();
     void builtToolsOpenTheirDialogs();
+    void unsavedToolChoiceIsSaid_data();
+    void unsavedToolChoiceIsSaid();
     void failingConstructionKeepsField();
 
     void aboutBox();
@@ -347,17 +352,23 @@ void TestDispatch::unbuiltToolOpensNothing()
     QVERIFY(!app.lastDialog(SubProgram::PSF));
 }
 
+// A data directory with the installed databases.
+static bool installDatabases(const QTemporaryDir& data)
+{
+    const QDir installed(qmtest::resourcesDir() + QStringLiteral("/database"));
+    bool ok = data.isValid() && QDir(data.path()).mkpath(QStringLiteral("database"));
+    for (const QString& file : installed.entryList(QDir::Files))
+        ok = ok && QFile::copy(installed.filePath(file), data.path() + QStringLiteral("/database/") + file);
+    return ok;
+}
+
 void TestDispatch::builtToolsOpenTheirDialogs()
 {
     // The program's own table: every tool that is wired opens a dialog of
     // its own; the others do nothing yet. The tools run on a data directory
     // with the installed databases, and nothing waits on a box.
     QTemporaryDir data;
-    QVERIFY(data.isValid());
-    const QDir installed(qmtest::resourcesDir() + QStringLiteral("/database"));
-    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("database")));
-    for (const QString& file : installed.entryList(QDir::Files))
-        QVERIFY(QFile::copy(installed.filePath(file), data.path() + QStringLiteral("/database/") + file));
+    QVERIFY(installDatabases(data));
     qm::RecordingInteraction recorder;
     qm::ScopedInteraction scoped(recorder);
     qm::MyApp app(1.0, data.path(), {Platform::Linux});
@@ -375,6 +386,63 @@ void TestDispatch::builtToolsOpenTheirDialogs()
         first->close();
         app.lastDialog(entry.member)->close();
     }
+}
+
+void TestDispatch::unsavedToolChoiceIsSaid_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << QStringLiteral("full");
+    QTest::newRow("read-only file") << QStringLiteral("read-only");
+    QTest::newRow("deleted data directory") << QStringLiteral("deleted");
+}
+
+// Every tool that keeps its system choice in crs.xml says, once as it
+// closes, that the choice could not be saved. Before, it was dropped without
+// a word and the next window opened on another choice.
+void TestDispatch::unsavedToolChoiceIsSaid()
+{
+    QFETCH(QString, cause);
+    QTemporaryDir data;
+    QVERIFY(installDatabases(data));
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    qm::MyApp app(1.0, data.path(), {Platform::Linux});
+    const QString crs = data.filePath(QStringLiteral("crs.xml"));
+    const QByteArray before = qmtest::readFile(crs);
+    QVERIFY(!before.isEmpty());
+    QList<std::pair<QString, QPointer<QDialog>>> open;
+    for (const qm::ToolEntry& entry : qm::builtinToolTable()) {
+        if (!entry.create)
+            continue;
+        doubleClick(app, qm::subProgramName(entry.member));
+        open.append({qm::subProgramName(entry.member), app.lastDialog(entry.member)});
+        QVERIFY(open.last().second);
+    }
+    if (cause == QStringLiteral("read-only"))
+        QCOMPARE(chmod(QFile::encodeName(crs).constData(), 0444), 0);
+    if (cause == QStringLiteral("deleted"))
+        QVERIFY(QDir(data.path()).removeRecursively());
+
+    const QString text = QStringLiteral("The system choice could not be saved to %1.").arg(crs);
+    QStringList said;
+    {
+        std::optional<qmtest::FileSizeLimit> full;
+        if (cause == QStringLiteral("full"))
+            full.emplace(16);
+        for (const auto& [name, dialog] : open) {
+            const qsizetype earlier = recorder.calls(qm::RecordingInteraction::Call::MessageBox).size();
+            dialog->close();
+            const auto boxes = recorder.calls(qm::RecordingInteraction::Call::MessageBox);
+            for (qsizetype i = earlier; i < boxes.size(); ++i) {
+                if (boxes[i].message.title == QStringLiteral("Error") && boxes[i].message.text == text)
+                    said << name;
+            }
+        }
+    }
+    said.sort();
+    QCOMPARE(said, (QStringList{"AREA", "FUTM2UTM", "LDPCHK", "LSF", "PSF", "UTM2UTM"}));
+    if (cause != QStringLiteral("deleted"))
+        QCOMPARE(qmtest::readFile(crs), before);
 }
 
 void TestDispatch::failingConstructionKeepsField()

@@ -4,6 +4,7 @@
 // file.
 
 #include "browser_fixture.h"
+#include "diskfull.h"
 #include "databases/geoprojcoorsdb.h"
 #include "pointsdb_fixture.h"
 #include "widgets/extended.h"
@@ -351,30 +352,38 @@ private slots:
         checkHidden(d);
     }
 
+    void fileThatCannotBeOpened_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << false;
+        // A page of a table the browse query joins cannot be read. Before,
+        // the list showed no point at all, and nothing said why.
+        QTest::newRow("damaged") << true;
+    }
+
     void fileThatCannotBeOpened()
     {
-        const QString empty = m_dir.filePath(QStringLiteral("no database here"));
-        QDir().mkpath(empty + QStringLiteral("/database"));
+        QFETCH(bool, damaged);
+        const QString dataDir = qmtest::unopenableDataDir(damaged, m_dir.filePath(QStringLiteral("no database here")),
+                                                          m_respath, m_db, QStringLiteral("datum"));
+        QVERIFY(!dataDir.isEmpty());
+        const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
         Rec rec;
         qm::ScopedInteraction use(rec);
-        qm::GeoProjCoordinatesDBDialog d(nullptr, 1.0, empty);
-        QCOMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
-        const qm::MessageBoxRequest box = rec.calls()[0].message;
-        QCOMPARE(box.title, QStringLiteral("Cannot open database"));
-        QCOMPARE(box.text, QStringLiteral("Unable to establish a database connection.\n"));
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
-        QCOMPARE(box.icon, qm::MessageIcon::Critical);
-        QVERIFY(!rec.calls()[0].parent);
+        qm::GeoProjCoordinatesDBDialog d(nullptr, 1.0, dataDir);
+        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(damaged, d.dbFile));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!d.projectModel);
-        // No empty database is left behind.
-        QVERIFY(!QFile::exists(d.dbFile));
+        // No empty database is left behind; a damaged one stays as it was.
+        QCOMPARE(QFile::exists(d.dbFile), damaged);
         // The empty form: nothing happens and nothing fails.
         d.show();
         for (QPushButton* b : d.findChildren<QPushButton*>())
             b->click();
         d.refreshTableView();
         QCOMPARE(rec.calls().size(), 1);
-        QVERIFY(!QFile::exists(d.dbFile));
+        QCOMPARE(qmtest::folderSnapshot(dataDir + QStringLiteral("/database")), before);
     }
 
     // Before: a delete or an edit the database refused was silent and the

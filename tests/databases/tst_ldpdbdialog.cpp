@@ -4,6 +4,7 @@
 // and browsers beside each other.
 
 #include "browser_fixture.h"
+#include "diskfull.h"
 #include "databases/geoprojcoorsdb.h"
 #include "databases/ldpdb.h"
 #include "ldpdb_fixture.h"
@@ -315,28 +316,36 @@ private slots:
         QCOMPARE(d.projectModel->rowCount(), 8);
     }
 
-    void missingFile()
+    void fileThatCannotBeOpened_data()
     {
-        const QString empty = m_dir.filePath(QStringLiteral("no database here"));
-        QDir().mkpath(empty + QStringLiteral("/database"));
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << false;
+        // The page of the LDP rows cannot be read. Before, the list showed
+        // no LDP at all, and nothing said why.
+        QTest::newRow("damaged") << true;
+    }
+
+    void fileThatCannotBeOpened()
+    {
+        QFETCH(bool, damaged);
+        const QString dataDir = qmtest::unopenableDataDir(damaged, m_dir.filePath(QStringLiteral("no database here")),
+                                                          m_respath, m_db, QStringLiteral("lowdistortionprojection"));
+        QVERIFY(!dataDir.isEmpty());
+        const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
         Rec rec;
         qm::ScopedInteraction use(rec);
-        qm::LDPDBDialog d(nullptr, 1.0, empty);
-        QCOMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
-        const qm::MessageBoxRequest box = rec.calls()[0].message;
-        QCOMPARE(box.title, QStringLiteral("Cannot open database"));
-        QCOMPARE(box.text, QStringLiteral("Unable to establish a database connection.\n"));
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
-        QCOMPARE(box.icon, qm::MessageIcon::Critical);
-        QVERIFY(!box.parent);
+        qm::LDPDBDialog d(nullptr, 1.0, dataDir);
+        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(damaged, d.dbLDPUserFile));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!d.projectModel);
-        QVERIFY(!QFile::exists(d.dbLDPUserFile));
+        QCOMPARE(QFile::exists(d.dbLDPUserFile), damaged);
         // The empty form: its buttons do nothing.
         d.show();
         for (QPushButton* b : d.findChildren<QPushButton*>())
             b->click();
         QCOMPARE(rec.calls().size(), 1);
-        QVERIFY(!QFile::exists(d.dbLDPUserFile));
+        QCOMPARE(qmtest::folderSnapshot(dataDir + QStringLiteral("/database")), before);
     }
 
     void besideOtherBrowsers()

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the database browser tests: a table view that writes its drags
-// down instead of running them, and typing into a cell's own editor.
+// down instead of running them, typing into a cell's own editor, and the box
+// of a browser that could not open its file.
 
 #include <QApplication>
 #include <QDrag>
@@ -10,6 +11,9 @@
 #include <QPointer>
 #include <QTableView>
 #include <QtTest>
+
+#include "sqlfixture.h"
+#include "widgets/interaction.h"
 
 namespace qmtest {
 
@@ -60,6 +64,43 @@ inline QPointer<QLineEdit> typeIntoCell(QTableView* view, const QModelIndex& ind
     QTest::keyClicks(line, text);
     QTest::keyClick(line, Qt::Key_Return);
     return line;
+}
+
+// The one box of a browser that could not open its file: "Cannot open
+// database" with `text`, Cancel only, critical, on no parent.
+inline void verifyCannotOpenBox(const qm::RecordingInteraction& rec, const QString& text)
+{
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    const qm::MessageBoxRequest& box = boxes.first().message;
+    QCOMPARE(box.title, QStringLiteral("Cannot open database"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    QCOMPARE(box.icon, qm::MessageIcon::Critical);
+    QVERIFY(!box.parent);
+    QVERIFY(!boxes.first().parent);
+}
+
+// The data directory of a browser whose file cannot be opened: `empty`
+// (made, with an empty database folder) when the file is missing, else
+// `respath` with the first page of `table`'s rows in `db` overwritten (the
+// empty text when that failed).
+inline QString unopenableDataDir(bool damaged, const QString& empty, const QString& respath, const QString& db,
+                                 const QString& table)
+{
+    QDir().mkpath(empty + QStringLiteral("/database"));
+    if (!damaged)
+        return empty;
+    const QList<qlonglong> pages = leafPages(db, table);
+    return !pages.isEmpty() && overwritePage(db, pages.first()) ? respath : QString();
+}
+
+// The text of that box for a file that is missing, or damaged as
+// overwritePage damages it.
+inline QString cannotOpenText(bool damaged, const QString& file)
+{
+    return damaged ? QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file)
+                   : QStringLiteral("Unable to establish a database connection.\n");
 }
 
 } // namespace qmtest

@@ -93,4 +93,27 @@ inline QList<QVariantList> storedPointRows(const QString& pointsFile)
                                                 "AngleFormat FROM geoprojcoors ORDER BY PointID"));
 }
 
+// The pages of `table` that hold its rows (its b-tree's leaves), in page
+// order, from SQLite's dbstat table.
+inline QList<qlonglong> leafPages(const QString& file, const QString& table)
+{
+    QList<qlonglong> pages;
+    for (const QVariantList& row : queryRows(file, QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' "
+                                                                  "AND pagetype = 'leaf' ORDER BY pageno").arg(table)))
+        pages << row.value(0).toLongLong();
+    return pages;
+}
+
+// Damages a database file as a failing disk can: page `page` (1 is the
+// first) is overwritten with bytes that are no page SQLite knows; every other
+// byte of the file stays as it was.
+inline bool overwritePage(const QString& file, qlonglong page)
+{
+    const qlonglong size = queryValue(file, QStringLiteral("PRAGMA page_size")).toLongLong();
+    QFile f(file);
+    if (size <= 0 || page < 1 || !f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * size))
+        return false;
+    return f.write(QByteArray(size, '\xff')) == size;
+}
+
 } // namespace qmtest

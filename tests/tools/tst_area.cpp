@@ -558,7 +558,8 @@ void TestArea::mapPageAndKml()
 // window was lost; now the window closes once the workbook is written.
 void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
 {
-    Tool t;
+    // With crs.xml, so that closing saves the choice without a word.
+    Tool t(true);
     t.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
     // A ring of 1,500 vertices around 1500000 N, 600000 E (UTM 47N).

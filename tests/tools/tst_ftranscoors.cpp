@@ -663,7 +663,8 @@ void TestFileTransformDialog::dragCarriesThePressedRow()
 // lost; now the window closes once the workbook is written and reported.
 void TestFileTransformDialog::closeDuringExportWaitsForItsEnd()
 {
-    Tool t;
+    // With crs.xml, so that closing saves the choice without a word.
+    Tool t(crsXml(QStringLiteral("0,0,374"), QStringLiteral("1,0,374")));
     t.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
     const int rows = 3 * WORKBOOK_PROGRESS_ROWS;

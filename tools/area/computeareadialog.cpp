@@ -453,9 +453,9 @@ void ComputeAreaDialog::showEvent(QShowEvent* ev)
 
 void ComputeAreaDialog::saveChoice()
 {
-    readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, QString(),
-                                         {CrsComboSelection{comboBoxGroup->currentIndex(),
-                                                            comboBoxSystem->currentIndex(), comboBoxDatum->currentIndex()}});
+    const CrsComboSelection choice{comboBoxGroup->currentIndex(), comboBoxSystem->currentIndex(),
+                                   comboBoxDatum->currentIndex()};
+    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, QString(), {choice}));
 }
 
 void ComputeAreaDialog::closeEvent(QCloseEvent* event)

@@ -476,7 +476,7 @@ void FileTransformCoorsDialog::saveChoices() const
         {comboBoxGroupInput->currentIndex(), comboBoxSystemInput->currentIndex(), comboBoxDatumInput->currentIndex()},
         {comboBoxGroupOutput->currentIndex(), comboBoxSystemOutput->currentIndex(),
          comboBoxDatumOutput->currentIndex()}};
-    readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
+    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice));
 }
 
 void FileTransformCoorsDialog::updateCRSInputAndOutput()

@@ -353,9 +353,8 @@ void LDPCheckedDialog::restoreChoice()
 
 void LDPCheckedDialog::saveChoice()
 {
-    readWriteCRSXMLFile().saveToolChoice(
-        m_xmlFile, CRS_TAG, QString(),
-        {CrsComboSelection{0, comboBoxProjection->currentIndex(), comboBoxSrcDatum->currentIndex()}});
+    const CrsComboSelection choice{0, comboBoxProjection->currentIndex(), comboBoxSrcDatum->currentIndex()};
+    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, QString(), {choice}));
 }
 
 void LDPCheckedDialog::closeEvent(QCloseEvent* event)

@@ -166,7 +166,7 @@ void LineScaleFactorDialog::showEvent(QShowEvent*)
 
 void LineScaleFactorDialog::closeEvent(QCloseEvent* event)
 {
-    readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()});
+    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()}));
     event->accept();
 }
 

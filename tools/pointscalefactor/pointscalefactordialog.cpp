@@ -134,7 +134,7 @@ void PointScaleFactorDialog::showEvent(QShowEvent*)
 
 void PointScaleFactorDialog::closeEvent(QCloseEvent* event)
 {
-    readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()});
+    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()}));
     event->accept();
 }
 

@@ -330,7 +330,7 @@ void TransformCoorsDialog::saveChoices()
     for (const TransformPanel& p : m_panels)
         choice.append(CrsComboSelection{p.comboBoxGroup->currentIndex(), p.comboBoxSystem->currentIndex(),
                                         p.comboBoxDatum->currentIndex()});
-    readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice);
+    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice));
 }
 
 void TransformCoorsDialog::closeEvent(QCloseEvent* event)

@@ -324,11 +324,19 @@ void TestSafeFile::everyOutput()
     for (const QString& t : targets)
         QVERIFY(qmtest::writeFile(dir.filePath(t), "the user's old " + t.toUtf8()));
     const auto before = folderSnapshot(dir.path());
+    QString message = QStringLiteral("written");
     {
         FileSizeLimit full(room);
-        QVERIFY_THROWS_EXCEPTION(Error, writeOutput(Output(output), dir.path()));
+        try {
+            writeOutput(Output(output), dir.path());
+        } catch (const Error& e) {
+            message = e.message();
+        }
     }
     QCOMPARE(folderSnapshot(dir.path()), before);
+    // The system's reason, as a full disk gives "No space left on device".
+    // Before, the streamed outputs said "Unknown error".
+    QVERIFY2(message.endsWith(QStringLiteral(": File too large")), qPrintable(message));
 
     const QString readOnly = dir.filePath(targets.last());
     setMode(readOnly, 0444);
@@ -340,6 +348,24 @@ void TestSafeFile::everyOutput()
     }
     QCOMPARE(folderSnapshot(dir.path()), before);
     QCOMPARE(modeOf(readOnly), mode_t(0444));
+
+    // Links into a folder that does not exist: refused like a missing
+    // folder. Before, the workbooks and the shapefile replaced the link by a
+    // plain file.
+    for (const QString& t : targets) {
+        QVERIFY(QFile::remove(dir.filePath(t)));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone/") + t), dir.filePath(t)));
+    }
+    const auto linked = folderSnapshot(dir.path());
+    try {
+        writeOutput(Output(output), dir.path());
+        QFAIL("a dangling link was replaced");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot write %1: No such file or directory").arg(dir.filePath(targets.first())));
+    }
+    QCOMPARE(folderSnapshot(dir.path()), linked);
+    for (const QString& t : targets)
+        QVERIFY(QFileInfo(dir.filePath(t)).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)

@@ -10,6 +10,7 @@
 #include "core/crs/systempath.h"
 #include "core/crs/systemset.h"
 #include "databases/ldpdb.h"
+#include "diskfull.h"
 #include "ldpdb_fixture.h"
 #include "sqlfixture.h"
 #include "testsupport.h"
@@ -67,6 +68,7 @@ private slots:
     void storedRowHoldsTheSlots_data();
     void storedRowHoldsTheSlots();
     void failuresStoreNothing();
+    void damagedDatabaseStoresNothing();
     void recordReading_data();
     void recordReading();
     void storedLDPReadsBackAndTransformsAsTheTools_data();
@@ -170,6 +172,27 @@ void TestLDPStore::failuresStoreNothing()
     QVERIFY(!r.stored);
     QVERIFY2(r.message.contains(QStringLiteral("lowdistortionprojection")), qPrintable(r.message));
     QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM lowdistortionprojection")).toInt(), 0);
+}
+
+// A page the insert never reads is damaged (an early page of the table; the
+// new row goes into the last one). Before, the LDP was reported stored, and
+// the browser and the tools' lists found nothing after the damaged page.
+void TestLDPStore::damagedDatabaseStoresNothing()
+{
+    QVERIFY(qmtest::execSql(m_db, QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO lowdistortionprojection (Name, Description, PROJECTION, DATUM_CODE) "
+        "SELECT 'Site ' || i, hex(randomblob(40)), 0, 6240 FROM n;")).isEmpty());
+    const QList<qlonglong> pages = qmtest::leafPages(m_db, QStringLiteral("lowdistortionprojection"));
+    QVERIFY(pages.size() > 2);
+    QVERIFY(qmtest::overwritePage(m_db, pages.at(1)));
+    const auto before = qmtest::folderSnapshot(QFileInfo(m_db).absolutePath());
+
+    const LDPStoreResult r = storeLDP(m_db, row(LDPProjectionType::TransverseMercator, TM_DMS, 1));
+    QVERIFY(!r.stored);
+    QCOMPARE(r.message, QStringLiteral("The LDP was not stored: the database %1 is damaged "
+                                       "(database disk image is malformed).").arg(m_db));
+    QCOMPARE(qmtest::folderSnapshot(QFileInfo(m_db).absolutePath()), before);
 }
 
 void TestLDPStore::recordReading_data()

@@ -1,6 +1,7 @@
 // Storing a point: the row as written, the time text, and every failure
 // reported (a point the user asked to store is never lost silently).
 
+#include "diskfull.h"
 #include "pointrecord.h"
 #include "core/stores/pointsstore.h"
 #include "../databases/pointsdb_fixture.h"
@@ -149,6 +150,42 @@ private slots:
         QCOMPARE(pointCount(), 1);
     }
 
+    void damagedDatabaseStoresNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("leaf");
+        // Pages the insert never reads: a lookup table the browser joins,
+        // and an early page of the points themselves (the new row goes into
+        // the last one). Before, the store reported success and the browser
+        // found nothing after the damaged page.
+        QTest::newRow("lookup table") << QStringLiteral("verticalref") << 0;
+        QTest::newRow("earlier page of the points") << QStringLiteral("geoprojcoors") << 1;
+    }
+
+    void damagedDatabaseStoresNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, leaf);
+        QVERIFY(qmtest::execSql(m_db, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO geoprojcoors (PointName, Y, X, VertRef, PointGroup, CRS, DatumCode, AngleFormat) "
+            "SELECT 'Stake ' || i || ' ' || hex(randomblob(20)), '13.75', '100.5', -1, 0, 4326, 6326, 0 FROM n;")).isEmpty());
+        const QList<qlonglong> pages = qmtest::leafPages(m_db, table);
+        QVERIFY(leaf < pages.size());
+        QVERIFY(pages.at(leaf) != qmtest::leafPages(m_db, QStringLiteral("geoprojcoors")).last());
+        QVERIFY(qmtest::overwritePage(m_db, pages.at(leaf)));
+        const auto before = qmtest::folderSnapshot(QFileInfo(m_db).absolutePath());
+
+        StdoutCapture out(m_dir.filePath(QStringLiteral("out.txt")));
+        const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
+        const QString printed = out.finish();
+        QVERIFY(!r.stored);
+        QCOMPARE(r.message, QStringLiteral("The point was not stored: the database %1 is damaged "
+                                           "(database disk image is malformed).").arg(m_db));
+        QCOMPARE(printed, QStringLiteral("Error database disk image is malformed:\n"));
+        QCOMPARE(qmtest::folderSnapshot(QFileInfo(m_db).absolutePath()), before);
+    }
+
     void notADatabase()
     {
         const QString junk = m_dir.filePath(QStringLiteral("junk.s3db"));
@@ -160,6 +197,8 @@ private slots:
         const qm::PointStoreResult r = qm::storePoint(junk, geographicPoint());
         out.finish();
         QVERIFY(!r.stored);
+        QCOMPARE(r.message, QStringLiteral("The point was not stored: the database %1 is damaged "
+                                           "(file is not a database).").arg(junk));
         QCOMPARE(QFileInfo(junk).size(), 4096);
     }
 };
