@@ -12,6 +12,8 @@
 
 #include "databases/browseredits.h"
 
+#include "widgets/slotguard.h"
+
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -136,7 +138,7 @@ struct BrowserForm {
     const char* connectionPrefix;    // connection names: prefix-1, prefix-2, ...
 };
 
-class DatabaseBrowserDialog : public QDialog {
+class DatabaseBrowserDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
 public:
     ~DatabaseBrowserDialog() override;

@@ -27,7 +27,7 @@ namespace qm {
 
 CSVImportOptionsDialog::CSVImportOptionsDialog(QWidget* parent, double ratio,
     const QString& caption, const QString& oktitle)
-    : QDialog(parent), caption(caption), oktitle(oktitle)
+    : GuardedSlots<QDialog>(parent), caption(caption), oktitle(oktitle)
 {
     setupUi(this, ratio);
 }

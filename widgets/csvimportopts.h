@@ -3,6 +3,8 @@
 // before confirming. It parses nothing; the caller asks options() for the
 // chosen file and reads it itself.
 
+#include "widgets/slotguard.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -20,7 +22,7 @@ class QVBoxLayout;
 
 namespace qm {
 
-class CSVImportOptionsDialog : public QDialog {
+class CSVImportOptionsDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
 
 public:
