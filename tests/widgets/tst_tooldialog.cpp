@@ -205,27 +205,28 @@ void TestToolDialog::connectedSlotsRunGuarded()
     QFETCH(QString, text);
     RecordingInteraction rec;
     ScopedInteraction use(rec);
+    // One "Error" box on the window per click.
+    const auto shown = [&](QWidget* window, qsizetype clicks) {
+        const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
+        QCOMPARE(boxes.size(), clicks);
+        for (const auto& box : boxes) {
+            QCOMPARE(box.parent.data(), window);
+            QCOMPARE(box.message.title, QStringLiteral("Error"));
+            QCOMPARE(box.message.text, text);
+            QCOMPARE(box.message.icon, MessageIcon::Warning);
+        }
+    };
     GuardedTool tool(ToolContext{});
     QPushButton* button = tool.button(GuardedTool::Slot(slot), body);
     button->click();
     button->click();
-    const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
-    QCOMPARE(boxes.size(), 2);
-    QCOMPARE(boxes[0].parent.data(), &tool);
-    QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
-    QCOMPARE(boxes[0].message.text, text);
-    QCOMPARE(boxes[0].message.icon, MessageIcon::Warning);
+    shown(&tool, 2);
 
-    // Another window shows it in its "Error" box.
+    // Another window shows it in its own "Error" box.
     rec.clear();
     GuardedWindow window;
     window.button(body)->click();
-    const auto other = rec.calls(RecordingInteraction::Call::MessageBox);
-    QCOMPARE(other.size(), 1);
-    QCOMPARE(other[0].parent.data(), &window);
-    QCOMPARE(other[0].message.title, QStringLiteral("Error"));
-    QCOMPARE(other[0].message.text, text);
-    QCOMPARE(other[0].message.icon, MessageIcon::Warning);
+    shown(&window, 1);
 }
 
 void TestToolDialog::takingInAFileUndoesWhatFailed()
