@@ -107,8 +107,14 @@ void CSVImportOptionsDialog::checkCSVFile()
         textEditCSVFile->clear();
         return;
     }
+    // The beginning of the file: a text field cannot hold the whole of a
+    // file of hundreds of megabytes (nor lay out a line of millions of
+    // characters), and the tool reads the file itself.
     QTextStream stream(&file);
-    textEditCSVFile->setPlainText(stream.readAll());
+    QString text = stream.read(PREVIEW_CHARACTERS);
+    if (!stream.atEnd())
+        text += QStringLiteral("\n[\u2026 the rest of the file is not shown]");
+    textEditCSVFile->setPlainText(text);
     file.close();
 }
 

@@ -53,6 +53,9 @@ public:
     QTextEdit* textEditCSVFile = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
 
+    // The characters of a file the preview shows at most.
+    static constexpr qint64 PREVIEW_CHARACTERS = 65536;
+
 public slots:
     void checkCSVFile();
 };
