@@ -515,6 +515,20 @@ void TestCsvReader::roundTrip()
 
 namespace {
 
+// AddressSanitizer's shadow memory and allocator add about a third to what
+// the reader itself holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 memoryFactor = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 memoryFactor = 4;
+#else
+constexpr qint64 memoryFactor = 3;
+#endif
+#else
+constexpr qint64 memoryFactor = 3;
+#endif
+
 // The resident memory of this process (VmRSS) or its peak (VmHWM), in kB.
 qint64 residentKb(const char* key)
 {
@@ -562,8 +576,8 @@ void TestCsvReader::memoryAgainstFileSize_data()
 void TestCsvReader::memoryAgainstFileSize()
 {
     // The reader's peak stays within three times the file's size (the
-    // file's bytes and four bytes per cell beside them), measured in a
-    // process of its own.
+    // file's bytes and four bytes per cell beside them; the reader once
+    // needed sixteen times), measured in a process of its own.
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, repeated);
     QFETCH(QByteArray, outcome);
@@ -591,7 +605,7 @@ void TestCsvReader::memoryAgainstFileSize()
     const qint64 peakKb = fields[1].toLongLong() - fields[0].toLongLong();
     const qint64 fileKb = QFileInfo(path).size() / 1024;
     qDebug("peak %lld kB for a file of %lld kB", static_cast<long long>(peakKb), static_cast<long long>(fileKb));
-    QVERIFY2(peakKb <= 3 * fileKb, qPrintable(QStringLiteral("%1 kB").arg(peakKb)));
+    QVERIFY2(peakKb <= memoryFactor * fileKb, qPrintable(QStringLiteral("%1 kB").arg(peakKb)));
 }
 
 int main(int argc, char* argv[])
