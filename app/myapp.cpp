@@ -104,7 +104,7 @@ MainWindowSizes mainWindowSizes(double ratio)
 }
 
 MyApp::MyApp(double ratio, const QString& respath, const MyAppOptions& options)
-    : QMainWindow(nullptr),
+    : GuardedSlots<QMainWindow>(nullptr),
       ratio(ratio),
       respath(respath),
       platform(options.platform),
@@ -237,15 +237,18 @@ void MyApp::closeEvent(QCloseEvent* event)
 
 void MyApp::listener(const QString& theme)
 {
-    const std::optional<QString> now = themeProvider().query();
-    printDiagnosticLine(now.value_or(theme));
-    if (platform != Platform::Windows)
-        return;
-    for (int row = 0; row < programListWidget->count(); ++row) {
-        if (auto* tile = qobject_cast<QCustomQWidget*>(
-                programListWidget->itemWidget(programListWidget->item(row))))
-            tile->updateTheme();
-    }
+    // Connected from outside the window (the theme listener), so guarded here.
+    guarded([&] {
+        const std::optional<QString> now = themeProvider().query();
+        printDiagnosticLine(now.value_or(theme));
+        if (platform != Platform::Windows)
+            return;
+        for (int row = 0; row < programListWidget->count(); ++row) {
+            if (auto* tile = qobject_cast<QCustomQWidget*>(
+                    programListWidget->itemWidget(programListWidget->item(row))))
+                tile->updateTheme();
+        }
+    });
 }
 
 QDialog* MyApp::lastDialog(SubProgram member) const
@@ -277,11 +280,14 @@ void MyApp::listDoubleClicked(QListWidgetItem* item)
             break;
         }
     } catch (const std::exception& e) {
+        // Named on standard error, and shown by the slot guard.
         std::fprintf(stderr, "%s could not be opened: %s\n", qUtf8Printable(tile->name), e.what());
         std::fflush(stderr);
+        throw;
     } catch (...) {
         std::fprintf(stderr, "%s could not be opened\n", qUtf8Printable(tile->name));
         std::fflush(stderr);
+        throw;
     }
 }
 

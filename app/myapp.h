@@ -9,6 +9,8 @@
 #include "core/base/errors.h"
 #include "core/compute/usersettings.h"
 
+#include "widgets/slotguard.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -67,7 +69,7 @@ struct MyAppOptions {
     const ToolTable* tools = nullptr;
 };
 
-class MyApp : public QMainWindow {
+class MyApp : public GuardedSlots<QMainWindow> {
     Q_OBJECT
 public:
     MyApp(double ratio, const QString& respath, const MyAppOptions& options = {});

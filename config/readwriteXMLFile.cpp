@@ -443,16 +443,18 @@ std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::readElement(const x
         result.append(*selection);
         return result;
     }
-    const QByteArray name = utf8(tag2);
-    for (const xmlNode* child = element->children; child; child = child->next) {
-        if (!isElementNamed(child, name))
-            continue;
+    // The children are read by their number, as saveFile addresses them:
+    // No="1" first, whatever their order in the file; the first number
+    // without a child ends the list.
+    for (int number = 1;; ++number) {
+        const xmlNode* child = numberedChild(element, tag2, number);
+        if (!child)
+            return result;
         const auto selection = readSelection(child);
         if (!selection)
             return std::nullopt;
         result.append(*selection);
     }
-    return result;
 }
 
 bool readWriteCRSXMLFile::updateElement(xmlNode* root, const QString& tag1, const QString& tag2,

@@ -46,8 +46,11 @@ public:
     bool checkAndRepair(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const;
 
     // One tool's choice: for a tool with one choice (tag2 empty) a list of
-    // exactly one selection, otherwise one selection per `tag2` child in
-    // document order. No value when the file cannot be parsed, or when the
+    // exactly one selection, otherwise one selection per `tag2` child by the
+    // number of its attribute No (No="1" first, up to the first number
+    // without a child; the order in the file does not count, and children
+    // without a number are not read, as saveFile does not address them).
+    // No value when the file cannot be parsed, or when the
     // element, one of its Group/System/Datum children or a whole number in
     // them is missing; the tool then keeps the choice its constructor set.
     std::optional<QList<CrsComboSelection>> loadFile(const QString& filename, const QString& tag1,

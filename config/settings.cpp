@@ -42,7 +42,7 @@ QString tr_(const char* text)
 } // namespace
 
 OptionSettingsDialog::OptionSettingsDialog(QWidget* parent, double ratio, const QString& respath)
-    : QDialog(parent)
+    : GuardedSlots<QDialog>(parent)
     , ratio(ratio)
 {
     const QString dataDir = settingsDirectory(platformName(), respath, qEnvironmentVariable("APPDATA"));

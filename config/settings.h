@@ -15,6 +15,8 @@
 #include "config/readwriteXMLFile.h"
 #include "core/compute/usersettings.h"
 
+#include "widgets/slotguard.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QList>
@@ -37,7 +39,7 @@ namespace qm {
 
 class ColorButton;
 
-class OptionSettingsDialog : public QDialog {
+class OptionSettingsDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
 
 public:

@@ -166,7 +166,7 @@ QPoint RecordTableView::dragHotSpot(const QPixmap& image) const
 
 DatabaseBrowserDialog::DatabaseBrowserDialog(QWidget* parent, double ratio_, const QString& respath,
                                              const QString& relativeFile, const BrowserForm& form)
-    : QDialog(parent), ratio(ratio_), m_form(form)
+    : GuardedSlots<QDialog>(parent), ratio(ratio_), m_form(form)
 {
     static quint64 instances = 0;
     m_connectionName = QStringLiteral("%1-%2").arg(QLatin1String(form.connectionPrefix)).arg(++instances);

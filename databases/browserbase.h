@@ -13,6 +13,8 @@
 #include "databases/browseredits.h"
 #include "widgets/rowdragview.h"
 
+#include "widgets/slotguard.h"
+
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -132,7 +134,7 @@ struct BrowserForm {
     const char* connectionPrefix;    // connection names: prefix-1, prefix-2, ...
 };
 
-class DatabaseBrowserDialog : public QDialog {
+class DatabaseBrowserDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
 public:
     ~DatabaseBrowserDialog() override;

@@ -27,7 +27,7 @@ namespace qm {
 
 CSVImportOptionsDialog::CSVImportOptionsDialog(QWidget* parent, double ratio,
     const QString& caption, const QString& oktitle)
-    : QDialog(parent), caption(caption), oktitle(oktitle)
+    : GuardedSlots<QDialog>(parent), caption(caption), oktitle(oktitle)
 {
     setupUi(this, ratio);
 }
@@ -109,8 +109,14 @@ void CSVImportOptionsDialog::checkCSVFile()
         textEditCSVFile->clear();
         return;
     }
+    // The beginning of the file: a text field cannot hold the whole of a
+    // file of hundreds of megabytes (nor lay out a line of millions of
+    // characters), and the tool reads the file itself.
     QTextStream stream(&file);
-    textEditCSVFile->setPlainText(stream.readAll());
+    QString text = stream.read(PREVIEW_CHARACTERS);
+    if (!stream.atEnd())
+        text += QStringLiteral("\n[\u2026 the rest of the file is not shown]");
+    textEditCSVFile->setPlainText(text);
     file.close();
 }
 

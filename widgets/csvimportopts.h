@@ -3,6 +3,8 @@
 // in a read-only preview before confirming. It parses nothing; the caller asks options() for the
 // chosen file and reads it itself.
 
+#include "widgets/slotguard.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -20,7 +22,7 @@ class QVBoxLayout;
 
 namespace qm {
 
-class CSVImportOptionsDialog : public QDialog {
+class CSVImportOptionsDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
 
 public:
@@ -50,6 +52,9 @@ public:
     QHBoxLayout* horizontalLayoutBottom = nullptr;
     QTextEdit* textEditCSVFile = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
+
+    // The characters of a file the preview shows at most.
+    static constexpr qint64 PREVIEW_CHARACTERS = 65536;
 
 public slots:
     void checkCSVFile();

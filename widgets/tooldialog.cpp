@@ -26,7 +26,7 @@
 namespace qm {
 
 ToolDialog::ToolDialog(const ToolContext& context)
-    : QDialog(context.parent), m_ratio(context.ratio), m_apikey(context.apikey), m_title(context.title),
+    : GuardedSlots<QDialog>(context.parent), m_ratio(context.ratio), m_apikey(context.apikey), m_title(context.title),
       m_respath(context.respath)
 {
     if (context.settings) {
@@ -44,7 +44,7 @@ ToolDialog::ToolDialog(const ToolContext& context)
         for (int i = 0; i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
             if (method.methodType() == QMetaMethod::Signal && method.name() == "settingsChanged") {
-                connect(source, method, this, metaObject()->method(slot));
+                QObject::connect(source, method, this, metaObject()->method(slot)); // the slot guards itself
                 break;
             }
         }
@@ -138,8 +138,13 @@ void ToolDialog::showError(const QString& text, const QString& title, std::optio
     interaction().messageBox(request);
 }
 
-void ToolDialog::reportFailure(const Error& e)
+void ToolDialog::showFailure(const QString& text, const Error* error)
 {
+    if (!error) {
+        showError(text);
+        return;
+    }
+    const Error& e = *error;
     // The readers' types stand on their own below Error, so each is named.
     const bool readerError = dynamic_cast<const LatitudeLongitudeError*>(&e)
         || dynamic_cast<const InputDecimalError*>(&e) || dynamic_cast<const CoordinatesColumnError*>(&e)

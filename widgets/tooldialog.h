@@ -23,8 +23,10 @@
 //       explicit MyToolDialog(const qm::ToolContext& context) : ToolDialog(context) { setupUi(this, ratio()); }
 //   };
 //
-// Every slot has one shape: it runs inside guarded(), reads and trims the
-// fields, refuses an empty field with the tool's own message, computes
+// Every slot runs inside the slot guard (widgets/slotguard.h): the tool's
+// connect() puts each slot it connects there. A slot has one shape: it
+// (or a helper that it calls and tests call directly) runs inside guarded(),
+// reads and trims the fields, refuses an empty field with the tool's own message, computes
 // everything (a GUI-free function of core/), and only then writes the
 // fields, so that a failure never leaves a panel half updated:
 //
@@ -52,6 +54,7 @@
 #include "core/base/errors.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
+#include "widgets/slotguard.h"
 #include "widgets/toolcontext.h"
 
 #include <QDialog>
@@ -77,7 +80,7 @@ namespace qm {
 class KmlDocument;
 class UserSettings;
 
-class ToolDialog : public QDialog {
+class ToolDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
 
 public:
@@ -153,25 +156,13 @@ protected:
     MessageIcon errorIcon() const { return m_errorIcon; }
     void setErrorIcon(MessageIcon icon) { m_errorIcon = icon; }
 
-    // The slot guard: every slot runs its body through it, so that no
-    // exception leaves a slot. The input readers' own errors (the types of
-    // widgets/inout.h: an unreadable angle or number, a CSV column chosen
-    // twice, no file, ...) are shown in an information box titled "Error";
-    // any other failure (PROJ, a database, a file, a computation) in the
-    // tool's "Error" box. Either way with the error's own text.
-    template <class F>
-    void guarded(F&& body)
-    {
-        try {
-            body();
-        } catch (const Error& e) {
-            reportFailure(e);
-        } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
-        }
-    }
-    // What guarded() shows for an error of the program's own hierarchy.
-    void reportFailure(const Error& e);
+    // What the slot guard (widgets/slotguard.h) shows: the input readers'
+    // own errors (the types of widgets/inout.h: an unreadable angle or
+    // number, a CSV column chosen twice, no file, ...) in an information box
+    // titled "Error"; any other failure (PROJ, a database, a file, a
+    // computation, memory that ran out) in the tool's "Error" box. Either way
+    // with the error's own text.
+    void showFailure(const QString& text, const Error* error) override;
 
     // A computation slot whose results go to the fields `results`: the
     // results of an earlier run go first, so that a refused input (an empty

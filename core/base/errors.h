@@ -33,4 +33,14 @@ public:
     using Error::Error;
 };
 
+// A file that does not fit in memory: "The file is too large to be read into
+// memory: <path>."
+class FileTooLargeError : public Error {
+public:
+    explicit FileTooLargeError(const QString& path)
+        : Error(QStringLiteral("The file is too large to be read into memory: %1.").arg(path))
+    {
+    }
+};
+
 } // namespace qm

@@ -944,8 +944,10 @@ bool sniffHasHeader(QStringView sample)
 
 } // namespace detail
 
+// Running out of memory anywhere in the reading gives back what was read so
+// far on the way out, and names the file.
 CsvContent parseCSV(const QString& filename)
-{
+try {
     QByteArray bytes;
     {
         QFile file(filename);
@@ -973,21 +975,28 @@ CsvContent parseCSV(const QString& filename)
     qsizetype first = 0;
     while (first < rows.rowCount() && rows.cellCount(first) == 0)
         ++first;
-    if (first < rows.rowCount()) {
-        for (qsizetype i = 0; i < rows.cellCount(first); ++i) {
-            // An empty header cell gets the name of an unnamed column, so
-            // that every name stays above its own column.
-            const QString name = QStringLiteral("Col") + QString::number(i + 1);
-            content.headers.append(content.header && !rows.cellView(first, i).isEmpty() ? rows.cell(first, i)
-                                                                                          : name);
-        }
-    }
     // Blank lines are no data rows, nor is the header row (the first row:
     // with a blank line before the names the sample votes for no header).
-    rows.keepRows([&](qsizetype r) { return rows.cellCount(r) > 0 && !(content.header && r == 0); });
-    if (rows.isEmpty())
+    // Decided before the names are made: a file of one wide row of names
+    // is refused without a list of them beside its table.
+    const bool hasRecords = [&] {
+        for (qsizetype r = first; r < rows.rowCount(); ++r)
+            if (rows.cellCount(r) > 0 && !(content.header && r == 0))
+                return true;
+        return false;
+    }();
+    if (!hasRecords)
         throw CsvError(QStringLiteral("No records found"));
+    for (qsizetype i = 0; i < rows.cellCount(first); ++i) {
+        // An empty header cell gets the name of an unnamed column, so
+        // that every name stays above its own column.
+        const QString name = QStringLiteral("Col") + QString::number(i + 1);
+        content.headers.append(content.header && !rows.cellView(first, i).isEmpty() ? rows.cell(first, i) : name);
+    }
+    rows.keepRows([&](qsizetype r) { return rows.cellCount(r) > 0 && !(content.header && r == 0); });
     return content;
+} catch (const std::bad_alloc&) {
+    throw FileTooLargeError(filename);
 }
 
 } // namespace qm

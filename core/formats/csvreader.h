@@ -143,8 +143,15 @@ struct CsvContent {
 // Reads the whole file. Throws CsvError with "Could not determine delimiter"
 // when the beginning of the file shows no delimiter (an empty file among
 // others), with "No records found" when there is no data row, or with the
-// system's text when the file cannot be opened. Writes "The CSV file doesn't
-// appear to contain headers" to standard output when it finds no header row.
+// system's text when the file cannot be opened. Throws FileTooLargeError
+// (core/base/errors.h) when the file does not fit in memory. Writes "The CSV
+// file doesn't appear to contain headers" to standard output when it finds
+// no header row.
+//
+// Memory: the file's bytes once (decoded in place, unless bytes that are not
+// UTF-8 make it grow) and four bytes per cell beside them, so a file of short
+// cells on one line needs about twice its size; the column names are made
+// only once the file is known to hold a data row.
 CsvContent parseCSV(const QString& filename);
 
 // The steps of parseCSV, for the benchmark and the tests.

@@ -463,9 +463,17 @@ void TestDispatch::failingConstructionKeepsField()
     QPointer<QDialog> first = app.lastDialog(SubProgram::AREA);
     QVERIFY(first);
     fail = true;
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
     doubleClick(app, QStringLiteral("AREA"));
     QCOMPARE(app.lastDialog(SubProgram::AREA), first.data());
     QCOMPARE(stubDialogs(app), 1);
+    // The failure is shown on the main window, which goes on.
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().parent.data(), &app);
+    QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
+    QCOMPARE(boxes.first().message.text, QStringLiteral("no catalogue"));
 }
 
 void TestDispatch::aboutBox()

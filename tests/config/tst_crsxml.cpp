@@ -52,7 +52,9 @@ private Q_SLOTS:
     void loadFailsSoftly_data();
     void loadFailsSoftly();
     void saveChangesOnlyTheToolsTexts();
-    void saveTwoSelectionsAddressesNumberedChildren();
+    void twoSelectionsByNumber_data();
+    void twoSelectionsByNumber();
+    void unnumberedChildrenAreNeitherReadNorSaved();
     void savesOfDifferentToolsKeepEachOther();
     void saveWithMissingElementLeavesFileUntouched();
     void otherFileForms_data();
@@ -309,24 +311,62 @@ void TestCrsXml::saveChangesOnlyTheToolsTexts()
     QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("LDPInit"), QString()), (QList<CrsComboSelection>{{0, 3, 5}}));
 }
 
-void TestCrsXml::saveTwoSelectionsAddressesNumberedChildren()
+void TestCrsXml::twoSelectionsByNumber_data()
 {
-    // The numbered children in reverse document order: a save addresses them
-    // by No, a load returns them in document order.
-    QByteArray text = golden();
-    text.replace("<TransformCoordinates>\n    <CRS No=\"1\">\n      <Group>1</Group>",
-                 "<TransformCoordinates>\n    <CRS No=\"2\">\n      <Group>1</Group>");
-    text.replace("    <CRS No=\"2\">\n      <Group>0</Group>\n      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n  </TransformCoordinates>",
-                 "    <CRS No=\"1\">\n      <Group>0</Group>\n      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n  </TransformCoordinates>");
-    QVERIFY(qmtest::writeFile(m_path, text));
-    QVERIFY(m_xml.saveFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
-                           {{1, 2, 3}, {-1, 5, 6}}));
-    const auto s = m_xml.loadFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"));
-    QVERIFY(s);
-    QCOMPARE(*s, (QList<CrsComboSelection>{{-1, 5, 6}, {1, 2, 3}}));
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<CrsComboSelection>>("loaded"); // before the save
+    QTest::addColumn<QByteArray>("firstInFile");          // the text of the first CRS element after the save
+    const QByteArray first = "    <CRS No=\"1\">\n      <Group>1</Group>\n      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n";
+    const QByteArray second = "    <CRS No=\"2\">\n      <Group>0</Group>\n      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n";
+    const QByteArray g = golden();
+    QVERIFY(g.contains(first + second));
+    QTest::newRow("in the order of their numbers")
+        << g << QList<CrsComboSelection>{{1, 0, 374}, {0, 0, 374}}
+        << QByteArray("<CRS No=\"1\">\n      <Group>1</Group>\n      <System>2</System>\n      <Datum>3</Datum>");
+    // Hand-edited or written by another program: No="2" stands first.
+    QByteArray swapped = g;
+    swapped.replace(first + second, second + first);
+    QTest::newRow("No=2 before No=1")
+        << swapped << QList<CrsComboSelection>{{1, 0, 374}, {0, 0, 374}}
+        << QByteArray("<CRS No=\"2\">\n      <Group>4</Group>\n      <System>5</System>\n      <Datum>6</Datum>");
+}
+
+void TestCrsXml::twoSelectionsByNumber()
+{
+    // The numbered children are read and saved by their number, not by their
+    // place in the file: a save and a load never swap source and target.
+    QFETCH(QByteArray, content);
+    QFETCH(QList<CrsComboSelection>, loaded);
+    QFETCH(QByteArray, firstInFile);
+    const QString tool = QStringLiteral("TransformCoordinates");
+    const QString crs = QStringLiteral("CRS");
+    QVERIFY(qmtest::writeFile(m_path, content));
+    QCOMPARE(m_xml.loadToolPair(m_path, tool, crs), std::optional(loaded));
+    const QList<CrsComboSelection> saved{{1, 2, 3}, {4, 5, 6}};
+    for (int save = 0; save < 2; ++save) {
+        QVERIFY(m_xml.saveToolChoice(m_path, tool, crs, saved));
+        QCOMPARE(m_xml.loadToolPair(m_path, tool, crs), std::optional(saved));
+    }
+    const QByteArray text = qmtest::readFile(m_path);
+    QCOMPARE(text.mid(text.indexOf("<CRS "), firstInFile.size()), firstInFile);
     // The file transformation's element is untouched.
-    QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("FileTransformCoordinates"), QStringLiteral("CRS")),
+    QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("FileTransformCoordinates"), crs),
              (QList<CrsComboSelection>{{1, 0, 374}, {0, 0, 374}}));
+}
+
+void TestCrsXml::unnumberedChildrenAreNeitherReadNorSaved()
+{
+    // Children without a number: a save finds no child to address, so a load
+    // takes none either (the tool keeps its own choice).
+    QByteArray text = golden();
+    text.replace("<CRS No=\"1\">", "<CRS>");
+    text.replace("<CRS No=\"2\">", "<CRS>");
+    QVERIFY(qmtest::writeFile(m_path, text));
+    QVERIFY(!m_xml.loadToolPair(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element TransformCoordinates/CRS\\[@No=\"1\"\\]")));
+    QVERIFY(!m_xml.saveToolChoice(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
+                                  {{1, 2, 3}, {4, 5, 6}}));
+    QCOMPARE(qmtest::readFile(m_path), text);
 }
 
 void TestCrsXml::savesOfDifferentToolsKeepEachOther()

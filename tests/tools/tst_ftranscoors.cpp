@@ -172,10 +172,11 @@ void TestFileTransformDialog::crsXmlRestoreAndSave()
         QCOMPARE(saved->at(1).Datum, 374);
         QCOMPARE(saved->at(1).System, t.d().comboBoxSystemOutput->currentIndex());
     }
-    // Entries in the order No 2, No 1: the first is the input side.
+    // Entries in the order No 2, No 1: No 1 is the input side wherever it
+    // stands, as a save writes it.
     Tool swapped(crsXml(QStringLiteral("2,0,374"), QStringLiteral("1,0,374"), true));
-    QCOMPARE(swapped.d().comboBoxGroupInput->currentIndex(), 1);
-    QCOMPARE(swapped.d().comboBoxGroupOutput->currentIndex(), 2);
+    QCOMPARE(swapped.d().comboBoxGroupInput->currentIndex(), 2);
+    QCOMPARE(swapped.d().comboBoxGroupOutput->currentIndex(), 1);
     // One entry only: nothing restored.
     Tool single(QByteArrayLiteral("<root><FileTransformCoordinates><CRS No=\"1\"><Group>1</Group><System>0</System>"
                                   "<Datum>374</Datum></CRS></FileTransformCoordinates></root>"));

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void previewIsPlainText();
     void previewEncodings_data();
     void previewEncodings();
+    void longFilePreviewShowsItsBeginning_data();
+    void longFilePreviewShowsItsBeginning();
     void pointColumnPreselection_data();
     void pointColumnPreselection();
 
@@ -260,6 +262,34 @@ void TestCSVImportOpts::browseReplacesOrKeeps()
     QCOMPARE(dialog.textEditCSVFile->toPlainText(), QStringLiteral("Name,N,E\nP2,300,400\n"));
 
     QCOMPARE(m_rec->calls(Call::OpenFile).size(), 3);
+    QCOMPARE(m_rec->calls(Call::MessageBox).size(), 0);
+}
+
+void TestCSVImportOpts::longFilePreviewShowsItsBeginning_data()
+{
+    // A file of one long line of cells (degree signs: characters, not
+    // bytes, are counted), of the preview's length or one character more.
+    QTest::addColumn<qsizetype>("characters");
+    QTest::addColumn<bool>("cut");
+    const qsizetype most = CSVImportOptionsDialog::PREVIEW_CHARACTERS;
+    QTest::newRow("whole") << most << false;
+    QTest::newRow("one character more") << most + 1 << true;
+    QTest::newRow("many times more") << 40 * most << true;
+}
+
+void TestCSVImportOpts::longFilePreviewShowsItsBeginning()
+{
+    QFETCH(qsizetype, characters);
+    QFETCH(bool, cut);
+    QString text = QStringLiteral("1.5\u00B0,").repeated(characters / 5 + 1).left(characters);
+    const QString path = writeFile(QStringLiteral("long.csv"), text.toUtf8());
+    CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
+    m_rec->fileAnswers.enqueue({path, {}});
+    dialog.pushButtonBrowser->click();
+    QCOMPARE(dialog.options().value_or(QString()), path);
+    const QString shown = text.left(CSVImportOptionsDialog::PREVIEW_CHARACTERS)
+        + (cut ? QStringLiteral("\n[\u2026 the rest of the file is not shown]") : QString());
+    QCOMPARE(dialog.textEditCSVFile->toPlainText(), shown);
     QCOMPARE(m_rec->calls(Call::MessageBox).size(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "fakeoptions.h"
 #include "testsupport.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -31,11 +32,52 @@ public:
     using ToolDialog::setErrorIcon;
     std::function<void()> onNewOptions;
 
+    // A button whose click runs `body`, connected as the tools connect
+    // their slots: to a member function, to a functor, or to a member
+    // function of another object (a child widget).
+    enum class Slot { Member, Functor, ChildMember };
+    QPushButton* button(Slot kind, const std::function<void()>& body)
+    {
+        m_body = body;
+        auto* b = new QPushButton(this);
+        auto* child = new QPushButton(this);
+        switch (kind) {
+        case Slot::Member:
+            connect(b, &QPushButton::clicked, this, &GuardedTool::memberSlot);
+            break;
+        case Slot::Functor:
+            connect(b, &QPushButton::clicked, this, [this](bool) { m_body(); });
+            break;
+        case Slot::ChildMember:
+            connect(b, &QPushButton::clicked, child, &QPushButton::toggle);
+            connect(child, &QPushButton::toggled, this, &GuardedTool::memberSlot);
+            child->setCheckable(true);
+            break;
+        }
+        return b;
+    }
+
 protected:
     void settingsChanged() override
     {
         if (onNewOptions)
             onNewOptions();
+    }
+
+private:
+    void memberSlot() { m_body(); }
+    std::function<void()> m_body;
+};
+
+// A window of another kind (a browser, the options dialog) under the same
+// guard, with the default box.
+class GuardedWindow : public GuardedSlots<QDialog> {
+public:
+    QPushButton* button(const std::function<void()>& body)
+    {
+        auto* b = new QPushButton(this);
+        connect(b, &QPushButton::clicked, this, [body] { body(); });
+        return b;
     }
 };
 
@@ -59,6 +101,9 @@ private Q_SLOTS:
     void guardShowsFailure_data();
     void guardShowsFailure();
     void guardQuietWithoutFailure();
+    void connectedSlotsRunGuarded_data();
+    void connectedSlotsRunGuarded();
+    void takingInAFileUndoesWhatFailed();
     void newOptionsRunGuarded();
     void contextCarriesLiveSettings();
     void kmlSaveAsksOnceAboutTheFileWritten_data();
@@ -86,6 +131,17 @@ void TestToolDialog::guardShowsFailure_data()
     QTest::newRow("computation") << throwing<ComputationError>("pole") << false << "pole";
     QTest::newRow("other library") << Thrower([] { throw std::runtime_error("bad_alloc ün"); }) << false
                                    << "bad_alloc ün";
+    QTest::newRow("memory ran out") << Thrower([] { throw std::bad_alloc(); }) << false << outOfMemoryMessage();
+    QTest::newRow("file too large") << Thrower([] { throw FileTooLargeError(QStringLiteral("/data/big points.csv")); })
+                                    << false
+                                    << "The file is too large to be read into memory: /data/big points.csv.";
+    QTest::newRow("memory ran out taking in a file")
+        << Thrower([] {
+               takeInFile(
+                   QStringLiteral("/data/wide.csv"), [] { throw std::bad_alloc(); }, [] {});
+           })
+        << false << "The file is too large to be read into memory: /data/wide.csv.";
+    QTest::newRow("no exception class") << Thrower([] { throw 42; }) << false << "An unexpected error occurred.";
 }
 
 void TestToolDialog::guardShowsFailure()
@@ -122,6 +178,76 @@ void TestToolDialog::guardQuietWithoutFailure()
     tool.runSlot([&] { ran = true; });
     QVERIFY(ran);
     QVERIFY(rec.calls().isEmpty());
+}
+
+void TestToolDialog::connectedSlotsRunGuarded_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<Thrower>("body");
+    QTest::addColumn<QString>("text");
+    using S = GuardedTool::Slot;
+    for (const auto& [name, kind] : {std::pair{"member", S::Member}, std::pair{"functor", S::Functor},
+                                     std::pair{"member of a child", S::ChildMember}}) {
+        QTest::addRow("%s, memory", name) << int(kind) << Thrower([] { throw std::bad_alloc(); })
+                                          << outOfMemoryMessage();
+        QTest::addRow("%s, other library", name)
+            << int(kind) << Thrower([] { throw std::length_error("vector::reserve"); }) << "vector::reserve";
+        QTest::addRow("%s, ours", name) << int(kind) << throwing<ProjError>("outside") << "outside";
+    }
+}
+
+void TestToolDialog::connectedSlotsRunGuarded()
+{
+    // A slot connected by the tool runs inside its guard, whatever it
+    // throws: the failure is a box on the tool, and the program goes on.
+    QFETCH(int, slot);
+    QFETCH(Thrower, body);
+    QFETCH(QString, text);
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    // One "Error" box on the window per click.
+    const auto shown = [&](QWidget* window, qsizetype clicks) {
+        const auto boxes = rec.calls(RecordingInteraction::Call::MessageBox);
+        QCOMPARE(boxes.size(), clicks);
+        for (const auto& box : boxes) {
+            QCOMPARE(box.parent.data(), window);
+            QCOMPARE(box.message.title, QStringLiteral("Error"));
+            QCOMPARE(box.message.text, text);
+            QCOMPARE(box.message.icon, MessageIcon::Warning);
+        }
+    };
+    GuardedTool tool(ToolContext{});
+    QPushButton* button = tool.button(GuardedTool::Slot(slot), body);
+    button->click();
+    button->click();
+    shown(&tool, 2);
+
+    // Another window shows it in its own "Error" box.
+    rec.clear();
+    GuardedWindow window;
+    window.button(body)->click();
+    shown(&window, 1);
+}
+
+void TestToolDialog::takingInAFileUndoesWhatFailed()
+{
+    // Memory that runs out while a file is taken in: what was filled is
+    // emptied again and the failure names the file; a failure of any other
+    // kind is undone the same way and goes on as it was.
+    QStringList steps;
+    const auto fill = [&](const Thrower& failure) {
+        return [&steps, failure] {
+            steps << QStringLiteral("filled");
+            failure();
+        };
+    };
+    const auto undo = [&] { steps << QStringLiteral("emptied"); };
+    QVERIFY_THROWS_EXCEPTION(FileTooLargeError,
+                             takeInFile(QStringLiteral("p.csv"), fill([] { throw std::bad_alloc(); }), undo));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             takeInFile(QStringLiteral("p.csv"), fill([] { throw std::runtime_error("x"); }), undo));
+    takeInFile(QStringLiteral("p.csv"), fill([] {}), undo);
+    QCOMPARE(steps, (QStringList{"filled", "emptied", "filled", "emptied", "filled"}));
 }
 
 void TestToolDialog::newOptionsRunGuarded()

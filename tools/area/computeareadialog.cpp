@@ -507,20 +507,26 @@ void ComputeAreaDialog::openCSVFile()
         interaction().chooseCsvFile({this, ratio(), trArea("Open CSV file..."), trArea("OK")});
     if (!file || file->isEmpty())
         return;
-    CsvContent content;
-    try {
-        content = parseCSV(*file);
-    } catch (const Error& e) {
-        // The polygon and the name of the file it came from stay as they were.
-        showError(e.message(), trArea("Error"), MessageIcon::Information);
-        return;
-    }
-    lineEditFileName->setText(*file);
-    // The file's rows are held once, by the table's model; the computation
-    // reads its vertices from them.
-    updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers, content.header);
-    m_colheaders = content.headers;
-    m_table->setTable(content.headers, std::move(content.data));
+    const auto takeIn = [this](const QString& name, CsvContent content) {
+        lineEditFileName->setText(name);
+        // The file's rows are held once, by the table's model; the
+        // computation reads its vertices from them.
+        updateComboboxMatchedColumn(comboBoxName, comboBoxNorthing, comboBoxEasting, content.headers,
+                                    content.header);
+        m_colheaders = content.headers;
+        m_table->setTable(content.headers, std::move(content.data));
+    };
+    guarded([&] {
+        try {
+            // A file that cannot be read leaves the polygon and the name of
+            // the file it came from as they were; one too large for the
+            // window's lists leaves no file.
+            CsvContent content = parseCSV(*file);
+            takeInFile(*file, [&] { takeIn(*file, std::move(content)); }, [&] { takeIn(QString(), CsvContent()); });
+        } catch (const Error& e) {
+            showError(e.message(), trArea("Error"), MessageIcon::Information);
+        }
+    });
 }
 
 void ComputeAreaDialog::updateComboboxMatchedColumn(QComboBox* cmbNa, QComboBox* cmbNo, QComboBox* cmbEa,

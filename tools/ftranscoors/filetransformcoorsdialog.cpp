@@ -580,8 +580,10 @@ QStringList FileTransformCoorsDialog::writeTableOutput(QTableWidget* table, cons
 {
     table->setUpdatesEnabled(false);
     const int n = int(headers.size());
-    table->setColumnCount(n + OUTPUT_COLUMNS);
+    // The old rows go first: changing the columns of a long table would
+    // move every row's cells.
     table->setRowCount(0);
+    table->setColumnCount(n + OUTPUT_COLUMNS);
     for (int i = 0; i < n; ++i)
         headerItem(table, i)->setText(headers[i]);
     QStringList appended;
@@ -651,18 +653,22 @@ void FileTransformCoorsDialog::openCSVFile()
             return;
         // Parsing comes first: a file that cannot be read changes nothing.
         const CsvContent csv = parseCSV(*file);
-        m_originheaders = csv.headers;
-        lineEditFileName->setText(*file);
-        writeTableInput(tableViewInput, csv.headers, csv.data);
-        const QStringList appended = writeTableOutput(tableViewOutput, csv.headers, csv.data);
-        updateComboboxMatchedColumn(csv.headers, csv.header);
-        updateComboboxOutput(appended);
-        updateTableViewInput();
-        tableViewOutput->resizeColumnsToContents();
-        m_coordinates = csv.data;
-        m_transheaders = appended;
-        // The results of an earlier file do not belong to this one.
-        m_run.reset();
+        const auto takeIn = [this](const QString& name, const CsvContent& csv) {
+            m_originheaders = csv.headers;
+            lineEditFileName->setText(name);
+            writeTableInput(tableViewInput, csv.headers, csv.data);
+            const QStringList appended = writeTableOutput(tableViewOutput, csv.headers, csv.data);
+            updateComboboxMatchedColumn(csv.headers, csv.header);
+            updateComboboxOutput(appended);
+            updateTableViewInput();
+            tableViewOutput->resizeColumnsToContents();
+            m_coordinates = csv.data;
+            m_transheaders = appended;
+            // The results of an earlier file do not belong to this one.
+            m_run.reset();
+        };
+        // A file too large for the tables leaves no file, not half of one.
+        takeInFile(*file, [&] { takeIn(*file, csv); }, [&] { takeIn(QString(), CsvContent()); });
     });
 }
 

@@ -1,6 +1,8 @@
 #include "core/formats/csvreader.h"
 #include "testsupport.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void sampleCountsCharacters();
     void roundTrip_data();
     void roundTrip();
+    void memoryAgainstFileSize_data();
+    void memoryAgainstFileSize();
 };
 
 void TestCsvReader::files_data()
@@ -509,5 +513,108 @@ void TestCsvReader::roundTrip()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCsvReader)
+namespace {
+
+// AddressSanitizer's shadow memory and allocator add about a third to what
+// the reader itself holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 memoryFactor = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 memoryFactor = 4;
+#else
+constexpr qint64 memoryFactor = 3;
+#endif
+#else
+constexpr qint64 memoryFactor = 3;
+#endif
+
+// The resident memory of this process (VmRSS) or its peak (VmHWM), in kB.
+qint64 residentKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).simplified().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Run as a child process by memoryAgainstFileSize: reads the file named by
+// QM_CSV_MEMORY_FILE and prints the resident memory before and its peak
+// after, so that the earlier tests' memory does not count.
+int readAndReportMemory(const QString& path)
+{
+    const qint64 before = residentKb("VmRSS:");
+    QByteArray outcome = "read";
+    try {
+        const qm::CsvContent content = qm::parseCSV(path);
+        outcome += " " + QByteArray::number(content.data.rowCount());
+    } catch (const qm::Error& e) {
+        outcome = e.message().toUtf8();
+    }
+    std::printf("\nmemory %lld %lld %s\n", static_cast<long long>(before),
+                static_cast<long long>(residentKb("VmHWM:")), outcome.constData());
+    return 0;
+}
+
+} // namespace
+
+void TestCsvReader::memoryAgainstFileSize_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("repeated");
+    QTest::addColumn<QByteArray>("outcome");
+    // One line of short cells: taken for a row of names, with no data row
+    // after it (the reader once made a list of all its names first).
+    QTest::newRow("one line of short cells") << QByteArray() << QByteArray("1.5,") << QByteArray("No records found");
+    QTest::newRow("rows of points") << QByteArray("Name,Northing,Easting\n")
+                                    << QByteArray("P1,1234567.123,7654321.123\n") << QByteArray("read 310688");
+}
+
+void TestCsvReader::memoryAgainstFileSize()
+{
+    // The reader's peak stays within three times the file's size (the
+    // file's bytes and four bytes per cell beside them; the reader once
+    // needed sixteen times), measured in a process of its own.
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, repeated);
+    QFETCH(QByteArray, outcome);
+    const qint64 size = 8 * 1024 * 1024;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    QVERIFY(qmtest::writeFile(path, head + repeated.repeated((size - head.size()) / repeated.size())));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_CSV_MEMORY_FILE"), path);
+    // Under AddressSanitizer freed memory is held back for a while.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray output = child.readAllStandardOutput();
+    const qsizetype at = output.lastIndexOf("\nmemory ");
+    QVERIFY2(at >= 0, output.constData());
+    const QList<QByteArray> fields = output.mid(at + 8).trimmed().split(' ');
+    QVERIFY(fields.size() >= 3);
+    QCOMPARE(fields.mid(2).join(' '), outcome);
+    const qint64 peakKb = fields[1].toLongLong() - fields[0].toLongLong();
+    const qint64 fileKb = QFileInfo(path).size() / 1024;
+    qDebug("peak %lld kB for a file of %lld kB", static_cast<long long>(peakKb), static_cast<long long>(fileKb));
+    QVERIFY2(peakKb <= memoryFactor * fileKb, qPrintable(QStringLiteral("%1 kB").arg(peakKb)));
+}
+
+int main(int argc, char* argv[])
+{
+    if (const QString file = qEnvironmentVariable("QM_CSV_MEMORY_FILE"); !file.isEmpty())
+        return readAndReportMemory(file);
+    QCoreApplication app(argc, argv);
+    TestCsvReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_csvreader.moc"
