@@ -249,8 +249,8 @@ void TestCrsXml::loadValues()
     QFETCH(QByteArray, datumText);
     QFETCH(int, expected);
     QByteArray text = golden();
-    text.replace("<PointScaleFactor>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
-                 "<PointScaleFactor>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>" + datumText + "</Datum>");
+    text.replace("<PointScaleFactor>\n    <Group>0</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
+                 "<PointScaleFactor>\n    <Group>0</Group>\n    <System>0</System>\n    <Datum>" + datumText + "</Datum>");
     QVERIFY(qmtest::writeFile(m_path, text));
     const auto s = m_xml.loadFile(m_path, QStringLiteral("PointScaleFactor"), QString());
     QVERIFY(s);
