@@ -29,6 +29,20 @@ QString withSuffix(const char* icon, int set)
     return QLatin1Char(':') + QString::fromLatin1(icon) + QString::fromLatin1(suffixes[set]);
 }
 
+// The text of the start's box on the files it set aside.
+QString setAsideText(const QList<SetAsideFile>& files)
+{
+    QStringList paragraphs;
+    for (const SetAsideFile& f : files) {
+        const bool crs = QFileInfo(f.file).fileName() == QStringLiteral("crs.xml");
+        paragraphs << QStringLiteral("%1 could not be read (%2) and was set aside as %3. The defaults are used "
+                                     "for %4.")
+                          .arg(QDir::toNativeSeparators(f.file), f.reason, QDir::toNativeSeparators(f.keptAs),
+                               crs ? QStringLiteral("the system choices of the tools") : QStringLiteral("the options"));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
 } // namespace
 
 QList<TileRow> tileTable(int set)
@@ -160,17 +174,24 @@ void MyApp::InitGUI(double ratio)
     if (platform == Platform::MacOS || platform == Platform::Linux)
         printDiagnosticLine(QStringLiteral("xml file =  ") + crsPath);
 
-    // A file that cannot be parsed is set aside as "<name>.bad" and written
-    // anew from the defaults by the repair, so the user's old text is kept
-    // and start-up goes on.
+    // A file that cannot be parsed is set aside under a name of its own
+    // ("<name>.bad", "<name>.bad.1", ...) and written anew from the defaults
+    // by the repair, so the user's old text is kept and start-up goes on;
+    // reportSetAsideFiles() tells the user.
     const readWriteCRSXMLFile crsxml;
-    const bool crsOk = QFileInfo::exists(crsPath) ? crsxml.checkAndRepair(crsPath, COORREFSYS)
+    std::optional<SetAsideFile> crsSetAside;
+    const bool crsOk = QFileInfo::exists(crsPath) ? crsxml.checkAndRepair(crsPath, COORREFSYS, &crsSetAside)
                                                   : crsxml.createNewXMLFile(crsPath, COORREFSYS);
+    if (crsSetAside)
+        setAsideFiles.append(*crsSetAside);
 
+    std::optional<SetAsideFile> settingsSetAside;
     if (QFileInfo::exists(settingsPath))
-        settingsxml.checkAndRepair(settingsPath);
+        settingsxml.checkAndRepair(settingsPath, &settingsSetAside);
     else
         settingsxml.createNewXMLFile(settingsPath);
+    if (settingsSetAside)
+        setAsideFiles.append(*settingsSetAside);
     const bool settingsOk = settingsxml.written();
     if (QFileInfo::exists(settingsPath))
         settingsxml.loadFile(settingsPath);
@@ -183,6 +204,19 @@ void MyApp::InitGUI(double ratio)
         failed << QStringLiteral("settings.xml");
     if (!failed.isEmpty())
         throw DataDirectoryError(QDir::toNativeSeparators(respath), failed);
+}
+
+void MyApp::reportSetAsideFiles()
+{
+    if (setAsideFiles.isEmpty())
+        return;
+    MessageBoxRequest request;
+    request.parent = this;
+    request.icon = MessageIcon::Warning;
+    request.title = QStringLiteral("Quillmere");
+    request.text = setAsideText(setAsideFiles);
+    setAsideFiles.clear();
+    interaction().messageBox(request);
 }
 
 void reportDataDirectoryError(const DataDirectoryError& error)

@@ -82,6 +82,12 @@ public:
     int about();
     // Opens the example folder in the platform's file manager.
     void openExamplesFolder();
+    // Tells the user, in one box on the window, which configuration files
+    // the start set aside because they could not be read: for each, the
+    // file, why, where its content is now, and that the defaults are used;
+    // nothing when there were none. Start-up calls it once the window is
+    // shown; later calls show nothing.
+    void reportSetAsideFiles();
 
     // A theme change, delivered on the GUI thread: writes the theme and, on
     // Windows, restyles every tile.
@@ -126,6 +132,7 @@ private:
     // The live settings of the options dialog, as last received.
     const UserSettings* settings = nullptr;
     readWriteSETTINGSXMLFile settingsxml;
+    QList<SetAsideFile> setAsideFiles; // not yet told
     std::array<QPointer<QDialog>, SUBPROGRAM_COUNT> dialogs;
 };
 

@@ -199,9 +199,16 @@ int runApplication(int argc, char* argv[])
 
     window.show();
     splash.finish(&window);
+    // Once the event loop runs, over the window and not behind the splash.
+    QTimer::singleShot(0, &window, &MyApp::reportSetAsideFiles);
 
-    if (closeOk && closeAfter >= 0)
-        QTimer::singleShot(closeAfter, &window, &QWidget::close);
+    if (closeOk && closeAfter >= 0) {
+        QTimer::singleShot(closeAfter, &window, [&window] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+            window.close();
+        });
+    }
 
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -215,29 +216,36 @@ DocPtr parseFile(const QString& filename, QString* why)
 
 // Writes the whole document in UTF-8 without declaration. Elements without
 // text children are laid out with two blanks of indentation per level; below
-// an element with a text child everything is written as it stands.
-bool writeDocument(xmlDoc* doc, const QString& filename)
+// an element with a text child everything is written as it stands. A failure
+// goes to stderr, and its reason to `why` ("the file is read-only.", "No
+// space left on device").
+bool writeDocument(xmlDoc* doc, const QString& filename, QString* why = nullptr)
 {
+    const auto fail = [&](const QString& reason, const QString& message) {
+        qWarning().noquote() << message;
+        if (why)
+            *why = reason;
+        return false;
+    };
     std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
     xmlSaveCtxt* ctxt = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
-    if (!ctxt) {
-        qWarning().noquote() << QStringLiteral("Cannot write %1: no serialiser").arg(filename);
-        return false;
-    }
+    if (!ctxt)
+        return fail(QStringLiteral("no serialiser"), QStringLiteral("Cannot write %1: no serialiser").arg(filename));
     const long saved = xmlSaveDoc(ctxt, doc);
     xmlSaveClose(ctxt);
-    if (saved < 0) {
-        qWarning().noquote() << QStringLiteral("Cannot write %1: serialisation failed").arg(filename);
-        return false;
-    }
+    if (saved < 0)
+        return fail(QStringLiteral("serialisation failed"),
+                    QStringLiteral("Cannot write %1: serialisation failed").arg(filename));
     const QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
                            xmlBufferLength(buffer.get()));
 
     try {
         writeFileSafely(filename, bytes);
     } catch (const FileWriteError& e) {
-        qWarning().noquote() << e.message();
-        return false;
+        // The message names the file; the reason is what follows the name.
+        const QString named = fileWriteMessage(filename, QString());
+        const QString reason = e.message().startsWith(named) ? e.message().mid(named.size()) : e.message();
+        return fail(reason, e.message());
     }
     return true;
 }
@@ -250,33 +258,53 @@ void nameRoot(xmlNode* root)
         xmlNodeSetName(root, xmlText(rootName));
 }
 
-// Moves a file that cannot be parsed out of the way, to "<filename>.bad"
-// (an older one of that name is replaced), so that a new file can be made.
-bool setAside(const QString& filename, const QString& why)
+// The first name of the form "<filename>.bad", "<filename>.bad.1",
+// "<filename>.bad.2", ... that holds nothing yet.
+QString freeSetAsideName(const QString& filename, int& number)
 {
     const QString bad = filename + QStringLiteral(".bad");
-    if (!QFileInfo(filename).isFile()) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2) and is no file; left as it is").arg(filename, why);
-        return false;
+    for (;; ++number) {
+        const QString name = number == 0 ? bad : bad + QLatin1Char('.') + QString::number(number);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
     }
-    if (QFileInfo::exists(bad))
-        QFile::remove(bad);
-    if (!QFile::rename(filename, bad)) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2) and cannot be set aside; left as it is")
-                                    .arg(filename, why);
-        return false;
-    }
-    qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); set aside as %3 and created anew from the defaults")
-                                .arg(filename, why, bad);
-    return true;
 }
 
-// A whole number: decimal digits with an optional sign, blanks around them.
+// Moves a file that cannot be parsed out of the way, to a name that no
+// earlier copy holds (see freeSetAsideName), so that a new file can be made
+// and no damaged file the user may still want is ever replaced.
+std::optional<SetAsideFile> setAside(const QString& filename, const QString& why)
+{
+    if (!QFileInfo(filename).isFile()) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2) and is no file; left as it is").arg(filename, why);
+        return std::nullopt;
+    }
+    // QFile::rename never replaces an existing file: a name taken meanwhile
+    // only moves the copy on to the next one.
+    for (int number = 0;; ++number) {
+        const QString bad = freeSetAsideName(filename, number);
+        if (QFile::rename(filename, bad)) {
+            qWarning().noquote()
+                << QStringLiteral("%1 cannot be read (%2); set aside as %3 and created anew from the defaults")
+                       .arg(filename, why, bad);
+            return SetAsideFile{filename, bad, why};
+        }
+        if (!QFileInfo::exists(bad)) {
+            qWarning().noquote() << QStringLiteral("%1 cannot be read (%2) and cannot be set aside; left as it is")
+                                        .arg(filename, why);
+            return std::nullopt;
+        }
+    }
+}
+
+// A combo-box index: decimal digits with an optional plus sign, blanks
+// around them, no larger than the largest int. A negative number is no
+// index and is refused like any other text.
 std::optional<int> wholeNumber(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression re(QStringLiteral("^\\+?[0-9]+$"));
     const QString t = text->trimmed();
     if (!re.match(t).hasMatch())
         return std::nullopt;
@@ -302,21 +330,18 @@ void appendSelection(xmlNode* parent, const CrsComboSelection& s)
     appendTextElement(parent, QStringLiteral("Datum"), QString::number(s.Datum));
 }
 
-// Sets the texts of the Group, System and Datum children of `parent`
-// (`where` names it in the diagnostic).
-bool setSelection(xmlNode* parent, const QString& where, const CrsComboSelection& s)
+// Sets the texts of the Group, System and Datum children of `parent`; a
+// child that is missing is appended, so that the choice reads back.
+void setSelection(xmlNode* parent, const CrsComboSelection& s)
 {
     const std::pair<QString, int> parts[] = {
         {QStringLiteral("Group"), s.Group}, {QStringLiteral("System"), s.System}, {QStringLiteral("Datum"), s.Datum}};
     for (const auto& [name, value] : parts) {
         xmlNode* node = firstChildElement(parent, name);
-        if (!node) {
-            qWarning().noquote() << QStringLiteral("crs.xml has no element %1/%2; nothing saved").arg(where, name);
-            return false;
-        }
+        if (!node)
+            node = appendElement(parent, name);
         setElementText(node, QString::number(value));
     }
-    return true;
 }
 
 // The first child of `parent` named `name` whose attribute No is `number`
@@ -337,6 +362,24 @@ xmlNode* numberedChild(const xmlNode* parent, const QString& name, int number)
     return nullptr;
 }
 
+// A new child `name` with the attribute No="number" at the end of `parent`.
+xmlNode* appendNumberedChild(xmlNode* parent, const QString& name, int number)
+{
+    xmlNode* child = appendElement(parent, name);
+    const QByteArray no = utf8(QString::number(number));
+    xmlNewProp(child, reinterpret_cast<const xmlChar*>("No"), xmlText(no));
+    return child;
+}
+
+// How a tool's choice is named in diagnostics: the element, and for a tool
+// with two choices the numbered child.
+QString choiceName(const QString& tag1, const QString& tag2, qsizetype count, qsizetype index)
+{
+    if (count == 1)
+        return tag1;
+    return tag1 + QLatin1Char('/') + tag2 + QStringLiteral("[@No=\"%1\"]").arg(index + 1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- crs.xml
@@ -351,16 +394,21 @@ bool readWriteCRSXMLFile::createNewXMLFile(const QString& filename,
     return writeDocument(doc.get(), filename);
 }
 
-bool readWriteCRSXMLFile::checkAndRepair(const QString& filename,
-                                         const QList<CoorRefSysEntry>& coorrefsys) const
+bool readWriteCRSXMLFile::checkAndRepair(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
+                                         std::optional<SetAsideFile>* setAsideFile) const
 {
+    if (setAsideFile)
+        setAsideFile->reset();
     if (!QFileInfo::exists(filename))
         return createNewXMLFile(filename, coorrefsys);
     QString why;
     DocPtr doc = parseFile(filename, &why);
     if (!doc) {
-        if (!setAside(filename, why))
+        const std::optional<SetAsideFile> moved = setAside(filename, why);
+        if (!moved)
             return false;
+        if (setAsideFile)
+            *setAsideFile = moved;
         return createNewXMLFile(filename, coorrefsys);
     }
     xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -372,33 +420,39 @@ bool readWriteCRSXMLFile::checkAndRepair(const QString& filename,
     return writeDocument(doc.get(), filename);
 }
 
-std::optional<CrsComboSelection> readWriteCRSXMLFile::loadToolChoice(const QString& filename,
-                                                                    const QString& tag) const
+std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadToolChoices(const QString& filename,
+                                                                             const CoorRefSysEntry& entry) const
 {
     if (!QFileInfo::exists(filename))
         return std::nullopt;
-    const auto loaded = loadFile(filename, tag, QString());
-    if (!loaded || loaded->size() != 1)
-        return std::nullopt;
-    return loaded->first();
-}
-
-std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadToolPair(const QString& filename,
-                                                                          const QString& tag1,
-                                                                          const QString& tag2) const
-{
-    if (!QFileInfo::exists(filename))
-        return std::nullopt;
-    auto loaded = loadFile(filename, tag1, tag2);
-    if (!loaded || loaded->size() != 2)
-        return std::nullopt;
-    return loaded;
+    const qsizetype count = entry.CRSDefaults.size();
+    QList<std::optional<CrsComboSelection>> read(count);
+    QString why;
+    DocPtr doc = parseFile(filename, &why);
+    if (doc)
+        read = readChoices(xmlDocGetRootElement(doc.get()), entry.Name, entry.Tag, count);
+    else
+        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); the default system choice is used")
+                                    .arg(filename, why);
+    QList<CrsComboSelection> choices;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!read[i] && doc)
+            qWarning().noquote() << QStringLiteral("%1: %2 cannot be read; the default system choice is used")
+                                        .arg(filename, choiceName(entry.Name, entry.Tag, count, i));
+        choices.append(read[i].value_or(entry.CRSDefaults[i]));
+    }
+    return choices;
 }
 
 bool readWriteCRSXMLFile::saveToolChoice(const QString& filename, const QString& tag1, const QString& tag2,
-                                         const QList<CrsComboSelection>& crs) const
+                                         const QList<CrsComboSelection>& crs, QString* why) const
 {
-    return QFileInfo::exists(filename) && saveFile(filename, tag1, tag2, crs);
+    if (!QFileInfo::exists(filename)) {
+        if (why)
+            *why = systemErrorText(ENOENT);
+        return false;
+    }
+    return saveFile(filename, tag1, tag2, crs, why);
 }
 
 std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadFile(const QString& filename,
@@ -415,17 +469,22 @@ std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadFile(const QStr
 }
 
 bool readWriteCRSXMLFile::saveFile(const QString& filename, const QString& tag1, const QString& tag2,
-                                   const QList<CrsComboSelection>& crs) const
+                                   const QList<CrsComboSelection>& crs, QString* why) const
 {
-    QString why;
-    DocPtr doc = parseFile(filename, &why);
+    QString reason;
+    DocPtr doc = parseFile(filename, &reason);
     if (!doc) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); nothing saved").arg(filename, why);
+        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); nothing saved").arg(filename, reason);
+        if (why)
+            *why = QStringLiteral("the file cannot be read (%1)").arg(reason);
         return false;
     }
-    if (!updateElement(xmlDocGetRootElement(doc.get()), tag1, tag2, crs))
+    if (!updateElement(xmlDocGetRootElement(doc.get()), tag1, tag2, crs)) {
+        if (why)
+            *why = QStringLiteral("invalid element name");
         return false;
-    return writeDocument(doc.get(), filename);
+    }
+    return writeDocument(doc.get(), filename, why);
 }
 
 std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::readElement(const xmlNode* root,
@@ -457,6 +516,26 @@ std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::readElement(const x
     }
 }
 
+QList<std::optional<CrsComboSelection>> readWriteCRSXMLFile::readChoices(const xmlNode* root, const QString& tag1,
+                                                                        const QString& tag2, qsizetype count) const
+{
+    QList<std::optional<CrsComboSelection>> result(count);
+    const xmlNode* element = keyElement(root, tag1);
+    if (!element)
+        return result;
+    if (count == 1) {
+        result[0] = readSelection(element);
+        return result;
+    }
+    // By number, as saveFile addresses them: of two children with one
+    // number the first.
+    for (qsizetype i = 0; i < count; ++i) {
+        if (const xmlNode* child = numberedChild(element, tag2, int(i + 1)))
+            result[i] = readSelection(child);
+    }
+    return result;
+}
+
 bool readWriteCRSXMLFile::updateElement(xmlNode* root, const QString& tag1, const QString& tag2,
                                         const QList<CrsComboSelection>& crs) const
 {
@@ -466,22 +545,25 @@ bool readWriteCRSXMLFile::updateElement(xmlNode* root, const QString& tag1, cons
         qWarning().noquote() << QStringLiteral("crs.xml: invalid element name %1/%2; nothing saved").arg(tag1, tag2);
         return false;
     }
+    // The tool's element is made readable again where it is not, and nothing
+    // outside it changes: a missing element is appended, a missing child
+    // added, a missing numbered child appended. Nothing is removed: of two
+    // children with one number the first is read and saved, the later ones
+    // stay as they are.
     xmlNode* element = keyElement(root, tag1);
     if (!element) {
-        qWarning().noquote() << QStringLiteral("crs.xml has no element %1; nothing saved").arg(tag1);
-        return false;
+        writeElement(root, tag1, tag2, crs);
+        return true;
     }
-    if (crs.size() == 1)
-        return setSelection(element, tag1, crs[0]);
+    if (crs.size() == 1) {
+        setSelection(element, crs[0]);
+        return true;
+    }
     for (int i = 1; i <= 2; ++i) {
-        const QString where = tag1 + QLatin1Char('/') + tag2 + QStringLiteral("[@No=\"%1\"]").arg(i);
-        xmlNode* child = numberedChild(element, tag2, i);
-        if (!child) {
-            qWarning().noquote() << QStringLiteral("crs.xml has no element %1; nothing saved").arg(where);
-            return false;
-        }
-        if (!setSelection(child, where, crs[i - 1]))
-            return false;
+        if (xmlNode* child = numberedChild(element, tag2, i))
+            setSelection(child, crs[i - 1]);
+        else
+            appendSelection(appendNumberedChild(element, tag2, i), crs[i - 1]);
     }
     return true;
 }
@@ -500,12 +582,8 @@ void readWriteCRSXMLFile::writeElement(xmlNode* root, const QString& tag1, const
         appendSelection(element, crs[0]);
         return;
     }
-    for (int i = 1; i <= 2; ++i) {
-        xmlNode* child = appendElement(element, tag2);
-        const QByteArray no = utf8(QString::number(i));
-        xmlNewProp(child, reinterpret_cast<const xmlChar*>("No"), xmlText(no));
-        appendSelection(child, crs[i - 1]);
-    }
+    for (int i = 1; i <= 2; ++i)
+        appendSelection(appendNumberedChild(element, tag2, i), crs[i - 1]);
 }
 
 QString readWriteCRSXMLFile::getElementText(const xmlNode* element) const
@@ -630,15 +708,21 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::createNewXMLFile(const QString&
     return m_settings;
 }
 
-const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& filename)
+const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& filename,
+                                                                 std::optional<SetAsideFile>* setAsideFile)
 {
+    if (setAsideFile)
+        setAsideFile->reset();
     if (!QFileInfo::exists(filename))
         return createNewXMLFile(filename);
     QString why;
     DocPtr doc = parseFile(filename, &why);
     if (!doc) {
-        if (setAside(filename, why))
+        if (const std::optional<SetAsideFile> moved = setAside(filename, why)) {
+            if (setAsideFile)
+                *setAsideFile = moved;
             return createNewXMLFile(filename);
+        }
         fillDefaults();
         m_written = false;
         return m_settings;

@@ -29,6 +29,14 @@
 
 namespace qm {
 
+// A configuration file that could not be parsed and was moved out of the
+// way at start, so that a new one could be made from the defaults.
+struct SetAsideFile {
+    QString file;   // the file's path
+    QString keptAs; // where its content is now
+    QString reason; // why it could not be read
+};
+
 // crs.xml: the combo-box indexes that each tool with a system choice showed
 // when it was last accepted or closed.
 class readWriteCRSXMLFile {
@@ -41,47 +49,61 @@ public:
 
     // Names the root "root", appends the element of each entry that has none
     // (anywhere below the root) and writes the file back. A file that cannot
-    // be parsed is renamed to "<filename>.bad" and re-created from the
-    // defaults. False when no usable file could be written.
-    bool checkAndRepair(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const;
+    // be parsed is set aside under the first name that holds nothing yet,
+    // "<filename>.bad", "<filename>.bad.1", "<filename>.bad.2", ... (an
+    // earlier copy is never replaced), told in `setAsideFile`, and re-created
+    // from the defaults. False when no usable file could be written.
+    bool checkAndRepair(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
+                        std::optional<SetAsideFile>* setAsideFile = nullptr) const;
 
-    // One tool's choice: for a tool with one choice (tag2 empty) a list of
-    // exactly one selection, otherwise one selection per `tag2` child by the
-    // number of its attribute No (No="1" first, up to the first number
-    // without a child; the order in the file does not count, and children
-    // without a number are not read, as saveFile does not address them).
-    // No value when the file cannot be parsed, or when the
-    // element, one of its Group/System/Datum children or a whole number in
-    // them is missing; the tool then keeps the choice its constructor set.
+    // One tool's choice, all or nothing: for a tool with one choice (tag2
+    // empty) a list of exactly one selection, otherwise one selection per
+    // `tag2` child by the number of its attribute No (No="1" first, up to
+    // the first number without a child; the order in the file does not
+    // count, and children without a number are not read). No value when the
+    // file cannot be parsed, or when the element, one of its
+    // Group/System/Datum children or an index in them is missing.
     std::optional<QList<CrsComboSelection>> loadFile(const QString& filename, const QString& tag1,
                                                      const QString& tag2) const;
 
-    // The choice of a tool with one choice (loadFile without `tag2`); no
-    // value when the file is missing or loadFile gives none.
-    std::optional<CrsComboSelection> loadToolChoice(const QString& filename, const QString& tag) const;
-    // The two choices of a tool with an input and an output side (loadFile
-    // with `tag2`); no value when the file is missing, loadFile gives none
-    // or the element holds other than two.
-    std::optional<QList<CrsComboSelection>> loadToolPair(const QString& filename, const QString& tag1,
-                                                         const QString& tag2) const;
+    // The choices of the tool of `entry` as the tool restores them: one per
+    // default of the entry, each read on its own (a numbered child by its
+    // number; of two children with one number the first, which is also the
+    // one a save sets). A choice that cannot be read (its element or numbered child
+    // missing, a Group, System or Datum missing or no index: not a whole
+    // number from 0 to the largest int) takes the entry's default for that
+    // choice, and says so on stderr; the others keep their values. A file
+    // that cannot be parsed gives every default. No value when the file does
+    // not exist.
+    std::optional<QList<CrsComboSelection>> loadToolChoices(const QString& filename,
+                                                            const CoorRefSysEntry& entry) const;
     // saveFile of a tool's choice when the file exists; a missing file is
-    // left missing (false).
+    // left missing (false, with the reason "No such file or directory").
     bool saveToolChoice(const QString& filename, const QString& tag1, const QString& tag2,
-                        const QList<CrsComboSelection>& crs) const;
+                        const QList<CrsComboSelection>& crs, QString* why = nullptr) const;
 
-    // Replaces the texts of one tool's element and writes the file back. The
-    // file is written only after every text was set: when an addressed
-    // element is missing nothing is written, a diagnostic goes to stderr and
-    // the result is false.
+    // Sets the texts of one tool's element and writes the file back,
+    // changing nothing outside that element; an element that would not read
+    // back is made readable (updateElement). False when the file cannot be
+    // parsed or written, with a diagnostic on stderr and the reason in `why`
+    // ("the file is read-only.", "No space left on device"); the file is
+    // then left as it was.
     bool saveFile(const QString& filename, const QString& tag1, const QString& tag2,
-                  const QList<CrsComboSelection>& crs) const;
+                  const QList<CrsComboSelection>& crs, QString* why = nullptr) const;
 
     // The reading step of loadFile, on the root of a parsed document.
     std::optional<QList<CrsComboSelection>> readElement(const xmlNode* root, const QString& tag1,
                                                         const QString& tag2) const;
-    // The changing step of saveFile; false when an addressed element is
-    // missing (some texts may then be set already: the caller drops the
-    // document).
+    // The reading step of loadToolChoices: `count` choices, each no value
+    // when it cannot be read.
+    QList<std::optional<CrsComboSelection>> readChoices(const xmlNode* root, const QString& tag1,
+                                                        const QString& tag2, qsizetype count) const;
+    // The changing step of saveFile: sets the texts of one selection
+    // (Group/System/Datum directly) or of two (the `tag2` children No="1"
+    // and No="2"). A missing element is appended (writeElement), a missing
+    // Group, System or Datum child added and a missing numbered child
+    // appended; nothing is removed. False only for an element name that XML
+    // cannot carry.
     bool updateElement(xmlNode* root, const QString& tag1, const QString& tag2,
                        const QList<CrsComboSelection>& crs) const;
     // Appends one tool's element with the given selections to the root (one
@@ -146,9 +168,11 @@ public:
 
     // Names the root "root", appends the element of each key that has none
     // (anywhere below the root), writes the file back and returns the map of
-    // the repaired document. A file that cannot be parsed is renamed to
-    // "<filename>.bad" and re-created from the defaults.
-    const SettingsTextMap& checkAndRepair(const QString& filename);
+    // the repaired document. A file that cannot be parsed is set aside as
+    // crs.xml is (readWriteCRSXMLFile::checkAndRepair), told in
+    // `setAsideFile`, and re-created from the defaults.
+    const SettingsTextMap& checkAndRepair(const QString& filename,
+                                          std::optional<SetAsideFile>* setAsideFile = nullptr);
 
     // Reads the file. A file that cannot be parsed gives the default texts,
     // as a new file would, and a diagnostic on stderr; the file is left alone.

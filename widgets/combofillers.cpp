@@ -171,4 +171,37 @@ int findCodeIndex(const QComboBox* cmb, qint64 code)
     return -1;
 }
 
+CrsComboSelection applyCrsChoice(const CrsChoiceCombos& combos, const CrsComboSelection& choice,
+                                 const CrsComboSelection& fallback)
+{
+    auto [group, datum, system] = combos;
+    const auto fits = [](const QComboBox* cmb, int index) { return !cmb || (index >= 0 && index < cmb->count()); };
+    // Each check comes after the change before it has refilled the lists.
+    if (fits(group, choice.Group)) {
+        if (group)
+            group->setCurrentIndex(choice.Group);
+        if (fits(datum, choice.Datum)) {
+            datum->setCurrentIndex(choice.Datum);
+            if (fits(system, choice.System)) {
+                system->setCurrentIndex(choice.System);
+                return choice;
+            }
+        }
+    }
+    const auto setOrFirst = [&fits](QComboBox* cmb, int index) {
+        if (cmb)
+            cmb->setCurrentIndex(fits(cmb, index) ? index : 0);
+    };
+    setOrFirst(group, fallback.Group);
+    setOrFirst(datum, fallback.Datum);
+    setOrFirst(system, fallback.System);
+    return shownCrsChoice(combos);
+}
+
+CrsComboSelection shownCrsChoice(const CrsChoiceCombos& combos)
+{
+    return CrsComboSelection{combos.group ? combos.group->currentIndex() : 0, combos.system->currentIndex(),
+                             combos.datum->currentIndex()};
+}
+
 } // namespace qm

@@ -185,24 +185,15 @@ CrsGroup GridScaleToolDialog::currentGroup() const
     return currentData(comboBoxGroup).toString() == QStringLiteral("ldp") ? CrsGroup::LDP : CrsGroup::Projected;
 }
 
-void GridScaleToolDialog::applyCrsSelection(const CrsComboSelection& selection)
+CrsChoiceCombos GridScaleToolDialog::crsCombos() const
 {
-    comboBoxGroup->setCurrentIndex(selection.Group);
-    comboBoxDatum->setCurrentIndex(selection.Datum);
-    comboBoxSystem->setCurrentIndex(selection.System);
+    return {comboBoxGroup, comboBoxDatum, comboBoxSystem};
 }
 
-void GridScaleToolDialog::restoreCrsChoice(const std::optional<CrsComboSelection>& choice)
+void GridScaleToolDialog::keepRestoredCrsChoice(const std::optional<QList<CrsComboSelection>>& shown)
 {
-    if (!choice)
-        return;
-    m_crs = *choice;
-    applyCrsSelection(m_crs);
-}
-
-CrsComboSelection GridScaleToolDialog::currentCrsSelection() const
-{
-    return CrsComboSelection{comboBoxGroup->currentIndex(), comboBoxSystem->currentIndex(), comboBoxDatum->currentIndex()};
+    if (shown && !shown->isEmpty())
+        m_crs = shown->first();
 }
 
 void GridScaleToolDialog::refillSystems()

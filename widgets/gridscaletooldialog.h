@@ -15,7 +15,7 @@
 // writes its results itself.
 // The points browser and crs.xml belong to the tool (they live in folders
 // above this one): the tool answers pointsBrowserChanged/showPointsBrowser
-// and restores its choice with restoreCrsChoice.
+// and restores its choice into crsCombos() (keepRestoredCrsChoice).
 //
 // Messages: the input readers' and the computation's failures go to the
 // tool's "Error" box (an information box, as these tools have always shown).
@@ -23,8 +23,10 @@
 #include "core/base/constants.h"
 #include "core/compute/gridscale.h"
 #include "core/crs/preparedcache.h"
+#include "widgets/combofillers.h"
 #include "widgets/tooldialog.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -134,16 +136,11 @@ protected:
     QVBoxLayout* makeOutputColumn(QStringView objectName);
     static QHBoxLayout* makeBoxRow(QWidget* box, QLayout* column, QStringView objectName);
 
-    // The choice the tool read from its crs.xml element, applied as
-    // applyCrsSelection does and kept as crs(); no value (no file, an
-    // element that cannot be read) leaves the first filling.
-    void restoreCrsChoice(const std::optional<CrsComboSelection>& choice);
-
-    // Group, datum and system in this order (each change runs its slot as a
-    // choice of the user would); an index outside a list leaves that combo
-    // without a current item.
-    void applyCrsSelection(const CrsComboSelection& selection);
-    CrsComboSelection currentCrsSelection() const;
+    // The group, datum and system combos, as crs.xml keeps the choice.
+    CrsChoiceCombos crsCombos() const;
+    // Keeps the choice that the derived tool restored into crsCombos() from
+    // its crs.xml element as crs(); no value (no file) keeps [0, 0, 0].
+    void keepRestoredCrsChoice(const std::optional<QList<CrsComboSelection>>& shown);
 
     // Hooks of the derived tool.
     virtual void groupChanged() {}           // after a group change, before the systems are refilled

@@ -184,13 +184,19 @@ QString ToolDialog::crsChoiceFile() const
     return QDir(m_respath).filePath(QStringLiteral("crs.xml"));
 }
 
-void ToolDialog::reportChoiceSaved(bool saved) const
+void ToolDialog::reportChoiceSaved(bool saved, const QString& why) const
 {
+    if (saved)
+        return;
+    QString reason = why.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    const QString file = QDir::toNativeSeparators(crsChoiceFile());
     // The window is closing: the box goes on the window that opened it.
-    if (!saved)
-        interaction().critical(parentWidget(), QStringLiteral("Error"),
-                               QStringLiteral("The system choice could not be saved to %1.")
-                                   .arg(QDir::toNativeSeparators(crsChoiceFile())));
+    interaction().critical(parentWidget(), QStringLiteral("Error"),
+                           reason.isEmpty() ? QStringLiteral("The system choice could not be saved to %1.").arg(file)
+                                            : QStringLiteral("The system choice could not be saved to %1: %2.")
+                                                  .arg(file, reason));
 }
 
 void ToolDialog::onSettingsChanged()

@@ -109,9 +109,10 @@ public:
     QString crsChoiceFile() const;
     // For the result of saving the tool's choice into crsChoiceFile() (on
     // close or OK): a choice that was not saved (a full disk, a read-only or
-    // deleted data directory) is said in an "Error" box, as the options
-    // dialog says it of its own file; one box for each failed save.
-    void reportChoiceSaved(bool saved) const;
+    // deleted data directory) is said in an "Error" box that names the file
+    // and the reason `why` ("the file is read-only."), as the options dialog
+    // says it of its own file; one box for each failed save.
+    void reportChoiceSaved(bool saved, const QString& why) const;
     QStatusBar* statusBar() const { return m_statusbar; }
     // True while runExport is writing.
     bool exportRunning() const { return m_exporting; }

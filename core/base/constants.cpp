@@ -34,8 +34,10 @@ const QList<CoorRefSysEntry> COORREFSYS{
     {QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"), {{1, 0, 374}, {0, 0, 374}}},
     {QStringLiteral("FileTransformCoordinates"), QStringLiteral("CRS"), {{1, 0, 374}, {0, 0, 374}}},
     {QStringLiteral("ComputeArea"), QString(), {{1, 0, 374}}},
-    {QStringLiteral("PointScaleFactor"), QString(), {{1, 0, 374}}},
-    {QStringLiteral("LineScaleFactor"), QString(), {{1, 0, 374}}},
+    // Group 0 is the projected group of the scale-factor tools (their group
+    // 1 holds the user's LDPs, none on a fresh install).
+    {QStringLiteral("PointScaleFactor"), QString(), {{0, 0, 374}}},
+    {QStringLiteral("LineScaleFactor"), QString(), {{0, 0, 374}}},
     {QStringLiteral("LDPInit"), QString(), {{0, 0, 374}}},
     {QStringLiteral("LDPChecked"), QString(), {{0, 0, 374}}},
 };

@@ -12,6 +12,7 @@
 #include "diskfull.h"
 #include "testsupport.h"
 #include "widgets/extended.h"
+#include "widgets/gridscaletooldialog.h"
 #include "widgets/interaction.h"
 
 #include <QDialog>
@@ -149,6 +150,7 @@ private Q_SLOTS:
     void builtToolsOpenTheirDialogs();
     void unsavedToolChoiceIsSaid_data();
     void unsavedToolChoiceIsSaid();
+    void scaleFactorToolsOpenOnAProjectedSystem();
     void failingConstructionKeepsField();
 
     void aboutBox();
@@ -391,17 +393,20 @@ void TestDispatch::builtToolsOpenTheirDialogs()
 void TestDispatch::unsavedToolChoiceIsSaid_data()
 {
     QTest::addColumn<QString>("cause");
-    QTest::newRow("full disk") << QStringLiteral("full");
-    QTest::newRow("read-only file") << QStringLiteral("read-only");
-    QTest::newRow("deleted data directory") << QStringLiteral("deleted");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("File too large");
+    QTest::newRow("read-only file") << QStringLiteral("read-only") << QStringLiteral("the file is read-only");
+    QTest::newRow("deleted data directory") << QStringLiteral("deleted") << QStringLiteral("No such file or directory");
 }
 
 // Every tool that keeps its system choice in crs.xml says, once as it
-// closes, that the choice could not be saved. Before, it was dropped without
-// a word and the next window opened on another choice.
+// closes, that the choice could not be saved, naming the file and the
+// reason. Before, it was dropped without a word and the next window opened
+// on another choice; later the box named the file only.
 void TestDispatch::unsavedToolChoiceIsSaid()
 {
     QFETCH(QString, cause);
+    QFETCH(QString, reason);
     QTemporaryDir data;
     QVERIFY(installDatabases(data));
     qm::RecordingInteraction recorder;
@@ -423,7 +428,7 @@ void TestDispatch::unsavedToolChoiceIsSaid()
     if (cause == QStringLiteral("deleted"))
         QVERIFY(QDir(data.path()).removeRecursively());
 
-    const QString text = QStringLiteral("The system choice could not be saved to %1.").arg(crs);
+    const QString text = QStringLiteral("The system choice could not be saved to %1: %2.").arg(crs, reason);
     QStringList said;
     {
         std::optional<qmtest::FileSizeLimit> full;
@@ -443,6 +448,35 @@ void TestDispatch::unsavedToolChoiceIsSaid()
     QCOMPARE(said, (QStringList{"AREA", "FUTM2UTM", "LDPCHK", "LSF", "PSF", "UTM2UTM"}));
     if (cause != QStringLiteral("deleted"))
         QCOMPARE(qmtest::readFile(crs), before);
+}
+
+// On a fresh data directory (no LDP of the user's) the point and line scale
+// factor tools open on the projected group, on WGS 84, with its systems to
+// choose from. Before, they opened on the LDP group with an empty list.
+void TestDispatch::scaleFactorToolsOpenOnAProjectedSystem()
+{
+    QTemporaryDir data;
+    QVERIFY(installDatabases(data));
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    qm::MyApp app(1.0, data.path(), {Platform::Linux});
+    for (const SubProgram member : {SubProgram::PSF, SubProgram::LSF}) {
+        doubleClick(app, qm::subProgramName(member));
+        auto* tool = dynamic_cast<qm::GridScaleToolDialog*>(app.lastDialog(member));
+        QVERIFY(tool);
+        QCOMPARE(tool->comboBoxGroup->currentData().toString(), QStringLiteral("pcs"));
+        QCOMPARE(tool->comboBoxDatum->currentData().toLongLong(), 6326); // WGS 84
+        QVERIFY(tool->comboBoxSystem->count() > 100);
+        // The first projected system of WGS 84 in the catalogue's order;
+        // projinfo EPSG:2309 names it and gives +proj=tmerc +datum=WGS84, a
+        // method with a grid factor formula, so Compute is offered.
+        QCOMPARE(tool->comboBoxSystem->currentIndex(), 0);
+        QCOMPARE(tool->comboBoxSystem->currentText(), QStringLiteral("WGS 84 / TM 116 SE"));
+        QCOMPARE(tool->comboBoxSystem->currentData().toLongLong(), 2309);
+        QVERIFY(tool->pushButtonCompute->isEnabled());
+        tool->close();
+    }
+    QVERIFY(recorder.calls(qm::RecordingInteraction::Call::MessageBox).isEmpty());
 }
 
 void TestDispatch::failingConstructionKeepsField()

@@ -10,6 +10,7 @@
 #include "core/base/constants.h"
 #include "testsupport.h"
 #include "widgets/extended.h"
+#include "widgets/interaction.h"
 
 #include <QEnterEvent>
 #include <QFile>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void tilesInOrder();
     void firstStartCreatesFiles();
     void repairKeepsStoredChoices();
+    void damagedFilesAreSetAsideAndSaid();
     void settingsFollowAcceptedOptions();
 
     void styleSheets_data();
@@ -197,6 +199,58 @@ void TestMainWindow::repairKeepsStoredChoices()
     QCOMPARE(file.loadFile(crs, last.Name, last.Tag), std::optional(last.CRSDefaults));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("<root"));
+}
+
+// A crs.xml and a settings.xml that cannot be parsed are set aside (an older
+// crs.xml.bad stays as it is) and the start says so once, in one box that
+// names each file, where it went, and that the defaults are used.
+void TestMainWindow::damagedFilesAreSetAsideAndSaid()
+{
+    QTemporaryDir dir;
+    const QString crs = dir.filePath(QStringLiteral("crs.xml"));
+    const QString settings = dir.filePath(QStringLiteral("settings.xml"));
+    QVERIFY(qmtest::writeFile(crs + QStringLiteral(".bad"), "an earlier copy"));
+    QVERIFY(qmtest::writeFile(crs, "<root><TransformCoordinates>"));
+    QVERIFY(qmtest::writeFile(settings, "<root><Unit>1</Unit>"));
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*default settings")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*set aside")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read .*set aside")));
+    apptest::StdoutCapture out;
+    qm::MyApp app(1.0, dir.path(), {Platform::Linux});
+    QVERIFY(rec.calls().isEmpty());
+    QCOMPARE(qmtest::readFile(crs + QStringLiteral(".bad")), QByteArray("an earlier copy"));
+    QCOMPARE(qmtest::readFile(crs + QStringLiteral(".bad.1")), QByteArray("<root><TransformCoordinates>"));
+    QCOMPARE(qmtest::readFile(settings + QStringLiteral(".bad")), QByteArray("<root><Unit>1</Unit>"));
+
+    app.reportSetAsideFiles();
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].parent, QPointer<QWidget>(&app));
+    QCOMPARE(boxes[0].message.icon, qm::MessageIcon::Warning);
+    QCOMPARE(boxes[0].message.title, QStringLiteral("Quillmere"));
+    const QStringList paragraphs = boxes[0].message.text.split(QStringLiteral("\n\n"));
+    QCOMPARE(paragraphs.size(), 2);
+    const QRegularExpression crsSaid(QStringLiteral("^%1 could not be read \\(.+\\) and was set aside as %2\\. "
+                                                    "The defaults are used for the system choices of the tools\\.$")
+                                         .arg(QRegularExpression::escape(crs),
+                                              QRegularExpression::escape(crs + QStringLiteral(".bad.1"))));
+    QVERIFY2(crsSaid.match(paragraphs[0]).hasMatch(), qPrintable(paragraphs[0]));
+    const QRegularExpression settingsSaid(QStringLiteral("^%1 could not be read \\(.+\\) and was set aside as %2\\. "
+                                                         "The defaults are used for the options\\.$")
+                                              .arg(QRegularExpression::escape(settings),
+                                                   QRegularExpression::escape(settings + QStringLiteral(".bad"))));
+    QVERIFY2(settingsSaid.match(paragraphs[1]).hasMatch(), qPrintable(paragraphs[1]));
+    // The options are the defaults.
+    QCOMPARE(app.fileSettings().value(QStringLiteral("Unit")), std::optional<QString>(QStringLiteral("0")));
+
+    // Said once; a start with sound files says nothing.
+    app.reportSetAsideFiles();
+    QCOMPARE(rec.calls().size(), 1);
+    qm::MyApp again(1.0, dir.path(), {Platform::Linux});
+    again.reportSetAsideFiles();
+    QCOMPARE(rec.calls().size(), 1);
 }
 
 void TestMainWindow::settingsFollowAcceptedOptions()

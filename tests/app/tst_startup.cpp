@@ -388,20 +388,28 @@ void TestStartup::brokenSettingsFileDoesNotStopStartup()
     QString program;
     QVERIFY(makeInstallation(dir, program));
     const QString res = dir.filePath(QStringLiteral("Resources"));
-    for (const char* name : {"/settings.xml", "/crs.xml"}) {
-        QFile f(res + QString::fromLatin1(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<root><unclosed>");
+    // Two starts, each with damaged files: the start-up box does not hold
+    // the program, and each damaged file is kept under a name of its own.
+    const QList<QByteArray> damaged{"<root><unclosed>", "<root><other>"};
+    const QStringList keptAs{QStringLiteral(".bad"), QStringLiteral(".bad.1")};
+    for (qsizetype start = 0; start < damaged.size(); ++start) {
+        for (const char* name : {"/settings.xml", "/crs.xml"})
+            QVERIFY(qmtest::writeFile(res + QString::fromLatin1(name), damaged[start]));
+        const Run run = runProgram(program, dir.path());
+        QVERIFY2(run.finished, qPrintable(run.err));
+        QCOMPARE(run.exitCode, 0);
+        for (const char* name : {"/settings.xml", "/crs.xml"}) {
+            const QString file = res + QString::fromLatin1(name);
+            QVERIFY2(run.err.contains(QStringLiteral("set aside as ") + file + keptAs[start]), qPrintable(run.err));
+            // The files are usable again.
+            QVERIFY(!qmtest::readFile(file).contains("<unclosed>"));
+            QVERIFY(qmtest::readFile(file).contains("<root version=\"1.0\">"));
+        }
     }
-    const Run run = runProgram(program, dir.path());
-    QVERIFY2(run.finished, qPrintable(run.err));
-    QCOMPARE(run.exitCode, 0);
-    // The user's text is set aside, the files are usable again.
-    QVERIFY(QFile::exists(res + QStringLiteral("/settings.xml.bad")));
-    QVERIFY(QFile::exists(res + QStringLiteral("/crs.xml.bad")));
-    QFile settings(res + QStringLiteral("/settings.xml"));
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QVERIFY(!settings.readAll().contains("<unclosed>"));
+    for (const char* name : {"/settings.xml", "/crs.xml"}) {
+        for (qsizetype start = 0; start < damaged.size(); ++start)
+            QCOMPARE(qmtest::readFile(res + QString::fromLatin1(name) + keptAs[start]), damaged[start]);
+    }
 }
 
 void TestStartup::missingProjDataFails()

@@ -51,12 +51,15 @@ private Q_SLOTS:
     void loadValues();
     void loadFailsSoftly_data();
     void loadFailsSoftly();
+    void oneUnreadableChoiceTakesItsDefault_data();
+    void oneUnreadableChoiceTakesItsDefault();
+    void unparseableOrMissingFileAtToolStart();
     void saveChangesOnlyTheToolsTexts();
     void twoSelectionsByNumber_data();
     void twoSelectionsByNumber();
-    void unnumberedChildrenAreNeitherReadNorSaved();
+    void unnumberedChildrenAreNotReadButTheSaveNumbersItsOwn();
     void savesOfDifferentToolsKeepEachOther();
-    void saveWithMissingElementLeavesFileUntouched();
+    void saveRepairsOnlyTheToolsElement();
     void otherFileForms_data();
     void otherFileForms();
     void loadSaveRoundTripIsByteIdentical();
@@ -189,25 +192,46 @@ void TestCrsXml::repair()
 
 void TestCrsXml::unparseableFileIsSetAsideAtStart()
 {
+    // Each damaged file goes to a name of its own: no earlier copy is lost.
     const QByteArray truncated = golden().left(300);
-    QVERIFY(qmtest::writeFile(m_path, truncated));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read .*set aside as .*crs\\.xml\\.bad")));
+    const QByteArray empty;
+    const QByteArray other = "<root><unclosed>";
+    const QString bad = m_path + QStringLiteral(".bad");
+    const QStringList keptAs{bad, bad + QStringLiteral(".1"), bad + QStringLiteral(".2")};
+    const QList<QByteArray> damaged{truncated, empty, other};
+    for (qsizetype i = 0; i < damaged.size(); ++i) {
+        QVERIFY(qmtest::writeFile(m_path, damaged[i]));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("crs\\.xml cannot be read .*set aside as %1 ")
+                                                    .arg(QRegularExpression::escape(keptAs[i]))));
+        std::optional<qm::SetAsideFile> setAside;
+        QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS, &setAside));
+        QCOMPARE(qmtest::readFile(m_path), golden());
+        QVERIFY(setAside);
+        QCOMPARE(setAside->file, m_path);
+        QCOMPARE(setAside->keptAs, keptAs[i]);
+        QVERIFY(!setAside->reason.isEmpty());
+        for (qsizetype j = 0; j <= i; ++j)
+            QCOMPARE(qmtest::readFile(keptAs[j]), damaged[j]);
+    }
+    // A name freed meanwhile is taken again before the later ones.
+    QVERIFY(QFile::remove(keptAs[1]));
+    QVERIFY(qmtest::writeFile(m_path, other));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside as .*\\.bad\\.1 ")));
     QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(qmtest::readFile(m_path), golden());
-    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), truncated);
+    QCOMPARE(qmtest::readFile(keptAs[0]), truncated);
+    QCOMPARE(qmtest::readFile(keptAs[1]), other);
 
-    // An empty file too; the older set-aside file is replaced.
-    QVERIFY(qmtest::writeFile(m_path, QByteArray()));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside")));
-    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(qmtest::readFile(m_path), golden());
-    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), QByteArray());
-
-    // A missing file is simply created.
-    QVERIFY(QFile::remove(m_path));
-    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
-    QCOMPARE(qmtest::readFile(m_path), golden());
-    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), QByteArray());
+    // A missing file is simply created; a sound one is repaired in place.
+    for (bool missing : {true, false}) {
+        if (missing)
+            QVERIFY(QFile::remove(m_path));
+        std::optional<qm::SetAsideFile> setAside = qm::SetAsideFile{};
+        QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS, &setAside));
+        QVERIFY(!setAside);
+        QCOMPARE(qmtest::readFile(m_path), golden());
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 4);
 
     // Something that is no file is not moved.
     const QString dirPath = m_dir->filePath(QStringLiteral("dir.xml"));
@@ -238,7 +262,6 @@ void TestCrsXml::loadValues_data()
 {
     QTest::addColumn<QByteArray>("datumText");
     QTest::addColumn<int>("expected");
-    QTest::newRow("negative") << QByteArray("-1") << -1;
     QTest::newRow("blanks around") << QByteArray(" 12 ") << 12;
     QTest::newRow("plus sign") << QByteArray("+7") << 7;
     QTest::newRow("line breaks around") << QByteArray("\n  5\n") << 5;
@@ -249,8 +272,8 @@ void TestCrsXml::loadValues()
     QFETCH(QByteArray, datumText);
     QFETCH(int, expected);
     QByteArray text = golden();
-    text.replace("<PointScaleFactor>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
-                 "<PointScaleFactor>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>" + datumText + "</Datum>");
+    text.replace("<PointScaleFactor>\n    <Group>0</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
+                 "<PointScaleFactor>\n    <Group>0</Group>\n    <System>0</System>\n    <Datum>" + datumText + "</Datum>");
     QVERIFY(qmtest::writeFile(m_path, text));
     const auto s = m_xml.loadFile(m_path, QStringLiteral("PointScaleFactor"), QString());
     QVERIFY(s);
@@ -275,6 +298,9 @@ void TestCrsXml::loadFailsSoftly_data()
                                 << "ComputeArea" << "";
     QTest::newRow("number too large") << replaced("<Datum>374</Datum>\n  </ComputeArea>", "<Datum>99999999999</Datum>\n  </ComputeArea>")
                                       << "ComputeArea" << "";
+    // An index is never negative.
+    QTest::newRow("negative") << replaced("<Datum>374</Datum>\n  </ComputeArea>", "<Datum>-1</Datum>\n  </ComputeArea>")
+                              << "ComputeArea" << "";
     QTest::newRow("missing child") << replaced("    <Datum>374</Datum>\n  </ComputeArea>", "  </ComputeArea>")
                                    << "ComputeArea" << "";
     QTest::newRow("missing child of second choice")
@@ -297,6 +323,163 @@ void TestCrsXml::loadFailsSoftly()
     QVERIFY(!m_xml.loadFile(m_path, tag1, tag2));
     // Reading never changes the file.
     QCOMPARE(qmtest::readFile(m_path), content);
+}
+
+// The file transformation's element with the input (No="1") and output
+// (No="2") choices of a user, or a single-choice tool's element.
+QByteArray userChoices()
+{
+    QByteArray text = golden();
+    const QByteArray fresh = "  <FileTransformCoordinates>\n    <CRS No=\"1\">\n      <Group>1</Group>\n      <System>0</System>\n"
+                             "      <Datum>374</Datum>\n    </CRS>\n    <CRS No=\"2\">\n      <Group>0</Group>\n"
+                             "      <System>0</System>\n      <Datum>374</Datum>\n    </CRS>\n  </FileTransformCoordinates>\n";
+    const QByteArray user = "  <FileTransformCoordinates>\n    <CRS No=\"1\">\n      <Group>2</Group>\n      <System>3</System>\n"
+                            "      <Datum>4</Datum>\n    </CRS>\n    <CRS No=\"2\">\n      <Group>0</Group>\n"
+                            "      <System>5</System>\n      <Datum>17</Datum>\n    </CRS>\n  </FileTransformCoordinates>\n";
+    text.replace(fresh, user);
+    text.replace("<ComputeArea>\n    <Group>1</Group>\n    <System>0</System>\n    <Datum>374</Datum>",
+                 "<ComputeArea>\n    <Group>2</Group>\n    <System>6</System>\n    <Datum>7</Datum>");
+    return text;
+}
+
+void TestCrsXml::oneUnreadableChoiceTakesItsDefault_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<CrsComboSelection>>("expected");
+    const QByteArray u = userChoices();
+    QVERIFY(u != golden());
+    // Replaces a text of the file transformation's element only, or of the
+    // area tool's.
+    auto replacedIn = [&u](const QByteArray& element, const QByteArray& from, const QByteArray& to) {
+        const qsizetype start = u.indexOf("<" + element + ">");
+        const qsizetype end = u.indexOf("</" + element + ">", start);
+        QByteArray inner = u.mid(start, end - start);
+        [&] { QVERIFY2(inner.count(from) == 1, from.constData()); }();
+        inner.replace(from, to);
+        return u.left(start) + inner + u.mid(end);
+    };
+    auto replaced = [&](const QByteArray& from, const QByteArray& to) {
+        return replacedIn("FileTransformCoordinates", from, to);
+    };
+    const QString ft = QStringLiteral("FileTransformCoordinates");
+    const CrsComboSelection input{2, 3, 4};
+    const CrsComboSelection output{0, 5, 17};
+    const CrsComboSelection defaultInput{1, 0, 374};
+    const CrsComboSelection defaultOutput{0, 0, 374};
+    QTest::newRow("sound") << ft << u << QList<CrsComboSelection>{input, output};
+    // The input side cannot be read; the output is kept.
+    const QList<CrsComboSelection> badInput{defaultInput, output};
+    for (const char* text : {"99999999999", "3.5", "-1", "", "x"}) {
+        QTest::addRow("input Group \"%s\"", text)
+            << ft << replaced("<Group>2</Group>", "<Group>" + QByteArray(text) + "</Group>") << badInput;
+    }
+    QTest::newRow("input without Datum") << ft << replaced("      <Datum>4</Datum>\n", "") << badInput;
+    QTest::newRow("input without No") << ft << replaced("<CRS No=\"1\">", "<CRS>") << badInput;
+    for (const char* no : {"-1", "999", "01", "3"}) {
+        QTest::addRow("input No=\"%s\"", no)
+            << ft << replaced("<CRS No=\"1\">", "<CRS No=\"" + QByteArray(no) + "\">") << badInput;
+    }
+    // The output side cannot be read; the input is kept.
+    const QList<CrsComboSelection> badOutput{input, defaultOutput};
+    QTest::newRow("output No duplicates the input's") << ft << replaced("<CRS No=\"2\">", "<CRS No=\"1\">") << badOutput;
+    QTest::newRow("output Datum too large")
+        << ft << replaced("<Datum>17</Datum>", "<Datum>99999999999</Datum>") << badOutput;
+    {
+        QByteArray both = replaced("<Datum>17</Datum>", "<Datum>-5</Datum>");
+        both.replace("<FileTransformCoordinates>\n    <CRS No=\"1\">", "<FileTransformCoordinates>\n    <CRS No=\"-1\">");
+        QTest::newRow("both sides") << ft << both << QList<CrsComboSelection>{defaultInput, defaultOutput};
+    }
+    // Of two children with the output's number the first is read, as the
+    // save writes only that one.
+    QTest::newRow("output number twice")
+        << ft << replaced("<Datum>17</Datum>\n    </CRS>\n", "<Datum>17</Datum>\n    </CRS>\n    <CRS No=\"2\"><Group>1</Group><System>1</System><Datum>1</Datum></CRS>\n")
+        << QList<CrsComboSelection>{input, output};
+    QTest::newRow("element missing") << ft << withoutElement(u, "FileTransformCoordinates")
+                                     << QList<CrsComboSelection>{defaultInput, defaultOutput};
+    // A single-choice tool.
+    const QString area = QStringLiteral("ComputeArea");
+    QTest::newRow("area sound") << area << u << QList<CrsComboSelection>{{2, 6, 7}};
+    QTest::newRow("area System too large")
+        << area << replacedIn("ComputeArea", "<System>6</System>", "<System>99999999999</System>")
+        << QList<CrsComboSelection>{{1, 0, 374}};
+    QTest::newRow("area without Group")
+        << area << replacedIn("ComputeArea", "    <Group>2</Group>\n", "") << QList<CrsComboSelection>{{1, 0, 374}};
+}
+
+// Each choice is read on its own: one that cannot be read takes the shipped
+// default, its sibling keeps its value. The save that follows (the tool's
+// close) succeeds, changes nothing outside the tool's element, and leaves
+// an element that reads back and saves again without a change.
+void TestCrsXml::oneUnreadableChoiceTakesItsDefault()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, content);
+    QFETCH(QList<CrsComboSelection>, expected);
+    QVERIFY(qmtest::writeFile(m_path, content));
+    const qm::CoorRefSysEntry* entry = nullptr;
+    for (const auto& e : qm::COORREFSYS) {
+        if (e.Name == tool)
+            entry = &e;
+    }
+    QVERIFY(entry);
+    const QByteArray start = "  <" + tool.toUtf8() + ">";
+    const QByteArray end = "</" + tool.toUtf8() + ">\n";
+    const auto outside = [&](const QByteArray& text) {
+        const qsizetype from = text.indexOf(start);
+        const qsizetype to = text.indexOf(end, from);
+        if (from < 0 || to < 0)
+            return text; // the element is missing
+        return text.left(from) + text.mid(to + end.size());
+    };
+
+    // The warnings name each choice that was not read.
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (expected[i] == entry->CRSDefaults[i] && content != golden())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read; the default")));
+    }
+    const auto loaded = m_xml.loadToolChoices(m_path, *entry);
+    QCOMPARE(loaded, std::optional(expected));
+    QCOMPARE(qmtest::readFile(m_path), content);
+
+    QString why = QStringLiteral("unchanged");
+    QVERIFY(m_xml.saveToolChoice(m_path, entry->Name, entry->Tag, expected, &why));
+    QCOMPARE(why, QStringLiteral("unchanged"));
+    const QByteArray saved = qmtest::readFile(m_path);
+    if (content.contains(start))
+        QCOMPARE(outside(saved), outside(content));
+    else
+        QCOMPARE(saved.left(content.size() - 8), content.left(content.size() - 8)); // appended before </root>
+    // Children of other numbers may stay; the tool's ones read first.
+    const auto strict = m_xml.loadFile(m_path, entry->Name, entry->Tag);
+    QVERIFY(strict);
+    QCOMPARE(strict->mid(0, expected.size()), expected);
+    QCOMPARE(m_xml.loadToolChoices(m_path, *entry), std::optional(expected));
+    // A repair at the next start and a second save change nothing.
+    QVERIFY(m_xml.checkAndRepair(m_path, qm::COORREFSYS));
+    QVERIFY(m_xml.saveToolChoice(m_path, entry->Name, entry->Tag, expected));
+    QCOMPARE(qmtest::readFile(m_path), saved);
+}
+
+void TestCrsXml::unparseableOrMissingFileAtToolStart()
+{
+    const qm::CoorRefSysEntry& entry = qm::COORREFSYS[1];
+    // No file: nothing to restore, and a save creates none.
+    QCOMPARE(m_xml.loadToolChoices(m_path, entry), std::nullopt);
+    QString why;
+    QVERIFY(!m_xml.saveToolChoice(m_path, entry.Name, entry.Tag, entry.CRSDefaults, &why));
+    QCOMPARE(why, QStringLiteral("No such file or directory"));
+    QVERIFY(!QFile::exists(m_path));
+    // A file damaged after the start: every default; the save is refused,
+    // says why, and leaves the file for the next start to set aside.
+    const QByteArray broken = golden().left(200);
+    QVERIFY(qmtest::writeFile(m_path, broken));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read .*the default system choice is used")));
+    QCOMPARE(m_xml.loadToolChoices(m_path, entry), std::optional(entry.CRSDefaults));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read .*nothing saved")));
+    QVERIFY(!m_xml.saveToolChoice(m_path, entry.Name, entry.Tag, entry.CRSDefaults, &why));
+    QVERIFY2(why.startsWith(QStringLiteral("the file cannot be read (")), qPrintable(why));
+    QCOMPARE(qmtest::readFile(m_path), broken);
 }
 
 void TestCrsXml::saveChangesOnlyTheToolsTexts()
@@ -341,11 +524,11 @@ void TestCrsXml::twoSelectionsByNumber()
     const QString tool = QStringLiteral("TransformCoordinates");
     const QString crs = QStringLiteral("CRS");
     QVERIFY(qmtest::writeFile(m_path, content));
-    QCOMPARE(m_xml.loadToolPair(m_path, tool, crs), std::optional(loaded));
+    QCOMPARE(m_xml.loadFile(m_path, tool, crs), std::optional(loaded));
     const QList<CrsComboSelection> saved{{1, 2, 3}, {4, 5, 6}};
     for (int save = 0; save < 2; ++save) {
         QVERIFY(m_xml.saveToolChoice(m_path, tool, crs, saved));
-        QCOMPARE(m_xml.loadToolPair(m_path, tool, crs), std::optional(saved));
+        QCOMPARE(m_xml.loadFile(m_path, tool, crs), std::optional(saved));
     }
     const QByteArray text = qmtest::readFile(m_path);
     QCOMPARE(text.mid(text.indexOf("<CRS "), firstInFile.size()), firstInFile);
@@ -354,19 +537,29 @@ void TestCrsXml::twoSelectionsByNumber()
              (QList<CrsComboSelection>{{1, 0, 374}, {0, 0, 374}}));
 }
 
-void TestCrsXml::unnumberedChildrenAreNeitherReadNorSaved()
+void TestCrsXml::unnumberedChildrenAreNotReadButTheSaveNumbersItsOwn()
 {
-    // Children without a number: a save finds no child to address, so a load
-    // takes none either (the tool keeps its own choice).
+    // Children without a number are not read: both choices take their
+    // defaults. The save appends numbered children, so the choice reads back,
+    // and leaves the unnumbered ones as they were.
+    // The point transformation's element comes first in the file.
     QByteArray text = golden();
-    text.replace("<CRS No=\"1\">", "<CRS>");
-    text.replace("<CRS No=\"2\">", "<CRS>");
+    text.replace(text.indexOf("<CRS No=\"1\">\n      <Group>1</Group>"), 35, "<CRS>\n      <Group>2</Group>");
+    text.replace(text.indexOf("<CRS No=\"2\">"), 12, "<CRS>");
     QVERIFY(qmtest::writeFile(m_path, text));
-    QVERIFY(!m_xml.loadToolPair(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element TransformCoordinates/CRS\\[@No=\"1\"\\]")));
-    QVERIFY(!m_xml.saveToolChoice(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
-                                  {{1, 2, 3}, {4, 5, 6}}));
-    QCOMPARE(qmtest::readFile(m_path), text);
+    const qm::CoorRefSysEntry& entry = qm::COORREFSYS[0];
+    QCOMPARE(entry.Name, QStringLiteral("TransformCoordinates"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TransformCoordinates/CRS\\[@No=\"1\"\\] cannot be read")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TransformCoordinates/CRS\\[@No=\"2\"\\] cannot be read")));
+    QCOMPARE(m_xml.loadToolChoices(m_path, entry), std::optional(entry.CRSDefaults));
+    const QList<CrsComboSelection> saved{{1, 2, 3}, {4, 5, 6}};
+    QVERIFY(m_xml.saveToolChoice(m_path, entry.Name, entry.Tag, saved));
+    QCOMPARE(m_xml.loadToolChoices(m_path, entry), std::optional(saved));
+    const QByteArray after = qmtest::readFile(m_path);
+    QCOMPARE(after.count("<CRS>"), 2);
+    QCOMPARE(after.count("<CRS No="), 4); // two new ones, and the file transformation's
+    QCOMPARE(after.left(after.indexOf("<TransformCoordinates>")), text.left(text.indexOf("<TransformCoordinates>")));
+    QCOMPARE(after.mid(after.indexOf("</TransformCoordinates>")), text.mid(text.indexOf("</TransformCoordinates>")));
 }
 
 void TestCrsXml::savesOfDifferentToolsKeepEachOther()
@@ -386,23 +579,34 @@ void TestCrsXml::savesOfDifferentToolsKeepEachOther()
     QCOMPARE(qmtest::readFile(m_path), before);
 }
 
-void TestCrsXml::saveWithMissingElementLeavesFileUntouched()
+void TestCrsXml::saveRepairsOnlyTheToolsElement()
 {
-    // The tool's element is gone (the file was edited after the start).
+    // The tool's element is gone (the file was edited after the start): the
+    // save appends it, after everything else.
     const QByteArray text = withoutElement(golden(), "ComputeArea");
     QVERIFY(qmtest::writeFile(m_path, text));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element ComputeArea;")));
-    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
-    QCOMPARE(qmtest::readFile(m_path), text);
+    QVERIFY(m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
+    QByteArray expected = text;
+    expected.replace("</root>\n", "<ComputeArea><Group>0</Group><System>1</System><Datum>2</Datum></ComputeArea></root>\n");
+    QCOMPARE(qmtest::readFile(m_path), expected);
 
-    // A missing later text also leaves the earlier ones unwritten.
+    // A missing text of a numbered child is added to it.
     QByteArray noDatum = golden();
-    noDatum.replace("    <Datum>374</Datum>\n    </CRS>\n  </TransformCoordinates>", "    </CRS>\n  </TransformCoordinates>");
+    const QByteArray tail = "    </CRS>\n  </TransformCoordinates>";
+    noDatum.replace("      <Datum>374</Datum>\n" + tail, tail);
+    QVERIFY(noDatum != golden());
     QVERIFY(qmtest::writeFile(m_path, noDatum));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("CRS\\[@No=\"2\"\\]/Datum")));
-    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
-                            {{5, 5, 5}, {6, 6, 6}}));
-    QCOMPARE(qmtest::readFile(m_path), noDatum);
+    QVERIFY(m_xml.saveFile(m_path, QStringLiteral("TransformCoordinates"), QStringLiteral("CRS"),
+                           {{5, 5, 5}, {6, 6, 6}}));
+    // Only the point transformation's element changes.
+    const qsizetype cut = noDatum.indexOf("  </TransformCoordinates>");
+    QByteArray element = noDatum.left(cut);
+    element.replace("<CRS No=\"1\">\n      <Group>1</Group>\n      <System>0</System>\n      <Datum>374</Datum>",
+                    "<CRS No=\"1\">\n      <Group>5</Group>\n      <System>5</System>\n      <Datum>5</Datum>");
+    element.replace("<CRS No=\"2\">\n      <Group>0</Group>\n      <System>0</System>\n    </CRS>\n",
+                    "<CRS No=\"2\">\n      <Group>6</Group>\n      <System>6</System>\n    <Datum>6</Datum></CRS>\n");
+    const QByteArray withDatum = element + noDatum.mid(cut);
+    QCOMPARE(qmtest::readFile(m_path), withDatum);
 }
 
 // Files in other forms: a root that declares a namespace (its children then
@@ -520,11 +724,14 @@ void TestCrsXml::fullDiskKeepsTheOldFile()
     QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
     const auto before = qmtest::folderSnapshot(m_dir->path());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot write .*crs\\.xml")));
+    QString why;
     {
         qmtest::FileSizeLimit full(64);
-        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
+        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
     }
     QCOMPARE(qmtest::folderSnapshot(m_dir->path()), before);
+    // The system's reason, without the file's name (the box names it).
+    QCOMPARE(why, QStringLiteral("File too large"));
 }
 
 void TestCrsXml::readOnlyFileIsKept()
@@ -533,8 +740,10 @@ void TestCrsXml::readOnlyFileIsKept()
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const auto before = qmtest::folderSnapshot(m_dir->path());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml: the file is read-only")));
-    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}));
+    QString why;
+    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
     QCOMPARE(qmtest::folderSnapshot(m_dir->path()), before);
+    QCOMPARE(why, QStringLiteral("the file is read-only."));
 }
 
 QTEST_GUILESS_MAIN(TestCrsXml)

@@ -2,7 +2,9 @@
 #include "core/compute/usersettings.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -304,16 +306,34 @@ void TestSettingsXml::loadSaveRoundTripIsByteIdentical()
 
 void TestSettingsXml::unparseableFileIsSetAsideAtStart()
 {
+    // Two damaged files in a row: each is kept under a name of its own.
     const QByteArray truncated = golden().left(400);
-    QVERIFY(qmtest::writeFile(m_path, truncated));
+    const QByteArray other = "<root version=\"1.0\"><Unit>1</Unit>";
+    const QString first = m_path + QStringLiteral(".bad");
+    const QString second = m_path + QStringLiteral(".bad.1");
     qm::readWriteSETTINGSXMLFile xml;
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*set aside as .*settings\\.xml\\.bad")));
-    const auto& map = xml.checkAndRepair(m_path);
-    QCOMPARE(qmtest::readFile(m_path), golden());
-    QCOMPARE(qmtest::readFile(m_path + QStringLiteral(".bad")), truncated);
-    QCOMPARE(map.size(), 32);
-    QCOMPARE(map.value(QStringLiteral("GMAreaColor")), OptText(QStringLiteral("#00ffff")));
+    for (const auto& [damaged, keptAs] : {std::pair{truncated, first}, std::pair{other, second}}) {
+        QVERIFY(qmtest::writeFile(m_path, damaged));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("settings\\.xml cannot be read .*set aside as %1 ")
+                                                    .arg(QRegularExpression::escape(keptAs))));
+        std::optional<qm::SetAsideFile> setAside;
+        const auto& map = xml.checkAndRepair(m_path, &setAside);
+        QVERIFY(xml.written());
+        QCOMPARE(qmtest::readFile(m_path), golden());
+        QCOMPARE(qmtest::readFile(keptAs), damaged);
+        QVERIFY(setAside);
+        QCOMPARE(setAside->file, m_path);
+        QCOMPARE(setAside->keptAs, keptAs);
+        QCOMPARE(map.size(), 32);
+        QCOMPARE(map.value(QStringLiteral("GMAreaColor")), OptText(QStringLiteral("#00ffff")));
+    }
+    QCOMPARE(qmtest::readFile(first), truncated);
+    // A sound file sets nothing aside.
+    std::optional<qm::SetAsideFile> setAside = qm::SetAsideFile{};
+    xml.checkAndRepair(m_path, &setAside);
+    QVERIFY(!setAside);
+    QCOMPARE(QDir(QFileInfo(m_path).path()).entryList(QDir::Files).size(), 3);
 }
 
 void TestSettingsXml::unparseableFileLoadsDefaults()

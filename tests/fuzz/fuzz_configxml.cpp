@@ -1,7 +1,8 @@
 // crs.xml and settings.xml as the program finds them at a start (any bytes:
 // an edited, truncated or hostile file): reading never fails, the repair
-// always leaves a file that reads as the repair reported, and a second repair
-// changes nothing that a reader sees.
+// always leaves a file that reads as the repair reported, a second repair
+// changes nothing that a reader sees, every tool reads a choice for each of
+// its sides, and a tool's save of what it read succeeds and reads back.
 #include "config/readwriteXMLFile.h"
 #include "core/base/constants.h"
 #include "fuzzsupport.h"
@@ -10,18 +11,12 @@ namespace {
 
 using namespace qm;
 
-// Every tool's choice as the tools read it at a start.
+// Every tool's choices as the tools read them at a start.
 QList<std::optional<QList<CrsComboSelection>>> toolChoices(const readWriteCRSXMLFile& crs, const QString& path)
 {
     QList<std::optional<QList<CrsComboSelection>>> choices;
-    for (const CoorRefSysEntry& entry : COORREFSYS) {
-        if (entry.Tag.isEmpty()) {
-            const std::optional<CrsComboSelection> one = crs.loadToolChoice(path, entry.Name);
-            choices.append(one ? std::optional<QList<CrsComboSelection>>(QList<CrsComboSelection>{*one}) : std::nullopt);
-        } else {
-            choices.append(crs.loadToolPair(path, entry.Name, entry.Tag));
-        }
-    }
+    for (const CoorRefSysEntry& entry : COORREFSYS)
+        choices.append(crs.loadToolChoices(path, entry));
     return choices;
 }
 
@@ -45,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString crsPath = fuzz::writeScratchFile(QStringLiteral("crs.xml"), data, size);
     const QString settingsPath = fuzz::writeScratchFile(QStringLiteral("settings.xml"), data, size);
+    // The damaged copy of the run before is gone, so each run sets aside
+    // to "<name>.bad".
     QFile::remove(crsPath + QStringLiteral(".bad"));
     QFile::remove(settingsPath + QStringLiteral(".bad"));
 
@@ -54,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto repairedChoices = toolChoices(crs, crsPath);
     fuzz::require(crs.checkAndRepair(crsPath, COORREFSYS), "a repaired crs.xml could not be repaired");
     fuzz::require(toolChoices(crs, crsPath) == repairedChoices, "a second repair changed the choices of crs.xml");
+    for (qsizetype i = 0; i < COORREFSYS.size(); ++i) {
+        const CoorRefSysEntry& entry = COORREFSYS[i];
+        const std::optional<QList<CrsComboSelection>>& read = repairedChoices[i];
+        fuzz::require(read && read->size() == entry.CRSDefaults.size(), "a tool read no choice for a side");
+        fuzz::require(crs.saveToolChoice(crsPath, entry.Name, entry.Tag, *read), "a tool's choice could not be saved");
+        const auto saved = crs.loadFile(crsPath, entry.Name, entry.Tag);
+        fuzz::require(saved && saved->mid(0, read->size()) == *read, "a saved choice reads back otherwise");
+    }
+    fuzz::require(toolChoices(crs, crsPath) == repairedChoices, "the saves changed another tool's choice");
 
     readWriteSETTINGSXMLFile settings;
     (void)settings.loadFile(settingsPath);

@@ -29,10 +29,13 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+#include <array>
 #include <memory>
 
 using namespace qm;
 using Call = RecordingInteraction::Call;
+
+Q_DECLARE_METATYPE(qm::CrsComboSelection)
 namespace ft = qm::filetransform;
 
 namespace {
@@ -123,6 +126,8 @@ class TestFileTransformDialog : public QObject {
     Q_OBJECT
 private slots:
     void crsXmlRestoreAndSave();
+    void oneUnreadableSideKeepsTheOther_data();
+    void oneUnreadableSideKeepsTheOther();
     void withoutCrsXml();
     void columnMatching_data();
     void columnMatching();
@@ -177,11 +182,66 @@ void TestFileTransformDialog::crsXmlRestoreAndSave()
     Tool swapped(crsXml(QStringLiteral("2,0,374"), QStringLiteral("1,0,374"), true));
     QCOMPARE(swapped.d().comboBoxGroupInput->currentIndex(), 2);
     QCOMPARE(swapped.d().comboBoxGroupOutput->currentIndex(), 1);
-    // One entry only: nothing restored.
-    Tool single(QByteArrayLiteral("<root><FileTransformCoordinates><CRS No=\"1\"><Group>1</Group><System>0</System>"
-                                  "<Datum>374</Datum></CRS></FileTransformCoordinates></root>"));
-    QCOMPARE(single.d().comboBoxGroupInput->currentIndex(), 0);
-    QCOMPARE(single.d().crs().at(0).Datum, 0);
+}
+
+void TestFileTransformDialog::oneUnreadableSideKeepsTheOther_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QList<CrsComboSelection>>("shown");
+    // Projected systems of WGS 84 (group 1, datum list index 374).
+    const CrsComboSelection input{1, 5, 374};
+    const CrsComboSelection output{1, 3, 374};
+    const CrsComboSelection defaultInput{1, 0, 374};
+    const CrsComboSelection defaultOutput{0, 0, 374};
+    QByteArray x = crsXml(QStringLiteral("99999999999,0,374"), QStringLiteral("1,3,374"));
+    QTest::newRow("input Group beyond a whole number") << x << QList<CrsComboSelection>{defaultInput, output};
+    x = crsXml(QStringLiteral("1,0.5,374"), QStringLiteral("1,3,374"));
+    QTest::newRow("input System not whole") << x << QList<CrsComboSelection>{defaultInput, output};
+    x = crsXml(QStringLiteral("7,0,374"), QStringLiteral("1,3,374"));
+    QTest::newRow("input Group beyond the list") << x << QList<CrsComboSelection>{defaultInput, output};
+    x = crsXml(QStringLiteral("1,5,374"), QStringLiteral("1,3,374"));
+    for (const char* no : {"1", "-1", "999"}) {
+        QByteArray bad = x;
+        bad.replace("<CRS No=\"2\">", "<CRS No=\"" + QByteArray(no) + "\">");
+        QTest::addRow("output No=\"%s\"", no) << bad << QList<CrsComboSelection>{input, defaultOutput};
+    }
+    QByteArray unnumbered = x;
+    unnumbered.replace("<CRS No=\"2\">", "<CRS>");
+    QTest::newRow("output without No") << unnumbered << QList<CrsComboSelection>{input, defaultOutput};
+    QTest::newRow("output missing")
+        << QByteArrayLiteral("<root><FileTransformCoordinates><CRS No=\"1\"><Group>1</Group><System>5</System>"
+                             "<Datum>374</Datum></CRS></FileTransformCoordinates></root>")
+        << QList<CrsComboSelection>{input, defaultOutput};
+}
+
+// A side whose choice cannot be read opens on the shipped default, never on
+// the first item of every list; the other side keeps its choice. Closing
+// saves both without a box, and they read back.
+void TestFileTransformDialog::oneUnreadableSideKeepsTheOther()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QList<CrsComboSelection>, shown);
+    Tool t(xml);
+    QCOMPARE(t.d().crs(), shown);
+    const QList<std::array<QComboBox*, 3>> combos{
+        {t.d().comboBoxGroupInput, t.d().comboBoxSystemInput, t.d().comboBoxDatumInput},
+        {t.d().comboBoxGroupOutput, t.d().comboBoxSystemOutput, t.d().comboBoxDatumOutput}};
+    for (qsizetype side = 0; side < 2; ++side) {
+        QCOMPARE(combos[side][0]->currentIndex(), shown[side].Group);
+        QCOMPARE(combos[side][1]->currentIndex(), shown[side].System);
+        QCOMPARE(combos[side][2]->currentIndex(), shown[side].Datum);
+        QCOMPARE(combos[side][2]->currentData().toInt(), 6326);
+        QVERIFY(combos[side][1]->count() > 0);
+    }
+    t.d().show();
+    QVERIFY(t.d().close());
+    QVERIFY(t.rec.calls(qm::RecordingInteraction::Call::MessageBox).isEmpty());
+    const auto saved = readWriteCRSXMLFile().loadFile(t.xmlFile(), QStringLiteral("FileTransformCoordinates"),
+                                                      QStringLiteral("CRS"));
+    QVERIFY(saved && saved->size() >= 2);
+    QCOMPARE(saved->mid(0, 2), shown);
+    Tool again(qmtest::readFile(t.xmlFile()));
+    QCOMPARE(again.d().crs(), shown);
 }
 
 void TestFileTransformDialog::withoutCrsXml()

@@ -607,8 +607,12 @@ void TestLDPCheck::restoredChoice_data()
                             "<Datum>%2</Datum></LDPChecked></root>";
     QTest::newRow("OM on WGS 84") << QString::fromLatin1(form).arg(1).arg(WGS84_INDEX).toUtf8() << 1 << WGS84_INDEX
                                   << true;
-    QTest::newRow("indexes past the lists") << QString::fromLatin1(form).arg(7).arg(99999).toUtf8() << 0 << 0 << false;
-    QTest::newRow("not an integer") << QString::fromLatin1(form).arg("x").arg(2).toUtf8() << 0 << 0 << false;
+    // A choice that does not fit the lists or cannot be read takes the
+    // shipped default (TM on WGS 84), never the first datum of the list.
+    QTest::newRow("indexes past the lists") << QString::fromLatin1(form).arg(7).arg(99999).toUtf8() << 0 << WGS84_INDEX
+                                            << false;
+    QTest::newRow("not an integer") << QString::fromLatin1(form).arg("x").arg(2).toUtf8() << 0 << WGS84_INDEX << false;
+    QTest::newRow("negative") << QString::fromLatin1(form).arg(1).arg(-2).toUtf8() << 0 << WGS84_INDEX << false;
 }
 
 void TestLDPCheck::restoredChoice()

@@ -176,8 +176,9 @@ void TestLDPDesignDialog::choiceFromCrsXml_data()
     QTest::newRow("no file") << "" << 0 << 0 << false;
     QTest::newRow("default entry") << "default" << 0 << WGS84_DATUM_INDEX << true;
     QTest::newRow("Lambert") << "0 2 374" << 2 << WGS84_DATUM_INDEX << true;
-    // Indexes beyond the lists once left both boxes without a choice.
-    QTest::newRow("beyond the lists") << "0 7 99999" << 0 << 0 << false;
+    // Indexes beyond the lists once left both boxes without a choice, then
+    // took the first items; now they take the shipped default.
+    QTest::newRow("beyond the lists") << "0 7 99999" << 0 << WGS84_DATUM_INDEX << true;
     QTest::newRow("unreadable file") << "garbage" << 0 << WGS84_DATUM_INDEX << true;
 }
 

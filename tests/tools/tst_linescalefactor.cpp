@@ -156,10 +156,12 @@ void TestLineScaleFactor::crsChoice()
         Tool again(qmtest::readFile(t.xmlFile()));
         QCOMPARE(again.dialog->comboBoxSystem->currentData().toLongLong(), 12);
     }
-    // An element that cannot be read: the tool still opens, as first filled.
+    // An element that cannot be read: the tool opens on the shipped default,
+    // a projected system of WGS 84.
     Tool broken(QByteArray("<root><Other/></root>"));
     QVERIFY(broken.dialog);
-    QCOMPARE(broken.dialog->comboBoxGroup->currentIndex(), 0);
+    QCOMPARE(broken.dialog->comboBoxGroup->currentData().toString(), QStringLiteral("pcs"));
+    QCOMPARE(broken.dialog->comboBoxDatum->currentData().toLongLong(), 6326);
     // An oblique Mercator LDP leaves Compute disabled.
     broken.choose(QStringLiteral("ldp"), 6301, 13);
     QVERIFY(!broken.dialog->pushButtonCompute->isEnabled());

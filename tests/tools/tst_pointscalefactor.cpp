@@ -88,9 +88,12 @@ void TestPointScaleFactor::opensAsTheChoiceWasLeft()
     Tool again(qmtest::readFile(t.xmlFile()));
     QCOMPARE(again.dialog->crs(), chosen);
     QCOMPARE(again.dialog->comboBoxSystem->currentData().toLongLong(), 32647);
-    // An element that does not read leaves the first filling.
+    // An element that does not read takes the shipped default: a projected
+    // system of WGS 84, not the first filling.
     Tool broken(QByteArray("<root><PointScaleFactor><Group>x</Group></PointScaleFactor></root>"));
-    QCOMPARE(broken.dialog->comboBoxGroup->currentIndex(), 0);
+    QCOMPARE(broken.dialog->comboBoxGroup->currentData().toString(), QStringLiteral("pcs"));
+    QCOMPARE(broken.dialog->comboBoxDatum->currentData().toLongLong(), 6326);
+    QCOMPARE(broken.dialog->crs(), (CrsComboSelection{0, 0, 374}));
 }
 
 void TestPointScaleFactor::computeMatchesReferences_data()

@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace qm;
 using transtest::Tool;
 using Call = RecordingInteraction::Call;
+
+Q_DECLARE_METATYPE(qm::CrsComboSelection)
 
 namespace {
 
@@ -70,8 +73,8 @@ private Q_SLOTS:
 
     void withoutCrsXml();
     void defaultCrsXml();
-    void crsXmlNotRestored_data();
-    void crsXmlNotRestored();
+    void unreadableChoiceTakesItsDefault_data();
+    void unreadableChoiceTakesItsDefault();
     void closeSavesEscapeDoesNot();
     void groupAndDatumHandlers();
 
@@ -146,21 +149,36 @@ void TestTransCoors::defaultCrsXml()
     QCOMPARE(t.dialog->crs(), (QList<CrsComboSelection>{{1, 0, 374}, {0, 0, 374}}));
 }
 
-void TestTransCoors::crsXmlNotRestored_data()
+void TestTransCoors::unreadableChoiceTakesItsDefault_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    QTest::newRow("one triple") << crsXml(QStringLiteral("1,0,374"), QString());
-    QTest::newRow("not a number") << crsXml(QStringLiteral("1,x,374"), QStringLiteral("0,0,374"));
-    QTest::newRow("not XML") << QByteArray("<root><TransformCoordinates>");
+    QTest::addColumn<QList<CrsComboSelection>>("shown");
+    // A projected and a geographic system of WGS 84 (datum list index 374).
+    const CrsComboSelection source{1, 5, 374};
+    const CrsComboSelection target{0, 0, 374};
+    const CrsComboSelection defaultSource{1, 0, 374};
+    QTest::newRow("one triple") << crsXml(QStringLiteral("1,5,374"), QString()) << QList<CrsComboSelection>{source, target};
+    QTest::newRow("not a number") << crsXml(QStringLiteral("1,x,374"), QStringLiteral("1,5,374"))
+                                  << QList<CrsComboSelection>{defaultSource, source};
+    QTest::newRow("datum beyond the list") << crsXml(QStringLiteral("1,5,374"), QStringLiteral("1,0,9999"))
+                                           << QList<CrsComboSelection>{source, target};
+    QTest::newRow("not XML") << QByteArray("<root><TransformCoordinates>")
+                             << QList<CrsComboSelection>{defaultSource, target};
 }
 
-void TestTransCoors::crsXmlNotRestored()
+// A choice that cannot be read, or does not fit the lists, takes the shipped
+// default (never the first item of every list); the other keeps its own.
+void TestTransCoors::unreadableChoiceTakesItsDefault()
 {
     QFETCH(QByteArray, xml);
+    QFETCH(QList<CrsComboSelection>, shown);
     Tool t(xml);
+    QCOMPARE(t.dialog->crs(), shown);
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(t.panel(i).comboBoxGroup->currentIndex(), 0);
-        QCOMPARE(t.panel(i).comboBoxDatum->currentIndex(), 0);
+        QCOMPARE(t.panel(i).comboBoxGroup->currentIndex(), shown[i].Group);
+        QCOMPARE(t.panel(i).comboBoxDatum->currentIndex(), shown[i].Datum);
+        QCOMPARE(t.panel(i).comboBoxSystem->currentIndex(), shown[i].System);
+        QCOMPARE(TransformCoorsDialog::currentData(t.panel(i).comboBoxDatum).toLongLong(), 6326);
     }
 }
 
@@ -187,14 +205,17 @@ void TestTransCoors::closeSavesEscapeDoesNot()
                                                           QStringLiteral("CRS"));
         QVERIFY(saved);
         QCOMPARE(*saved, (QList<CrsComboSelection>{{1, 0, 374}, {2, 2, tokyo}}));
-        // A panel whose system list is empty saves -1.
+        // A panel whose system list is empty saves -1, which is no index:
+        // that side takes its default at the next opening, the other keeps
+        // its choice.
         t.dialog->show();
         t.choose(0, QStringLiteral("ldp"), 6258);
         QCOMPARE(t.panel(0).comboBoxSystem->count(), 0);
         QVERIFY(t.dialog->close());
-        const auto again = readWriteCRSXMLFile().loadFile(t.xmlFile(), QStringLiteral("TransformCoordinates"),
-                                                          QStringLiteral("CRS"));
-        QCOMPARE(again->at(0).System, -1);
+        QVERIFY(qmtest::readFile(t.xmlFile()).contains("<System>-1</System>"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("CRS\\[@No=\"1\"\\] cannot be read")));
+        const auto again = readWriteCRSXMLFile().loadToolChoices(t.xmlFile(), COORREFSYS[0]);
+        QCOMPARE(again, std::optional(QList<CrsComboSelection>{{1, 0, 374}, {2, 2, tokyo}}));
     }
     {
         // Without crs.xml nothing is created.
@@ -591,9 +612,10 @@ void TestTransCoors::failuresShowErrorAndClearTarget_data()
                                        "Reference System 1989 ensemble (6258) is empty";
     QTest::newRow("LDP parameter no number") << none << "ldp" << qint64(6240) << "24" << "13"
                                              << "Panel 2 (right): LDP 24 on datum 6240 cannot be built: ";
-    QTest::newRow("restored datum beyond the list") << crsXml(QStringLiteral("0,0,0"), QStringLiteral("1,0,9999")) << ""
-                                                    << qint64(0) << "" << "13"
-                                                    << "Panel 2 (right): No datum is chosen.";
+    // A datum list without a current item (a restored index beyond the list
+    // now takes the default instead).
+    QTest::newRow("no datum chosen") << none << "pcs" << qint64(-1) << "" << "13"
+                                     << "Panel 2 (right): No datum is chosen.";
 }
 
 void TestTransCoors::failuresShowErrorAndClearTarget()

@@ -1,6 +1,6 @@
 #include "tools/area/computeareadialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/geodesy/area.h"
 #include "core/crs/catalogue.h"
@@ -86,18 +86,8 @@ ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(co
     m_xmlFile = crsChoiceFile();
     setupUi(this, ratio());
 
-    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CRS_TAG)) {
-        m_crs = *choice;
-        // Group first (refills the systems), then datum (refills them for
-        // the datum), then the system of that final list. An index beyond
-        // a list (a catalogue that has changed) takes the first item.
-        auto apply = [](QComboBox* cmb, int index) {
-            cmb->setCurrentIndex(index >= 0 && index < cmb->count() ? index : 0);
-        };
-        apply(comboBoxGroup, m_crs.Group);
-        apply(comboBoxDatum, m_crs.Datum);
-        apply(comboBoxSystem, m_crs.System);
-    }
+    if (const auto shown = restoreCrsChoices(m_xmlFile, CRS_TAG, {{comboBoxGroup, comboBoxDatum, comboBoxSystem}}))
+        m_crs = shown->first();
     setGoogleState(false);
     // The angle format follows the group from the first show on.
     comboBoxAngleFormat->setEnabled(false);
@@ -453,9 +443,9 @@ void ComputeAreaDialog::showEvent(QShowEvent* ev)
 
 void ComputeAreaDialog::saveChoice()
 {
-    const CrsComboSelection choice{comboBoxGroup->currentIndex(), comboBoxSystem->currentIndex(),
-                                   comboBoxDatum->currentIndex()};
-    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, QString(), {choice}));
+    QString why;
+    const bool saved = saveCrsChoices(m_xmlFile, CRS_TAG, {{comboBoxGroup, comboBoxDatum, comboBoxSystem}}, &why);
+    reportChoiceSaved(saved, why);
 }
 
 void ComputeAreaDialog::closeEvent(QCloseEvent* event)

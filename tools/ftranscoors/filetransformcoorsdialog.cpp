@@ -1,6 +1,6 @@
 #include "tools/ftranscoors/filetransformcoorsdialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/formats/csvreader.h"
 #include "core/base/slabpool.h"
@@ -39,7 +39,6 @@ namespace qm {
 namespace {
 
 const QString CRS_TAG = QStringLiteral("FileTransformCoordinates");
-const QString CRS_CHILD = QStringLiteral("CRS");
 constexpr Qt::Alignment CENTRED = Qt::AlignHCenter | Qt::AlignVCenter;
 // The appended columns of the output table.
 constexpr int OUTPUT_COLUMNS = 4;
@@ -456,27 +455,23 @@ void FileTransformCoorsDialog::retranslateUi(QDialog* Dialog)
 
 // ---- Frame
 
+QList<CrsChoiceCombos> FileTransformCoorsDialog::crsCombos() const
+{
+    return {{comboBoxGroupInput, comboBoxDatumInput, comboBoxSystemInput},
+            {comboBoxGroupOutput, comboBoxDatumOutput, comboBoxSystemOutput}};
+}
+
 void FileTransformCoorsDialog::restoreChoices()
 {
-    const auto loaded = readWriteCRSXMLFile().loadToolPair(m_xmlFile, CRS_TAG, CRS_CHILD);
-    if (!loaded)
-        return;
-    m_crs = *loaded;
-    comboBoxGroupInput->setCurrentIndex(m_crs[0].Group);
-    comboBoxDatumInput->setCurrentIndex(m_crs[0].Datum);
-    comboBoxSystemInput->setCurrentIndex(m_crs[0].System);
-    comboBoxGroupOutput->setCurrentIndex(m_crs[1].Group);
-    comboBoxDatumOutput->setCurrentIndex(m_crs[1].Datum);
-    comboBoxSystemOutput->setCurrentIndex(m_crs[1].System);
+    if (const auto shown = restoreCrsChoices(m_xmlFile, CRS_TAG, crsCombos()))
+        m_crs = *shown;
 }
 
 void FileTransformCoorsDialog::saveChoices() const
 {
-    const QList<CrsComboSelection> choice{
-        {comboBoxGroupInput->currentIndex(), comboBoxSystemInput->currentIndex(), comboBoxDatumInput->currentIndex()},
-        {comboBoxGroupOutput->currentIndex(), comboBoxSystemOutput->currentIndex(),
-         comboBoxDatumOutput->currentIndex()}};
-    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice));
+    QString why;
+    const bool saved = saveCrsChoices(m_xmlFile, CRS_TAG, crsCombos(), &why);
+    reportChoiceSaved(saved, why);
 }
 
 void FileTransformCoorsDialog::updateCRSInputAndOutput()

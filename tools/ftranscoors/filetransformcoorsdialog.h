@@ -17,6 +17,7 @@
 // when the window itself is closed, if the file exists; Escape writes
 // nothing.
 
+#include "config/crschoice.h"
 #include "core/base/constants.h"
 #include "core/compute/filetransform.h"
 #include "widgets/tooldialog.h"
@@ -169,6 +170,8 @@ private:
     };
 
     void buildSide(int side, QDialog* Dialog, double ratio);
+    // The combos of the input and the output choice, as crs.xml keeps them.
+    QList<CrsChoiceCombos> crsCombos() const;
     void restoreChoices();
     void saveChoices() const;
     void updateCRSInputAndOutput();

@@ -1,6 +1,6 @@
 #include "tools/ldpcheck/ldpcheckeddialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/geodesy/angleformat.h"
 #include "core/crs/catalogue.h"
@@ -336,25 +336,25 @@ void LDPCheckedDialog::retranslateUi(QDialog* dialog)
 // ---------------------------------------------------------------------------
 // The choice kept in crs.xml
 
+CrsChoiceCombos LDPCheckedDialog::crsCombos() const
+{
+    return {nullptr, comboBoxSrcDatum, comboBoxProjection};
+}
+
 void LDPCheckedDialog::restoreChoice()
 {
-    if (const auto choice = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CRS_TAG)) {
-        m_crs = *choice;
-        // An index past the end of a list (another catalogue) leaves that
-        // combo as built.
-        if (m_crs.Datum >= 0 && m_crs.Datum < comboBoxSrcDatum->count())
-            comboBoxSrcDatum->setCurrentIndex(m_crs.Datum);
-        if (m_crs.System >= 0 && m_crs.System < comboBoxProjection->count())
-            comboBoxProjection->setCurrentIndex(m_crs.System);
-    }
+    // The tool has no group: its choice is the datum and the projection.
+    if (const auto shown = restoreCrsChoices(m_xmlFile, CRS_TAG, {crsCombos()}))
+        m_crs = shown->first();
     // The labels and rows of the projection shown, whatever was restored.
     projectionIndexChanged(comboBoxProjection->currentIndex());
 }
 
 void LDPCheckedDialog::saveChoice()
 {
-    const CrsComboSelection choice{0, comboBoxProjection->currentIndex(), comboBoxSrcDatum->currentIndex()};
-    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, QString(), {choice}));
+    QString why;
+    const bool saved = saveCrsChoices(m_xmlFile, CRS_TAG, {crsCombos()}, &why);
+    reportChoiceSaved(saved, why);
 }
 
 void LDPCheckedDialog::closeEvent(QCloseEvent* event)

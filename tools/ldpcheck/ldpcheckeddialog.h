@@ -18,6 +18,7 @@
 // when the window is built, and written back when the window is closed if
 // the file exists. Indexes outside the combos are ignored.
 
+#include "config/crschoice.h"
 #include "core/base/constants.h"
 #include "core/crs/catalogue.h"
 #include "core/geodesy/geoposition.h"
@@ -164,6 +165,8 @@ private:
     void setStateLCCItems();
     void setStateOMItems();
     void setEditAngle360RegEx(int format);
+    // The datum and projection combos, as crs.xml keeps the choice.
+    CrsChoiceCombos crsCombos() const;
     void restoreChoice();
     void saveChoice();
 

@@ -1,6 +1,6 @@
 #include "tools/ldpdesign/ldpdesigndialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/geodesy/angleformat.h"
 #include "core/crs/catalogue.h"
@@ -27,7 +27,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,20 +56,6 @@ QString trLDP(const char* text)
 QString trLDP(const QString& text)
 {
     return trLDP(text.toUtf8().constData());
-}
-
-// The LDPInit entry of the built-in defaults ([0, 0, 374]).
-CrsComboSelection defaultChoice()
-{
-    for (const CoorRefSysEntry& entry : COORREFSYS)
-        if (entry.Name == CONTEXT_ENTRY && !entry.CRSDefaults.isEmpty())
-            return entry.CRSDefaults.first();
-    return CrsComboSelection{};
-}
-
-void setIndexOrFirst(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
 }
 
 } // namespace
@@ -231,14 +216,10 @@ void LDPDesignDialog::retranslateUi(QDialog* DialogLDPInitDesign)
 
 void LDPDesignDialog::restoreChoice()
 {
-    // The choice is read once and never written back.
-    if (!QFileInfo::exists(m_xmlFile))
-        return;
-    // A file that cannot be read gives the built-in choice; an index beyond
-    // a list the first item, never a box without a choice.
-    m_crs = readWriteCRSXMLFile().loadToolChoice(m_xmlFile, CONTEXT_ENTRY).value_or(defaultChoice());
-    setIndexOrFirst(comboBoxDatum, m_crs.Datum);
-    setIndexOrFirst(comboBoxProjection, m_crs.System);
+    // The choice is read once and never written back. The tool has no group:
+    // its choice is the datum and the projection.
+    if (const auto shown = restoreCrsChoices(m_xmlFile, CONTEXT_ENTRY, {{nullptr, comboBoxDatum, comboBoxProjection}}))
+        m_crs = shown->first();
 }
 
 void LDPDesignDialog::setItemComboBoxDatum(QComboBox* cmb)

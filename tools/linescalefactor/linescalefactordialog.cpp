@@ -1,6 +1,6 @@
 #include "tools/linescalefactor/linescalefactordialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/formats/kmlwriter.h"
 #include "core/geodesy/mapbounds.h"
@@ -52,9 +52,9 @@ LineScaleFactorDialog::LineScaleFactorDialog(const ToolContext& context) : GridS
 {
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setupUi(this, ratio());
-    // An element that cannot be read leaves the first filling: the tool
-    // still opens.
-    restoreCrsChoice(readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG));
+    // A choice that cannot be read, or does not fit the lists, takes the
+    // default of COORREFSYS.
+    keepRestoredCrsChoice(restoreCrsChoices(xmlFile(), CRS_TAG, {crsCombos()}));
     connectPointForm(0);
     connectPointForm(1);
 }
@@ -166,7 +166,9 @@ void LineScaleFactorDialog::showEvent(QShowEvent*)
 
 void LineScaleFactorDialog::closeEvent(QCloseEvent* event)
 {
-    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()}));
+    QString why;
+    const bool saved = saveCrsChoices(xmlFile(), CRS_TAG, {crsCombos()}, &why);
+    reportChoiceSaved(saved, why);
     event->accept();
 }
 

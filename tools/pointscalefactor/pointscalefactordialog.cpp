@@ -1,6 +1,6 @@
 #include "tools/pointscalefactor/pointscalefactordialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/formats/kmlwriter.h"
 #include "core/compute/usersettings.h"
@@ -44,8 +44,9 @@ PointScaleFactorDialog::PointScaleFactorDialog(const ToolContext& context) : Gri
 {
     geoprojcoorsdb = new GeoProjCoordinatesDBDialog(this, ratio(), respath());
     setupUi(this, ratio());
-    // An element that cannot be read leaves the first filling.
-    restoreCrsChoice(readWriteCRSXMLFile().loadToolChoice(xmlFile(), CRS_TAG));
+    // A choice that cannot be read, or does not fit the lists, takes the
+    // default of COORREFSYS.
+    keepRestoredCrsChoice(restoreCrsChoices(xmlFile(), CRS_TAG, {crsCombos()}));
     connectPointForm(0, true);
 }
 
@@ -134,7 +135,9 @@ void PointScaleFactorDialog::showEvent(QShowEvent*)
 
 void PointScaleFactorDialog::closeEvent(QCloseEvent* event)
 {
-    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(xmlFile(), CRS_TAG, QString(), {currentCrsSelection()}));
+    QString why;
+    const bool saved = saveCrsChoices(xmlFile(), CRS_TAG, {crsCombos()}, &why);
+    reportChoiceSaved(saved, why);
     event->accept();
 }
 

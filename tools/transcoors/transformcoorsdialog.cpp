@@ -1,6 +1,6 @@
 #include "tools/transcoors/transformcoorsdialog.h"
 
-#include "config/readwriteXMLFile.h"
+#include "config/crschoice.h"
 #include "config/settings.h"
 #include "core/geodesy/angleformat.h"
 #include "core/crs/catalogue.h"
@@ -41,7 +41,6 @@ namespace qm {
 namespace {
 
 const QString CRS_TAG = QStringLiteral("TransformCoordinates");
-const QString CRS_CHILD = QStringLiteral("CRS");
 constexpr int MAP_ZOOM = 16;
 const QString KML_COLOUR = QStringLiteral("ff00ffff");
 
@@ -308,29 +307,25 @@ void TransformCoorsDialog::retranslateUi(QDialog* Dialog)
 // ---------------------------------------------------------------------------
 // Choices kept in crs.xml
 
+QList<CrsChoiceCombos> TransformCoorsDialog::crsCombos() const
+{
+    QList<CrsChoiceCombos> combos;
+    for (const TransformPanel& p : m_panels)
+        combos.append({p.comboBoxGroup, p.comboBoxDatum, p.comboBoxSystem});
+    return combos;
+}
+
 void TransformCoorsDialog::restoreChoices()
 {
-    const auto loaded = readWriteCRSXMLFile().loadToolPair(m_xmlFile, CRS_TAG, CRS_CHILD);
-    if (!loaded)
-        return;
-    m_crs = *loaded;
-    // Group first (refills the systems), then datum (refills them for the
-    // datum), then the system of that final list.
-    for (int i = 0; i < 2; ++i) {
-        const TransformPanel& p = m_panels[i];
-        p.comboBoxGroup->setCurrentIndex(m_crs[i].Group);
-        p.comboBoxDatum->setCurrentIndex(m_crs[i].Datum);
-        p.comboBoxSystem->setCurrentIndex(m_crs[i].System);
-    }
+    if (const auto shown = restoreCrsChoices(m_xmlFile, CRS_TAG, crsCombos()))
+        m_crs = *shown;
 }
 
 void TransformCoorsDialog::saveChoices()
 {
-    QList<CrsComboSelection> choice;
-    for (const TransformPanel& p : m_panels)
-        choice.append(CrsComboSelection{p.comboBoxGroup->currentIndex(), p.comboBoxSystem->currentIndex(),
-                                        p.comboBoxDatum->currentIndex()});
-    reportChoiceSaved(readWriteCRSXMLFile().saveToolChoice(m_xmlFile, CRS_TAG, CRS_CHILD, choice));
+    QString why;
+    const bool saved = saveCrsChoices(m_xmlFile, CRS_TAG, crsCombos(), &why);
+    reportChoiceSaved(saved, why);
 }
 
 void TransformCoorsDialog::closeEvent(QCloseEvent* event)

@@ -15,6 +15,7 @@
 // Panel index 0 is the left panel (object names ending in 1), 1 the right
 // one (ending in 2).
 
+#include "config/crschoice.h"
 #include "core/base/constants.h"
 #include "core/compute/pointtransform.h"
 #include "core/crs/preparedcache.h"
@@ -150,6 +151,8 @@ private:
 
     void buildPanel(int index, QDialog* Dialog, double ratio, QValidator* gridValidator);
     void retranslatePanel(int index);
+    // The combos of the two choices, as crs.xml keeps them.
+    QList<CrsChoiceCombos> crsCombos() const;
     void restoreChoices();
     void saveChoices();
 
