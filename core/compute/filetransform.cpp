@@ -122,18 +122,10 @@ std::optional<double> readLimitedAngle(QStringView cell, int angleFormat, bool l
 }
 
 // The name of an input angle format in the messages.
-QString angleFormatName(int angleFormat)
+QString angleFormatArticle(int angleFormat)
 {
-    switch (angleFormat) {
-    case AngleDegree:
-        return QStringLiteral("a Degree");
-    case AngleDMS:
-        return QStringLiteral("a DMS");
-    case AngleDM:
-        return QStringLiteral("a DM");
-    default:
-        return QStringLiteral("a known");
-    }
+    const QString name = angleFormatName(angleFormat);
+    return name.isEmpty() ? QStringLiteral("a known") : QStringLiteral("a ") + name;
 }
 
 // The latitude or longitude of a geographic cell of data row `rowNumber`
@@ -146,7 +138,7 @@ double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNum
         throw LatitudeLongitudeError(QStringLiteral("Row %1: \"%2\" is not %3 angle; choose the Angle Format that "
                                                     "the file uses.")
                                          .arg(rowNumber)
-                                         .arg(cell.trimmed().toString(), angleFormatName(angleFormat)));
+                                         .arg(cell.trimmed().toString(), angleFormatArticle(angleFormat)));
     if (!(std::abs(*value) <= angleLimit(latitude)))
         throw LatitudeLongitudeError(
             angleRangeMessage(QStringLiteral("Row %1: ").arg(rowNumber)
