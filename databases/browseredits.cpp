@@ -40,6 +40,8 @@ std::optional<int> storedInteger(const QVariant& value)
 
 CellEdit ldpAngleText(const QString& name, const QString& entered, int format, const char* formatName)
 {
+    if (minutesOrSecondsReach60(entered, format))
+        return CellEdit::refuse(minutesSecondsMessage(QStringLiteral("Input ") + name, entered));
     if (!readAngleText(entered, format) || isNumber(entered))
         return CellEdit::refuse(QStringLiteral("Input %1 must be an angle in %2.").arg(name, QLatin1String(formatName)));
     return CellEdit::store(entered);
@@ -93,14 +95,16 @@ CellEdit checkPointCellEdit(PointCell cell, const QString& text, const QVariant&
     const std::optional<int> group = storedInteger(pointGroup);
     if (group == static_cast<int>(PointType::Geographic)) {
         const QString name = cell == PointCell::Y ? QStringLiteral("Latitude") : QStringLiteral("Longitude");
-        const std::optional<int> format = storedInteger(angleFormat);
-        const std::optional<double> angle = format ? readAngleText(entered, *format) : std::nullopt;
-        if (!angle)
-            return CellEdit::refuse(inputMessage(name));
-        // The tools' range message, naming the text as typed.
-        const int limit = cell == PointCell::Y ? 90 : 180;
-        if (!(std::abs(*angle) <= limit))
-            return CellEdit::refuse(rangeMessage(name, entered, limit));
+        // The tools' readers and messages, naming the text as typed.
+        const int format = storedInteger(angleFormat).value_or(-1);
+        try {
+            if (cell == PointCell::Y)
+                readInputLatitudeText(format, entered, name);
+            else
+                readInputLongitudeText(format, entered, name);
+        } catch (const LatitudeLongitudeError& e) {
+            return CellEdit::refuse(e.message());
+        }
         return CellEdit::store(entered);
     }
     if (group == static_cast<int>(PointType::Projected) || group == POINT_GROUP_LDP) {

@@ -132,34 +132,21 @@ bool GeoPointPanel::switchFormat(int index, const AngleDecimals& decimals)
     return true;
 }
 
-std::optional<PanelPoint> GeoPointPanel::readPoint(QWidget* dialog, DegreeFailure degreeFailure) const
+std::optional<PanelPoint> GeoPointPanel::readPoint(QWidget* dialog) const
 {
     const int format = comboBoxAngFormat->currentIndex();
-    const QString latText = lineEditLat->text().trimmed();
-    const QString lngText = lineEditLong->text().trimmed();
-    const auto lat = readAngleText(latText, format);
-    const auto lng = readAngleText(lngText, format);
-    // A text the validator never saw (a fresh field, a paste of a drop)
-    // may read as an angle beyond the poles or the antimeridian.
-    const bool latInRange = lat && std::fabs(*lat) <= 90.0;
-    const bool lngInRange = lng && std::fabs(*lng) <= 180.0;
-    if (latInRange && lngInRange)
-        return PanelPoint{lineEditName->text().trimmed(), *lat, *lng};
-    if (format == AngleDegree && degreeFailure == DegreeFailure::Quiet && (!lat || !lng))
-        return std::nullopt;
-    QString message;
+    // A text the validator never saw (a fresh field, a paste or a drop) may
+    // not read in the chosen format or read beyond the poles or the
+    // antimeridian: the readers name the field, the text and the cause.
     MyLineEdit* field = lineEditLat;
-    if (!lat)
-        message = QStringLiteral("Input Latitude cannot be empty or not a number.");
-    else if (!latInRange)
-        message = rangeMessage(QStringLiteral("Latitude"), latText, 90);
-    else if (!lng)
-        message = QStringLiteral("Input Longitude cannot be empty or not a number.");
-    else
-        message = rangeMessage(QStringLiteral("Longitude"), lngText, 180);
-    if (latInRange)
+    try {
+        const double lat = readInputLatitudeText(format, lineEditLat->text());
         field = lineEditLong;
-    interaction().information(dialog, QStringLiteral("Error"), message);
+        const double lng = readInputLongitudeText(format, lineEditLong->text());
+        return PanelPoint{lineEditName->text().trimmed(), lat, lng};
+    } catch (const LatitudeLongitudeError& e) {
+        interaction().information(dialog, QStringLiteral("Error"), e.message());
+    }
     field->setFocus();
     return std::nullopt;
 }

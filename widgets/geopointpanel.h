@@ -92,16 +92,13 @@ public:
     // changes nothing at all and gives false.
     bool switchFormat(int index, const AngleDecimals& decimals);
 
-    // How readPoint treats a decimal-degree text that does not read.
-    enum class DegreeFailure { Message, Quiet };
-
-    // The panel's point, its texts read in the format the combo shows.
-    // A coordinate that gives no finite value shows the information box
-    // "Error", "Input Latitude cannot be empty or not a number." (or
-    // Longitude; latitude first) on `dialog` and then moves the focus to
-    // that field; with DegreeFailure::Quiet a decimal-degree text fails
-    // without a box.
-    std::optional<PanelPoint> readPoint(QWidget* dialog, DegreeFailure degreeFailure = DegreeFailure::Message) const;
+    // The panel's point, its texts read in the format the combo shows. A
+    // coordinate that gives no finite value, or one beyond ±90 (latitude)
+    // or ±180 degrees (longitude), shows the information box "Error" with
+    // the readers' message (unreadAngleMessage or rangeMessage of
+    // widgets/inout.h; latitude first) on `dialog` and then moves the focus
+    // to that field.
+    std::optional<PanelPoint> readPoint(QWidget* dialog) const;
 
     // Stores the panel's texts as a WGS 84 geographic point after the
     // question "Store point to Geo Database." (No is the default), with the

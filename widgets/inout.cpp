@@ -55,18 +55,21 @@ std::optional<double> readLongitudeText(QStringView text, int format)
     return value;
 }
 
-std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng)
-{
-    const auto la = readLatitudeText(lat, format);
-    const auto lo = readLongitudeText(lng, format);
-    if (!la || !lo)
-        return std::nullopt;
-    return std::pair{*la, *lo};
-}
-
 QString inputMessage(const QString& name)
 {
     return QStringLiteral("Input %1 cannot be empty or not a number.").arg(name);
+}
+
+QString unreadAngleMessage(const QString& name, QStringView text, int format)
+{
+    const QStringView t = text.trimmed();
+    const QString formatName = angleFormatName(format);
+    if (t.isEmpty() || formatName.isEmpty())
+        return inputMessage(name);
+    if (minutesOrSecondsReach60(t, format))
+        return minutesSecondsMessage(QStringLiteral("Input ") + name, t);
+    return QStringLiteral("Input %1 %2 is not a %3 angle.")
+        .arg(name, t.toString(), formatName);
 }
 
 double readInputAngleText(int format, QStringView text, const QString& angname)
@@ -75,7 +78,7 @@ double readInputAngleText(int format, QStringView text, const QString& angname)
     // formulas through a drop (drops bypass the validators) or a pasted "nan".
     const std::optional<double> angle = readAngleText(text.trimmed(), format);
     if (!angle)
-        throw LatitudeLongitudeError(inputMessage(angname));
+        throw LatitudeLongitudeError(unreadAngleMessage(angname, text, format));
     return *angle;
 }
 

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
-#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -27,20 +26,26 @@ std::optional<double> readAngleText(QStringView text, int format);
 // text that gives none or one beyond its limit.
 std::optional<double> readLatitudeText(QStringView text, int format);
 std::optional<double> readLongitudeText(QStringView text, int format);
-// Latitude and longitude texts in one format; no value unless both read
-// and lie within their limits.
-std::optional<std::pair<double, double>> readLatLongTexts(int format, QStringView lat, QStringView lng);
 
 // "Input <name> cannot be empty or not a number.": the readers' message.
 QString inputMessage(const QString& name);
+
+// Why the angle text of the field `name` gives no angle in AngleFormat
+// `format` (blanks around the text ignored):
+//   an empty text, or a format other than 0, 1, 2: inputMessage;
+//   DMS or DM minutes or seconds of 60 or more:
+//     "Input Latitude 13d65'00"N: minutes and seconds must be less than 60.";
+//   any other text: "Input Latitude 95d00'00"N is not a Degree angle." (the
+//     format named "Degree", "DMS" or "DM").
+QString unreadAngleMessage(const QString& name, QStringView text, int format);
 
 // The angle in the line edit, in decimal degrees, read in the format that the
 // combo box's current index names (AngleFormat: 0 decimal degrees, 1 degrees
 // minutes seconds, 2 degrees and decimal minutes). Blanks around the text are
 // ignored; no range is checked. Throws LatitudeLongitudeError with
-// "Input <angname> cannot be empty or not a number." when the text gives no
-// finite angle ("nan" and "inf" are refused) and for any other format index.
-// Changes nothing in the widgets.
+// unreadAngleMessage when the text gives no finite angle ("nan" and "inf"
+// are refused, and so are minutes or seconds of 60 or more) and for any
+// other format index. Changes nothing in the widgets.
 double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname);
 
 // The number in the line edit, in the field's own unit. Blanks around the

@@ -8,6 +8,7 @@
 // so a handler names every type that it catches. message() gives the text
 // unchanged; what() gives it in UTF-8.
 
+#include "core/base/constants.h"
 #include "core/base/errors.h"
 
 #include <QString>
@@ -24,6 +25,32 @@ inline QString angleRangeMessage(const QString& subject, QStringView text, int l
 {
     return QStringLiteral("%1 %2 is not between -%3\u00b0 and %3\u00b0.")
         .arg(subject, text.trimmed().toString(), QString::number(limit));
+}
+
+// "<subject> <text>: minutes and seconds must be less than 60.": the message
+// for a DMS or DM text whose minutes or seconds are 60 or more, in the same
+// words in every window and file reader ("Input Latitude 13d65'00\"N: ...",
+// "Row 3: longitude 0d60'00\"E: ...").
+inline QString minutesSecondsMessage(const QString& subject, QStringView text)
+{
+    return QStringLiteral("%1 %2: minutes and seconds must be less than 60.")
+        .arg(subject, text.trimmed().toString());
+}
+
+// The name of an AngleFormat in messages: "Degree", "DMS", "DM" (the empty
+// text for any other number).
+inline QString angleFormatName(int format)
+{
+    switch (format) {
+    case AngleDegree:
+        return QStringLiteral("Degree");
+    case AngleDMS:
+        return QStringLiteral("DMS");
+    case AngleDM:
+        return QStringLiteral("DM");
+    default:
+        return QString();
+    }
 }
 
 // An angle that is empty or no number; in CSV input a coordinate column that

@@ -11,7 +11,8 @@
 // pattern's limits (95.5 in a latitude field, 95d00'00"N, 400 for an
 // azimuth, 13 75 00, a leading zero, a thirteenth decimal) stays in the
 // field as typed, as an unfinished text; the computation then reads it and
-// refuses a value out of range with its range message. Otherwise a refused
+// refuses a value out of range with its range message, and minutes or
+// seconds of 60 and more with theirs. Otherwise a refused
 // keystroke in the middle of a number would leave a different, valid angle
 // behind (95.5 typed would read 9.5).
 //

@@ -68,43 +68,58 @@ std::optional<double> finiteNumber(QStringView text)
     return v;
 }
 
-// The angle of a cell in its format, whatever its size; no value when the
-// cell does not read in that format.
-std::optional<double> readAngleValue(QStringView cell, int angleFormat, bool latitude)
+// The angle of a cell in its format, whatever its size, and whether its
+// minutes or seconds are 60 or more (then it gives no angle); no value when
+// the cell does not read in that format.
+struct CellAngle {
+    std::optional<double> value;
+    bool reaches60 = false;
+};
+
+CellAngle readAngleValue(QStringView cell, int angleFormat, bool latitude)
 {
     // The patterns below need a text of their own; decimal degrees do not.
     const QString text = angleFormat == AngleDegree ? QString() : cell.trimmed().toString();
     switch (angleFormat) {
     case AngleDegree:
-        return readGridCell(cell);
+        return {readGridCell(cell)};
     case AngleDMS: {
         const auto m = dmsPattern(latitude).match(text);
         if (!m.hasMatch())
-            return std::nullopt;
+            return {};
         const auto d = finiteNumber(m.capturedView(1));
         const auto min = finiteNumber(m.capturedView(2));
         const auto s = finiteNumber(m.capturedView(3));
         if (!d || !min || !s)
-            return std::nullopt;
+            return {};
+        // The whole seconds as written: 59.99999999999999999 rounds to 60
+        // as a double and stays valid.
+        const QStringView seconds = m.capturedView(3);
+        const qsizetype point = seconds.indexOf(u'.');
+        const auto wholeSeconds = finiteNumber(point < 0 ? seconds : seconds.first(point));
+        if (*min >= 60.0 || !wholeSeconds || *wholeSeconds >= 60.0)
+            return {std::nullopt, true};
         const double value = *d + *min / 60.0 + *s / 3600.0;
-        return m.capturedView(4) == u"S" || m.capturedView(4) == u"W" ? -value : value;
+        return {m.capturedView(4) == u"S" || m.capturedView(4) == u"W" ? -value : value};
     }
     case AngleDM: {
         const auto m = dmPattern(latitude).match(text);
         if (!m.hasMatch())
-            return std::nullopt;
+            return {};
         const auto d = finiteNumber(m.capturedView(1));
         // The character between the minute digits stands for the decimal
         // point, whatever it is.
         const QString minutes = m.captured(2) + (m.capturedLength(4) > 0 ? QStringLiteral(".") + m.captured(4) : QString());
         const auto min = finiteNumber(minutes);
         if (!d || !min)
-            return std::nullopt;
+            return {};
+        if (finiteNumber(m.capturedView(2)).value_or(60.0) >= 60.0)
+            return {std::nullopt, true};
         const double value = *d + *min / 60.0;
-        return m.capturedView(5) == u"S" || m.capturedView(5) == u"W" ? -value : value;
+        return {m.capturedView(5) == u"S" || m.capturedView(5) == u"W" ? -value : value};
     }
     default:
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -115,44 +130,71 @@ int angleLimit(bool latitude)
 
 std::optional<double> readLimitedAngle(QStringView cell, int angleFormat, bool latitude)
 {
-    const auto value = readAngleValue(cell, angleFormat, latitude);
+    const auto value = readAngleValue(cell, angleFormat, latitude).value;
     if (value && !(std::abs(*value) <= angleLimit(latitude)))
         return std::nullopt;
     return value;
 }
 
-// The name of an input angle format in the messages.
-QString angleFormatName(int angleFormat)
+// Why a cell that does not read in its format is refused when the fault is
+// its sign, or the empty text: a decimal-degree cell is signed by a leading
+// "-" alone ("+33.5" and "−33.5" with the Unicode minus are refused),
+// and a DMS or DM cell by its hemisphere letter alone (a sign before it
+// makes "-33d52'07.68\"S" ambiguous).
+QString signFault(QStringView cell, int angleFormat, bool latitude)
 {
-    switch (angleFormat) {
-    case AngleDegree:
-        return QStringLiteral("a Degree");
-    case AngleDMS:
-        return QStringLiteral("a DMS");
-    case AngleDM:
-        return QStringLiteral("a DM");
-    default:
-        return QStringLiteral("a known");
+    const QStringView text = cell.trimmed();
+    if (text.isEmpty())
+        return QString();
+    const QChar sign = text.front();
+    const bool minus = sign == u'-' || sign == QChar(0x2212);
+    if (!minus && sign != u'+')
+        return QString();
+    const QStringView rest = text.sliced(1);
+    if (angleFormat == AngleDegree) {
+        if (sign == u'-' || !readGridCell(rest))
+            return QString();
+        return QStringLiteral("only a leading \"-\" signs a decimal-degree angle.");
     }
+    const CellAngle withoutSign = readAngleValue(rest, angleFormat, latitude);
+    if (!withoutSign.value && !withoutSign.reaches60)
+        return QString();
+    return QStringLiteral("a %1 and a hemisphere letter together are ambiguous; the hemisphere letter alone "
+                          "gives the sign.")
+        .arg(minus ? QStringLiteral("minus") : QStringLiteral("plus"));
+}
+
+// The name of an input angle format in the messages.
+QString angleFormatArticle(int angleFormat)
+{
+    const QString name = angleFormatName(angleFormat);
+    return name.isEmpty() ? QStringLiteral("a known") : QStringLiteral("a ") + name;
 }
 
 // The latitude or longitude of a geographic cell of data row `rowNumber`
 // (from 1); throws LatitudeLongitudeError naming the row and the cell when
-// the cell does not read in the chosen format or lies beyond its limit.
+// the cell does not read in the chosen format (its sign, its minutes or
+// seconds of 60 or more, or its notation) or lies beyond its limit.
 double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNumber)
 {
-    const auto value = readAngleValue(cell, angleFormat, latitude);
-    if (!value)
+    const CellAngle angle = readAngleValue(cell, angleFormat, latitude);
+    const QString subject = QStringLiteral("Row %1: ").arg(rowNumber)
+        + (latitude ? QStringLiteral("latitude") : QStringLiteral("longitude"));
+    if (angle.reaches60)
+        throw LatitudeLongitudeError(minutesSecondsMessage(subject, cell));
+    if (!angle.value) {
+        const QString sign = signFault(cell, angleFormat, latitude);
+        if (!sign.isEmpty())
+            throw LatitudeLongitudeError(
+                QStringLiteral("Row %1: \"%2\": %3").arg(rowNumber).arg(cell.trimmed().toString(), sign));
         throw LatitudeLongitudeError(QStringLiteral("Row %1: \"%2\" is not %3 angle; choose the Angle Format that "
                                                     "the file uses.")
                                          .arg(rowNumber)
-                                         .arg(cell.trimmed().toString(), angleFormatName(angleFormat)));
-    if (!(std::abs(*value) <= angleLimit(latitude)))
-        throw LatitudeLongitudeError(
-            angleRangeMessage(QStringLiteral("Row %1: ").arg(rowNumber)
-                                  + (latitude ? QStringLiteral("latitude") : QStringLiteral("longitude")),
-                              cell, angleLimit(latitude)));
-    return *value;
+                                         .arg(cell.trimmed().toString(), angleFormatArticle(angleFormat)));
+    }
+    if (!(std::abs(*angle.value) <= angleLimit(latitude)))
+        throw LatitudeLongitudeError(angleRangeMessage(subject, cell, angleLimit(latitude)));
+    return *angle.value;
 }
 
 // A row error with the row (numbered from 1 among the data rows) and the
@@ -431,8 +473,13 @@ QString failedRowsMessage(const FileTransformResult& result)
                                     .arg(count)
                                     .arg(numbers.join(QStringLiteral(", ")),
                                          count > LISTED_FAILED_ROWS ? QStringLiteral(", ...") : QString());
-    if (!result.firstFailure.isEmpty())
-        text += QStringLiteral(": ") + result.firstFailure;
+    // The reason is a sentence of its own; its closing period would double
+    // the one before "Their cells".
+    QString reason = result.firstFailure;
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
     return text + QStringLiteral(". Their cells read \"%1\".").arg(filetransform::NOT_TRANSFORMED);
 }
 

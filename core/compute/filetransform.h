@@ -31,8 +31,9 @@
 //     hemisphere letter directly after the seconds mark).
 //   DM (format 2): the whole cell is 13°45.5'N (any one character between the
 //     minute digits).
-//   The hemisphere letter alone gives the sign. A latitude beyond ±90° or a
-//   longitude beyond ±180° is refused in every format.
+//   The hemisphere letter alone gives the sign. Minutes or seconds of 60 or
+//   more are refused (59.999 is taken), and so is a latitude beyond ±90° or
+//   a longitude beyond ±180° in every format.
 // Angles in decimal degrees, convergence in radians, grid values in the
 // target system's units.
 
@@ -64,8 +65,15 @@ inline const QString MSG_EASTING = QStringLiteral("Input coordinates - Cannot co
 // readInputRows adds the row and the cell at fault to these two texts:
 // "<text> Row 3: "abc"." A geographic cell is refused with its own message:
 //   Row 1: "-33.8688" is not a DMS angle; choose the Angle Format that the file uses.
+//   Row 1: "+33.5": only a leading "-" signs a decimal-degree angle.
+//   Row 1: "-33d52'07.68"S": a minus and a hemisphere letter together are
+//     ambiguous; the hemisphere letter alone gives the sign.
+//   Row 3: longitude 0d60'00"E: minutes and seconds must be less than 60.
 //   Row 4: latitude 95 is not between -90° and 90°.
-// (the format named "Degree", "DMS" or "DM").
+// (the format named "Degree", "DMS" or "DM"; "+33.5" and "−33.5" with
+// the Unicode minus get the sign message, and so does a DMS or DM cell with
+// a leading "-", "+" or Unicode minus that reads without it, "a plus" for
+// "+").
 // Where a row could not be transformed, in the table and the workbook.
 inline const QString NOT_TRANSFORMED = QStringLiteral("Not transformed");
 } // namespace filetransform

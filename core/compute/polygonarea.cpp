@@ -35,6 +35,9 @@ double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, qsizet
         value = dms2deg(text.view());
     else
         value = dm2deg(text.view());
+    if (!value && geographic && minutesOrSecondsReach60(text.view(), angleFormat))
+        throw PolygonConversionError(
+            minutesSecondsMessage(QStringLiteral("Row %1:").arg(rowIndex + 1), QLatin1Char('"') + text.view().trimmed().toString() + QLatin1Char('"')));
     if (!value || !std::isfinite(*value))
         throw PolygonConversionError(
             QStringLiteral("Row %1: \"%2\" is not a number.").arg(rowIndex + 1).arg(text.view().toString()));

@@ -34,7 +34,10 @@
 // in one pass. Failures throw, before any result exists:
 //   CoordinatesColumnError  the easting and the northing column are the same;
 //   PolygonConversionError  a cell that is missing or no finite number (or
-//                           angle), named by its row;
+//                           angle), named by its row; a DMS or DM cell whose
+//                           minutes or seconds are 60 or more says so
+//                           ("Row 3: "0 60 0": minutes and seconds must be
+//                           less than 60.");
 //   PolygonError            fewer than three vertices; a coordinate beyond
 //                           1e12 in size; a geographic ring around a pole
 //                           (naming it); a ring without area

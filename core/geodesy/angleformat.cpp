@@ -14,20 +14,6 @@ bool validFormat(int format)
     return format == AngleDegree || format == AngleDMS || format == AngleDM;
 }
 
-// The largest magnitude the fields' validators accept on each axis.
-double axisLimit(AngleAxis axis)
-{
-    switch (axis) {
-    case AngleAxis::Latitude:
-        return 90.0;
-    case AngleAxis::Longitude:
-        return 180.0;
-    case AngleAxis::Convergence:
-        break;
-    }
-    return 360.0;
-}
-
 std::optional<double> readInFormat(QStringView text, int format)
 {
     std::optional<double> value;
@@ -52,10 +38,12 @@ QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, con
     // the user never typed.
     if (text.isEmpty())
         return QString();
+    // Every text that reads in `from` is converted, one beyond its axis's
+    // range included: the field keeps the same value in the new notation,
+    // and the computation refuses it by its range. A text that does not
+    // read stays as it is, for the computation to refuse in the new format.
     const std::optional<double> value = readInFormat(text, from);
-    // A value the field's validators would never let through (a pasted or
-    // dropped text) stays as it is, so it is refused when it is read.
-    if (!value || !(std::fabs(*value) <= axisLimit(axis)))
+    if (!value)
         return text.toString();
     const std::optional<QString> converted = axis == AngleAxis::Latitude    ? formatLatAngleText(*value, to, decimals)
                                              : axis == AngleAxis::Longitude ? formatLongAngleText(*value, to, decimals)

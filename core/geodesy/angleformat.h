@@ -24,11 +24,13 @@ enum class AngleAxis { Latitude, Longitude, Convergence };
 // decimals[0] decimals, 1 DMS and 2 DM with the hemisphere letter (N/S for
 // a latitude, E/W for a longitude) and decimals[1] or decimals[2] decimals.
 //
-// An empty text stays empty. A text that gives no finite value in `from`
-// (a lone "-" typed halfway, "nan"), one beyond the validators' range of
-// its axis (latitude 90, longitude 180, convergence 360 degrees either way)
-// or whose seconds are not finite ("1e308") is returned unchanged, as is
-// every text when `from` equals `to` or either is not 0, 1 or 2.
+// Every text that reads in `from` is converted, a value beyond its axis's
+// range (latitude 90, longitude 180, convergence 360 degrees either way)
+// included: 95d00'00"N becomes 95.0000000000, for the computation to refuse
+// by its range. An empty text stays empty. A text that gives no finite value
+// in `from` (a lone "-" typed halfway, "nan", minutes of 60 or more) or
+// whose seconds are not finite ("1e308") is returned unchanged, as is every
+// text when `from` equals `to` or either is not 0, 1 or 2.
 QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, const AngleDecimals& decimals);
 
 // A convergence angle (decimal degrees) as text of AngleFormat `format`:

@@ -278,6 +278,40 @@ std::optional<QString> formatAngleText(double dang, int formatindex, const Angle
     }
 }
 
+// A free-form DMS or DM text as its numbers give it, and whether its
+// minutes or seconds are 60 or more (which the readers refuse).
+struct FreeFormAngle {
+    std::optional<double> value;
+    bool reaches60 = false;
+};
+
+FreeFormAngle readDms(QStringView text)
+{
+    const FreeForm form = readFreeForm(text, true);
+    if (form.runs.empty())
+        return {};
+    // Runs of digits always convert; a run too long for a double gives an
+    // infinity, which is refused below.
+    const double degrees = realOrZero(form.runs[0]);
+    const double minutes = realOrZero(runOrZero(form, 1));
+    const double seconds = realOrZero(runOrZero(form, 2) + U"." + runOrZero(form, 3));
+    // Decided on the whole minutes and whole seconds as written, so that
+    // 59.99999999999999999 seconds (which rounds to 60 as a double) stay
+    // valid.
+    return {finiteOrNothing(form.sign * ((degrees + minutes / 60.0) + seconds / 3600.0)),
+            minutes >= 60.0 || realOrZero(runOrZero(form, 2)) >= 60.0};
+}
+
+FreeFormAngle readDm(QStringView text)
+{
+    const FreeForm form = readFreeForm(text, false);
+    if (form.runs.empty())
+        return {};
+    const double degrees = realOrZero(form.runs[0]);
+    const double minutes = realOrZero(runOrZero(form, 1) + U"." + runOrZero(form, 2));
+    return {finiteOrNothing(form.sign * (degrees + minutes / 60.0)), realOrZero(runOrZero(form, 1)) >= 60.0};
+}
+
 } // namespace
 
 bool isNumber(QStringView s)
@@ -287,25 +321,30 @@ bool isNumber(QStringView s)
 
 std::optional<double> dms2deg(QStringView dms_str)
 {
-    const FreeForm form = readFreeForm(dms_str, true);
-    if (form.runs.empty())
+    const FreeFormAngle angle = readDms(dms_str);
+    if (angle.reaches60)
         return std::nullopt;
-    // Runs of digits always convert; a run too long for a double gives an
-    // infinity, which is refused below.
-    const double degrees = realOrZero(form.runs[0]);
-    const double minutes = realOrZero(runOrZero(form, 1));
-    const double seconds = realOrZero(runOrZero(form, 2) + U"." + runOrZero(form, 3));
-    return finiteOrNothing(form.sign * ((degrees + minutes / 60.0) + seconds / 3600.0));
+    return angle.value;
 }
 
 std::optional<double> dm2deg(QStringView dm_str)
 {
-    const FreeForm form = readFreeForm(dm_str, false);
-    if (form.runs.empty())
+    const FreeFormAngle angle = readDm(dm_str);
+    if (angle.reaches60)
         return std::nullopt;
-    const double degrees = realOrZero(form.runs[0]);
-    const double minutes = realOrZero(runOrZero(form, 1) + U"." + runOrZero(form, 2));
-    return finiteOrNothing(form.sign * (degrees + minutes / 60.0));
+    return angle.value;
+}
+
+bool minutesOrSecondsReach60(QStringView text, int format)
+{
+    switch (format) {
+    case AngleDMS:
+        return readDms(text).reaches60;
+    case AngleDM:
+        return readDm(text).reaches60;
+    default:
+        return false;
+    }
 }
 
 std::optional<double> sexagesimalDMS2deg(QStringView dms_str)

@@ -31,15 +31,24 @@ bool isNumber(QStringView s);
 // or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
 // hemisphere letter; any other "s" means south ("13 45 30 s",
 // "13d45m30ss", "13 45 30\"s", "13 45s"), and so does the word "south" in
-// any letter case wherever it stands ("13 45 30south"). No range is enforced.
-// No value for a text without any digit (the empty text included), or for
-// one whose numbers are too large for a finite angle.
+// any letter case wherever it stands ("13 45 30south"). Minutes or seconds
+// of 60 or more give no value: "13 65 00" and "13 45 75" are typing slips,
+// never 14°05' or 13°46'15" (59.999... is taken). The degrees have no limit
+// here; the callers check the range of their axis. No value either for a
+// text without any digit (the empty text included), or for one whose
+// numbers are too large for a finite angle.
 std::optional<double> dms2deg(QStringView dms_str);
 
 // Free-form degrees and decimal minutes, read like dms2deg: the third run of
-// digits is the fraction of the minutes. A DM text has no seconds, so every
-// "s" means south: "13 45.5s" and "13 45.5 south" are south latitudes.
+// digits is the fraction of the minutes, and minutes of 60 or more ("13
+// 60.5") give no value. A DM text has no seconds, so every "s" means south:
+// "13 45.5s" and "13 45.5 south" are south latitudes.
 std::optional<double> dm2deg(QStringView dm_str);
+
+// Whether a text of AngleFormat `format` gives no angle because its minutes
+// or seconds are 60 or more, read as dms2deg (format 1) or dm2deg (format 2)
+// read it: the reason to name in a message. False for any other format.
+bool minutesOrSecondsReach60(QStringView text, int format);
 
 // Packed sexagesimal numbers as the coordinate system catalogue stores them,
 // named after their unit-of-measure codes.

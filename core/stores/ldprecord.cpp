@@ -222,6 +222,9 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
             return refused(QStringLiteral("the %1 \"%2\" is beyond \u00b1%3\u00b0")
                                .arg(angleFieldName(rule.field), value)
                                .arg(limit));
+        if (!degrees && minutesOrSecondsReach60(value, format))
+            return refused(QStringLiteral("the %1 \"%2\" has minutes or seconds of 60 or more")
+                               .arg(angleFieldName(rule.field), value));
         const auto text = degrees ? angleText(rule.field, *degrees, format) : std::nullopt;
         if (!text)
             return refused(QStringLiteral("the %1 \"%2\" is not an angle").arg(angleFieldName(rule.field), value));

@@ -291,8 +291,15 @@ private slots:
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("message"); // empty: stored
         QTest::addColumn<QString>("stored");
-        QTest::newRow("abc in a latitude") << "P1" << 2 << "abc" << "Input Latitude cannot be empty or not a number."
+        QTest::newRow("abc in a latitude") << "P1" << 2 << "abc" << "Input Latitude abc is not a Degree angle."
                                            << "13.7563";
+        // Minutes or seconds of 60 and more (13 65 00 N was stored and read
+        // as 14°05'N).
+        QTest::newRow("DMS latitude, minutes 65") << "D1" << 2 << "13 65 00 N"
+                                                  << "Input Latitude 13 65 00 N: minutes and seconds must be less "
+                                                     "than 60."
+                                                  << "13:45:12.5 N";
+        QTest::newRow("DMS latitude, seconds 59.999") << "D1" << 2 << "13 45 59.999 N" << "" << "13 45 59.999 N";
         // Refused with the range message of the tools' panels.
         QTest::newRow("latitude beyond 90") << "P1" << 2 << "91" << "Input Latitude 91 is not between -90° and 90°."
                                             << "13.7563";

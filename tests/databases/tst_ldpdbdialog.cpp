@@ -196,14 +196,21 @@ private slots:
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QVariant>("expected"); // the stored value after Return
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message"); // the whole refusal, where a row names it
         const qlonglong tm = qmtest::LDP_TM_ID;
-        QTest::newRow("column 13 in full") << tm << 13 << "13.123456789" << QVariant(13.123456789) << false;
-        QTest::newRow("another real column in full") << tm << 7 << "13.123456789" << QVariant(13.123456789) << false;
-        QTest::newRow("abc in a number cell") << tm << 16 << "abc" << QVariant(50000.0) << true;
-        QTest::newRow("abc in a code cell") << tm << 4 << "abc" << QVariant(qlonglong(6326)) << true;
+        QTest::newRow("column 13 in full") << tm << 13 << "13.123456789" << QVariant(13.123456789) << false << QString();
+        QTest::newRow("another real column in full") << tm << 7 << "13.123456789" << QVariant(13.123456789) << false << QString();
+        QTest::newRow("abc in a number cell") << tm << 16 << "abc" << QVariant(50000.0) << true << QString();
+        QTest::newRow("abc in a code cell") << tm << 4 << "abc" << QVariant(qlonglong(6326)) << true << QString();
         QTest::newRow("DMS text in a 10001 row") << qmtest::LDP_LCC_ID << 10 << "102°20'30.12345\"E"
-                                                 << QVariant(QStringLiteral("102°20'30.12345\"E")) << false;
-        QTest::newRow("name") << tm << 1 << "Bangkok 2" << QVariant(QStringLiteral("Bangkok 2")) << false;
+                                                 << QVariant(QStringLiteral("102°20'30.12345\"E")) << false << QString();
+        // Minutes of 60 are refused like a typed field's (it was stored and
+        // read as 103°0'30").
+        QTest::newRow("DMS minutes 60 in a 10001 row") << qmtest::LDP_LCC_ID << 10 << "102°60'30\"E"
+                                                       << QVariant(QStringLiteral("102°15'00.00000\"E")) << true
+                                                       << QStringLiteral("Input PARAMETER_VALUE_2 102°60'30\"E: minutes "
+                                                                         "and seconds must be less than 60.");
+        QTest::newRow("name") << tm << 1 << "Bangkok 2" << QVariant(QStringLiteral("Bangkok 2")) << false << QString();
     }
 
     void editsThroughTheEditor()
@@ -213,6 +220,7 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(QVariant, expected);
         QFETCH(bool, refused);
+        QFETCH(QString, message);
         Rec rec;
         qm::ScopedInteraction use(rec);
         qm::LDPDBDialog d(nullptr, 1.5, m_respath);
@@ -230,6 +238,8 @@ private slots:
             QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 1);
             QCOMPARE(rec.calls()[0].message.title, QStringLiteral("Error"));
             QVERIFY(rec.calls()[0].message.text.contains(name));
+            if (!message.isEmpty())
+                QCOMPARE(rec.calls()[0].message.text, message);
             // The editor stays open with the text selected, for a retry.
             QVERIFY(editor);
             QCOMPARE(editor->selectedText(), entered);

@@ -280,7 +280,8 @@ void TestEgm::unreadableTextIsSaid()
     t.setPoint(QString(), QStringLiteral("-"), QStringLiteral("10"));
     t.dialog->pushButtonCompute->click();
     QCOMPARE(t.boxes().size(), 1);
-    QVERIFY2(t.boxes()[0].message.text.contains(QStringLiteral("latitude -")), qPrintable(t.boxes()[0].message.text));
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Input Latitude - is not a Degree angle."));
+    QCOMPARE(t.boxes()[0].message.icon, MessageIcon::Warning);
     QVERIFY(t.dialog->lineEditGeoidHeight->text().isEmpty());
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -154,8 +154,17 @@ void TestGeodesicDialog::unreadableInput_data()
     QTest::newRow("empty latitude 1, DM") << 2 << QStringList{"", "100 30.0", "1", "2"} << latMsg << "lineEditLat1";
     QTest::newRow("both empty: latitude only") << 1 << QStringList{"", "", "", ""} << latMsg << "lineEditLat1";
     QTest::newRow("empty longitude 2") << 0 << QStringList{"1", "2", "3", ""} << lngMsg << "lineEditLong2";
-    QTest::newRow("lone minus") << 0 << QStringList{"-", "2", "3", "4"} << latMsg << "lineEditLat1";
-    QTest::newRow("nan typed") << 0 << QStringList{"1", "nan", "3", "4"} << lngMsg << "lineEditLong1";
+    // A text that does not read is named with the format.
+    QTest::newRow("lone minus") << 0 << QStringList{"-", "2", "3", "4"}
+                                << QStringLiteral("Input Latitude - is not a Degree angle.") << "lineEditLat1";
+    QTest::newRow("nan typed") << 0 << QStringList{"1", "nan", "3", "4"}
+                               << QStringLiteral("Input Longitude nan is not a Degree angle.") << "lineEditLong1";
+    // Minutes or seconds of 60 and more.
+    const QString sixty = QStringLiteral(": minutes and seconds must be less than 60.");
+    QTest::newRow("DMS latitude 2, minutes 60") << 1 << QStringList{"1 0 0N", "2 0 0E", "3 60 0N", "4 0 0E"}
+                                                << "Input Latitude 3 60 0N" + sixty << "lineEditLat2";
+    QTest::newRow("DM longitude 2, minutes 60.5") << 2 << QStringList{"1 0.0N", "2 0.0E", "3 0.0N", "4 60.5E"}
+                                                  << "Input Longitude 4 60.5E" + sixty << "lineEditLong2";
 }
 
 void TestGeodesicDialog::unreadableInput()

@@ -188,10 +188,13 @@ void TestGreatCircleDialog::unreadablePoints()
     QCOMPARE(t.boxes().size(), 2);
     QCOMPARE(t.boxes()[1].message.text, QStringLiteral("Input Longitude cannot be empty or not a number."));
     QCOMPARE(t.dialog->focusWidget(), t.panel(2).lineEditLong);
-    // Decimal degrees that do not read: no message, nothing shown.
+    // Decimal degrees that do not read are named with the format (they
+    // ended the computation without a word); nothing shown.
     t.setPoint(1, QString(), QStringLiteral("-"), QStringLiteral("2"), 0);
     t.dialog->form.pushButtonCompute->click();
-    QCOMPARE(t.boxes().size(), 2);
+    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.boxes()[2].message.text, QStringLiteral("Input Latitude - is not a Degree angle."));
+    QCOMPARE(t.dialog->focusWidget(), t.panel(1).lineEditLat);
     QVERIFY(t.distance().isEmpty());
 }
 

@@ -567,6 +567,20 @@ void TestLDPCheck::typedAzimuthBeyond360IsRefused()
     QCOMPARE(t.boxes().first().message.text,
              QStringLiteral("Input Azimuth of initial line 400.5 is not between -360° and 360°."));
     QCOMPARE(d.lineEditCSF->text(), QString());
+
+    // The format switch converts it like any other angle (it stayed as
+    // typed); in DMS, minutes of 60 are refused (45d60'00" was 46°).
+    d.comboBoxAngleFormat1->setCurrentIndex(AngleDMS);
+    QCOMPARE(d.lineEditAzimuth->text(), QStringLiteral("400°30'0.00000\""));
+    d.lineEditAzimuth->clear();
+    QTest::keyClicks(d.lineEditAzimuth, QStringLiteral("45d60'00\""));
+    QCOMPARE(d.lineEditAzimuth->text(), QStringLiteral("45d60'00\""));
+    t.rec.clear();
+    d.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes().first().message.text,
+             QStringLiteral("Input Azimuth of initial line 45d60'00\": minutes and seconds must be less than 60."));
+    QCOMPARE(d.lineEditCSF->text(), QString());
 }
 
 void TestLDPCheck::droppedPointRecord()

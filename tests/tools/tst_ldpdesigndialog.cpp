@@ -349,7 +349,8 @@ void TestLDPDesignDialog::failuresSayWhyAndClearResults_data()
     QTest::newRow("both angles empty") << "" << "" << 0 << "100" << 0
                                        << QStringList{input("Latitude"), input("Longitude")} << "lineEditCenLong"
                                        << false;
-    QTest::newRow("latitude not a number") << "abc" << "100.5" << 0 << "100" << 0 << QStringList{input("Latitude")}
+    QTest::newRow("latitude not a number") << "abc" << "100.5" << 0 << "100" << 0
+                                           << QStringList{"Input Latitude abc is not a Degree angle."}
                                            << "lineEditCenLat" << false;
     QTest::newRow("ellipsoidal height inf") << "13.75" << "100.5" << 0 << "inf" << 0
                                             << QStringList{input("Ellipsoidal Height")} << "lineEditEllHeight"

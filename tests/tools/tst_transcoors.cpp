@@ -529,8 +529,10 @@ void TestTransCoors::unreadableSourceClearsTarget_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty latitude, DMS") << "gcs" << 1 << "" << "100.5" << "Input Latitude cannot be empty or not a number.";
-    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Latitude cannot be empty or not a number.";
-    QTest::newRow("bad longitude") << "gcs" << 0 << "13.5" << "x1" << "Input Longitude cannot be empty or not a number.";
+    QTest::newRow("letters, degrees") << "gcs" << 0 << "abc" << "100.5" << "Input Latitude abc is not a Degree angle.";
+    QTest::newRow("bad longitude") << "gcs" << 0 << "13.5" << "x1" << "Input Longitude x1 is not a Degree angle.";
+    QTest::newRow("DM minutes 65.5") << "gcs" << 2 << "13d65.5'N" << "100°30.0'E"
+                                     << "Input Latitude 13d65.5'N: minutes and seconds must be less than 60.";
     QTest::newRow("empty easting") << "pcs" << 1 << "1500000" << "" << "Input Easting cannot be empty or not a number.";
     QTest::newRow("empty northing") << "ldp" << 1 << "" << "" << "Input Northing cannot be empty or not a number.";
     // Beyond the poles or the antimeridian, whatever a validator let in:

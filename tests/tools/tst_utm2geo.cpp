@@ -65,7 +65,7 @@ private slots:
     void zoneFollowsLongitude();
     void gridToGeoKeepsZone();
     void emptyInputShowsError();
-    void unreadableInputEndsSilently();
+    void unreadableInputIsNamed();
     void projFailureClearsTarget_data();
     void projFailureClearsTarget();
     void formatSwitch_data();
@@ -372,25 +372,58 @@ void TestUtm2Geo::emptyInputShowsError()
     QVERIFY(!t.dialog->direction());
 }
 
-void TestUtm2Geo::unreadableInputEndsSilently()
+void TestUtm2Geo::unreadableInputIsNamed()
 {
     Tool t(catalogue());
     t.show();
+    const auto check = [&](const QString& text) {
+        const auto calls = utmtest::boxes(t.rec);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(calls[0].message.text, text);
+        t.rec.clear();
+    };
     // A lone sign (the validator lets it stand while typing) and a DMS text
-    // without digits end the conversion
-    // without a message; the side that would receive the result is emptied.
+    // without digits are named (before, the conversion ended without a
+    // word); the side that would receive the result is emptied.
     t.setGrid(QStringLiteral("x"), QStringLiteral("-"), QStringLiteral("500000"), 46);
     t.setGeo(QStringLiteral("g"), QStringLiteral("1.5"), QStringLiteral("2.5"));
     t.dialog->pushButtonUTM2Geo->click();
-    QVERIFY(t.rec.calls().isEmpty());
+    check(QStringLiteral("Input Northing cannot be empty or not a number."));
     QCOMPARE(t.gridTexts(), (QStringList{"x", "-", "500000", "UTM Zone 47N"}));
     QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
     t.setGeo(QStringLiteral("g"), QStringLiteral("N"), QStringLiteral("E"));
     t.dialog->pushButtonGeo2UTM->click();
-    QVERIFY(t.rec.calls().isEmpty());
+    check(QStringLiteral("Input Latitude N is not a DMS angle."));
     QCOMPARE(t.gridTexts(), (QStringList{"", "", "", "UTM Zone 47N"}));
     QCOMPARE(t.geoTexts(), (QStringList{"g", "N", "E"}));
     QVERIFY(!t.dialog->direction());
+
+    // 95d00'00"N typed in DMS, then "Degree": both fields convert (the
+    // latitude stayed as DMS text and the conversion ended without a
+    // word), and the range check names the latitude.
+    t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), 46);
+    t.setGeo(QStringLiteral("g"), QString(), QString());
+    QTest::keyClicks(t.dialog->lineEditLat, QStringLiteral("95d00'00") + DQ + "N");
+    QTest::keyClicks(t.dialog->lineEditLong, QStringLiteral("100d30'00") + DQ + "E");
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    QCOMPARE(t.geoTexts(), (QStringList{"g", "95.0000000000", "100.5000000000"}));
+    t.dialog->pushButtonGeo2UTM->click();
+    check(QStringLiteral("Input Latitude 95.0000000000 is not between -90° and 90°."));
+    QCOMPARE(t.gridTexts(), (QStringList{"", "", "", "UTM Zone 47N"}));
+
+    // A text that reads in no format of the switch stays, and is named with
+    // the format it does not read in.
+    t.dialog->comboBoxAngFormat->setCurrentIndex(1);
+    t.setGeo(QStringLiteral("g"), QStringLiteral("13d65'00") + DQ + "N", QStringLiteral("100d30'00") + DQ + "E");
+    t.dialog->comboBoxAngFormat->setCurrentIndex(0);
+    QCOMPARE(t.geoTexts(), (QStringList{"g", "13d65'00" + DQ + "N", "100.5000000000"}));
+    t.dialog->pushButtonGeo2UTM->click();
+    check(QStringLiteral("Input Latitude 13d65'00") + DQ + "N is not a Degree angle.");
+    // The map page and the KML file name it too.
+    t.dialog->pushButtonSaveKML->click();
+    check(QStringLiteral("Input Latitude 13d65'00") + DQ + "N is not a Degree angle.");
+
     // No current zone item: no conversion either.
     t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), -1);
     t.dialog->pushButtonUTM2Geo->click();
@@ -475,9 +508,12 @@ void TestUtm2Geo::formatSwitch_data()
     QTest::newRow("deg to DMS, empty and lone sign") << 0 << 1 << "" << "" << "-" << "-";
     QTest::newRow("DMS to deg") << 1 << 0 << "18°32'35.646" + DQ + "S" << "-18.5432350000" << "" << "";
     QTest::newRow("DMS to DM, empty") << 1 << 2 << "" << "" << "" << "";
-    // A value beyond the validators' range stays as typed, for the reader
-    // to refuse (never a "nan" text).
-    QTest::newRow("beyond the range stays") << 0 << 1 << "95" << "95" << "1e308" << "1e308";
+    // A value beyond the validators' range converts, for the reader to
+    // refuse by its range (it stayed as typed); one without finite seconds
+    // stays (never a "nan" text).
+    QTest::newRow("beyond the range converts") << 0 << 1 << "95" << "95°0'0.00000" + DQ + "N" << "1e308" << "1e308";
+    QTest::newRow("DMS beyond the range to deg") << 1 << 0 << "95d00'00" + DQ + "N" << "95.0000000000"
+                                                 << "-181 0 0" << "-181.0000000000";
     QTest::newRow("DM to deg") << 2 << 0 << "18°30.5941'S" << "-18.5099016667" << "37°12.75837'W"
                                << "-37.2126395000";
     QTest::newRow("DM to DMS") << 2 << 1 << "18°30.5941'S" << "18°30'35.64600" + DQ + "S" << "37°12.75837'W"
@@ -583,6 +619,16 @@ void TestUtm2Geo::typedBeyondRangeIsRefused_data()
                                     << "Input Longitude 181 00 00E is not between -180° and 180°.";
     QTest::newRow("DM, latitude") << 2 << "95°30.5'S" << "100°30.0'E"
                                   << "Input Latitude 95°30.5'S is not between -90° and 90°.";
+    // Minutes or seconds of 60 and more (they were computed as 14°05'00"N,
+    // 13°46'15"N and 14°05.5'N).
+    const QString sixty = QStringLiteral(": minutes and seconds must be less than 60.");
+    QTest::newRow("DMS, minutes 65") << 1 << "13d65'00" + DQ + "N" << "100 30 00E"
+                                     << "Input Latitude 13d65'00" + DQ + "N" + sixty;
+    QTest::newRow("DMS, seconds 75") << 1 << "13d45'75" + DQ + "N" << "100 30 00E"
+                                     << "Input Latitude 13d45'75" + DQ + "N" + sixty;
+    QTest::newRow("DMS, longitude seconds 60") << 1 << "13 45 00N" << "179d59'60" + DQ + "E"
+                                               << "Input Longitude 179d59'60" + DQ + "E" + sixty;
+    QTest::newRow("DM, minutes 65.5") << 2 << "13d65.5'N" << "100°30.0'E" << "Input Latitude 13d65.5'N" + sixty;
 }
 
 void TestUtm2Geo::typedBeyondRangeIsRefused()

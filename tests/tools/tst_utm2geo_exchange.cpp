@@ -385,21 +385,25 @@ void TestUtm2GeoExchange::unreadableCoordinateDropped_data()
     QTest::addColumn<QString>("message");
     const QString northing = QStringLiteral("Input Northing cannot be empty or not a number.");
     const QString easting = QStringLiteral("Input Easting cannot be empty or not a number.");
-    const QString latitude = QStringLiteral("Input Latitude cannot be empty or not a number.");
-    const QString longitude = QStringLiteral("Input Longitude cannot be empty or not a number.");
     QTest::newRow("grid nan northing") << true << record("A", "nan", "400000", 1, 32633, 6326, -1) << northing;
     QTest::newRow("grid inf easting") << true << record("A", "5000000", "-inf", 1, 32633, 6326, -1) << easting;
     QTest::newRow("grid overflowing easting") << true << record("A", "5000000", "1e999", 1, 32633, 6326, -1)
                                               << easting;
     QTest::newRow("grid empty northing") << true << record("A", "", "400000", 1, 32633, 6326, -1) << northing;
     QTest::newRow("grid text northing") << true << record("A", "north", "400000", 1, 32633, 6326, -1) << northing;
-    QTest::newRow("geo nan latitude") << false << record("G", "NaN", "100", 0, 4326, 6326, 0) << latitude;
+    // An angle that does not read in the record's format is named with it.
+    QTest::newRow("geo nan latitude") << false << record("G", "NaN", "100", 0, 4326, 6326, 0)
+                                      << QStringLiteral("Input Latitude NaN is not a Degree angle.");
     QTest::newRow("geo infinite longitude") << false << record("G", "13", "Infinity", 0, 4326, 6326, 0)
-                                            << longitude;
+                                            << QStringLiteral("Input Longitude Infinity is not a Degree angle.");
     QTest::newRow("geo DMS without digits") << false << record("G", "13 45 30N", "E", 0, 4326, 6326, 1)
-                                            << longitude;
+                                            << QStringLiteral("Input Longitude E is not a DMS angle.");
     QTest::newRow("geo DM overflowing degrees")
-        << false << record("G", QString(400, QLatin1Char('9')), "100 30.5E", 0, 4326, 6326, 2) << latitude;
+        << false << record("G", QString(400, QLatin1Char('9')), "100 30.5E", 0, 4326, 6326, 2)
+        << QStringLiteral("Input Latitude %1 is not a DM angle.").arg(QString(400, QLatin1Char('9')));
+    QTest::newRow("geo DMS minutes of 60") << false << record("G", "13 60 0N", "100 30 0E", 0, 4326, 6326, 1)
+                                           << QStringLiteral("Input Latitude 13 60 0N: minutes and seconds must be "
+                                                             "less than 60.");
 }
 
 void TestUtm2GeoExchange::unreadableCoordinateDropped()
@@ -544,7 +548,9 @@ void TestUtm2GeoExchange::mapPageStops()
         t.dialog->pushButtonGeo2UTM->click();
         t.dialog->lineEditLat->setText(QStringLiteral("N"));
         t.dialog->pushButtonGMap->click();
-        QVERIFY(t.rec.calls().isEmpty());
+        // Named, no page (it ended without a word).
+        QCOMPARE(t.rec.calls().size(), 1);
+        QCOMPARE(utmtest::boxes(t.rec)[0].message.text, QStringLiteral("Input Latitude N is not a DMS angle."));
         break;
     case 3:
         // An index outside the marker list draws the page's own pin.
@@ -623,11 +629,13 @@ void TestUtm2GeoExchange::kmlFileWithoutIconAndCancel()
     QCOMPARE(xmlTexts(xml, "color"), QStringList{"ff00ffff"});
     QCOMPARE(xmlTexts(xml, "scale"), QStringList{"1"});
 
-    // Unreadable texts: no file dialog at all.
+    // Unreadable texts: named, and no file dialog at all (it ended without
+    // a word).
     t.rec.clear();
     t.dialog->lineEditLat->setText(QStringLiteral("-"));
     t.dialog->pushButtonSaveKML->click();
-    QVERIFY(t.rec.calls().isEmpty());
+    QCOMPARE(t.rec.calls().size(), 1);
+    QCOMPARE(utmtest::boxes(t.rec)[0].message.text, QStringLiteral("Input Latitude - is not a Degree angle."));
 }
 
 void TestUtm2GeoExchange::kmlFileOtherNamesAreNotOpened()

@@ -51,7 +51,10 @@ void TestInOut::readAngle_data()
     QTest::newRow("dms south letter and minus") << 1 << "-12°30'15.5S" << -12.50430555555556;
     QTest::newRow("dms zero") << 1 << "0 0 0" << 0.0;
     QTest::newRow("dms decimal point separates") << 1 << "12.5" << 12.08333333333333;
-    QTest::newRow("dms no range") << 1 << "200 75 90" << 200.0 + 75.0 / 60.0 + 90.0 / 3600.0;
+    // Degrees have no limit here (the range readers check it); minutes and
+    // seconds below 60 do.
+    QTest::newRow("dms no degree range") << 1 << "200 59 59.999" << 200.0 + 59.0 / 60.0 + 59.999 / 3600.0;
+    QTest::newRow("dm minutes 59.999") << 2 << "13d59.999'N" << 13.0 + 59.999 / 60.0;
     QTest::newRow("dm") << 2 << "12 30.5" << 12.50833333333333;
     QTest::newRow("dm zero") << 2 << "0" << 0.0;
     QTest::newRow("dm west letter") << 2 << "12 30.5W" << -12.50833333333333;
@@ -79,18 +82,36 @@ void TestInOut::readAngleFails_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // An empty field, or no format to read in.
     for (int format : {0, 1, 2}) {
-        QTest::addRow("format %d empty", format) << format << "";
-        QTest::addRow("format %d blanks", format) << format << "   ";
-        QTest::addRow("format %d no digit", format) << format << "N";
+        QTest::addRow("format %d empty", format) << format << "" << MESSAGE_LAT;
+        QTest::addRow("format %d blanks", format) << format << "   " << MESSAGE_LAT;
     }
-    QTest::newRow("degree with marks") << 0 << "12°30'";
-    QTest::newRow("degree comma") << 0 << "12,5";
-    QTest::newRow("degree nan") << 0 << "nan";
-    QTest::newRow("degree inf") << 0 << "-inf";
-    QTest::newRow("degree overflow") << 0 << "1e400";
-    QTest::newRow("unknown format") << 3 << "12.5";
-    QTest::newRow("no current format") << -1 << "12.5";
+    QTest::newRow("unknown format") << 3 << "12.5" << MESSAGE_LAT;
+    QTest::newRow("no current format") << -1 << "12.5" << MESSAGE_LAT;
+    // A text that does not read in the chosen format: the field, the text
+    // and the format (before, a text read in no format gave the empty-field
+    // message).
+    const auto notIn = [](const char* text, const char* format) {
+        return QStringLiteral("Input Latitude %1 is not a %2 angle.").arg(QString::fromUtf8(text), QLatin1String(format));
+    };
+    QTest::newRow("degree no digit") << 0 << "N" << notIn("N", "Degree");
+    QTest::newRow("dms no digit") << 1 << " N " << notIn("N", "DMS");
+    QTest::newRow("dm no digit") << 2 << "N" << notIn("N", "DM");
+    QTest::newRow("degree with marks") << 0 << "12°30'" << notIn("12°30'", "Degree");
+    QTest::newRow("dms text in degrees") << 0 << "95d00'00\"N" << notIn("95d00'00\"N", "Degree");
+    QTest::newRow("degree comma") << 0 << "12,5" << notIn("12,5", "Degree");
+    QTest::newRow("degree nan") << 0 << "nan" << notIn("nan", "Degree");
+    QTest::newRow("degree inf") << 0 << "-inf" << notIn("-inf", "Degree");
+    QTest::newRow("degree overflow") << 0 << "1e400" << notIn("1e400", "Degree");
+    // Minutes or seconds of 60 and more (before, 13d65'00"N was 14°05').
+    const QString sixty = QStringLiteral(": minutes and seconds must be less than 60.");
+    QTest::newRow("dms minutes 65") << 1 << "13d65'00\"N" << "Input Latitude 13d65'00\"N" + sixty;
+    QTest::newRow("dms seconds 75") << 1 << " 13d45'75\"N " << "Input Latitude 13d45'75\"N" + sixty;
+    QTest::newRow("dms seconds 60") << 1 << "0 0 60" << "Input Latitude 0 0 60" + sixty;
+    QTest::newRow("dm minutes 65.5") << 2 << "13d65.5'N" << "Input Latitude 13d65.5'N" + sixty;
+    QTest::newRow("dm minutes 60.5") << 2 << "0°60.5'E" << "Input Latitude 0°60.5'E" + sixty;
 }
 
 void TestInOut::readAngleFails()
@@ -107,8 +128,8 @@ void TestInOut::readAngleFails()
         qm::readInputAngle(&f.combo, &f.edit, QStringLiteral("Latitude"));
         QFAIL("no error raised");
     } catch (const qm::LatitudeLongitudeError& e) {
-        QCOMPARE(e.message(), MESSAGE_LAT);
-        QCOMPARE(QString::fromUtf8(e.what()), MESSAGE_LAT);
+        QTEST(e.message(), "message");
+        QTEST(QString::fromUtf8(e.what()), "message");
     }
 }
 

@@ -318,18 +318,12 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
             return;
         }
         const int format = comboBoxAngFormat->currentIndex();
-        const auto latlon = readLatLongTexts(format, slat, slon);
-        if (!latlon) {
-            QString message;
-            if (readAngleText(slat.trimmed(), format) && !readLatitudeText(slat.trimmed(), format))
-                message = rangeMessage(QStringLiteral("Latitude"), slat, 90);
-            else if (readAngleText(slon.trimmed(), format) && !readLongitudeText(slon.trimmed(), format)
-                     && readLatitudeText(slat.trimmed(), format))
-                message = rangeMessage(QStringLiteral("Longitude"), slon, 180);
-            else
-                message = QStringLiteral("Cannot read latitude %1 and longitude %2 as %3.")
-                              .arg(slat.trimmed(), slon.trimmed(), comboBoxAngFormat->currentText());
-            showError(message, QStringLiteral("Error"), MessageIcon::Warning);
+        std::pair<double, double> latlon;
+        try {
+            const double lat = readInputLatitudeText(format, slat);
+            latlon = {lat, readInputLongitudeText(format, slon)};
+        } catch (const LatitudeLongitudeError& e) {
+            showError(e.message(), QStringLiteral("Error"), MessageIcon::Warning);
             return;
         }
         const int decimals = settings().intValue(QStringLiteral("ElevationDecimal"));
@@ -337,7 +331,7 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         printDiagnosticLine(QStringLiteral("Proj4 version =  ") + QString::fromUtf8(proj_info().release));
         double n = 0.0;
         try {
-            n = m_geoids.model(comboBoxEGM->currentIndex()).at(latlon->first, latlon->second);
+            n = m_geoids.model(comboBoxEGM->currentIndex()).at(latlon.first, latlon.second);
         } catch (const Error& e) {
             // The box with the normal cursor, then the field emptied.
             cursor.release();
@@ -347,7 +341,7 @@ std::optional<GeoidResult> EGMDialog::computeGeoidUndulation()
         }
         lineEditGeoidHeight->setText(formatFixed(n, decimals));
         lineEditGeoidHeight->repaint();
-        result = GeoidResult{latlon->first, latlon->second, n};
+        result = GeoidResult{latlon.first, latlon.second, n};
     });
     return result;
 }

@@ -132,10 +132,10 @@ std::optional<GreatCircleDistDialog::Result> GreatCircleDistDialog::compute()
         return std::nullopt;
     }
     const int unit = form.comboBoxKmUnit2->currentIndex();
-    const auto point1 = form.panel1.readPoint(this, GeoPointPanel::DegreeFailure::Quiet);
+    const auto point1 = form.panel1.readPoint(this);
     if (!point1)
         return std::nullopt;
-    const auto point2 = form.panel2.readPoint(this, GeoPointPanel::DegreeFailure::Quiet);
+    const auto point2 = form.panel2.readPoint(this);
     if (!point2)
         return std::nullopt;
     const double km = haversineDistance(point1->lat, point1->lng, point2->lat, point2->lng, *radius);

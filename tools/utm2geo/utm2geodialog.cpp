@@ -311,11 +311,11 @@ void UTM2GeoDialog::computeUTM2Geo()
             return;
         }
         const int index = comboBoxZoneNo->currentIndex();
-        const auto n = readFiniteNumber(sn);
-        const auto e = readFiniteNumber(se);
-        if (index < 0 || !n || !e)
+        const double n = readInputDecimalText(sn, QStringLiteral("Northing"));
+        const double e = readInputDecimalText(se, QStringLiteral("Easting"));
+        if (index < 0)
             return;
-        const auto [lon, lat] = computeU2G(*n, *e, index);
+        const auto [lon, lat] = computeU2G(n, e, index);
 
         const int format = comboBoxAngFormat->currentIndex();
         const AngleDecimals decimals = geoAngleDecimals(settings());
@@ -333,10 +333,10 @@ void UTM2GeoDialog::computeUTM2Geo()
     });
 }
 
-std::optional<std::pair<double, double>> UTM2GeoDialog::convertAngToDeg(int fm_id, const QString& slat,
-                                                                        const QString& slon) const
+std::pair<double, double> UTM2GeoDialog::convertAngToDeg(int fm_id, const QString& slat, const QString& slon) const
 {
-    return readLatLongTexts(fm_id, slat, slon);
+    const double lat = readInputLatitudeText(fm_id, slat);
+    return {lat, readInputLongitudeText(fm_id, slon)};
 }
 
 void UTM2GeoDialog::computeGeo2UTM()
@@ -350,17 +350,8 @@ void UTM2GeoDialog::computeGeo2UTM()
         }
         const QString name = lineEditName2->text().trimmed();
         const int index = comboBoxAngFormat->currentIndex();
-        const auto latlon = convertAngToDeg(index, slat, slon);
-        if (!latlon) {
-            // A text that does not read ends here without a word; one that
-            // reads beyond the poles or the antimeridian is named.
-            if (readAngleText(slat, index))
-                readInputLatitudeText(index, slat);
-            if (readAngleText(slon, index))
-                readInputLongitudeText(index, slon);
-            return;
-        }
-        computeG2U(name, latlon->first, latlon->second);
+        const auto [lat, lon] = convertAngToDeg(index, slat, slon);
+        computeG2U(name, lat, lon);
         m_direction = 1;
     });
 }
@@ -570,22 +561,21 @@ void UTM2GeoDialog::showOnGoogleMap()
             showError(QStringLiteral("Input Northing or Easting cannot be empty."));
             return;
         }
-        const auto n = readFiniteNumber(sn);
-        const auto e = readFiniteNumber(se);
-        if (!n || !e)
-            return;
+        const double n = readInputDecimalText(sn, QStringLiteral("Northing"));
+        const double e = readInputDecimalText(se, QStringLiteral("Easting"));
         const int zoneIndex = comboBoxZoneNo->currentIndex();
 
         std::optional<std::pair<double, double>> latlon;
         QString markerTitle;
         if (m_direction == 0) {
             if (zoneIndex >= 0) {
-                const auto [lon, lat] = computeU2G(*n, *e, zoneIndex);
+                const auto [lon, lat] = computeU2G(n, e, zoneIndex);
                 latlon = std::pair{lat, lon};
             }
             markerTitle = name1;
         } else if (m_direction == 1) {
-            latlon = readLatLongTexts(comboBoxAngFormat->currentIndex(), lineEditLat->text(), lineEditLong->text());
+            latlon = convertAngToDeg(comboBoxAngFormat->currentIndex(), lineEditLat->text().trimmed(),
+                                     lineEditLong->text().trimmed());
             markerTitle = lineEditName2->text().trimmed();
         }
         if (!latlon)
@@ -606,13 +596,11 @@ void UTM2GeoDialog::saveToKML()
     guarded([&] {
         const QString name = lineEditName2->text().trimmed();
         const auto latlon =
-            readLatLongTexts(comboBoxAngFormat->currentIndex(), lineEditLat->text(), lineEditLong->text());
-        if (!latlon)
-            return;
+            convertAngToDeg(comboBoxAngFormat->currentIndex(), lineEditLat->text().trimmed(), lineEditLong->text().trimmed());
         KmlDocument kml;
         KmlPoint point;
         point.name = name;
-        point.coordinate = {latlon->second, latlon->first, 0.0};
+        point.coordinate = {latlon.second, latlon.first, 0.0};
         point.style.label = KmlLabelStyle{KML_LABEL_COLOUR, 1.0};
         point.style.icon = KmlIconStyle{kmlIconPath(settings(), QStringLiteral("GEDrawPin"), QStringLiteral("GEPin1Style")),
                                         std::nullopt, std::nullopt};

@@ -121,7 +121,10 @@ private:
     // utmProj. Throws ProjError, naming the point, when its northing lies
     // outside the zone's range or its result does not convert back to it.
     std::pair<double, double> computeU2G(double n, double e, int index);
-    std::optional<std::pair<double, double>> convertAngToDeg(int fm_id, const QString& slat, const QString& slon) const;
+    // (latitude, longitude) of the texts in AngleFormat `fm_id`; throws
+    // LatitudeLongitudeError with the readers' message (latitude first) when
+    // a text does not read in that format or lies beyond its range.
+    std::pair<double, double> convertAngToDeg(int fm_id, const QString& slat, const QString& slon) const;
     void computeG2U(const QString& name, double lat, double lon);
     // Inserts one row; false (after the "Error %s:" line and an "Error" box)
     // when the database refused it.

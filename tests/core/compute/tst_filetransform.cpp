@@ -205,6 +205,19 @@ void TestFileTransform::inputCells_data()
     QTest::newRow("dm whole minutes") << QStringLiteral("100d30'E") << 2 << 2 << 100.5;
     QTest::newRow("dm in dms format") << QStringLiteral("13°45.5'N") << 1 << 1 << no;
     QTest::newRow("unknown format") << QStringLiteral("13.5") << 1 << 3 << no;
+    // Minutes or seconds of 60 and more are refused (they were read as 1°,
+    // 0.0166667°, 180° and 1.00833°); 59.999 is taken.
+    QTest::newRow("dms 60 minutes") << QStringLiteral("0d60'00\"E") << 2 << 1 << no;
+    QTest::newRow("dms 60 seconds") << QStringLiteral("0d00'60\"N") << 1 << 1 << no;
+    QTest::newRow("dms 59 minutes 60 seconds") << QStringLiteral("179d59'60\"E") << 2 << 1 << no;
+    QTest::newRow("dms 60.5 seconds") << QStringLiteral("0d00'60.5\"N") << 1 << 1 << no;
+    QTest::newRow("dms 59.999 seconds") << QStringLiteral("0d59'59.999\"N") << 1 << 1
+                                        << 59.0 / 60.0 + 59.999 / 3600.0;
+    QTest::newRow("dms 59.99999999999999999 seconds") << QStringLiteral("0d0'59.99999999999999999\"N") << 1 << 1
+                                                      << 1.0 / 60.0;
+    QTest::newRow("dm 60.5 minutes") << QStringLiteral("0°60.5'E") << 2 << 2 << no;
+    QTest::newRow("dm 60 minutes") << QStringLiteral("0°60'E") << 2 << 2 << no;
+    QTest::newRow("dm 59.999 minutes") << QStringLiteral("0°59.999'W") << 2 << 2 << -59.999 / 60.0;
 }
 
 void TestFileTransform::inputCells()
@@ -295,6 +308,40 @@ void TestFileTransform::geographicRows_data()
                                             << 0.0;
     QTest::newRow("latitude range before longitude format") << 0 << "95" << "x" << "Row 4: latitude 95" + lat90
                                                             << 0.0 << 0.0;
+    // Minutes or seconds of 60 and more: the row, the axis and the cell.
+    const QString sixty = QStringLiteral(": minutes and seconds must be less than 60.");
+    QTest::newRow("DMS longitude 60 minutes") << 1 << "10°0'0\"N" << "0d60'00\"E"
+                                              << "Row 4: longitude 0d60'00\"E" + sixty << 0.0 << 0.0;
+    QTest::newRow("DMS latitude 60 seconds") << 1 << "0d00'60\"N" << "10°0'0\"E"
+                                             << "Row 4: latitude 0d00'60\"N" + sixty << 0.0 << 0.0;
+    QTest::newRow("DMS longitude 179 59 60") << 1 << "10°0'0\"N" << "179d59'60\"E"
+                                             << "Row 4: longitude 179d59'60\"E" + sixty << 0.0 << 0.0;
+    QTest::newRow("DM longitude 60.5 minutes") << 2 << "10°0.0'N" << "0°60.5'E"
+                                               << "Row 4: longitude 0°60.5'E" + sixty << 0.0 << 0.0;
+    QTest::newRow("DMS 59.999 seconds taken") << 1 << "0d00'59.999\"S" << "179d59'59.999\"E" << QString()
+                                              << -59.999 / 3600.0 << 179.0 + 59.0 / 60.0 + 59.999 / 3600.0;
+    QTest::newRow("DM 59.999 minutes taken") << 2 << "0°59.999'S" << "179°59.999'W" << QString()
+                                             << -59.999 / 60.0 << -(179.0 + 59.999 / 60.0);
+    // A sign the file reader does not take is named as the fault, not the
+    // format.
+    const QString plusOrUnicode = QStringLiteral(": only a leading \"-\" signs a decimal-degree angle.");
+    const QString ambiguous =
+        QStringLiteral(" and a hemisphere letter together are ambiguous; the hemisphere letter alone gives the sign.");
+    QTest::newRow("plus in degrees") << 0 << "+33.5" << "151.2093" << "Row 4: \"+33.5\"" + plusOrUnicode << 0.0
+                                     << 0.0;
+    QTest::newRow("Unicode minus in degrees") << 0 << "10" << QStringLiteral(u"\u221233.5")
+                                              << QStringLiteral(u"Row 4: \"\u221233.5\"") + plusOrUnicode << 0.0
+                                              << 0.0;
+    QTest::newRow("minus and S in DMS") << 1 << "-33d52'07.68\"S" << "151°12'33.48\"E"
+                                        << "Row 4: \"-33d52'07.68\"S\": a minus" + ambiguous << 0.0 << 0.0;
+    QTest::newRow("minus and W in DM") << 2 << "33°52.128'S" << "-151°12.558'W"
+                                       << "Row 4: \"-151°12.558'W\": a minus" + ambiguous << 0.0 << 0.0;
+    QTest::newRow("plus and N in DMS") << 1 << "+33d52'07.68\"N" << "151°12'33.48\"E"
+                                       << "Row 4: \"+33d52'07.68\"N\": a plus" + ambiguous << 0.0 << 0.0;
+    // A minus before a DMS cell without its letter is a wrong format.
+    QTest::newRow("minus without letter in DMS") << 1 << "-33d52'07.68\"" << "151°12'33.48\"E"
+                                                 << "Row 4: \"-33d52'07.68\"\" is not a DMS angle" + fmt << 0.0
+                                                 << 0.0;
 }
 
 // Three good rows of Sydney in the chosen format, then the row under test.
@@ -499,6 +546,14 @@ void TestFileTransform::failedRowsAreKeptAndReported()
     const QString list = failedRowsMessage(*result);
     QVERIFY2(list.startsWith(QStringLiteral("4 rows could not be transformed (rows 2, 4, 6, 8)")), qPrintable(list));
     QVERIFY(failedRowsMessage(FileTransformResult{}).isEmpty());
+
+    // A reason that ends its own sentence gets one period, not two.
+    FileTransformResult away;
+    away.failedRows = {3};
+    away.firstFailure = QStringLiteral("E 1, N 2 converts back to a grid point 0.018 grid units away.");
+    QCOMPARE(failedRowsMessage(away), QStringLiteral("Row 3 could not be transformed: E 1, N 2 converts back to a grid "
+                                                     "point 0.018 grid units away. Their cells read \"Not "
+                                                     "transformed\"."));
 }
 
 void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()

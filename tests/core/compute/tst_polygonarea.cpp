@@ -428,6 +428,15 @@ void TestPolygonArea::badInputIsRefused_data()
     QTest::newRow("dms without digits") << gcs << QStringLiteral("-") << 1
                                         << QStringLiteral("A,13N,100E|B,north,east|C,14N,101E") << 2
                                         << QStringLiteral("conversion") << QStringLiteral("Row 2: \"east\"");
+    // Minutes or seconds of 60 and more (13 60 0N was read as 14°).
+    QTest::newRow("dms minutes 60") << gcs << QStringLiteral("-") << 1
+                                    << QStringLiteral("A,13 0 0N,100 0 0E|B,13 60 0N,101 0 0E|C,14 0 0N,101 0 0E") << 2
+                                    << QStringLiteral("conversion")
+                                    << QStringLiteral("Row 2: \"13 60 0N\": minutes and seconds must be less than 60.");
+    QTest::newRow("dm minutes 60.5") << gcs << QStringLiteral("-") << 2
+                                     << QStringLiteral("A,13 0.0N,100 0.0E|B,13 0.0N,101 60.5E|C,14 0.0N,101 0.0E") << 2
+                                     << QStringLiteral("conversion")
+                                     << QStringLiteral("Row 2: \"101 60.5E\": minutes and seconds must be less than 60.");
     QTest::newRow("unknown angle format") << gcs << QStringLiteral("-") << 3
                                           << QStringLiteral("A,13,100|B,13,101|C,14,101") << 2
                                           << QStringLiteral("polygon") << polygonmessages::TOO_FEW_POINTS;

@@ -49,15 +49,22 @@ void TestAngleFormat::convert_data()
     QTest::newRow("empty DMS to degrees") << "" << 1 << 0 << lat << "";
     QTest::newRow("empty DM to degrees") << "" << 2 << 0 << lng << "";
     QTest::newRow("empty convergence") << "" << 0 << 1 << AngleAxis::Convergence << "";
-    // Values the validators would refuse stay as they are (no "nan" text),
-    // so the reader refuses them when they are read.
-    QTest::newRow("latitude 95") << "95" << 0 << 1 << lat << "95";
-    QTest::newRow("latitude just beyond") << "-90.0000001" << 0 << 2 << lat << "-90.0000001";
-    QTest::newRow("longitude 10030 DMS") << "10030'6.48\"E" << 1 << 0 << lng << "10030'6.48\"E";
+    // Values beyond the axis's range convert like any other (before, they
+    // stayed as typed and a DMS latitude 95 stood in a decimal-degree
+    // field, where it did not read): the range check refuses them.
+    QTest::newRow("DMS latitude 95 to degrees") << "95d00'00" + sec + "N" << 1 << 0 << lat << "95.0000000000";
+    QTest::newRow("latitude 95") << "95" << 0 << 1 << lat << "95°0'0.00000" + sec + "N";
+    QTest::newRow("latitude just beyond") << "-90.0000001" << 0 << 2 << lat << "90°0.00000600'S";
+    QTest::newRow("longitude 10030 DMS") << "10030'6.48\"E" << 1 << 0 << lng << "10030.1133333333";
+    QTest::newRow("convergence 400") << "400" << 0 << 1 << AngleAxis::Convergence << "400°0'0.00000" + sec;
+    // A value whose seconds are not finite has no text (no "nan"): it stays.
     QTest::newRow("latitude 1e308") << "1e308" << 0 << 1 << lat << "1e308";
     QTest::newRow("306-digit DMS") << QString(306, QLatin1Char('9')) + " 0 0" << 1 << 2 << lat
                                    << QString(306, QLatin1Char('9')) + " 0 0";
-    QTest::newRow("convergence 400") << "400" << 0 << 1 << AngleAxis::Convergence << "400";
+    // Minutes of 60 or more give no angle: the text stays as typed, for the
+    // computation to name.
+    QTest::newRow("DMS minutes 65 stay") << "13d65'00" + sec + "N" << 1 << 0 << lat << "13d65'00" + sec + "N";
+    QTest::newRow("DM minutes 60.5 stay") << "0°60.5'E" << 2 << 1 << lng << "0°60.5'E";
     // The limits themselves still switch.
     QTest::newRow("latitude 90") << "-90" << 0 << 1 << lat << "90°0'0.00000" + sec + "S";
     QTest::newRow("longitude 180") << "180" << 0 << 2 << lng << "180°0.00000000'E";

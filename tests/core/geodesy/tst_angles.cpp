@@ -52,6 +52,8 @@ private Q_SLOTS:
     void dms2deg();
     void dm2deg_data();
     void dm2deg();
+    void minutesOrSecondsReach60_data();
+    void minutesOrSecondsReach60();
     void hemisphereLetters_data();
     void hemisphereLetters();
     void sexagesimalDMS2deg_data();
@@ -95,7 +97,21 @@ void TestAngles::dms2deg_data()
     QTest::newRow("blanks only") << "   " << false << 0.0;
     QTest::newRow("blank before minus is positive") << " -13 45 30" << true << 13.7583333333;
     QTest::newRow("minus and S do not cancel") << "-13 45 30.5 S" << true << -13.7584722222;
-    QTest::newRow("minutes 60 and more used as they are") << "10 75 0" << true << 11.25;
+    // Minutes or seconds of 60 and more are a typing slip, not a carry:
+    // 10 75 0 is no angle (it was read as 11.25), 59.999 stays valid.
+    QTest::newRow("minutes 75 refused") << "10 75 0" << false << 0.0;
+    QTest::newRow("minutes 60 refused") << "0" + deg + "60'00\"E" << false << 0.0;
+    QTest::newRow("minutes 65, typed field") << "13d65'00\"N" << false << 0.0;
+    QTest::newRow("seconds 60 refused") << "0" + deg + "00'60\"N" << false << 0.0;
+    QTest::newRow("seconds 75 refused") << "13d45'75\"N" << false << 0.0;
+    QTest::newRow("seconds 60.0 with fraction run refused") << "179 59 60 0" << false << 0.0;
+    QTest::newRow("three-digit minutes refused") << "10 065 0" << false << 0.0;
+    QTest::newRow("seconds 59.999 taken") << "0 0 59.999" << true << 59.999 / 3600.0;
+    // Below 60 as written, though the double of the seconds is 60.
+    QTest::newRow("seconds 59.99999999999999999 taken") << "0 0 59.99999999999999999" << true << 1.0 / 60.0;
+    QTest::newRow("59 minutes 59.9999 seconds taken") << "179d59'59.9999\"W" << true
+                                                      << -(179.0 + 59.0 / 60.0 + 59.9999 / 3600.0);
+    QTest::newRow("degrees beyond 360 kept for the range check") << "400 0 0" << true << 400.0;
     QTest::newRow("fraction run 05") << "0 0 30 05" << true << 30.05 / 3600.0;
     QTest::newRow("colons") << "13:45:30.5" << true << 13.7584722222;
     QTest::newRow("South word") << "13 45 30.5 South" << true << -13.7584722222;
@@ -115,7 +131,14 @@ void TestAngles::dm2deg_data()
     QTest::newRow("DM marks, N") << "13" + deg + "45.5'N" << true << 13.7583333333;
     QTest::newRow("blank W") << "100 30.25 W" << true << -100.5041666667;
     QTest::newRow("decimal comma") << "13 45,5" << true << 13.7583333333;
-    QTest::newRow("decimal degrees read as D M") << "45.75" << true << 46.25;
+    QTest::newRow("decimal degrees read as D M") << "45.25" << true << 45.4166666667;
+    // Minutes of 60 and more are refused (45.75 read as D M was 46.25).
+    QTest::newRow("decimal degrees with minutes 75 refused") << "45.75" << false << 0.0;
+    QTest::newRow("minutes 60.5 refused") << "0" + deg + "60.5'E" << false << 0.0;
+    QTest::newRow("minutes 65.5 refused") << "13d65.5'N" << false << 0.0;
+    QTest::newRow("minutes 60 refused") << "10 60" << false << 0.0;
+    QTest::newRow("minutes 59.999 taken") << "0 59.999" << true << 59.999 / 60.0;
+    QTest::newRow("minutes 59.99999999999999999 taken") << "0 59.99999999999999999" << true << 1.0;
     QTest::newRow("third run is the fraction") << "13 45 30" << true << 13.755;
     QTest::newRow("runs after the third ignored") << "13 45 30 99" << true << 13.755;
     QTest::newRow("empty") << "" << false << 0.0;
@@ -125,6 +148,32 @@ void TestAngles::dm2deg_data()
 }
 
 void TestAngles::dm2deg() { checkReader(&qm::dm2deg); }
+
+// The reason a reader gives no value, for the messages that name it.
+void TestAngles::minutesOrSecondsReach60_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("reaches");
+    QTest::newRow("DMS minutes 65") << "13d65'00\"N" << 1 << true;
+    QTest::newRow("DMS seconds 60") << "0 0 60" << 1 << true;
+    QTest::newRow("DMS seconds 59.999") << "0 0 59.999" << 1 << false;
+    QTest::newRow("DMS without digits") << "N" << 1 << false;
+    QTest::newRow("DM minutes 60.5") << "0 60.5" << 2 << true;
+    QTest::newRow("DM minutes 59.999") << "0 59.999" << 2 << false;
+    // A DM text's third run is the fraction of its minutes, not seconds.
+    QTest::newRow("DM third run 75 is a fraction") << "0 30 75" << 2 << false;
+    QTest::newRow("decimal degrees") << "0 60" << 0 << false;
+    QTest::newRow("no format") << "0 60" << -1 << false;
+}
+
+void TestAngles::minutesOrSecondsReach60()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(bool, reaches);
+    QCOMPARE(qm::minutesOrSecondsReach60(text, format), reaches);
+}
 
 // Hemisphere letters in DM and DMS texts as CSV files of points hold them.
 // A lower-case "s" straight after the seconds digits is the seconds mark that

@@ -250,6 +250,14 @@ void TestLDPStore::recordReading_data()
         << with(3, QStringLiteral("PARAMETER_VALUE_3"), QStringLiteral("18°59.9999999'N")) << true
         << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:19°0.000000'N 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
            "4=-1:1.00001";
+    // Minutes or seconds of 60 and more in a dropped record are refused,
+    // as in a typed field (40 60 0 S was read as 41°S).
+    QTest::newRow("DMS minutes of 60")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40°60'0\"S")) << true
+        << "refused: the latitude of origin \"40°60'0\"S\" has minutes or seconds of 60 or more";
+    QTest::newRow("DM minutes of 60.5")
+        << with(3, QStringLiteral("PARAMETER_VALUE_4"), QStringLiteral("98°60.5'E")) << true
+        << "refused: minutes or seconds of 60 or more";
     // A latitude of 306 digits filled the field with a "nan" text.
     QTest::newRow("a latitude of 306 digits")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
