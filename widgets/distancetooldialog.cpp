@@ -70,9 +70,9 @@ void DistanceToolDialog::finishForm(QDialog* Dialog, const QString& icon)
     connect(form.pushButtonSaveKML, &QPushButton::clicked, this, [this] { saveToKML(); });
 }
 
-void DistanceToolDialog::showEvent(QShowEvent* e)
+void DistanceToolDialog::firstShow(QShowEvent* e)
 {
-    ToolDialog::showEvent(e);
+    ToolDialog::firstShow(e);
     form.panel1.comboBoxAngFormat->setCurrentIndex(AngleDMS);
     form.panel2.comboBoxAngFormat->setCurrentIndex(AngleDMS);
 }

@@ -63,8 +63,8 @@ protected:
     virtual void showOnGoogleMap() = 0;
     virtual void saveToKML() = 0;
 
-    // Every show: both panels in DMS.
-    void showEvent(QShowEvent* e) override;
+    // At the first show: both panels in DMS.
+    void firstShow(QShowEvent* e) override;
     // The browser that both restore buttons show, and how to re-read its
     // list after a store.
     void setPointsBrowser(QDialog* browser, std::function<void()> refresh);

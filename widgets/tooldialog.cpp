@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <cmath>
@@ -102,6 +103,19 @@ bool ToolDialog::event(QEvent* e)
         return true;
     }
     return QDialog::event(e);
+}
+
+void ToolDialog::showEvent(QShowEvent* event)
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    firstShow(event);
+}
+
+void ToolDialog::firstShow(QShowEvent* event)
+{
+    QDialog::showEvent(event);
 }
 
 void ToolDialog::setVisible(bool visible)

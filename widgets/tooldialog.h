@@ -72,6 +72,7 @@
 
 class QCloseEvent;
 class QLineEdit;
+class QShowEvent;
 class QPushButton;
 class QStatusBar;
 
@@ -147,6 +148,17 @@ protected:
     // A status tip goes to the tool's status bar (an empty one clears it).
     bool event(QEvent* e) override;
 
+    // What the window sets up when it is first shown: the angle format it
+    // opens on, the height reference, the buttons withdrawn until there is a
+    // result, the saved system choice. It runs at the first show event only:
+    // a later one (the window restored after being minimised, or hidden and
+    // shown again) changes nothing on screen, so what the user chose, typed
+    // and computed stays as it was. The base places the window over its
+    // parent as a dialog does; a tool that overrides it calls the base where
+    // it wants that placement.
+    virtual void firstShow(QShowEvent* event);
+    void showEvent(QShowEvent* event) final;
+
     // A box on this window with one OK button, with the icon of the tool's
     // "Error" boxes unless `icon` is given; the focus stays where it is.
     void showError(const QString& text, const QString& title = QStringLiteral("Error"),
@@ -204,6 +216,7 @@ private:
     MessageIcon m_errorIcon = MessageIcon::Warning;
     bool m_exporting = false;
     bool m_closeHeld = false;
+    bool m_shown = false;
 };
 
 // Where the tools that turn orthometric heights into ellipsoidal ones let

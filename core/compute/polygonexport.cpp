@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <shapefil.h>
 #include <vector>
 
@@ -117,7 +118,9 @@ StagedFiles::Check dbfCheck(quint32 records)
 
 // shapelib goes on after a failed write and says nothing; its files are
 // written through these hooks, which keep the system's reason of the first
-// failed write, seek, flush or close (0: none) for the message.
+// failed create, write, seek, flush or close (0: none) for the message. A
+// file shapelib only looks for (opened for reading) is no failure when it is
+// missing.
 thread_local int shapeWriteError = 0;
 
 const SAHooks& defaultHooks()
@@ -134,6 +137,14 @@ void keepWriteError(bool failed)
 {
     if (failed && shapeWriteError == 0)
         shapeWriteError = errno != 0 ? errno : EIO;
+}
+
+SAFile hookedOpen(const char* filename, const char* access)
+{
+    errno = 0;
+    const SAFile file = defaultHooks().FOpen(filename, access);
+    keepWriteError(file == nullptr && std::strchr(access, 'w') != nullptr);
+    return file;
 }
 
 SAOffset hookedWrite(void* p, SAOffset size, SAOffset count, SAFile file)
@@ -173,6 +184,7 @@ SAHooks* writeHooks()
 {
     static SAHooks hooks = [] {
         SAHooks h = defaultHooks();
+        h.FOpen = hookedOpen;
         h.FWrite = hookedWrite;
         h.FSeek = hookedSeek;
         h.FFlush = hookedFlush;
@@ -201,6 +213,12 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
     auto fail = [&](const QString& what) {
         return ExportError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(targets.first()), what));
     };
+    // The system's reason where a create or write failed (a full disk shows
+    // at the first close, so a file shapelib creates and opens again is
+    // already short), else what shapelib could not do.
+    auto failWithReason = [&](const QString& what) {
+        return fail(shapeWriteError != 0 ? systemErrorText(shapeWriteError) : what);
+    };
 
     std::vector<double> xs, ys;
     xs.reserve(size_t(ring.size()));
@@ -212,7 +230,7 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
     shapeWriteError = 0;
     SHPHandle shp = SHPCreateLL(base.constData(), SHPT_POLYGON, writeHooks());
     if (!shp)
-        throw fail(QStringLiteral("the shape file cannot be created"));
+        throw failWithReason(QStringLiteral("the shape file cannot be created"));
     SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGON, int(xs.size()), xs.data(), ys.data(), nullptr);
     bool ok = shape != nullptr;
     if (ok) {
@@ -221,22 +239,18 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
         SHPDestroyObject(shape);
     }
     SHPClose(shp);
-    if (shapeWriteError != 0)
-        throw fail(systemErrorText(shapeWriteError));
-    if (!ok)
-        throw fail(QStringLiteral("the polygon cannot be written"));
+    if (shapeWriteError != 0 || !ok)
+        throw failWithReason(QStringLiteral("the polygon cannot be written"));
 
     // The code page DBFCreate gives.
     DBFHandle dbf = DBFCreateLL(base.constData(), "LDID/87", writeHooks());
     if (!dbf)
-        throw fail(QStringLiteral("the attribute table cannot be created"));
+        throw failWithReason(QStringLiteral("the attribute table cannot be created"));
     ok = DBFAddField(dbf, "FIRST_FLD", FTString, 40, 0) == 0 && DBFAddField(dbf, "SECOND_FLD", FTString, 40, 0) == 1
          && DBFWriteStringAttribute(dbf, 0, 0, "First") && DBFWriteStringAttribute(dbf, 0, 1, "Polygon");
     DBFClose(dbf);
-    if (shapeWriteError != 0)
-        throw fail(systemErrorText(shapeWriteError));
-    if (!ok)
-        throw fail(QStringLiteral("the attribute table cannot be written"));
+    if (shapeWriteError != 0 || !ok)
+        throw failWithReason(QStringLiteral("the attribute table cannot be written"));
 
     QFile prjFile(prjPath);
     errno = 0;

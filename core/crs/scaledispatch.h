@@ -15,9 +15,9 @@
 //   9812, 9815  Hotine oblique Mercator
 // Any other method, a parameter lookup that gives nothing, an oblique
 // Mercator point without an image, or a Transverse Mercator point beyond its
-// usable range (more than 90 degrees of longitude or 3,900 km from the
-// central meridian) gives no value (std::nullopt): the caller shows the
-// factor as unsupported.
+// usable range (more than 3,900 km from the central meridian on the grid,
+// whatever longitude the point is written with) gives no value
+// (std::nullopt): the caller shows the factor as unsupported.
 //
 // PreparedScaleDispatch makes the lookups once (method, ellipsoid,
 // parameters) and then gives the factors of any number of points from

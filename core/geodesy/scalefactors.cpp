@@ -152,11 +152,10 @@ std::optional<TMPointFactors> computeTMPointFactors(std::span<const double> elli
         throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value at this point"));
     if (!(std::abs(lat) <= 90.0))
         throw ComputationError(QStringLiteral("Latitude %1 is outside [-90, 90] degrees").arg(lat));
-    // Beyond a quarter turn from the central meridian the projection folds
-    // back on itself: no factor there.
+    // Beyond a quarter turn of longitude the point lies past a pole; the
+    // series takes it there by the projection's symmetry, and only its
+    // distance on the grid below decides whether it is usable.
     const double dlon = longitudeDifference(lon, cm);
-    if (std::abs(dlon) > TM_MAX_LONGITUDE_DIFFERENCE)
-        return std::nullopt;
     double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
     try {
         // The series coefficients depend on a, f and k0 only: a run over many

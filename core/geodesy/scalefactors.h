@@ -50,11 +50,16 @@ namespace qm {
 // is first brought into [-180, 180), so the same meridian written a turn
 // apart (-179.5 and 180.5) gives the same factors.
 //
-// A point farther than 90 degrees in longitude from the central meridian, or
-// whose easting lies farther than 3,900 km from it, has no factor
-// (std::nullopt): the projection is not usable there. A latitude beyond
-// +-90 degrees, a non-finite input or an unusable ellipsoid or k0 throws.
-inline constexpr double TM_MAX_LONGITUDE_DIFFERENCE = 90.0; // degrees
+// The usable range is decided on the grid: a point whose easting lies
+// farther than 3,900 km from the central meridian has no factor
+// (std::nullopt). The longitude difference as written does not decide it: a
+// point more than 90 degrees of longitude away lies beyond a pole, on the
+// far half of the central meridian's ellipse, and near that meridian it is
+// as close to the grid's central line as any other point (a pole is one
+// point at every longitude). Its convergence is that of its meridian: at a
+// pole it is the longitude difference itself (minus it at the South Pole),
+// as TransverseMercatorProj gives it. A latitude beyond +-90 degrees, a
+// non-finite input or an unusable ellipsoid or k0 throws.
 inline constexpr double TM_MAX_DISTANCE_FROM_CM = 3'900'000.0; // metres, |x| from the CM
 
 struct TMPointFactors {

@@ -3,7 +3,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qmtest {
 
@@ -20,6 +29,123 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_old);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool writeProcFile(const char* path, const QByteArray& text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = writeAll(fd, text.constData(), text.size());
+    ::close(fd);
+    return ok;
+}
+
+// In the child: a mount namespace of its own (with the root's rights, else
+// as root of a new user namespace) and a tmpfs of 64 KiB on `folder`.
+bool mountSmallDisk(const QByteArray& folder)
+{
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeProcFile("/proc/self/setgroups", "deny");
+        if (!writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    // Nothing mounted here may reach the other processes' view.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+}
+
+} // namespace
+
+std::optional<QString> onSmallDisk(const std::function<QString(const QString& folder)>& body)
+{
+    QTemporaryDir mountPoint;
+    int channel[2];
+    if (!mountPoint.isValid() || pipe(channel) != 0)
+        return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        QByteArray reply = "S";
+        if (mountSmallDisk(QFile::encodeName(mountPoint.path()))) {
+            try {
+                reply = "R" + body(mountPoint.path()).toUtf8();
+            } catch (const std::exception& e) {
+                reply = QByteArray("R<an exception: ") + e.what() + ">";
+            } catch (...) {
+                reply = "R<an exception>";
+            }
+        }
+        writeAll(channel[1], reply.constData(), reply.size());
+        _exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray reply;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        reply.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (reply == "S")
+        return std::nullopt;
+    if (!reply.startsWith('R'))
+        return QStringLiteral("<the child process ended without an answer, status %1>").arg(status);
+    return QString::fromUtf8(reply.mid(1));
+}
+
+bool fillDisk(const QString& folder, qint64 room)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct statvfs disk {};
+    if (statvfs(name.constData(), &disk) != 0)
+        return false;
+    const qint64 fill = qint64(disk.f_bavail) * qint64(disk.f_frsize) - room;
+    if (fill < 0)
+        return false;
+    const int fd = ::open((name + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray zeros(int(fill), '\0');
+    const bool ok = writeAll(fd, zeros.constData(), zeros.size()) && fsync(fd) == 0;
+    ::close(fd);
+    return ok && statvfs(name.constData(), &disk) == 0
+           && qint64(disk.f_bavail) * qint64(disk.f_frsize) == room;
 }
 
 QMap<QString, QByteArray> folderSnapshot(const QString& folder)

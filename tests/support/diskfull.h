@@ -8,10 +8,15 @@
 //       QVERIFY_THROWS_EXCEPTION(qm::FileWriteError, write(target));
 //   }
 //   QCOMPARE(qmtest::folderSnapshot(dir.path()), before);
+//
+// FileSizeLimit makes writes fail past a size in every file; onSmallDisk
+// gives a disk whose room the files share, as a nearly full disk does.
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <sys/resource.h>
 
 namespace qmtest {
@@ -32,6 +37,28 @@ private:
     struct rlimit m_old {};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// A real disk with little room: `body` runs in a child process on a small
+// memory file system (tmpfs) of its own, mounted on an empty folder in a
+// mount namespace that no other process sees (made with the root's rights,
+// or as root of a user namespace where the system allows it). The body
+// writes into `folder` and returns a text for the test to check (QTest's
+// checks do not reach out of the child); fillDisk leaves it the room it
+// wants. No value when the system lets no such file system be made: the
+// test then skips.
+//
+//   const auto message = qmtest::onSmallDisk([](const QString& folder) {
+//       qmtest::fillDisk(folder, 4096);
+//       try { write(folder); } catch (const qm::Error& e) { return e.message(); }
+//       return QStringLiteral("written");
+//   });
+//   if (!message)
+//       QSKIP("no small file system can be mounted here");
+std::optional<QString> onSmallDisk(const std::function<QString(const QString& folder)>& body);
+
+// Fills the file system of `folder` (a file "filler" in it) until only
+// `room` bytes (a multiple of 4 KiB) are free. False when it cannot.
+bool fillDisk(const QString& folder, qint64 room);
 
 // Every file below `folder` (hidden ones and those in sub-folders too) with
 // its content, by its path relative to `folder`. Two equal snapshots mean

@@ -14,6 +14,7 @@
 #include "fakeoptions.h"
 #include "sqlfixture.h"
 #include "testsupport.h"
+#include "windowevents.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -529,11 +530,13 @@ void TestEgm::formatSwitchAndShow()
     t.dialog->comboBoxAngFormat->setCurrentIndex(0);
     QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("-18.5432350000"));
     QCOMPARE(t.dialog->lineEditLong->text(), QString()); // empty stays empty
-    // Hidden and shown again: back to DMS, texts converted.
-    t.dialog->hide();
-    t.show();
-    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 1);
-    QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("18°32'35.64600") + DQ + "S");
+    // Restored after being minimised, or hidden and shown again: nothing
+    // changes (before, the format went back to DMS).
+    for (const auto how : {qmtest::ShowAgain::MinimiseAndRestore, qmtest::ShowAgain::HideAndShow}) {
+        QCOMPARE(qmtest::showAgain(t.dialog.get(), how), 1);
+        QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 0);
+        QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("-18.5432350000"));
+    }
 }
 
 void TestEgm::storeAndReceive()

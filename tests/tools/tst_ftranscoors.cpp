@@ -18,6 +18,7 @@
 #include "widgets/csvtablemodel.h"
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
+#include "windowevents.h"
 #include "xlsxread.h"
 
 #include <QApplication>
@@ -129,6 +130,8 @@ private slots:
     void oneUnreadableSideKeepsTheOther_data();
     void oneUnreadableSideKeepsTheOther();
     void withoutCrsXml();
+    void shownAgainKeepsWhatItShows_data();
+    void shownAgainKeepsWhatItShows();
     void columnMatching_data();
     void columnMatching();
     void unreadableFileChangesNothing();
@@ -242,6 +245,48 @@ void TestFileTransformDialog::oneUnreadableSideKeepsTheOther()
     QCOMPARE(saved->mid(0, 2), shown);
     Tool again(qmtest::readFile(t.xmlFile()));
     QCOMPARE(again.d().crs(), shown);
+}
+
+void TestFileTransformDialog::shownAgainKeepsWhatItShows_data()
+{
+    QTest::addColumn<qmtest::ShowAgain>("how");
+    QTest::newRow("minimised and restored") << qmtest::ShowAgain::MinimiseAndRestore;
+    QTest::newRow("hidden and shown") << qmtest::ShowAgain::HideAndShow;
+}
+
+// The saved choice is applied when the window is built and first shown.
+// Before, every show event applied it again: a window restored after being
+// minimised went back to the input system of crs.xml ("WGS 84 / TM 116 SE"),
+// the output format to DMS and an empty file name, beside the results of
+// the system the user had chosen.
+void TestFileTransformDialog::shownAgainKeepsWhatItShows()
+{
+    QFETCH(qmtest::ShowAgain, how);
+    Tool t(crsXml(QStringLiteral("1,0,374"), QStringLiteral("0,0,374")));
+    t.d().show();
+    const QString restoredSystem = t.d().comboBoxSystemInput->currentText();
+    t.load(fixture(QStringLiteral("utm47.csv")));
+    t.choose(0, 1, 6326, 32647);
+    QVERIFY(t.d().comboBoxSystemInput->currentText() != restoredSystem);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(AngleDegree);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QString fileName = t.d().lineEditFileName->text();
+    QVERIFY(fileName.endsWith(QStringLiteral("utm47.csv")));
+    const QStringList firstRow = t.outRow(0);
+    QVERIFY(!t.out(0, 3).isEmpty());
+
+    QCOMPARE(qmtest::showAgain(t.dialog.get(), how), 1);
+    QCOMPARE(t.d().comboBoxGroupInput->currentIndex(), 1);
+    QCOMPARE(t.d().comboBoxSystemInput->currentData().toInt(), 32647);
+    QCOMPARE(t.d().comboBoxGroupOutput->currentIndex(), 0);
+    QCOMPARE(t.d().comboBoxAngFormatOutput->currentIndex(), int(AngleDegree));
+    QCOMPARE(t.d().lineEditFileName->text(), fileName);
+    QCOMPARE(t.outRow(0), firstRow);
+    // A second run transforms with the chosen system: the same results.
+    t.d().transformFilesCoordinates();
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.outRow(0), firstRow);
 }
 
 void TestFileTransformDialog::withoutCrsXml()

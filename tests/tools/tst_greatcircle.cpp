@@ -1,5 +1,6 @@
 #include "tools/greatcircle/greatcircledistdialog.h"
 #include "twopoint_fixture.h"
+#include "windowevents.h"
 
 #include <QStatusBar>
 #include <cmath>
@@ -31,7 +32,7 @@ private Q_SLOTS:
     void radiusInput_data();
     void radiusInput();
     void unreadablePoints();
-    void showResetsRadiusAndFormats();
+    void showAgainKeepsRadiusAndFormats();
     void noPathForCoincidentOrAntipodalPoints_data();
     void noPathForCoincidentOrAntipodalPoints();
     void mapPage();
@@ -198,17 +199,24 @@ void TestGreatCircleDialog::unreadablePoints()
     QVERIFY(t.distance().isEmpty());
 }
 
-void TestGreatCircleDialog::showResetsRadiusAndFormats()
+// The first show writes the radius of the mean Earth and puts both panels in
+// DMS; a later show (the window restored after being minimised, or hidden
+// and shown) changes nothing. Before, it wrote the radius again over the
+// user's and switched the panels back to DMS.
+void TestGreatCircleDialog::showAgainKeepsRadiusAndFormats()
 {
     Tool t(TITLE);
     t.show();
-    t.dialog->lineEditEarthRadius->setText(QStringLiteral("1"));
-    t.setPoint(1, QString(), QStringLiteral("-18.5"), QStringLiteral("150.25"), 0);
-    t.dialog->hide();
-    t.show();
     QCOMPARE(t.dialog->lineEditEarthRadius->text(), QStringLiteral("6371"));
     QCOMPARE(t.dialog->currentFormat1(), 1);
-    QCOMPARE(t.texts(1).mid(1), (QStringList{"18°30'0.00000" + DQ + "S", "150°15'0.00000" + DQ + "E"}));
+    t.dialog->lineEditEarthRadius->setText(QStringLiteral("1"));
+    t.setPoint(1, QString(), QStringLiteral("-18.5"), QStringLiteral("150.25"), 0);
+    for (const auto how : {qmtest::ShowAgain::MinimiseAndRestore, qmtest::ShowAgain::HideAndShow}) {
+        QCOMPARE(qmtest::showAgain(t.dialog.get(), how), 1);
+        QCOMPARE(t.dialog->lineEditEarthRadius->text(), QStringLiteral("1"));
+        QCOMPARE(t.dialog->currentFormat1(), 0);
+        QCOMPARE(t.texts(1).mid(1), (QStringList{"-18.5", "150.25"}));
+    }
 }
 
 void TestGreatCircleDialog::noPathForCoincidentOrAntipodalPoints_data()

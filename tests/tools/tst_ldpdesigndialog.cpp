@@ -16,6 +16,7 @@
 #include "fakeoptions.h"
 #include "sqlfixture.h"
 #include "testsupport.h"
+#include "windowevents.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -254,13 +255,15 @@ void TestLDPDesignDialog::showAndHeightRows()
     QVERIFY(d->lineEditOrthoHeight->isVisible() && d->lineEditGeoidHeight->isVisible());
     QVERIFY(d->lineEditEllHeight->isReadOnly());
 
-    // A later show puts the form back to DMS and the orthometric case.
+    // A later show (the window restored after being minimised) changes
+    // nothing; before, it put the form back to DMS and the orthometric case.
     d->comboBoxVertRef->setCurrentIndex(0);
     d->comboBoxAngleFormat->setCurrentIndex(AngleDegree);
-    d->hide();
-    t.show();
-    QCOMPARE(d->comboBoxAngleFormat->currentIndex(), int(AngleDMS));
-    QCOMPARE(d->comboBoxVertRef->currentIndex(), 1);
+    const QString height = d->lineEditEllHeight->text();
+    QCOMPARE(qmtest::showAgain(d, qmtest::ShowAgain::MinimiseAndRestore), 1);
+    QCOMPARE(d->comboBoxAngleFormat->currentIndex(), int(AngleDegree));
+    QCOMPARE(d->comboBoxVertRef->currentIndex(), 0);
+    QCOMPARE(d->lineEditEllHeight->text(), height);
 }
 
 // ---------------------------------------------------------------------------

@@ -124,6 +124,14 @@ void TestPointScaleFactor::computeMatchesReferences_data()
     QTest::newRow("MGI (Ferro) Austria GK Central at 47.8 13.05")
         << "pcs" << qint64(6805) << qint64(31252) << "295688.931" << "-21222.856" << 1.000005533656
         << meanRadius(6377397.155, 299.1528128, 47.8);
+    // Past the North Pole in UTM 60S, 584 m from the central meridian:
+    // 89.9 N 0 E, 177 degrees of longitude away (before: no factor).
+    //   echo 89.9 0 | cs2cs -f %.6f EPSG:4326 EPSG:32760 -> 499415.673003 20009114.571985
+    //   echo "89.9 0" | TransverseMercatorProj -l 177 -k 0.9996 -p 12
+    //   -> -584.3269971983 10009114.5719854850 -177.0000045609133110 0.9996000041701426
+    QTest::newRow("UTM 60S past the pole at 89.9 0") << "pcs" << qint64(6326) << qint64(32760) << "20009114.571985"
+                                                     << "499415.673003" << 0.9996000041701426
+                                                     << meanRadius(6378137.0, 298.257223563, 89.9);
     QTest::newRow("Paris TM LDP at 46.8 2.5") << "ldp" << qint64(6807) << qint64(31) << "233360.617629"
                                               << "111451.663760" << 1.0000216110703846
                                               << meanRadius(6378249.2, clarkeIgnRf, 46.8);

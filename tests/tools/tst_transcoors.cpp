@@ -84,7 +84,8 @@ private Q_SLOTS:
     void parisAndFerroInGreenwichDegrees_data();
     void parisAndFerroInGreenwichDegrees();
     void unsupportedMethod();
-    void farFromTheCentralMeridianIsUnsupported();
+    void farFromTheCentralMeridian_data();
+    void farFromTheCentralMeridian();
     void geographicToGeographicWritesOnlyTarget();
     void unreadableSourceClearsTarget_data();
     void unreadableSourceClearsTarget();
@@ -477,25 +478,54 @@ void TestTransCoors::unsupportedMethod()
     QCOMPARE(p.lineEditLat->text(), QStringLiteral("52.0000000000"));
 }
 
-void TestTransCoors::farFromTheCentralMeridianIsUnsupported()
+void TestTransCoors::farFromTheCentralMeridian_data()
 {
-    // 23.75N 100.5E lies 169.5 degrees from the central meridian of UTM 19S:
-    // its factor was shown as 32.29. The coordinates are PROJ's,
-    // echo 23.75 100.5 | cs2cs -f %.6f EPSG:4326 EPSG:32719
-    // -> 1574104.803062 27329439.632491; the factors are unsupported there.
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::addColumn<QString>("k");
+    QTest::addColumn<QString>("convergence");
+    // 23.75N 100.5E lies 169.5 degrees of longitude from the central meridian
+    // of UTM 19S, past the pole, but only 1,074 km from it on the grid: its
+    // factors are shown (before: "Unsupported"; earlier still 32.29).
+    //   echo 23.75 100.5 | cs2cs -f %.6f EPSG:4326 EPSG:32719 -> 1574104.803062 27329439.632491
+    //   echo "23.75 100.5" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
+    //   -> 1074104.8030619696 17329439.6324908175 175.7304012865361926 1.0138840162036773
+    QTest::newRow("far side, 1,074 km") << "23.75" << "100.5" << 1574104.803062 << 27329439.632491 << "1.0138840162"
+                                        << "175.7304012865";
+    // 4,000 km west of the central meridian on the grid: PROJ's coordinates,
+    // no factors.
+    //   echo "-4000000 15000000" | TransverseMercatorProj -r -l -69 -k 0.9996 -p 12
+    //   -> 36.060261354594523 154.424573814232929
+    //   echo 36.060261354594523 154.424573814232929 | cs2cs -f %.6f EPSG:4326 EPSG:32719
+    //   -> -3500000.000000 25000000.000000
+    QTest::newRow("4,000 km") << "36.060261354594523" << "154.424573814232929" << -3500000.0 << 25000000.0
+                              << "Unsupported" << "Unsupported";
+}
+
+void TestTransCoors::farFromTheCentralMeridian()
+{
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    QFETCH(QString, k);
+    QFETCH(QString, convergence);
     Tool t;
     t.show();
     preciseSettings(t);
     t.choose(0, QStringLiteral("gcs"), 6326);
     t.choose(1, QStringLiteral("pcs"), 6326, QStringLiteral("32719"));
-    t.panel(0).lineEditLat->setText(QStringLiteral("23.75"));
-    t.panel(0).lineEditLong->setText(QStringLiteral("100.5"));
+    t.panel(0).lineEditLat->setText(lat);
+    t.panel(0).lineEditLong->setText(lon);
     t.dialog->pushButtonProj1ToProj2->click();
+    QVERIFY(transtest::boxes(t.rec).isEmpty());
     const TransformPanel& p = t.panel(1);
-    QVERIFY(std::abs(number(p.lineEditN) - 27329439.632491) < 0.001);
-    QVERIFY(std::abs(number(p.lineEditE) - 1574104.803062) < 0.001);
-    QCOMPARE(p.lineEditSF->text(), QStringLiteral("Unsupported"));
-    QCOMPARE(p.lineEditConv->text(), QStringLiteral("Unsupported"));
+    QVERIFY2(std::abs(number(p.lineEditN) - n) < 0.001, qPrintable(p.lineEditN->text()));
+    QVERIFY2(std::abs(number(p.lineEditE) - e) < 0.001, qPrintable(p.lineEditE->text()));
+    QCOMPARE(p.lineEditSF->text(), k);
+    QCOMPARE(p.lineEditConv->text(), convergence);
 }
 
 void TestTransCoors::geographicToGeographicWritesOnlyTarget()

@@ -7,6 +7,7 @@
 #include "core/base/numbers.h"
 #include "config/settings.h"
 #include "core/base/validators.h"
+#include "windowevents.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
@@ -74,7 +75,7 @@ private slots:
     void formatSwitchValidatorsAndHints();
     void typedBeyondRangeIsRefused_data();
     void typedBeyondRangeIsRefused();
-    void showSwitchesBackToDms();
+    void showAgainKeepsTheFormat();
     void settingsChangeAffectsNextResultOnly();
     void optionsDialogReachesTheTool();
     void cancelledOptionsReachNoTool();
@@ -655,18 +656,24 @@ void TestUtm2Geo::typedBeyondRangeIsRefused()
     QVERIFY(!t.dialog->direction());
 }
 
-void TestUtm2Geo::showSwitchesBackToDms()
+// The first show opens on DMS; a later one (the window restored after being
+// minimised, or hidden and shown) changes nothing. Before, it switched the
+// format back to DMS and converted the texts.
+void TestUtm2Geo::showAgainKeepsTheFormat()
 {
     Tool t(catalogue());
     t.show();
+    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 1);
     t.dialog->comboBoxAngFormat->setCurrentIndex(0);
     t.setGeo(QStringLiteral("n"), QStringLiteral("-18.543235"), QStringLiteral("150.0232255"));
-    t.dialog->hide();
-    t.show();
-    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 1);
-    QCOMPARE(t.dialog->currentFormat(), 1);
-    QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("18°32'35.64600") + DQ + "S");
-    QCOMPARE(validatorPattern(t.dialog->lineEditLat), RXLATLIMIT90NS_DDMMSS.toString());
+    const QString pattern = validatorPattern(t.dialog->lineEditLat);
+    for (const auto how : {qmtest::ShowAgain::MinimiseAndRestore, qmtest::ShowAgain::HideAndShow}) {
+        QCOMPARE(qmtest::showAgain(t.dialog.get(), how), 1);
+        QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 0);
+        QCOMPARE(t.dialog->currentFormat(), 0);
+        QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("-18.543235"));
+        QCOMPARE(validatorPattern(t.dialog->lineEditLat), pattern);
+    }
 }
 
 void TestUtm2Geo::settingsChangeAffectsNextResultOnly()

@@ -431,9 +431,9 @@ void ComputeAreaDialog::verticalRefChanged(int index)
         labelEllHeight->setText(trArea("Ellipsoidal Height (h) : "));
 }
 
-void ComputeAreaDialog::showEvent(QShowEvent* ev)
+void ComputeAreaDialog::firstShow(QShowEvent* ev)
 {
-    ToolDialog::showEvent(ev);
+    ToolDialog::firstShow(ev);
     setAngleFormatState();
     if (comboBoxVertRef->currentIndex() == 1)
         verticalRefChanged(1);

@@ -144,7 +144,7 @@ public slots:
     void saveToKML();
 
 protected:
-    void showEvent(QShowEvent* ev) override;
+    void firstShow(QShowEvent* ev) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:

@@ -230,9 +230,9 @@ void EGMDialog::retranslateUi(QDialog* Dialog)
     labelName->setText(QStringLiteral("Point Name : "));
 }
 
-void EGMDialog::showEvent(QShowEvent*)
+void EGMDialog::firstShow(QShowEvent*)
 {
-    // Every show: the model the settings remember, the point in DMS.
+    // At the first show: the model the settings remember, the point in DMS.
     comboBoxEGM->setCurrentIndex(geoidModelIndex(settings().value(QStringLiteral("GeoidModel"))));
     comboBoxAngFormat->setCurrentIndex(AngleDMS);
     setEditRegEx(lineEditLat, lineEditLong, m_currentFormat);

@@ -100,7 +100,7 @@ public:
     QDialogButtonBox* buttonBox = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void firstShow(QShowEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 

@@ -500,14 +500,15 @@ void FileTransformCoorsDialog::updateComboBoxColumns()
     comboBoxConvergence->setEnabled(gridOutput);
 }
 
-void FileTransformCoorsDialog::showEvent(QShowEvent* event)
+// Once: a window restored after being minimised keeps the systems, the
+// formats, the file name and the tables it shows.
+void FileTransformCoorsDialog::firstShow(QShowEvent*)
 {
     comboBoxAngFormatOutput->setCurrentIndex(m_angformoutput);
     lineEditFileName->setText(m_filename);
     updateComboBoxColumns();
     updateCRSInputAndOutput();
     formatRows(tableViewOutput);
-    event->accept();
 }
 
 void FileTransformCoorsDialog::closeEvent(QCloseEvent* event)

@@ -13,7 +13,8 @@
 // run leaves the earlier output as it was.
 //
 // The two choices are restored from crs.xml ("FileTransformCoordinates")
-// when the window is built, applied again at every show, and written back
+// when the window is built and applied when it is first shown (a window
+// restored after being minimised keeps what it shows), and written back
 // when the window itself is closed, if the file exists; Escape writes
 // nothing.
 
@@ -141,7 +142,7 @@ public slots:
     void exportFile();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShow(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:

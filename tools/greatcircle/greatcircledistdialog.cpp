@@ -105,9 +105,9 @@ void GreatCircleDistDialog::retranslateUi(QDialog* Dialog)
     statusBar()->showMessage(angformats().at(AngleDMS));
 }
 
-void GreatCircleDistDialog::showEvent(QShowEvent* e)
+void GreatCircleDistDialog::firstShow(QShowEvent* e)
 {
-    DistanceToolDialog::showEvent(e);
+    DistanceToolDialog::firstShow(e);
     lineEditEarthRadius->setText(QString::number(EARTH_RADIUS));
 }
 

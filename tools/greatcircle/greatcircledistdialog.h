@@ -28,7 +28,7 @@ class GreatCircleDistDialog : public DistanceToolDialog {
     Q_OBJECT
 
 public:
-    // The sphere's radius written into the field at every show, kilometres.
+    // The sphere's radius written into the field at the first show, kilometres.
     static constexpr int EARTH_RADIUS = 6371;
     // Waypoints: 200 intervals, the centre at waypoint 100.
     static constexpr int WAYPOINT_INTERVALS = 200;
@@ -52,8 +52,8 @@ public:
     QLabel* labelKmUnit1 = nullptr;
 
 protected:
-    // Every show: the radius of the mean Earth, both panels in DMS.
-    void showEvent(QShowEvent* e) override;
+    // At the first show: the radius of the mean Earth, both panels in DMS.
+    void firstShow(QShowEvent* e) override;
 
 private slots:
     void computeGreatCircleDistance();

@@ -363,7 +363,7 @@ void LDPCheckedDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void LDPCheckedDialog::showEvent(QShowEvent*)
+void LDPCheckedDialog::firstShow(QShowEvent*)
 {
     comboBoxAngleFormat1->setCurrentIndex(AngleDMS);
     comboBoxAngleFormat2->setCurrentIndex(AngleDMS);

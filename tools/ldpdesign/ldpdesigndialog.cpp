@@ -237,7 +237,7 @@ QVariant LDPDesignDialog::getDatumCode(const QComboBox* cmbdatum) const
 // ---------------------------------------------------------------------------
 // Choices and show
 
-void LDPDesignDialog::showEvent(QShowEvent*)
+void LDPDesignDialog::firstShow(QShowEvent*)
 {
     pushButtonGMap->setEnabled(false);
     pushButtonSaveKML->setEnabled(false);

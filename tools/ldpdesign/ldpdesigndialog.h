@@ -107,8 +107,8 @@ public:
     QLineEdit* lineEditAxisSF = nullptr;
 
 protected:
-    // Every show: map and KML withdrawn, DMS input, orthometric height.
-    void showEvent(QShowEvent* e) override;
+    // At the first show: map and KML withdrawn, DMS input, orthometric height.
+    void firstShow(QShowEvent* e) override;
 
 private slots:
     void angleFormatIndexChanged(int index);

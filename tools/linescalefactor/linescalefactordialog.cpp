@@ -154,7 +154,7 @@ void LineScaleFactorDialog::retranslateUi(QDialog* DialogLSF)
 // ---------------------------------------------------------------------------
 // Show, close, group
 
-void LineScaleFactorDialog::showEvent(QShowEvent*)
+void LineScaleFactorDialog::firstShow(QShowEvent*)
 {
     pointForm(0).comboBoxVertRef->setCurrentIndex(1);
     pointForm(1).comboBoxVertRef->setCurrentIndex(1);

@@ -125,7 +125,7 @@ void PointScaleFactorDialog::retranslateUi(QDialog* DialogPSF)
 // ---------------------------------------------------------------------------
 // Show, close, group
 
-void PointScaleFactorDialog::showEvent(QShowEvent*)
+void PointScaleFactorDialog::firstShow(QShowEvent*)
 {
     setGroupState();
     point().comboBoxVertRef->setCurrentIndex(1);

@@ -53,7 +53,7 @@ public slots:
     void saveToKML();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShow(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void groupChanged() override;
     void pointsBrowserChanged() override;

@@ -345,7 +345,7 @@ void TransformCoorsDialog::rejected()
     QDialog::reject();
 }
 
-void TransformCoorsDialog::showEvent(QShowEvent*)
+void TransformCoorsDialog::firstShow(QShowEvent*)
 {
     for (const TransformPanel& p : m_panels)
         p.comboBoxAngFormat->setCurrentIndex(AngleDMS);

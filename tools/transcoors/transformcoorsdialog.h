@@ -130,7 +130,7 @@ public slots:
     void saveToKML2() { saveToKML(1); }
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void firstShow(QShowEvent* e) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:

@@ -218,9 +218,9 @@ void UTM2GeoDialog::retranslateUi(QDialog* Dialog)
     comboBoxZoneNo->setCurrentIndex(ZONE_INDEX_47N);
 }
 
-void UTM2GeoDialog::showEvent(QShowEvent*)
+void UTM2GeoDialog::firstShow(QShowEvent*)
 {
-    // Built at every show; a failure leaves them unset and the conversions
+    // Built at the first show; a failure leaves them unset and the conversions
     // try again (and report) when they run.
     try {
         m_wgs84geo = ProjObject::fromEpsg(WGS84_GEOGRAPHIC_CODE);

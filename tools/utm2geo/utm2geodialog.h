@@ -101,7 +101,7 @@ public:
     QDialogButtonBox* buttonBox = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void firstShow(QShowEvent* e) override;
 
 private slots:
     void computeUTM2Geo();

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void stagedSetAbandoned();
     void everyOutput_data();
     void everyOutput();
+    void shapefileOnANearlyFullDisk_data();
+    void shapefileOnANearlyFullDisk();
 };
 
 void TestSafeFile::writesAndReplaces()
@@ -302,6 +304,10 @@ void TestSafeFile::everyOutput_data()
     // Room for the headers, not the shapes: shapelib says nothing.
     QTest::newRow("shapefile") << int(Output::Shapefile) << QStringList{"out.shp", "out.shx", "out.dbf", "out.prj"}
                                << qint64(120);
+    // No room for the headers: shapelib cannot open the file it has just
+    // created. Before, "the shape file cannot be created" without the reason.
+    QTest::newRow("shapefile, no room for its headers")
+        << int(Output::Shapefile) << QStringList{"out.shp", "out.shx", "out.dbf", "out.prj"} << qint64(0);
     QTest::newRow("area workbook") << int(Output::PolygonWorkbook) << QStringList{"out.xlsx"} << qint64(3000);
     QTest::newRow("transformation workbook") << int(Output::TransformWorkbook) << QStringList{"out.xlsx"}
                                              << qint64(3000);
@@ -366,6 +372,47 @@ void TestSafeFile::everyOutput()
     QCOMPARE(folderSnapshot(dir.path()), linked);
     for (const QString& t : targets)
         QVERIFY(QFileInfo(dir.filePath(t)).isSymLink());
+}
+
+void TestSafeFile::shapefileOnANearlyFullDisk_data()
+{
+    QTest::addColumn<qint64>("room");
+    // With 0 to 4 KiB free the four files' headers do not fit, and shapelib
+    // cannot open the shape file it has just created: the message said "the
+    // shape file cannot be created". With 8 KiB it fails later and gave the
+    // system's reason.
+    QTest::newRow("0 KiB free") << qint64(0);
+    QTest::newRow("4 KiB free") << qint64(4096);
+    QTest::newRow("8 KiB free") << qint64(8192);
+}
+
+// The shapefile on a real nearly full disk, whose room its files share: the
+// system's reason, and the old files as they were.
+void TestSafeFile::shapefileOnANearlyFullDisk()
+{
+    QFETCH(qint64, room);
+    const QStringList targets{"out.shp", "out.shx", "out.dbf", "out.prj"};
+    const auto message = qmtest::onSmallDisk([&](const QString& folder) {
+        for (const QString& t : targets) {
+            if (!qmtest::writeFile(QDir(folder).filePath(t), "the user's old " + t.toUtf8()))
+                return QStringLiteral("<the old files cannot be written>");
+        }
+        if (!qmtest::fillDisk(folder, room))
+            return QStringLiteral("<the disk cannot be filled>");
+        const auto before = folderSnapshot(folder);
+        QString text = QStringLiteral("written");
+        try {
+            writeOutput(Output::Shapefile, folder);
+        } catch (const Error& e) {
+            text = QString(e.message()).replace(folder, QStringLiteral("<disk>"));
+        }
+        if (folderSnapshot(folder) != before)
+            text += QStringLiteral(" <and the folder changed>");
+        return text;
+    });
+    if (!message)
+        QSKIP("No small file system can be mounted here (no mount namespace).");
+    QCOMPARE(*message, QStringLiteral("Cannot write <disk>/out.shp: No space left on device"));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)

@@ -59,6 +59,8 @@ private slots:
     void outputTexts();
     void failedRowsAreKeptAndReported();
     void farFromTheCentralMeridianIsNotTransformed();
+    void poleAtEveryLongitude_data();
+    void poleAtEveryLongitude();
     void noErrorLinesForEmptyUnitSlots();
     void cancelledRunGivesNothing();
     void unbuildableSystems();
@@ -558,35 +560,113 @@ void TestFileTransform::failedRowsAreKeptAndReported()
 
 void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()
 {
-    // These rows got absurd factors reported as success: -6.055 for a point
-    // of UTM 47N read in UTM 48N, 32.29 for 23.75N 100.5E in UTM 19S (the
-    // far side of the globe). A Transverse Mercator target gives no factor
-    // more than 90 degrees or 3,900 km from its central meridian, and the
-    // row is marked instead.
+    // A Transverse Mercator target gives no factor more than 3,900 km from
+    // its central meridian on the grid, and the row is marked, with a reason
+    // that names the distance. 4,000 km west of UTM 60S, past the pole:
+    //   echo "-4000000 15000000" | TransverseMercatorProj -r -l 177 -k 0.9996 -p 12
+    //   -> 36.06026135459452 40.42457381423293
     const OutputDecimals decimals;
-    const auto check = [&](const QString& sourceGroup, const QString& sourceSystem, const QString& targetSystem,
-                           const RowPoint& far) {
+    const FileTransformer toZone60(m_catalogue, m_ldp,
+                                   choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                                   choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32760")));
+    const auto far = transformRows(toZone60, std::vector<RowPoint>{{QStringLiteral("far"), 36.06026135459452,
+                                                                    40.42457381423293}});
+    QVERIFY(far);
+    QCOMPARE(far->failedRows, QList<int>{1});
+    for (OutputKey key : {OutputKey::Northing, OutputKey::Easting, OutputKey::ScaleFactor, OutputKey::Convergence})
+        QCOMPARE(outputText(far->rows[0], key, true, 0, decimals), ft::NOT_TRANSFORMED);
+    QVERIFY2(far->firstFailure.contains(QStringLiteral("lies outside the usable range of the Transverse Mercator "
+                                                        "target (more than 3,900 km from its central meridian)")),
+             qPrintable(far->firstFailure));
+
+    // The far side of the globe within 3,900 km of the central meridian on
+    // the grid is transformed, with the factors of its meridian. Before, a
+    // point more than 90 degrees of longitude away was refused.
+    //   echo 23.75 100.5 | cs2cs -f %.6f EPSG:4326 EPSG:32719 -> 1574104.803062 27329439.632491
+    //   echo "23.75 100.5" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
+    //   -> ... 175.7304012865361926 1.0138840162036773
+    //   echo 6629 15205849 | cs2cs -f %.6f EPSG:32647 EPSG:32648 -> 494925.619369 15223717.014318
+    //   echo 6629 15205849 | cs2cs -f %.12f EPSG:32647 EPSG:4326 -> 43.102622788968 -74.937640159326
+    //   echo "43.102622788968 -74.937640159326" | TransverseMercatorProj -l 105 -k 0.9996 -p 12
+    //   -> -5074.3806311668 15223717.0143178981 -179.9573890629914388 0.9996003167525433
+    const auto near = [&](const QString& sourceGroup, const QString& sourceSystem, const QString& targetSystem,
+                          const RowPoint& point, double e, double n, double k, double gammaDeg) {
         const FileTransformer t(m_catalogue, m_ldp, choiceOf(sourceGroup, QStringLiteral("6326"), sourceSystem),
                                 choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), targetSystem));
-        const std::vector<RowPoint> points{far};
-        const auto result = transformRows(t, points);
+        const auto result = transformRows(t, std::vector<RowPoint>{point});
         QVERIFY(result);
-        QCOMPARE(result->failedRows, QList<int>{1});
-        for (OutputKey key : {OutputKey::Northing, OutputKey::Easting, OutputKey::ScaleFactor, OutputKey::Convergence})
-            QCOMPARE(outputText(result->rows[0], key, true, 0, decimals), ft::NOT_TRANSFORMED);
+        QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
+        const TransformedRow& row = result->rows[0];
+        QVERIFY2(std::abs(row.x - e) < 0.001 && std::abs(row.y - n) < 0.001, qPrintable(point.name));
+        QVERIFY(row.scaleFactor && row.convergence);
+        QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-9, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
+        QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) < 1e-6,
+                 qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
     };
-    check(QStringLiteral("pcs"), QStringLiteral("32647"), QStringLiteral("32648"),
-          RowPoint{QStringLiteral("far"), 15205849.0, 6629.0});
-    check(QStringLiteral("gcs"), QStringLiteral("-"), QStringLiteral("32719"),
-          RowPoint{QStringLiteral("far"), 23.75, 100.5});
+    near(QStringLiteral("gcs"), QStringLiteral("-"), QStringLiteral("32719"), RowPoint{QStringLiteral("far side"), 23.75, 100.5},
+         1574104.803062, 27329439.632491, 1.0138840162036773, 175.7304012865361926);
+    near(QStringLiteral("pcs"), QStringLiteral("32647"), QStringLiteral("32648"),
+         RowPoint{QStringLiteral("47N past the pole"), 15205849.0, 6629.0}, 494925.619369, 15223717.014318,
+         0.9996003167525433, -179.9573890629914388);
     // 16 degrees from the central meridian is still computed, with the
     // factor of TransverseMercatorProj -l 105 -k 0.9996: 13.75 121 gives
     // k 1.0377289465733661.
     const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
                             choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32648")));
-    const auto near = transformRows(t, std::vector<RowPoint>{{QStringLiteral("16 deg"), 13.75, 121.0}});
-    QVERIFY(near && near->failedRows.isEmpty() && near->rows[0].scaleFactor);
-    QVERIFY(std::abs(*near->rows[0].scaleFactor - 1.0377289465733661) < 1e-9);
+    const auto sixteen = transformRows(t, std::vector<RowPoint>{{QStringLiteral("16 deg"), 13.75, 121.0}});
+    QVERIFY(sixteen && sixteen->failedRows.isEmpty() && sixteen->rows[0].scaleFactor);
+    QVERIFY(std::abs(*sixteen->rows[0].scaleFactor - 1.0377289465733661) < 1e-9);
+}
+
+void TestFileTransform::poleAtEveryLongitude_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("gammaDeg");
+    // A pole is the same point at every longitude written. Before, the row
+    // was refused or not by the longitude alone ("more than 90 degrees ...
+    // from its central meridian"): 90,0 and 89.9,0 in UTM 60S, 90,180 and
+    // -90,-180 in UTM 33N. Coordinates from
+    //   printf "90 180\n90 0\n89.9 0\n" | cs2cs -f %.6f EPSG:4326 EPSG:32760
+    //   -> 500000.000000 19997964.943021 (twice), 499415.673003 20009114.571985
+    //   printf "90 0\n90 180\n-90 -180\n" | cs2cs -f %.6f EPSG:4326 EPSG:32633
+    //   -> 500000.000000 9997964.943021 (twice), 500000.000000 -9997964.943021
+    // k and the convergence (the longitude difference at a pole) from
+    //   echo "lat lon" | TransverseMercatorProj -l 177 (or 15) -k 0.9996 -p 12
+    QTest::newRow("60S: 90,180") << "32760" << 90.0 << 180.0 << 500000.0 << 19997964.943021 << 0.9996 << 3.0;
+    QTest::newRow("60S: 90,0") << "32760" << 90.0 << 0.0 << 500000.0 << 19997964.943021 << 0.9996 << -177.0;
+    QTest::newRow("60S: 89.9,0") << "32760" << 89.9 << 0.0 << 499415.673003 << 20009114.571985 << 0.9996000041701426
+                                 << -177.0000045609133110;
+    QTest::newRow("33N: 90,0") << "32633" << 90.0 << 0.0 << 500000.0 << 9997964.943021 << 0.9996 << -15.0;
+    QTest::newRow("33N: 90,180") << "32633" << 90.0 << 180.0 << 500000.0 << 9997964.943021 << 0.9996 << 165.0;
+    QTest::newRow("33N: -90,-180") << "32633" << -90.0 << -180.0 << 500000.0 << -9997964.943021 << 0.9996 << -165.0;
+}
+
+void TestFileTransform::poleAtEveryLongitude()
+{
+    QFETCH(QString, system);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    QFETCH(double, k);
+    QFETCH(double, gammaDeg);
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), system));
+    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("pole"), lat, lon}});
+    QVERIFY(result);
+    QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
+    const TransformedRow& row = result->rows[0];
+    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
+    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
+    QVERIFY(row.scaleFactor && row.convergence);
+    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-12, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
+    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
+             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
 }
 
 void TestFileTransform::noErrorLinesForEmptyUnitSlots()

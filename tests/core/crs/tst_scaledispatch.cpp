@@ -126,6 +126,8 @@ private slots:
     void preparedGivesSingleCallNumbers_data();
     void preparedGivesSingleCallNumbers();
     void preparedFailures();
+    void transverseMercatorNearThePoles_data();
+    void transverseMercatorNearThePoles();
 
 private:
     QString m_catalogue;
@@ -504,6 +506,61 @@ void TestScaleDispatch::preparedFailures()
     QVERIFY_THROWS_EXCEPTION(ComputationError, lambert.scaleFactor(90, 3));
     QVERIFY_THROWS_EXCEPTION(ComputationError, lambert.combined(-90, 3, 0));
     QVERIFY(lambert.scaleFactor(47, 3));
+}
+
+void TestScaleDispatch::transverseMercatorNearThePoles_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("gammaDeg");
+    // The usable range is 3,900 km from the central meridian on the grid,
+    // not 90 degrees of longitude as written: the pole at every longitude,
+    // and 89.9N 0E, 584 m from the central meridian of UTM 60S (cs2cs:
+    // echo 89.9 0 | cs2cs -d 3 EPSG:4326 EPSG:32760 -> 499415.673 20009114.572).
+    // Before, the rows written more than 90 degrees from the central meridian
+    // had no value. k and gamma:
+    //   echo "90 180" | TransverseMercatorProj -l 177 -k 0.9996 -p 12 -> ... 3 0.9996
+    //   echo "90 0" | TransverseMercatorProj -l 177 -k 0.9996 -p 12 -> ... -177 0.9996
+    //   echo "89.9 0" | TransverseMercatorProj -l 177 -k 0.9996 -p 12
+    //   -> -584.3269971983 10009114.5719854850 -177.0000045609133110 0.9996000041701426
+    //   echo "90 0" | TransverseMercatorProj -l 15 -k 0.9996 -p 12 -> ... -15 0.9996
+    //   echo "-90 -180" | TransverseMercatorProj -l 15 -k 0.9996 -p 12 -> ... -165 0.9996
+    // 4,000 km west of the central meridian of UTM 60S, past the pole, stays
+    // refused:
+    //   echo "-4000000 15000000" | TransverseMercatorProj -r -l 177 -k 0.9996 -p 12
+    //   -> 36.06026135459452 40.42457381423293
+    QTest::newRow("60S: North Pole at 180") << 32760 << 90.0 << 180.0 << true << 0.9996 << 3.0;
+    QTest::newRow("60S: North Pole at 0") << 32760 << 90.0 << 0.0 << true << 0.9996 << -177.0;
+    QTest::newRow("60S: 89.9 0") << 32760 << 89.9 << 0.0 << true << 0.9996000041701426 << -177.0000045609133110;
+    QTest::newRow("33N: North Pole at 0") << 32633 << 90.0 << 0.0 << true << 0.9996 << -15.0;
+    QTest::newRow("33N: South Pole at -180") << 32633 << -90.0 << -180.0 << true << 0.9996 << -165.0;
+    QTest::newRow("60S: 4,000 km out") << 32760 << 36.06026135459452 << 40.42457381423293 << false << 0.0 << 0.0;
+}
+
+void TestScaleDispatch::transverseMercatorNearThePoles()
+{
+    QFETCH(int, system);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(bool, hasValue);
+    QFETCH(double, k);
+    QFETCH(double, gammaDeg);
+    const auto dispatch = PreparedScaleDispatch::forSystemOnDatum(m_catalogue, system, WGS84_DATUM);
+    QVERIFY(dispatch.limitedToZone());
+    const auto sf = dispatch.scaleFactor(lat, lon);
+    const auto gamma = dispatch.convergence(lat, lon);
+    const auto combined = dispatch.combined(lat, lon, 0.0);
+    QCOMPARE(sf.has_value(), hasValue);
+    QCOMPARE(gamma.has_value(), hasValue);
+    QCOMPARE(combined.has_value(), hasValue);
+    if (!hasValue)
+        return;
+    QVERIFY2(std::abs(*sf - k) < 1e-12, qPrintable(QString::number(*sf, 'g', 17)));
+    QVERIFY2(std::abs(*gamma / RAD - gammaDeg) * 3600.0 < 0.001, qPrintable(QString::number(*gamma / RAD, 'g', 17)));
+    QCOMPARE(combined->gsf, *sf);
 }
 
 QTEST_GUILESS_MAIN(TestScaleDispatch)

@@ -119,6 +119,26 @@ void TestScaleFactors::tmReferenceValues_data()
     // convergence depends on the ellipsoid too.
     QTest::newRow("intl 1924: 52 9.5") << 6378388.0 << 297.0 << 15.0 << 1.0 << 52.0 << 9.5 << 1.0017500017971614 << -4.3391451088891824;
     QTest::newRow("intl 1924: -33.5 21") << 6378388.0 << 297.0 << 15.0 << 1.0 << -33.5 << 21.0 << 1.0038385990519749 << -3.3201793574962601;
+    // A pole is one point at every longitude; its convergence is the
+    // longitude difference as written (minus it at the South Pole). Beyond
+    // 90 degrees of longitude the point lies past the pole, near the far
+    // half of the central meridian. Before, all of these had no value.
+    //   echo "90 180" | TransverseMercatorProj -l 177 -k 0.9996 -p 12
+    //   -> 0 9997964.9430209957 3 0.9996 (UTM zone 60)
+    //   echo "90 0" ... -> -0 9997964.9430210032 -177 0.9996
+    //   echo "89.9 0" ... -> -584.3269971983 10009114.5719854850 -177.0000045609133110 0.9996000041701426
+    //   echo "-90 -180" | TransverseMercatorProj -l 15 -k 0.9996 -p 12
+    //   -> 0 -9997964.9430210032 -165 0.9996 (UTM zone 33)
+    //   echo "23.75 100.5" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
+    //   -> 1074104.8030619696 17329439.6324908175 175.7304012865361926 1.0138840162036773
+    //   echo "36.78564273203474 -122.78403687830684" | TransverseMercatorProj -l 99 -k 0.9996 -p 12
+    //   -> 3800000.0000000019 15000000 151.8072457209539152 1.1825304558898060
+    QTest::newRow("North Pole at 180, zone 60") << a << invf << 177.0 << 0.9996 << 90.0 << 180.0 << 0.9996 << 3.0;
+    QTest::newRow("North Pole at 0, zone 60") << a << invf << 177.0 << 0.9996 << 90.0 << 0.0 << 0.9996 << -177.0;
+    QTest::newRow("89.9 0, zone 60") << a << invf << 177.0 << 0.9996 << 89.9 << 0.0 << 0.9996000041701426 << -177.0000045609133110;
+    QTest::newRow("South Pole at -180, zone 33") << a << invf << 15.0 << 0.9996 << -90.0 << -180.0 << 0.9996 << -165.0;
+    QTest::newRow("far side 169.5 deg: 23.75 100.5, zone 19") << a << invf << -69.0 << 0.9996 << 23.75 << 100.5 << 1.0138840162036773 << 175.7304012865361926;
+    QTest::newRow("far side 3,800 km") << a << invf << 99.0 << 0.9996 << 36.78564273203474 << -122.78403687830684 << 1.1825304558898060 << 151.8072457209539152;
 }
 
 void TestScaleFactors::tmReferenceValues()
@@ -150,19 +170,28 @@ void TestScaleFactors::tmOutsideUsableRange_data()
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     QTest::addColumn<bool>("hasValue");
-    // Before, the series gave 32.29 for 23.75N 100.5E in UTM 19S
-    // (TransverseMercatorProj: 1.01388 on the far side of the globe) and
-    // -6.055 for a point of UTM 47N read in UTM 48N.
-    QTest::newRow("UTM 19S, 169.5 deg away") << -69.0 << 23.75 << 100.5 << false;
+    // The usable range is 3,900 km from the central meridian on the grid,
+    // whatever longitude the point is written with. Before, every point
+    // more than 90 degrees of longitude away had no value: the pole written
+    // with most longitudes, 89.9N 120 degrees away (9.7 km from the central
+    // meridian), the far side 1,074 km away.
+    QTest::newRow("UTM 19S, far side 169.5 deg away: 1,074 km") << -69.0 << 23.75 << 100.5 << true;
+    QTest::newRow("near the pole, 120 deg away: 9.7 km") << 99.0 << 89.9 << -141.0 << true;
+    QTest::newRow("90 deg at the pole") << 99.0 << 90.0 << 189.0 << true;
+    QTest::newRow("the pole 180 deg away") << 99.0 << 90.0 << -81.0 << true;
+    QTest::newRow("the South Pole 179 deg away") << 99.0 << -90.0 << -82.0 << true;
     QTest::newRow("90.5 deg east") << 99.0 << 10.0 << 189.5 << false;
     QTest::newRow("90.5 deg west") << 99.0 << -10.0 << 8.5 << false;
-    QTest::newRow("near the pole, 120 deg away") << 99.0 << 89.9 << -141.0 << false;
-    QTest::newRow("90 deg at the pole") << 99.0 << 90.0 << 189.0 << true;
+    QTest::newRow("equator 90 deg away") << 99.0 << 0.0 << 9.0 << false;
     // x = 3,962 km (TransverseMercatorProj -l 99 -k 0.9996)
     QTest::newRow("equator 33.5 deg: 3,962 km") << 99.0 << 0.0 << 132.5 << false;
     QTest::newRow("equator 33.5 deg west") << 99.0 << 0.0 << 65.5 << false;
     QTest::newRow("equator 31 deg: 3,633 km") << 99.0 << 0.0 << 130.0 << true;
     QTest::newRow("60N 40 deg away") << 99.0 << 60.0 << 139.0 << true;
+    // Past the pole, 4,000 km west of the central meridian:
+    // echo "4000000 15000000" | TransverseMercatorProj -r -l 99 -k 0.9996 -p 12
+    // -> 36.06026135459452 -124.42457381423293
+    QTest::newRow("far side 4,000 km") << 99.0 << 36.06026135459452 << -124.42457381423293 << false;
 }
 
 void TestScaleFactors::tmOutsideUsableRange()
