@@ -63,6 +63,7 @@ private Q_SLOTS:
     void files();
     void failures_data();
     void failures();
+    void unreadableFile_data();
     void unreadableFile();
     void noHeaderLine();
     void numbers_data();
@@ -164,13 +165,33 @@ void TestCsvReader::failures()
     }
 }
 
+void TestCsvReader::unreadableFile_data()
+{
+    // Before, a pipe held the reader until something wrote into it, and a
+    // link to /dev/zero was read until memory ran out.
+    QTest::addColumn<QString>("kind"); // empty: no file there
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::newRow("missing") << "" << "Cannot read %1: No such file or directory";
+    QTest::newRow("named pipe") << "named pipe" << "%1 is not a regular file.";
+    QTest::newRow("link to a device") << "link to a device" << "%1 is not a regular file.";
+    QTest::newRow("folder") << "folder" << "%1 is not a regular file.";
+}
+
 void TestCsvReader::unreadableFile()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("points.csv"));
+    if (!kind.isEmpty())
+        QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    qmtest::HangGuard guard(QStringLiteral("parseCSV on a ") + QTest::currentDataTag());
     try {
-        qm::parseCSV(fixture(QStringLiteral("no such file.csv")));
+        qm::parseCSV(path);
         QFAIL("no error");
-    } catch (const qm::Error& e) {
-        QVERIFY(!e.message().isEmpty());
+    } catch (const qm::CsvError& e) {
+        QCOMPARE(e.message(), message.arg(path));
     }
 }
 
