@@ -55,7 +55,6 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    const QString& path() const { return m_path; }
     // The size in bytes at the opening: no read goes past it.
     qint64 size() const { return m_size; }
 

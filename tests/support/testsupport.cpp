@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +43,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 bool makeNotRegularFile(const QString& path, const QString& kind)
 {
     const QByteArray name = QFile::encodeName(path);
+    if (kind.isEmpty())
+        return true;
     if (kind == QLatin1String("named pipe"))
         return ::mkfifo(name.constData(), 0644) == 0;
     if (kind == QLatin1String("link to a device"))
@@ -69,6 +72,15 @@ QStringList notRegularFileKinds()
 {
     return {QStringLiteral("named pipe"), QStringLiteral("link to a device"), QStringLiteral("socket"),
             QStringLiteral("folder")};
+}
+
+void addUnreadableFileRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QString() << QStringLiteral("Cannot read %1: No such file or directory");
+    for (const char* kind : {"named pipe", "link to a device", "folder"})
+        QTest::newRow(kind) << QString::fromLatin1(kind) << QStringLiteral("%1 is not a regular file.");
 }
 
 struct HangGuard::State {

@@ -43,10 +43,16 @@ QList<QStringList> referenceRows(const QString& file);
 // Puts something other than a regular file at `path` (which must not exist
 // yet), by kind: "named pipe" (mkfifo), "link to a device" (a symbolic link
 // to /dev/zero, which reads without end), "socket" (a Unix socket bound
-// there) or "folder". False when it cannot be made.
+// there) or "folder"; the empty kind puts nothing there. False when it
+// cannot be made.
 bool makeNotRegularFile(const QString& path, const QString& kind);
 // The kinds makeNotRegularFile makes.
 QStringList notRegularFileKinds();
+// The rows of a test of a reader given a file it cannot read: the columns
+// "kind" (for makeNotRegularFile; empty: no file there) and "message" (what
+// the reader says, %1 the path), for a missing file, a named pipe, a link
+// to a device and a folder.
+void addUnreadableFileRows();
 
 // Ends the test executable with a failure when what runs while it lives has
 // not ended after `seconds`: a reader that must never wait (on a pipe, on a

@@ -298,16 +298,11 @@ void TestCSVImportOpts::longFilePreviewShowsItsBeginning()
 
 void TestCSVImportOpts::unreadableFile_data()
 {
-    QTest::addColumn<QString>("kind"); // empty: no file there
-    QTest::addColumn<QString>("message"); // %1: the path
-    QTest::newRow("missing file") << "" << "Cannot read %1: No such file or directory";
-    // Before, the box said only "Is a directory", titled "info" and on no
-    // window, and the tool then showed the same text again.
-    QTest::newRow("a folder") << "folder" << "%1 is not a regular file.";
-    // Before, the preview waited on a pipe until the program was killed,
-    // and read a link to /dev/zero until memory ran out.
-    QTest::newRow("named pipe") << "named pipe" << "%1 is not a regular file.";
-    QTest::newRow("link to a device") << "link to a device" << "%1 is not a regular file.";
+    // Before, a folder's box said only "Is a directory", titled "info" and
+    // on no window, and the tool then showed the same text again; the
+    // preview waited on a pipe until the program was killed, and read a
+    // link to /dev/zero until memory ran out.
+    qmtest::addUnreadableFileRows();
 }
 
 void TestCSVImportOpts::unreadableFile()
@@ -316,8 +311,7 @@ void TestCSVImportOpts::unreadableFile()
     QFETCH(QString, message);
     const QString good = writeFile(QStringLiteral("good.csv"), "Name,N,E\nP1,1,2\n");
     const QString bad = m_dir.filePath(QStringLiteral("%1.csv").arg(QTest::currentDataTag()));
-    if (!kind.isEmpty())
-        QVERIFY(qmtest::makeNotRegularFile(bad, kind));
+    QVERIFY(qmtest::makeNotRegularFile(bad, kind));
 
     CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
     m_rec->fileAnswers.enqueue({good, {}});

@@ -168,11 +168,7 @@ void TestGeoidCsv::unreadableInputNamesTheFile_data()
 {
     // Before, a pipe held the batch until something wrote into it, and a
     // link to /dev/zero was read without end.
-    QTest::addColumn<QString>("kind"); // empty: no file there
-    QTest::addColumn<QString>("message"); // %1: the path
-    QTest::newRow("missing") << "" << "Cannot read %1: No such file or directory";
-    QTest::newRow("named pipe") << "named pipe" << "%1 is not a regular file.";
-    QTest::newRow("link to a device") << "link to a device" << "%1 is not a regular file.";
+    qmtest::addUnreadableFileRows();
 }
 
 void TestGeoidCsv::unreadableInputNamesTheFile()
@@ -182,8 +178,7 @@ void TestGeoidCsv::unreadableInputNamesTheFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("points.csv"));
-    if (!kind.isEmpty())
-        QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    QVERIFY(qmtest::makeNotRegularFile(path, kind));
     qmtest::HangGuard guard(QStringLiteral("the geoid batch on a ") + QTest::currentDataTag());
     try {
         computeGeoidCsvFile(path, *m_egm96);

@@ -169,12 +169,7 @@ void TestCsvReader::unreadableFile_data()
 {
     // Before, a pipe held the reader until something wrote into it, and a
     // link to /dev/zero was read until memory ran out.
-    QTest::addColumn<QString>("kind"); // empty: no file there
-    QTest::addColumn<QString>("message"); // %1: the path
-    QTest::newRow("missing") << "" << "Cannot read %1: No such file or directory";
-    QTest::newRow("named pipe") << "named pipe" << "%1 is not a regular file.";
-    QTest::newRow("link to a device") << "link to a device" << "%1 is not a regular file.";
-    QTest::newRow("folder") << "folder" << "%1 is not a regular file.";
+    qmtest::addUnreadableFileRows();
 }
 
 void TestCsvReader::unreadableFile()
@@ -184,8 +179,7 @@ void TestCsvReader::unreadableFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("points.csv"));
-    if (!kind.isEmpty())
-        QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    QVERIFY(qmtest::makeNotRegularFile(path, kind));
     qmtest::HangGuard guard(QStringLiteral("parseCSV on a ") + QTest::currentDataTag());
     try {
         qm::parseCSV(path);
