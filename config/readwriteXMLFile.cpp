@@ -1,5 +1,6 @@
 #include "config/readwriteXMLFile.h"
 
+#include "core/base/inputfile.h"
 #include "core/base/safefile.h"
 #include "core/formats/xmltext.h"
 
@@ -185,14 +186,11 @@ DocPtr newDocument()
 DocPtr parseFile(const QString& filename, QString* why)
 {
     ensureParserReady();
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return nullptr;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *why = file.errorString();
+    QByteArray data;
+    try {
+        data = readInputFile(filename); // a regular file only, never waited on
+    } catch (const FileReadError& e) {
+        *why = e.reason();
         return nullptr;
     }
     if (data.size() > INT_MAX) {

@@ -1,6 +1,7 @@
 #include "databases/browserbase.h"
 
 #include "core/base/constants.h"
+#include "core/base/inputfile.h"
 #include "core/stores/rowinsert.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
@@ -199,8 +200,15 @@ bool DatabaseBrowserDialog::openConnection()
     box.icon = MessageIcon::Critical;
     box.title = translated("Cannot open database");
     box.buttons = QMessageBox::Cancel;
+    // SQLite would wait on a pipe for a writer, or read a device.
+    if (const std::optional<QString> refusal = notRegularFile(dbFile)) {
+        box.text = *refusal;
+        interaction().messageBox(box);
+        return false;
+    }
     // A damaged file would show as an empty or a cut list (the browse
-    // query stops at the first page it cannot read), as if points were gone.
+    // query stops at the first page it cannot read), as if points were gone;
+    // an empty one as a table without rows.
     if (const std::optional<QString> why = databaseDamage(dbFile)) {
         box.text = damagedDatabaseText(dbFile, *why) + QLatin1Char('.');
         box.text[0] = box.text[0].toUpper();

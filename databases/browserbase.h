@@ -176,8 +176,9 @@ protected:
     // succeeds, attachModel with the model made on connectionName().
     // Opens the file read-write, never creating it: a missing database is a
     // "Cannot open database" box, not an empty file left behind. A damaged
-    // file (PRAGMA quick_check fails) is not opened either: the box says
-    // "The database <path> is damaged (<why>)."
+    // file (PRAGMA quick_check fails, or it holds no tables) is not opened
+    // either: the box says "The database <path> is damaged (<why>)." Nor is
+    // a path that is not a regular file: "<path> is not a regular file."
     bool openConnection();
     void attachModel(BrowserSqlModel* model);
 

@@ -1,13 +1,13 @@
 #include "widgets/csvimportopts.h"
 
-#include "widgets/platform.h"
-
+#include "core/base/inputfile.h"
+#include "widgets/filesave.h"
 #include "widgets/interaction.h"
+#include "widgets/platform.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,28 +96,36 @@ void CSVImportOptionsDialog::checkCSVFile()
     request.parent = this;
     request.caption = QStringLiteral("Open File");
     request.filter = QStringLiteral("CSV(*.csv)");
+    request.directory = documentsFolder();
     const FileDialogResult chosen = interaction().getOpenFileName(request);
     if (chosen.cancelled())
         return;
 
-    filename = chosen.path;
-    lineEditCSVFile->setText(chosen.path);
-
-    QFile file(chosen.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        interaction().information(nullptr, QStringLiteral("info"), file.errorString());
-        textEditCSVFile->clear();
-        return;
-    }
     // The beginning of the file: a text field cannot hold the whole of a
     // file of hundreds of megabytes (nor lay out a line of millions of
-    // characters), and the tool reads the file itself.
-    QTextStream stream(&file);
-    QString text = stream.read(PREVIEW_CHARACTERS);
-    if (!stream.atEnd())
-        text += QStringLiteral("\n[\u2026 the rest of the file is not shown]");
+    // characters), and the tool reads the file itself. No character takes
+    // more than PREVIEW_BYTES_PER_CHARACTER bytes, so the bytes read hold
+    // the characters shown and one more when the file has more.
+    QString text;
+    try {
+        InputFile file(chosen.path);
+        const QByteArray head = file.read(PREVIEW_BYTES_PER_CHARACTER * (PREVIEW_CHARACTERS + 1) + 4);
+        QTextStream stream(head);
+        text = stream.read(PREVIEW_CHARACTERS);
+        if (!stream.atEnd() || head.size() < file.size())
+            text += QStringLiteral("\n[\u2026 the rest of the file is not shown]");
+    } catch (const FileReadError& e) {
+        // A file the tool could not read is not chosen: the one box is
+        // this one, and the tool gets no file to fail on again.
+        filename.reset();
+        lineEditCSVFile->clear();
+        textEditCSVFile->clear();
+        interaction().warning(this, QStringLiteral("Error"), e.message());
+        return;
+    }
+    filename = chosen.path;
+    lineEditCSVFile->setText(chosen.path);
     textEditCSVFile->setPlainText(text);
-    file.close();
 }
 
 QFont CSVImportOptionsDialog::fontForPlatform(const QString& platformName)

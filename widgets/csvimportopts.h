@@ -1,6 +1,7 @@
 #pragma once
-// The CSV file chooser: the user picks one CSV file and sees its whole text
-// in a read-only preview before confirming. It parses nothing; the caller asks options() for the
+// The CSV file chooser: the user picks one CSV file (the file dialog starts
+// in the Documents folder, else the home folder) and sees the beginning of
+// its text in a read-only preview before confirming. It parses nothing; the caller asks options() for the
 // chosen file and reads it itself.
 
 #include "widgets/slotguard.h"
@@ -30,7 +31,10 @@ public:
         const QString& oktitle);
 
     // The file last chosen with Browse..., however the dialog was closed; no
-    // value while none was chosen.
+    // value while none was chosen. A choice that cannot be read (a missing
+    // file; a pipe, a device or a folder, refused without waiting on it) is
+    // refused in a box on the chooser naming the file, and leaves none
+    // chosen.
     std::optional<QString> options() const { return filename; }
 
     void setupUi(QDialog* Dialog, double ratio);
@@ -53,8 +57,11 @@ public:
     QTextEdit* textEditCSVFile = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
 
-    // The characters of a file the preview shows at most.
+    // The characters of a file the preview shows at most, and the bytes
+    // one of them takes at most in any encoding the preview reads (UTF-8,
+    // UTF-16, UTF-32).
     static constexpr qint64 PREVIEW_CHARACTERS = 65536;
+    static constexpr qint64 PREVIEW_BYTES_PER_CHARACTER = 4;
 
 public slots:
     void checkCSVFile();

@@ -2,11 +2,11 @@
 
 #include "core/formats/csvreader.h"
 #include "core/base/inputerrors.h"
+#include "core/base/inputfile.h"
 #include "core/base/numbers.h"
 #include "core/base/safefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -128,12 +128,22 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
     // The file is read twice, a piece at a time: once to count its rows (the
     // progress reports them), once to compute them. Memory stays the same
     // whatever the size of the file.
-    QFile input(inputPath);
-    const auto readError = [&] {
-        return GeoidCsvError(QStringLiteral("Cannot read %1: %2").arg(shownPath(inputPath), input.errorString()));
+    // Only a regular file, and no further than its size at the opening:
+    // a pipe or a device is refused at once, never read without end.
+    std::optional<InputFile> opened;
+    try {
+        opened.emplace(inputPath);
+    } catch (const FileReadError& e) {
+        throw GeoidCsvError(e.message());
+    }
+    InputFile& input = *opened;
+    const auto read = [&] {
+        try {
+            return input.read(READ_CHUNK);
+        } catch (const FileReadError& e) {
+            throw GeoidCsvError(e.message());
+        }
     };
-    if (!input.open(QIODevice::ReadOnly))
-        throw readError();
     QByteArray buffer;
     qsizetype total = 0;
     {
@@ -144,9 +154,7 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
                 buffer.remove(0, counter.stopped()); // a CR at the end of the last piece
             else
                 buffer.clear();
-            const QByteArray piece = input.read(READ_CHUNK);
-            if (input.error() != QFileDevice::NoError)
-                throw readError();
+            const QByteArray piece = read();
             buffer += piece;
             const bool atEnd = piece.isEmpty();
             counter.scan(buffer.constData(), 0, buffer.size(), atEnd, &total);
@@ -157,8 +165,7 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
             }
         }
     }
-    if (!input.seek(0))
-        throw readError();
+    input.rewind();
 
     CsvDialect dialect;
     dialect.doubleQuote = true;
@@ -182,9 +189,7 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
     qsizetype i = 0;       // rows done
     bool first = true;
     for (bool atEnd = false; !atEnd;) {
-        const QByteArray piece = input.read(READ_CHUNK);
-        if (input.error() != QFileDevice::NoError)
-            throw readError();
+        const QByteArray piece = read();
         atEnd = piece.isEmpty();
         buffer += piece;
         qsizetype cut = ends.scan(buffer.constData(), scanned, buffer.size(), atEnd, nullptr);
@@ -252,7 +257,7 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
             ++i;
         }
     }
-    input.close();
+    opened.reset();
     if (progress && !progress(i, i)) {
         result.cancelled = true;
         return result;

@@ -1,6 +1,7 @@
 #include "core/crs/catalogue.h"
 
 #include "core/base/diagnostics.h"
+#include "core/base/inputfile.h"
 #include "core/base/numbers.h"
 #include "core/crs/units.h"
 
@@ -96,6 +97,9 @@ Connection::Connection(const QString& path, bool withRegexp)
         m_borrowed = true;
         return;
     }
+    // SQLite would wait on a pipe for a writer, or read a device.
+    if (const std::optional<QString> refusal = notRegularFile(path))
+        throw DatabaseError(*refusal);
     // Read-only: the readers never write, and a missing file must stay
     // missing rather than turn into an empty database.
     const QByteArray name = path.toUtf8();
@@ -293,7 +297,7 @@ DatabaseSession::~DatabaseSession()
 bool DatabaseSession::open()
 {
     const std::optional<quint64> file = fileIdentity(m_path);
-    if (!file)
+    if (!file || notRegularFile(m_path))
         return false;
     const QByteArray name = m_path.toUtf8();
     if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

@@ -1,8 +1,8 @@
 #include "core/formats/csvreader.h"
 
 #include "core/base/diagnostics.h"
+#include "core/base/inputfile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -949,13 +949,10 @@ bool sniffHasHeader(QStringView sample)
 CsvContent parseCSV(const QString& filename)
 try {
     QByteArray bytes;
-    {
-        QFile file(filename);
-        if (!file.open(QIODevice::ReadOnly))
-            throw CsvError(file.errorString());
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw CsvError(file.errorString());
+    try {
+        bytes = readInputFile(filename);
+    } catch (const FileReadError& e) {
+        throw CsvError(e.message());
     }
     QByteArray text = detail::decodeCsvBytes(std::move(bytes));
 

@@ -143,7 +143,9 @@ struct CsvContent {
 // Reads the whole file. Throws CsvError with "Could not determine delimiter"
 // when the beginning of the file shows no delimiter (an empty file among
 // others), with "No records found" when there is no data row, or with the
-// system's text when the file cannot be opened. Throws FileTooLargeError
+// message of InputFile (core/base/inputfile.h) when the file cannot be read:
+// "<path> is not a regular file." for a pipe, a device or a folder, else
+// "Cannot read <path>: <system's reason>". Throws FileTooLargeError
 // (core/base/errors.h) when the file does not fit in memory. Writes "The CSV
 // file doesn't appear to contain headers" to standard output when it finds
 // no header row.

@@ -1,6 +1,7 @@
 #include "core/stores/rowinsert.h"
 
 #include "core/base/diagnostics.h"
+#include "core/base/inputfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,24 @@ RowInsertError lastFailure(sqlite3* db)
     return {QString::fromUtf8(sqlite3_errmsg(db)), isDamage(sqlite3_errcode(db))};
 }
 
+// SQLite takes an empty file (0 bytes) for an empty database, where every
+// statement then fails on a missing table: a database of the program always
+// holds its tables, so one without any is refused as damaged.
+std::optional<RowInsertError> emptiness(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr)
+        != SQLITE_OK)
+        return lastFailure(db);
+    std::optional<RowInsertError> failure;
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        failure = lastFailure(db);
+    else if (sqlite3_column_int64(stmt, 0) == 0)
+        failure = RowInsertError{QStringLiteral("the file holds no tables"), true};
+    sqlite3_finalize(stmt);
+    return failure;
+}
+
 // PRAGMA quick_check on an open connection: every page of every table and
 // index is read and its structure checked (not the contents of the indexes
 // against their tables, which integrity_check adds). No value when it passes.
@@ -79,7 +98,7 @@ std::optional<RowInsertError> quickCheck(sqlite3* db)
         failure = lastFailure(db);
     }
     sqlite3_finalize(stmt);
-    return failure;
+    return failure ? failure : emptiness(db);
 }
 
 // Finds the row just inserted by its rowid through the same connection.
@@ -111,6 +130,9 @@ RowInsertError report(const RowInsertError& error)
 std::optional<RowInsertError> insertRow(const QString& dbFile, const char* table, const char* sql,
                                         const QVariantList& values)
 {
+    // SQLite would wait on a pipe for a writer, or read a device.
+    if (const std::optional<QString> refusal = notRegularFile(dbFile))
+        return report(RowInsertError{*refusal});
     Connection c;
     const QByteArray path = QFile::encodeName(dbFile);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -149,6 +171,8 @@ std::optional<RowInsertError> insertRow(const QString& dbFile, const char* table
 
 std::optional<QString> databaseDamage(const QString& dbFile)
 {
+    if (notRegularFile(dbFile))
+        return std::nullopt;
     Connection c;
     const QByteArray path = QFile::encodeName(dbFile);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void failedWriteIsReported();
     void fullDiskKeepsTheOldFile();
     void readOnlyFileIsKept();
+    void pipeIsNeverWaitedOn();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -744,6 +745,19 @@ void TestCrsXml::readOnlyFileIsKept()
     QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
     QCOMPARE(qmtest::folderSnapshot(m_dir->path()), before);
     QCOMPARE(why, QStringLiteral("the file is read-only."));
+}
+
+// Before, a crs.xml that was a named pipe held the start until something
+// wrote into it.
+void TestCrsXml::pipeIsNeverWaitedOn()
+{
+    QVERIFY(qmtest::makeNotRegularFile(m_path, QStringLiteral("named pipe")));
+    qmtest::HangGuard guard(QStringLiteral("reading crs.xml as a pipe"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read \\(not a regular file\\)")));
+    QVERIFY(!m_xml.loadFile(m_path, QStringLiteral("ComputeArea"), QString()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read \\(not a regular file\\).*left as it is")));
+    QVERIFY(!m_xml.checkAndRepair(m_path, qm::COORREFSYS));
+    QVERIFY(!QFileInfo(m_path).isFile() && QFileInfo::exists(m_path));
 }
 
 QTEST_GUILESS_MAIN(TestCrsXml)

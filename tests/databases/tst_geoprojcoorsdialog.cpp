@@ -361,29 +361,34 @@ private slots:
 
     void fileThatCannotBeOpened_data()
     {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("missing") << false;
-        // A page of a table the browse query joins cannot be read. Before,
-        // the list showed no point at all, and nothing said why.
-        QTest::newRow("damaged") << true;
+        QTest::addColumn<QString>("kind");
+        // A damaged page of a table the browse query reads: before, the list
+        // showed nothing after it, and nothing said why.
+        for (const QString& kind : qmtest::unopenableKinds())
+            QTest::newRow(qPrintable(kind)) << kind;
     }
 
     void fileThatCannotBeOpened()
     {
-        QFETCH(bool, damaged);
-        const QString dataDir = qmtest::unopenableDataDir(damaged, m_dir.filePath(QStringLiteral("no database here")),
+        QFETCH(QString, kind);
+        const QString dataDir = qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")),
                                                           m_respath, m_db, QStringLiteral("datum"));
         QVERIFY(!dataDir.isEmpty());
         const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
         Rec rec;
         qm::ScopedInteraction use(rec);
-        qm::GeoProjCoordinatesDBDialog d(nullptr, 1.0, dataDir);
-        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(damaged, d.dbFile));
+        std::optional<qm::GeoProjCoordinatesDBDialog> opened;
+        {
+            qmtest::HangGuard guard(QStringLiteral("a browser on a ") + kind);
+            opened.emplace(nullptr, 1.0, dataDir);
+        }
+        qm::GeoProjCoordinatesDBDialog& d = *opened;
+        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(kind, d.dbFile));
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!d.projectModel);
         // No empty database is left behind; a damaged one stays as it was.
-        QCOMPARE(QFile::exists(d.dbFile), damaged);
+        QCOMPARE(QFile::exists(d.dbFile), kind != QLatin1String("missing"));
         // The empty form: nothing happens and nothing fails.
         d.show();
         for (QPushButton* b : d.findChildren<QPushButton*>())

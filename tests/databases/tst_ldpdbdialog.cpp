@@ -328,28 +328,33 @@ private slots:
 
     void fileThatCannotBeOpened_data()
     {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("missing") << false;
-        // The page of the LDP rows cannot be read. Before, the list showed
-        // no LDP at all, and nothing said why.
-        QTest::newRow("damaged") << true;
+        QTest::addColumn<QString>("kind");
+        // A damaged page of a table the browse query reads: before, the list
+        // showed nothing after it, and nothing said why.
+        for (const QString& kind : qmtest::unopenableKinds())
+            QTest::newRow(qPrintable(kind)) << kind;
     }
 
     void fileThatCannotBeOpened()
     {
-        QFETCH(bool, damaged);
-        const QString dataDir = qmtest::unopenableDataDir(damaged, m_dir.filePath(QStringLiteral("no database here")),
+        QFETCH(QString, kind);
+        const QString dataDir = qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")),
                                                           m_respath, m_db, QStringLiteral("lowdistortionprojection"));
         QVERIFY(!dataDir.isEmpty());
         const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
         Rec rec;
         qm::ScopedInteraction use(rec);
-        qm::LDPDBDialog d(nullptr, 1.0, dataDir);
-        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(damaged, d.dbLDPUserFile));
+        std::optional<qm::LDPDBDialog> opened;
+        {
+            qmtest::HangGuard guard(QStringLiteral("a browser on a ") + kind);
+            opened.emplace(nullptr, 1.0, dataDir);
+        }
+        qm::LDPDBDialog& d = *opened;
+        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(kind, d.dbLDPUserFile));
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!d.projectModel);
-        QCOMPARE(QFile::exists(d.dbLDPUserFile), damaged);
+        QCOMPARE(QFile::exists(d.dbLDPUserFile), kind != QLatin1String("missing"));
         // The empty form: its buttons do nothing.
         d.show();
         for (QPushButton* b : d.findChildren<QPushButton*>())

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "sqlfixture.h"
+#include "testsupport.h"
 #include "widgets/interaction.h"
 
 namespace qmtest {
@@ -81,26 +82,46 @@ inline void verifyCannotOpenBox(const qm::RecordingInteraction& rec, const QStri
     QVERIFY(!boxes.first().parent);
 }
 
-// The data directory of a browser whose file cannot be opened: `empty`
-// (made, with an empty database folder) when the file is missing, else
-// `respath` with the first page of `table`'s rows in `db` overwritten (the
-// empty text when that failed).
-inline QString unopenableDataDir(bool damaged, const QString& empty, const QString& respath, const QString& db,
+// The kinds of database file that a browser cannot open: "missing",
+// "damaged" (a page of the browsed table overwritten), "empty" (0 bytes)
+// and "named pipe".
+inline QStringList unopenableKinds()
+{
+    return {QStringLiteral("missing"), QStringLiteral("damaged"), QStringLiteral("empty"),
+            QStringLiteral("named pipe")};
+}
+
+// The data directory of a browser whose file cannot be opened, by kind:
+// `empty` (made, with an empty database folder) when the file is missing,
+// else `respath` with its database `db` damaged (the first page of
+// `table`'s rows overwritten), emptied or replaced by a named pipe. The
+// empty text when that failed.
+inline QString unopenableDataDir(const QString& kind, const QString& empty, const QString& respath, const QString& db,
                                  const QString& table)
 {
     QDir().mkpath(empty + QStringLiteral("/database"));
-    if (!damaged)
+    if (kind == QLatin1String("missing"))
         return empty;
+    if (kind == QLatin1String("empty"))
+        return writeFile(db, QByteArray()) ? respath : QString();
+    if (kind == QLatin1String("named pipe"))
+        return QFile::remove(db) && makeNotRegularFile(db, kind) ? respath : QString();
     const QList<qlonglong> pages = leafPages(db, table);
     return !pages.isEmpty() && overwritePage(db, pages.first()) ? respath : QString();
 }
 
-// The text of that box for a file that is missing, or damaged as
-// overwritePage damages it.
-inline QString cannotOpenText(bool damaged, const QString& file)
+// The text of that box for each kind of file.
+inline QString cannotOpenText(const QString& kind, const QString& file)
 {
-    return damaged ? QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file)
-                   : QStringLiteral("Unable to establish a database connection.\n");
+    if (kind == QLatin1String("damaged"))
+        return QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file);
+    // Before, an empty file showed as an empty list, without a word.
+    if (kind == QLatin1String("empty"))
+        return QStringLiteral("The database %1 is damaged (the file holds no tables).").arg(file);
+    // Before, the browser waited on the pipe for a writer.
+    if (kind == QLatin1String("named pipe"))
+        return QStringLiteral("%1 is not a regular file.").arg(file);
+    return QStringLiteral("Unable to establish a database connection.\n");
 }
 
 } // namespace qmtest

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -156,6 +157,12 @@ QMap<QString, QByteArray> folderSnapshot(const QString& folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // A pipe or a device is named, never read (a read could wait or
+        // never end).
+        if (!QFileInfo(path).isFile()) {
+            files.insert(root.relativeFilePath(path), QByteArray("<not a regular file>"));
+            continue;
+        }
         QFile file(path);
         files.insert(root.relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }

@@ -1,8 +1,22 @@
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace qmtest {
 
@@ -24,6 +38,80 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+bool makeNotRegularFile(const QString& path, const QString& kind)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind.isEmpty())
+        return true;
+    if (kind == QLatin1String("named pipe"))
+        return ::mkfifo(name.constData(), 0644) == 0;
+    if (kind == QLatin1String("link to a device"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("socket")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof(address.sun_path)))
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        // The socket file stays after the socket is closed.
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        return bound;
+    }
+    return false;
+}
+
+QStringList notRegularFileKinds()
+{
+    return {QStringLiteral("named pipe"), QStringLiteral("link to a device"), QStringLiteral("socket"),
+            QStringLiteral("folder")};
+}
+
+void addUnreadableFileRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QString() << QStringLiteral("Cannot read %1: No such file or directory");
+    for (const char* kind : {"named pipe", "link to a device", "folder"})
+        QTest::newRow(kind) << QString::fromLatin1(kind) << QStringLiteral("%1 is not a regular file.");
+}
+
+struct HangGuard::State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watcher;
+};
+
+HangGuard::HangGuard(const QString& what, int seconds) : m_state(new State)
+{
+    const QByteArray text = what.toUtf8();
+    m_state->watcher = std::thread([state = m_state, text, seconds] {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (state->ended.wait_for(lock, std::chrono::seconds(seconds), [state] { return state->done; }))
+            return;
+        std::fprintf(stderr, "FAIL!  : %s did not end within %d s: it blocks\n", text.constData(), seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+}
+
+HangGuard::~HangGuard()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->done = true;
+    }
+    m_state->ended.notify_one();
+    m_state->watcher.join();
+    delete m_state;
 }
 
 QList<ConfigFileForm> configFileForms(const QByteArray& text)

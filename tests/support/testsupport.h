@@ -40,6 +40,36 @@ QList<ConfigFileForm> configFileForms(const QByteArray& text);
 // ends the test run.
 QList<QStringList> referenceRows(const QString& file);
 
+// Puts something other than a regular file at `path` (which must not exist
+// yet), by kind: "named pipe" (mkfifo), "link to a device" (a symbolic link
+// to /dev/zero, which reads without end), "socket" (a Unix socket bound
+// there) or "folder"; the empty kind puts nothing there. False when it
+// cannot be made.
+bool makeNotRegularFile(const QString& path, const QString& kind);
+// The kinds makeNotRegularFile makes.
+QStringList notRegularFileKinds();
+// The rows of a test of a reader given a file it cannot read: the columns
+// "kind" (for makeNotRegularFile; empty: no file there) and "message" (what
+// the reader says, %1 the path), for a missing file, a named pipe, a link
+// to a device and a folder.
+void addUnreadableFileRows();
+
+// Ends the test executable with a failure when what runs while it lives has
+// not ended after `seconds`: a reader that must never wait (on a pipe, on a
+// device) then fails the test instead of holding the run until its time
+// limit. Not a measure of speed: only a call that blocks comes near it.
+class HangGuard {
+public:
+    explicit HangGuard(const QString& what, int seconds = 60);
+    ~HangGuard();
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    struct State;
+    State* m_state;
+};
+
 // Switches the C and Qt default locale for the lifetime of the object, to
 // show that output and parsing do not follow the locale. Falls back to the
 // Qt locale alone when the C locale is not installed.

@@ -277,6 +277,23 @@ void TestArea::failedLoadKeepsThePolygonAndItsName()
     t.rec.csvAnswers.enqueue(std::nullopt);
     t.dialog->openCSVFile();
     QCOMPARE(t.dialog->lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
+    // A file removed after it was chosen is named (before: "No such file or
+    // directory" alone); a pipe is refused without waiting on it.
+    const QString gone = t.dir.filePath(QStringLiteral("gone.csv"));
+    const QString pipe = t.dir.filePath(QStringLiteral("pipe.csv"));
+    QVERIFY(qmtest::makeNotRegularFile(pipe, QStringLiteral("named pipe")));
+    {
+        qmtest::HangGuard guard(QStringLiteral("the area tool's import of a pipe"));
+        t.rec.csvAnswers.enqueue(gone);
+        t.dialog->openCSVFile();
+        QCOMPARE(t.lastBoxText(), QStringLiteral("Cannot read %1: No such file or directory").arg(gone));
+        t.rec.csvAnswers.enqueue(pipe);
+        t.dialog->openCSVFile();
+        QCOMPARE(t.lastBoxText(), QStringLiteral("%1 is not a regular file.").arg(pipe));
+    }
+    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.dialog->lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
+    QCOMPARE(t.dialog->coordinates().size(), 4);
 }
 
 void TestArea::computeProjectedSquare()

@@ -496,11 +496,20 @@ void TestEgm::droppedFilesRunOneByOne()
     const QString good = t.dir.filePath(QStringLiteral("b.csv"));
     QVERIFY(qmtest::writeFile(bad, "100,13\n\n"));
     QVERIFY(qmtest::writeFile(good, "100,13\n"));
-    dropFiles(t.dialog.get(), {QUrl::fromLocalFile(bad), QUrl::fromLocalFile(good), QUrl("https://example.org/x.csv")});
-    QCOMPARE(t.boxes().size(), 2);
+    // A pipe is refused at once (before, the drop waited on it for a writer).
+    const QString pipe = t.dir.filePath(QStringLiteral("p.csv"));
+    QVERIFY(qmtest::makeNotRegularFile(pipe, QStringLiteral("named pipe")));
+    {
+        qmtest::HangGuard guard(QStringLiteral("a dropped pipe"));
+        dropFiles(t.dialog.get(), {QUrl::fromLocalFile(bad), QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(good),
+                                   QUrl("https://example.org/x.csv")});
+    }
+    QCOMPARE(t.boxes().size(), 3);
     QCOMPARE(t.boxes()[0].message.text, bad + QStringLiteral(", row 2: the row is empty; a row holds the longitude "
                                                              "and the latitude."));
-    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Information"));
+    QCOMPARE(t.boxes()[1].message.text, pipe + QStringLiteral(" is not a regular file."));
+    QCOMPARE(t.boxes()[2].message.title, QStringLiteral("Information"));
+    QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("p_out.csv"))));
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("a_out.csv"))));
     QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("b_out.csv"))), QByteArray("100.0,13.0,-31.7628\r\n"));
 

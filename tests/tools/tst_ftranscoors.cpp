@@ -394,6 +394,21 @@ void TestFileTransformDialog::unreadableFileChangesNothing()
     t.dialog->openCSVFile();
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.d().coordinates().size(), 2);
+    // A file removed after it was chosen is named (before: "No such file or
+    // directory" alone); a pipe is refused without waiting on it.
+    const QString gone = t.dir.filePath(QStringLiteral("gone.csv"));
+    const QString pipe = t.dir.filePath(QStringLiteral("pipe.csv"));
+    QVERIFY(qmtest::makeNotRegularFile(pipe, QStringLiteral("named pipe")));
+    {
+        qmtest::HangGuard guard(QStringLiteral("the file transformation's import of a pipe"));
+        t.load(gone);
+        t.load(pipe);
+    }
+    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.boxes()[1].message.text, QStringLiteral("Cannot read %1: No such file or directory").arg(gone));
+    QCOMPARE(t.boxes()[2].message.text, QStringLiteral("%1 is not a regular file.").arg(pipe));
+    QCOMPARE(t.d().lineEditFileName->text(), loaded);
+    QCOMPARE(t.d().coordinates().size(), 2);
 }
 
 // A file without header runs on its first three columns; the input table

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 #include "widgets/csvimportopts.h"
+#include "widgets/filesave.h"
 #include "widgets/interaction.h"
 
 #include <QComboBox>
@@ -223,7 +224,9 @@ void TestCSVImportOpts::browseAsksForOneCsvFile()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].parent.data(), &dialog);
     QCOMPARE(asked[0].file.caption, QStringLiteral("Open File"));
-    QCOMPARE(asked[0].file.directory, QString());
+    // As the save dialogs: Documents, else the home folder (before, the
+    // program's own folder).
+    QCOMPARE(asked[0].file.directory, qm::documentsFolder());
     QCOMPARE(asked[0].file.filter, QStringLiteral("CSV(*.csv)"));
     // A cancelled first choice leaves everything empty.
     QVERIFY(!dialog.options().has_value());
@@ -295,42 +298,47 @@ void TestCSVImportOpts::longFilePreviewShowsItsBeginning()
 
 void TestCSVImportOpts::unreadableFile_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("isDirectory");
-    QTest::newRow("missing file") << "gone.csv" << false;
-    // root may read any file, so a folder stands for one that cannot be opened
-    QTest::newRow("a folder") << "folder.csv" << true;
+    // Before, a folder's box said only "Is a directory", titled "info" and
+    // on no window, and the tool then showed the same text again; the
+    // preview waited on a pipe until the program was killed, and read a
+    // link to /dev/zero until memory ran out.
+    qmtest::addUnreadableFileRows();
 }
 
 void TestCSVImportOpts::unreadableFile()
 {
-    QFETCH(QString, name);
-    QFETCH(bool, isDirectory);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
     const QString good = writeFile(QStringLiteral("good.csv"), "Name,N,E\nP1,1,2\n");
-    const QString bad = m_dir.filePath(name);
-    if (isDirectory)
-        QVERIFY(QDir(m_dir.path()).mkpath(name));
-    QFile probe(bad);
-    QVERIFY(!probe.open(QIODevice::ReadOnly));
-    const QString errorText = probe.errorString();
-    QVERIFY(!errorText.isEmpty());
+    const QString bad = m_dir.filePath(QStringLiteral("%1.csv").arg(QTest::currentDataTag()));
+    QVERIFY(qmtest::makeNotRegularFile(bad, kind));
 
     CSVImportOptionsDialog dialog(nullptr, 1.0, QStringLiteral("Import CSV File"), QStringLiteral("Open"));
     m_rec->fileAnswers.enqueue({good, {}});
     m_rec->fileAnswers.enqueue({bad, {}});
     dialog.pushButtonBrowser->click();
     QVERIFY(!dialog.textEditCSVFile->toPlainText().isEmpty());
-    dialog.pushButtonBrowser->click();
+    int answer = 0;
+    {
+        qmtest::HangGuard guard(QStringLiteral("the preview of a ") + QTest::currentDataTag());
+        answer = runAndPress(dialog, [&] {
+            dialog.pushButtonBrowser->click();
+            dialog.buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+    }
 
+    // One box, on the chooser, naming the file.
     const auto boxes = m_rec->calls(Call::MessageBox);
     QCOMPARE(boxes.size(), 1);
-    QVERIFY(boxes[0].parent.isNull()); // shown without a parent window
-    QCOMPARE(boxes[0].message.icon, qm::MessageIcon::Information);
-    QCOMPARE(boxes[0].message.title, QStringLiteral("info"));
-    QCOMPARE(boxes[0].message.text, errorText);
-    // The name stays chosen and shown; the old preview is gone.
-    QCOMPARE(dialog.options().value_or(QString()), bad);
-    QCOMPARE(dialog.lineEditCSVFile->text(), bad);
+    QCOMPARE(boxes[0].parent.data(), &dialog);
+    QCOMPARE(boxes[0].message.icon, qm::MessageIcon::Warning);
+    QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].message.text, message.arg(bad));
+    // The refused file is not chosen (nor is the earlier one): OK hands the
+    // tool no file to fail on a second time.
+    QCOMPARE(answer, int(QDialog::Accepted));
+    QVERIFY(!dialog.options().has_value());
+    QVERIFY(dialog.lineEditCSVFile->text().isEmpty());
     QVERIFY(dialog.textEditCSVFile->toPlainText().isEmpty());
 }
 

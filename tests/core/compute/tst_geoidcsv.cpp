@@ -36,7 +36,8 @@ private slots:
     void outputPath();
     void badRowStopsTheFile_data();
     void badRowStopsTheFile();
-    void missingInputNamesTheFile();
+    void unreadableInputNamesTheFile_data();
+    void unreadableInputNamesTheFile();
     void unwritableOutputIsReported();
     void cancelLeavesNoOutput();
     void progressReachesTheEnd();
@@ -163,17 +164,30 @@ void TestGeoidCsv::badRowStopsTheFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"bad.csv"});
 }
 
-void TestGeoidCsv::missingInputNamesTheFile()
+void TestGeoidCsv::unreadableInputNamesTheFile_data()
 {
-    const QString path = m_dir.filePath(QStringLiteral("missing.csv"));
+    // Before, a pipe held the batch until something wrote into it, and a
+    // link to /dev/zero was read without end.
+    qmtest::addUnreadableFileRows();
+}
+
+void TestGeoidCsv::unreadableInputNamesTheFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("points.csv"));
+    QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    qmtest::HangGuard guard(QStringLiteral("the geoid batch on a ") + QTest::currentDataTag());
     try {
         computeGeoidCsvFile(path, *m_egm96);
-        QFAIL("a missing file was read");
+        QFAIL("the file was read");
     } catch (const GeoidCsvError& e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot read ") + path), qPrintable(e.message()));
+        QCOMPARE(e.message(), message.arg(path));
         QCOMPARE(e.row(), qsizetype(0));
     }
-    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing_out.csv"))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("points_out.csv"))));
 }
 
 void TestGeoidCsv::unwritableOutputIsReported()

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void files();
     void failures_data();
     void failures();
+    void unreadableFile_data();
     void unreadableFile();
     void noHeaderLine();
     void numbers_data();
@@ -164,13 +165,27 @@ void TestCsvReader::failures()
     }
 }
 
+void TestCsvReader::unreadableFile_data()
+{
+    // Before, a pipe held the reader until something wrote into it, and a
+    // link to /dev/zero was read until memory ran out.
+    qmtest::addUnreadableFileRows();
+}
+
 void TestCsvReader::unreadableFile()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("points.csv"));
+    QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    qmtest::HangGuard guard(QStringLiteral("parseCSV on a ") + QTest::currentDataTag());
     try {
-        qm::parseCSV(fixture(QStringLiteral("no such file.csv")));
+        qm::parseCSV(path);
         QFAIL("no error");
-    } catch (const qm::Error& e) {
-        QVERIFY(!e.message().isEmpty());
+    } catch (const qm::CsvError& e) {
+        QCOMPARE(e.message(), message.arg(path));
     }
 }
 

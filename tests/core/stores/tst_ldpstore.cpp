@@ -69,6 +69,8 @@ private slots:
     void storedRowHoldsTheSlots();
     void failuresStoreNothing();
     void damagedDatabaseStoresNothing();
+    void unusableFileStoresNothing_data();
+    void unusableFileStoresNothing();
     void recordReading_data();
     void recordReading();
     void storedLDPReadsBackAndTransformsAsTheTools_data();
@@ -172,6 +174,38 @@ void TestLDPStore::failuresStoreNothing()
     QVERIFY(!r.stored);
     QVERIFY2(r.message.contains(QStringLiteral("lowdistortionprojection")), qPrintable(r.message));
     QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM lowdistortionprojection")).toInt(), 0);
+}
+
+void TestLDPStore::unusableFileStoresNothing_data()
+{
+    QTest::addColumn<QString>("kind"); // "empty" or a kind of makeNotRegularFile
+    QTest::addColumn<QString>("message"); // %1: the file
+    // SQLite reads 0 bytes as a database without tables. Before, the store
+    // said "no such table: lowdistortionprojection".
+    QTest::newRow("empty file") << "empty"
+                                << "The LDP was not stored: the database %1 is damaged (the file holds no tables).";
+    // Before, SQLite waited on the pipe for a writer.
+    QTest::newRow("named pipe") << "named pipe"
+                                << "The LDP could not be stored in the LDP Database.\n%1 is not a regular file.";
+}
+
+void TestLDPStore::unusableFileStoresNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString file = m_dir->filePath(QStringLiteral("unusable/myldpdb.s3db"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QVERIFY(kind == QLatin1String("empty") ? qmtest::writeFile(file, QByteArray())
+                                           : qmtest::makeNotRegularFile(file, kind));
+    const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
+    LDPStoreResult r;
+    {
+        qmtest::HangGuard guard(QStringLiteral("a store into a ") + QTest::currentDataTag());
+        r = storeLDP(file, row(LDPProjectionType::TransverseMercator, TM_DMS, 1));
+    }
+    QVERIFY(!r.stored);
+    QCOMPARE(r.message, message.arg(file));
+    QCOMPARE(qmtest::folderSnapshot(QFileInfo(file).absolutePath()), before);
 }
 
 // A page the insert never reads is damaged (an early page of the table; the

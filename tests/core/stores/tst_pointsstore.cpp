@@ -186,6 +186,40 @@ private slots:
         QCOMPARE(qmtest::folderSnapshot(QFileInfo(m_db).absolutePath()), before);
     }
 
+    void unusableFileStoresNothing_data()
+    {
+        QTest::addColumn<QString>("kind"); // "empty" or a kind of makeNotRegularFile
+        QTest::addColumn<QString>("message"); // %1: the file
+        // SQLite reads 0 bytes as a database without tables. Before, the
+        // store said "no such table: geoprojcoors".
+        QTest::newRow("empty file") << "empty"
+                                    << "The point was not stored: the database %1 is damaged (the file holds no tables).";
+        // Before, SQLite waited on the pipe for a writer.
+        QTest::newRow("named pipe") << "named pipe"
+                                    << "The point could not be stored in the Geo Database.\n%1 is not a regular file.";
+    }
+
+    void unusableFileStoresNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString file = m_dir.filePath(QStringLiteral("%1/mycoordinatesdb.s3db").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(kind == QLatin1String("empty") ? qmtest::writeFile(file, QByteArray())
+                                               : qmtest::makeNotRegularFile(file, kind));
+        const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
+        qm::PointStoreResult r;
+        {
+            qmtest::HangGuard guard(QStringLiteral("a store into a ") + QTest::currentDataTag());
+            StdoutCapture out(m_dir.filePath(QStringLiteral("out.txt")));
+            r = qm::storePoint(file, geographicPoint());
+            out.finish();
+        }
+        QVERIFY(!r.stored);
+        QCOMPARE(r.message, message.arg(file));
+        QCOMPARE(qmtest::folderSnapshot(QFileInfo(file).absolutePath()), before);
+    }
+
     void notADatabase()
     {
         const QString junk = m_dir.filePath(QStringLiteral("junk.s3db"));

@@ -1,0 +1,82 @@
+#pragma once
+// Reading a file that a user named (a CSV file, a batch file, a dropped
+// file) or one of the program's own files (crs.xml, settings.xml, the
+// databases), so that no path can hold the program or feed it without end.
+//
+//   InputFile in(path);          // throws FileReadError
+//   const QByteArray all = in.readAll();
+//
+// Only a regular file is read, once links are followed: a named pipe, a
+// socket, a device (/dev/zero) or a folder is refused at once with
+// "<path> is not a regular file.", before anything waits on it. The file is
+// opened without waiting (O_NONBLOCK) and the opened descriptor's type is
+// checked again, so a path swapped between the check and the open is
+// refused too. A read never goes past the size the file had when it was
+// opened: a file that grows meanwhile is read as it was; one that shrinks
+// ends where it ends.
+//
+// Any other failure names the file and gives the system's reason:
+// "Cannot read <path>: No such file or directory".
+//
+// Unix calls (stat, open, pread).
+
+#include "core/base/errors.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace qm {
+
+// A file that cannot be read. message() names the file ("Cannot read
+// /data/a.csv: Permission denied", "/data/fifo.csv is not a regular
+// file."); reason() is the cause alone, for callers that name the file
+// themselves ("Permission denied", "not a regular file").
+class FileReadError : public Error {
+public:
+    FileReadError(QString message, QString reason) : Error(std::move(message)), m_reason(std::move(reason)) {}
+    const QString& reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// Why `path` must not be opened by a reader that opens it itself (SQLite):
+// "<path> is not a regular file." when something other than a regular file
+// stands there, links followed. No value for a regular file, and none when
+// nothing is there (the opener's own message says so).
+std::optional<QString> notRegularFile(const QString& path);
+
+class InputFile {
+public:
+    // Opens `path` for reading as described above. Throws FileReadError.
+    explicit InputFile(const QString& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The size in bytes at the opening: no read goes past it.
+    qint64 size() const { return m_size; }
+
+    // The next bytes, at most `maxBytes`; empty at the end. Throws
+    // FileReadError.
+    QByteArray read(qint64 maxBytes);
+    // Everything from here to the end. Throws FileReadError, and
+    // std::bad_alloc when the rest does not fit in memory.
+    QByteArray readAll();
+    // Back to the first byte.
+    void rewind() { m_pos = 0; }
+
+private:
+    qint64 readInto(char* data, qint64 maxBytes);
+
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+};
+
+// The whole content of `path`: InputFile(path).readAll().
+QByteArray readInputFile(const QString& path);
+
+} // namespace qm
