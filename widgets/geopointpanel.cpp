@@ -160,6 +160,18 @@ bool confirmGeographicStore()
     return answer == QMessageBox::Yes;
 }
 
+bool storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon, int format)
+{
+    try {
+        readInputLatitudeText(format, lat.trimmed());
+        readInputLongitudeText(format, lon.trimmed());
+        return true;
+    } catch (const LatitudeLongitudeError& e) {
+        interaction().information(dialog, QStringLiteral("Error"), e.message());
+    }
+    return false;
+}
+
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
                                const QString& lon, int format)
 {
@@ -172,6 +184,8 @@ bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QSt
                               QStringLiteral("Latitude or Longitude cannot be empty."));
         return false;
     }
+    if (!storableGeographicTexts(dialog, point.Y, point.X, format))
+        return false;
     point.Height = QString(QLatin1String(""));
     point.VertRef = -1;
     point.PointGroup = int(PointType::Geographic);

@@ -53,10 +53,18 @@ struct PanelPoint {
 // point is stored (No is the default); true on Yes.
 bool confirmGeographicStore();
 
+// Whether the latitude and longitude texts of a geographic point about to be
+// stored read back as angles in AngleFormat `format`, as every tool reads a
+// stored point (minutes and seconds under 60, the range of the axis, the
+// format's notation). A text that does not gets the readers' message in the
+// "Error" box on `dialog`: a point no tool could use again is never stored.
+bool storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon, int format);
+
 // Stores the latitude and longitude texts (trimmed) as a WGS 84 geographic
 // point in AngleFormat `format`. An empty latitude or longitude gets the
-// "Input Error" warning on `dialog`, a failed insert the "Error" box; true
-// when a row was stored (the caller then refreshes its points browser).
+// "Input Error" warning on `dialog`, a text that does not read back the
+// "Error" box of storableGeographicTexts, a failed insert the "Error" box;
+// true when a row was stored (the caller then refreshes its points browser).
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
                                const QString& lon, int format);
 

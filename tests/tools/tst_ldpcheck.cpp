@@ -726,6 +726,15 @@ void TestLDPCheck::storesTheCheckPoint()
     QCOMPARE(t.boxes().last().message.icon, MessageIcon::Warning);
     QCOMPARE(t.boxes().last().message.text, QStringLiteral("Latitude or Longitude cannot be empty."));
     QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
+
+    // Minutes of 60: before, stored, and then never read back by any tool.
+    d.lineEditLatitude->setText(QStringLiteral("13°60'0.00000\"N"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStorePoint->click();
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes().last().message.text,
+             QStringLiteral("Input Latitude 13°60'0.00000\"N: minutes and seconds must be less than 60."));
+    QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
 }
 
 QTEST_MAIN(TestLDPCheck)

@@ -78,6 +78,8 @@ private slots:
     void storeAskedFirst_data();
     void storeAskedFirst();
     void storeRefusesRecordSeparator();
+    void storeRefusesTextsNoToolReadsBack_data();
+    void storeRefusesTextsNoToolReadsBack();
     void storeFailureIsReported();
     void gridDrop_data();
     void gridDrop();
@@ -234,6 +236,40 @@ void TestUtm2GeoExchange::storeRefusesRecordSeparator()
     t.dialog->pushButtonStorePoint2->click();
     QCOMPARE(utmtest::boxes(t.rec).size(), 2);
     QCOMPARE(utmtest::boxes(t.rec)[1].message.title, QStringLiteral("Error"));
+    QVERIFY(storedRows(t).isEmpty());
+    QVERIFY(!t.dialog->pointsBrowser()->isVisible());
+}
+
+void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack_data()
+{
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lng");
+    QTest::addColumn<QString>("error");
+    // Before, these were stored after a success, and every tool then dropped
+    // the restored point without a word.
+    QTest::newRow("60 minutes") << "13d65'00\"N" << "100d00'00\"E"
+                                << "Input Latitude 13d65'00\"N: minutes and seconds must be less than 60.";
+    QTest::newRow("60 seconds") << "13d45'00\"N" << "100d00'60\"E"
+                                << "Input Longitude 100d00'60\"E: minutes and seconds must be less than 60.";
+    QTest::newRow("beyond the pole") << "95d00'00\"N" << "100d00'00\"E"
+                                     << "Input Latitude 95d00'00\"N is not between -90° and 90°.";
+}
+
+void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack()
+{
+    QFETCH(QString, lat);
+    QFETCH(QString, lng);
+    QFETCH(QString, error);
+    Tool t(catalogue());
+    t.show();
+    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), int(AngleDMS));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.setGeo(QStringLiteral("p"), lat, lng);
+    t.dialog->pushButtonStorePoint2->click();
+    const auto calls = utmtest::boxes(t.rec);
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[1].message.title, QStringLiteral("Error"));
+    QCOMPARE(calls[1].message.text, error);
     QVERIFY(storedRows(t).isEmpty());
     QVERIFY(!t.dialog->pointsBrowser()->isVisible());
 }

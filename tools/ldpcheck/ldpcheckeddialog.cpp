@@ -704,6 +704,8 @@ void LDPCheckedDialog::storePointToDatabase()
                       MessageIcon::Warning);
             return;
         }
+        if (!storableGeographicTexts(this, point.Y, point.X, point.AngleFormat))
+            return;
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);
         if (!crs)
             throw LookupError(QStringLiteral("The geographic system of datum %1 cannot be found; nothing is stored.")

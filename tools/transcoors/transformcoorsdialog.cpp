@@ -569,8 +569,10 @@ void TransformCoorsDialog::storePoint(int index)
             point.X = p.lineEditLong->text().trimmed();
             if (point.Y.isEmpty() || point.X.isEmpty())
                 return refuse(QStringLiteral("Latitude or Longitude cannot be empty."));
-            point.CRS = int(*crs);
             point.AngleFormat = p.comboBoxAngFormat->currentIndex();
+            if (!storableGeographicTexts(this, point.Y, point.X, point.AngleFormat))
+                return;
+            point.CRS = int(*crs);
         } else {
             point.Y = p.lineEditN->text().trimmed();
             point.X = p.lineEditE->text().trimmed();
