@@ -371,31 +371,12 @@ private slots:
     void fileThatCannotBeOpened()
     {
         QFETCH(QString, kind);
-        const QString dataDir = qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")),
-                                                          m_respath, m_db, QStringLiteral("datum"));
-        QVERIFY(!dataDir.isEmpty());
-        const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
-        Rec rec;
-        qm::ScopedInteraction use(rec);
-        std::optional<qm::GeoProjCoordinatesDBDialog> opened;
-        {
-            qmtest::HangGuard guard(QStringLiteral("a browser on a ") + kind);
-            opened.emplace(nullptr, 1.0, dataDir);
-        }
-        qm::GeoProjCoordinatesDBDialog& d = *opened;
-        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(kind, d.dbFile));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(!d.projectModel);
-        // No empty database is left behind; a damaged one stays as it was.
-        QCOMPARE(QFile::exists(d.dbFile), kind != QLatin1String("missing"));
-        // The empty form: nothing happens and nothing fails.
-        d.show();
-        for (QPushButton* b : d.findChildren<QPushButton*>())
-            b->click();
-        d.refreshTableView();
-        QCOMPARE(rec.calls().size(), 1);
-        QCOMPARE(qmtest::folderSnapshot(dataDir + QStringLiteral("/database")), before);
+        qmtest::verifyBrowserOnUnopenableFile<qm::GeoProjCoordinatesDBDialog>(
+            kind,
+            qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")), m_respath, m_db,
+                                      QStringLiteral("datum")),
+            [](const qm::GeoProjCoordinatesDBDialog& d) { return d.dbFile; },
+            [](qm::GeoProjCoordinatesDBDialog& d) { d.refreshTableView(); });
     }
 
     // Before: a delete or an edit the database refused was silent and the

@@ -338,29 +338,11 @@ private slots:
     void fileThatCannotBeOpened()
     {
         QFETCH(QString, kind);
-        const QString dataDir = qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")),
-                                                          m_respath, m_db, QStringLiteral("lowdistortionprojection"));
-        QVERIFY(!dataDir.isEmpty());
-        const auto before = qmtest::folderSnapshot(dataDir + QStringLiteral("/database"));
-        Rec rec;
-        qm::ScopedInteraction use(rec);
-        std::optional<qm::LDPDBDialog> opened;
-        {
-            qmtest::HangGuard guard(QStringLiteral("a browser on a ") + kind);
-            opened.emplace(nullptr, 1.0, dataDir);
-        }
-        qm::LDPDBDialog& d = *opened;
-        qmtest::verifyCannotOpenBox(rec, qmtest::cannotOpenText(kind, d.dbLDPUserFile));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(!d.projectModel);
-        QCOMPARE(QFile::exists(d.dbLDPUserFile), kind != QLatin1String("missing"));
-        // The empty form: its buttons do nothing.
-        d.show();
-        for (QPushButton* b : d.findChildren<QPushButton*>())
-            b->click();
-        QCOMPARE(rec.calls().size(), 1);
-        QCOMPARE(qmtest::folderSnapshot(dataDir + QStringLiteral("/database")), before);
+        qmtest::verifyBrowserOnUnopenableFile<qm::LDPDBDialog>(
+            kind,
+            qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")), m_respath, m_db,
+                                      QStringLiteral("lowdistortionprojection")),
+            [](const qm::LDPDBDialog& d) { return d.dbLDPUserFile; });
     }
 
     void besideOtherBrowsers()

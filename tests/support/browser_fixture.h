@@ -8,10 +8,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableView>
 #include <QtTest>
+#include <functional>
+#include <optional>
 
+#include "diskfull.h"
 #include "sqlfixture.h"
 #include "testsupport.h"
 #include "widgets/interaction.h"
@@ -122,6 +126,41 @@ inline QString cannotOpenText(const QString& kind, const QString& file)
     if (kind == QLatin1String("named pipe"))
         return QStringLiteral("%1 is not a regular file.").arg(file);
     return QStringLiteral("Unable to establish a database connection.\n");
+}
+
+// A browser built on a data directory whose database cannot be opened
+// (unopenableDataDir, "" when that failed): one "Cannot open database" box
+// naming the file, without waiting on it; no model; no file made or
+// changed; an empty form whose buttons (and `poke`) do nothing. `file`
+// gives the database path that the browser names.
+template <class Browser>
+void verifyBrowserOnUnopenableFile(const QString& kind, const QString& dataDir,
+                                   const std::function<QString(const Browser&)>& file,
+                                   const std::function<void(Browser&)>& poke = {})
+{
+    QVERIFY(!dataDir.isEmpty());
+    const auto before = folderSnapshot(dataDir + QStringLiteral("/database"));
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    std::optional<Browser> opened;
+    {
+        HangGuard guard(QStringLiteral("a browser on a ") + kind);
+        opened.emplace(nullptr, 1.0, dataDir);
+    }
+    Browser& d = *opened;
+    verifyCannotOpenBox(rec, cannotOpenText(kind, file(d)));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!d.projectModel);
+    // No empty database is left behind; a damaged one stays as it was.
+    QCOMPARE(QFile::exists(file(d)), kind != QLatin1String("missing"));
+    d.show();
+    for (QPushButton* b : d.template findChildren<QPushButton*>())
+        b->click();
+    if (poke)
+        poke(d);
+    QCOMPARE(rec.calls().size(), 1);
+    QCOMPARE(folderSnapshot(dataDir + QStringLiteral("/database")), before);
 }
 
 } // namespace qmtest
