@@ -160,16 +160,40 @@ bool confirmGeographicStore()
     return answer == QMessageBox::Yes;
 }
 
-bool storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon, int format)
+StorableTexts storableGeographic(const QString& lat, const QString& lon, int format)
+{
+    readInputLatitudeText(format, lat.trimmed());
+    readInputLongitudeText(format, lon.trimmed());
+    return {withAsciiDigits(lat.trimmed()), withAsciiDigits(lon.trimmed())};
+}
+
+StorableTexts storableGrid(const QString& northing, const QString& easting,
+                           const std::function<void(double easting, double northing)>& locate)
+{
+    const double n = readInputDecimalText(northing, QStringLiteral("Northing"));
+    const double e = readInputDecimalText(easting, QStringLiteral("Easting"));
+    locate(e, n);
+    return {withAsciiDigits(northing.trimmed()), withAsciiDigits(easting.trimmed())};
+}
+
+QString storableHeight(const QString& height, const QString& name)
+{
+    const QString text = height.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("");
+    readInputHeightText(text, name);
+    return withAsciiDigits(text);
+}
+
+std::optional<StorableTexts> storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon,
+                                                     int format)
 {
     try {
-        readInputLatitudeText(format, lat.trimmed());
-        readInputLongitudeText(format, lon.trimmed());
-        return true;
+        return storableGeographic(lat, lon, format);
     } catch (const LatitudeLongitudeError& e) {
         interaction().information(dialog, QStringLiteral("Error"), e.message());
     }
-    return false;
+    return std::nullopt;
 }
 
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
@@ -184,8 +208,11 @@ bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QSt
                               QStringLiteral("Latitude or Longitude cannot be empty."));
         return false;
     }
-    if (!storableGeographicTexts(dialog, point.Y, point.X, format))
+    const auto texts = storableGeographicTexts(dialog, point.Y, point.X, format);
+    if (!texts)
         return false;
+    point.Y = texts->y;
+    point.X = texts->x;
     point.Height = QString(QLatin1String(""));
     point.VertRef = -1;
     point.PointGroup = int(PointType::Geographic);

@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -53,12 +54,36 @@ struct PanelPoint {
 // point is stored (No is the default); true on Yes.
 bool confirmGeographicStore();
 
-// Whether the latitude and longitude texts of a geographic point about to be
-// stored read back as angles in AngleFormat `format`, as every tool reads a
-// stored point (minutes and seconds under 60, the range of the axis, the
-// format's notation). A text that does not gets the readers' message in the
-// "Error" box on `dialog`: a point no tool could use again is never stored.
-bool storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon, int format);
+// The texts of a point about to be stored, checked as every tool reads a
+// stored point back, and given as they are to be stored: trimmed, the
+// decimal digits of other scripts written 0-9 (withAsciiDigits: the same
+// values, in the form every reader and browser takes). Each throws the
+// readers' error, naming the field and the text as typed; a store runs it
+// before it inserts, so its slot guard shows the message in the "Error" box
+// and no row is added: a point no tool could use again is never stored.
+struct StorableTexts {
+    QString y; // latitude or northing
+    QString x; // longitude or easting
+};
+// A latitude and a longitude in AngleFormat `format` (readInputLatitudeText,
+// readInputLongitudeText: minutes and seconds under 60, the range of the
+// axis, the format's notation).
+StorableTexts storableGeographic(const QString& lat, const QString& lon, int format);
+// A northing and an easting: finite numbers (readInputDecimalText, the
+// northing first) of a point that lies in its system: `locate` is the
+// tool's own grid-to-geographic check, which throws (ProjError naming the
+// point) beyond the system's range or where the point has no position.
+StorableTexts storableGrid(const QString& northing, const QString& easting,
+                           const std::function<void(double easting, double northing)>& locate);
+// A height in metres of the field `name`: an empty text stays empty (the
+// point carries no height); any other must read within ±100 km
+// (readInputHeightText), as every tool that computes with it reads it.
+QString storableHeight(const QString& height, const QString& name);
+
+// storableGeographic's texts; none, with its message in the "Error" box on
+// `dialog`, when it refuses them.
+std::optional<StorableTexts> storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon,
+                                                     int format);
 
 // Stores the latitude and longitude texts (trimmed) as a WGS 84 geographic
 // point in AngleFormat `format`. An empty latitude or longitude gets the

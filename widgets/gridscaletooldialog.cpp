@@ -324,11 +324,18 @@ void GridScaleToolDialog::storePoint(int index)
         const auto system = parseRecordInteger(currentData(comboBoxSystem).toString());
         if (!system)
             return showError(QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
+        // Only a point the tools can compute with again: one that lies in
+        // the chosen system, with a height within the readers' range.
+        storableGrid(f.lineEditY->text(), f.lineEditX->text(),
+                     [&](double e, double n) { readGridScaleSystem().locate(e, n); });
+        const bool ellipsoidal = f.comboBoxVertRef->currentIndex() == 0;
+        const QString height = storableHeight(
+            f.lineEditHeight->text(), ellipsoidal ? QStringLiteral("Ellipsoidal Height") : QStringLiteral("Orthometric Height"));
         GeoProjRecord record;
         record.PointName = p.name;
         record.Y = formatFixed(p.northing, 4);
         record.X = formatFixed(p.easting, 4);
-        record.Height = f.lineEditHeight->text().trimmed();
+        record.Height = height;
         record.VertRef = f.comboBoxVertRef->currentIndex();
         record.PointGroup = int(currentGroup());
         record.CRS = *system;

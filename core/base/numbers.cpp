@@ -109,6 +109,34 @@ std::u32string codePoints(QStringView text)
     return out;
 }
 
+QString withAsciiDigits(QStringView text)
+{
+    const auto ascii = [](char32_t c) -> std::optional<QChar> {
+        if (c > 0x7f && QChar::category(c) == QChar::Number_DecimalDigit && QChar::digitValue(c) >= 0)
+            return QLatin1Char(char('0' + QChar::digitValue(c)));
+        return std::nullopt;
+    };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A digit outside the basic plane (mathematical digits) is a
+        // surrogate pair; an unpaired surrogate stays as it is.
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+        if (const auto digit = ascii(code)) {
+            out.append(*digit);
+        } else {
+            out.append(c);
+            if (pair)
+                out.append(text[i + 1]);
+        }
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
 namespace {
 
 bool isSpaceCode(char32_t c)

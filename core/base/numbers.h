@@ -44,4 +44,11 @@ QString shortestText(double value);
 // digit; an unpaired surrogate stays as it is (it is never a digit).
 std::u32string codePoints(QStringView text);
 
+// The text with every decimal digit of another script (full-width "１２３",
+// Arabic-Indic "١", Thai "๓", ...) written as the digit 0-9 of the same
+// value; every other character as it stands. The readers take both forms
+// alike, so the text reads as the same number or angle; what is stored is
+// then what every tool, browser and outside program reads.
+QString withAsciiDigits(QStringView text);
+
 } // namespace qm

@@ -1,9 +1,12 @@
 #include "core/stores/ldpstore.h"
 
 #include "core/base/constants.h"
+#include "core/base/numbers.h"
 #include "core/stores/geoprojrecord.h"
 #include "core/stores/pointsstore.h"
 #include "core/stores/rowinsert.h"
+
+#include <cmath>
 
 namespace qm {
 
@@ -22,9 +25,34 @@ QByteArray insertStatement(qsizetype slotCount)
 
 } // namespace
 
-QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPFieldTexts& t, int angleFormat)
+namespace {
+
+// A number as the reader read it: its shortest text, which the column turns
+// into that very real. A text that gives no finite number stays as it is
+// (the caller has refused it before).
+QString numberRead(const QString& text)
+{
+    const std::optional<double> value = parseNumber(text);
+    return value && std::isfinite(*value) ? shortestFloatText(*value) : text;
+}
+
+} // namespace
+
+QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPFieldTexts& typed, int angleFormat)
 {
     const int angle = UOMBASEINDEX + angleFormat;
+    // An angle in DMS or DM stays in its notation, with digits 0-9.
+    const auto angleRead = [&](const QString& text) {
+        return angleFormat == AngleDegree ? numberRead(text) : withAsciiDigits(text);
+    };
+    LDPFieldTexts t;
+    t.latOrigin = angleRead(typed.latOrigin);
+    t.longOrigin = angleRead(typed.longOrigin);
+    t.azimuth = angleRead(typed.azimuth);
+    t.skewAngle = angleRead(typed.skewAngle);
+    t.scaleFactor = numberRead(typed.scaleFactor);
+    t.falseEasting = numberRead(typed.falseEasting);
+    t.falseNorthing = numberRead(typed.falseNorthing);
     if (type == LDPProjectionType::ObliqueMercator) {
         return {{8806, t.falseEasting, 9001}, {8807, t.falseNorthing, 9001}, {8811, t.latOrigin, angle},
                 {8812, t.longOrigin, angle},   {8813, t.azimuth, angle},     {8814, t.skewAngle, angle},

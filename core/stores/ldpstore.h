@@ -2,12 +2,15 @@
 // Storing one LDP definition in the LDP database (myldpdb.s3db): one row of
 // table lowdistortionprojection, as the LDP creation dialog stores it.
 //
-// The parameter values are the texts of the dialog's fields (an angle in the
-// AngleFormat the dialog shows, with unit 10000 + that format); the column
-// types turn numeric texts into numbers. The caller stores a definition only
-// after it has read its values and PROJ has accepted it on the datum
-// (ldpDefinitionSet in core/compute/ldpdistortion.h), so that every stored LDP is
-// usable by the tools that list it.
+// The parameter values are the values read from the dialog's fields (an
+// angle in the AngleFormat the dialog shows, with unit 10000 + that format):
+// a number (length, scale factor, angle in decimal degrees) as the number
+// read, which the column stores as a real; a DMS or DM angle as its text with
+// digits 0-9 (withAsciiDigits). So a value typed in another script's digits
+// ("１２３", "١.٠٠٠٠٢") is stored as the number every tool reads. The caller
+// stores a definition only after its values read and it gives finite results
+// at a check point (computeLDPDistortion in core/compute/ldpdistortion.h),
+// so that every stored LDP is usable by the tools that list it.
 //
 //   const qm::LDPStoreResult r = qm::storeLDP(dbLDPUserFile, row);
 //   if (!r.stored)
@@ -21,7 +24,7 @@
 
 namespace qm {
 
-// One parameter slot: the EPSG parameter code, the value as typed and its
+// One parameter slot: the EPSG parameter code, the value as stored and its
 // unit code.
 struct LDPParameterTriple {
     int code = 0;
@@ -38,7 +41,7 @@ struct LDPStoreRow {
 };
 
 // The slots of a definition typed in the dialog, from its field texts (the
-// angles in AngleFormat `angleFormat`): TM and LCC (8801 lat0, 8802 lon0,
+// angles in AngleFormat `angleFormat`), each value as read (above): TM and LCC (8801 lat0, 8802 lon0,
 // 8805 k0, 8806 FE, 8807 FN); OM (8806 Ec, 8807 Nc, 8811 latc, 8812 lonc,
 // 8813 azimuth, 8814 skew, 8815 kc).
 struct LDPFieldTexts {

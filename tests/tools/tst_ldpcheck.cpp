@@ -135,6 +135,7 @@ private slots:
     void storesOnlyAUsableLDP_data();
     void storesOnlyAUsableLDP();
     void storedLDPTransformsInTheTransformationTool();
+    void storedLDPInTheScaleFactorAndAreaTools_data();
     void storedLDPInTheScaleFactorAndAreaTools();
     void droppedLDPRecord();
     void droppedPointRecord();
@@ -344,18 +345,30 @@ void TestLDPCheck::storesOnlyAUsableLDP_data()
     QTest::addColumn<int>("projection");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("message"); // empty: stored
+    // Empty: stored; "-": nothing asked further; "*": refused with Compute's
+    // own message, whatever its words.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("checkPoint");
     const QStringList tm{"13.5", "101.5", "1.00002", "50000", "0"};
-    QTest::newRow("TM") << 0 << tm << int(QMessageBox::Yes) << "";
+    QTest::newRow("TM") << 0 << tm << int(QMessageBox::Yes) << "" << true;
     QTest::newRow("OM") << 1 << QStringList{"13.5", "101.5", "1.00002", "50000", "10000", "30", "30"}
-                        << int(QMessageBox::Yes) << "";
-    QTest::newRow("answered No") << 0 << tm << int(QMessageBox::No) << "-";
+                        << int(QMessageBox::Yes) << "" << true;
+    QTest::newRow("answered No") << 0 << tm << int(QMessageBox::No) << "-" << true;
     QTest::newRow("empty false easting") << 0 << QStringList{"13.5", "101.5", "1.00002", "", "0"}
-                                         << int(QMessageBox::Yes) << "Input False Easting cannot be empty";
+                                         << int(QMessageBox::Yes) << "Input False Easting cannot be empty" << true;
     QTest::newRow("scale factor nan") << 0 << QStringList{"13.5", "101.5", "nan", "50000", "0"}
-                                      << int(QMessageBox::Yes) << "Scale factor at natural origin";
+                                      << int(QMessageBox::Yes) << "Scale factor at natural origin" << true;
     QTest::newRow("PROJ refuses a cone at the pole") << 2 << QStringList{"90", "101.5", "1.0", "0", "0"}
-                                                     << int(QMessageBox::Yes) << "not stored";
+                                                     << int(QMessageBox::Yes) << "PROJ" << true;
+    // Definitions PROJ cannot build were stored (Store did not depend on
+    // Compute), and every tool that offered them then failed.
+    QTest::newRow("scale factor 1e308") << 0 << QStringList{"13.5", "101.5", "1e308", "50000", "0"}
+                                        << int(QMessageBox::Yes) << "*" << true;
+    QTest::newRow("scale factor 1e-300") << 0 << QStringList{"13.5", "101.5", "1e-300", "50000", "0"}
+                                         << int(QMessageBox::Yes) << "*" << true;
+    // A definition is stored only with the check point it gives results at.
+    QTest::newRow("no check point") << 0 << tm << int(QMessageBox::Yes)
+                                    << "Input Latitude cannot be empty or not a number." << false;
 }
 
 void TestLDPCheck::storesOnlyAUsableLDP()
@@ -364,13 +377,19 @@ void TestLDPCheck::storesOnlyAUsableLDP()
     QFETCH(QStringList, values);
     QFETCH(int, answer);
     QFETCH(QString, message);
+    QFETCH(bool, checkPoint);
     Tool t;
     t.show();
     const int rowsBefore = t.ldpRows();
     t.define(projection, 6240, values);
+    if (checkPoint)
+        t.point(QStringLiteral("13.6"), QStringLiteral("101.7"), 0, QStringLiteral("20"));
     t.dialog->lineEditName->setText(QStringLiteral("  Site  "));
+    const QStringList resultsBefore = t.results();
     t.rec.messageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
     t.dialog->pushButtonStoreLDP->click();
+    // Storing changes nothing in the window.
+    QCOMPARE(t.results(), resultsBefore);
 
     const QList<RecordingInteraction::Call> boxes = t.boxes();
     QCOMPARE(boxes.first().message.title, QStringLiteral("Store Low Distortion Projection."));
@@ -390,7 +409,13 @@ void TestLDPCheck::storesOnlyAUsableLDP()
         return;
     }
     QCOMPARE(boxes.size(), 2);
-    QVERIFY2(boxes.last().message.text.contains(message), qPrintable(boxes.last().message.text));
+    QCOMPARE(boxes.last().message.title, QStringLiteral("Error"));
+    if (message != QLatin1String("*"))
+        QVERIFY2(boxes.last().message.text.contains(message), qPrintable(boxes.last().message.text));
+    // Compute's own message.
+    t.dialog->pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.boxes().last().message.text, boxes.last().message.text);
 }
 
 void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
@@ -402,9 +427,9 @@ void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
     t.define(1, 6240, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
                        QStringLiteral("50000"), QStringLiteral("10000"), QStringLiteral("30"), QStringLiteral("30")});
     t.dialog->lineEditName->setText(QStringLiteral("Korat OM"));
+    t.point(QStringLiteral("13.6"), QStringLiteral("101.7"), 0, QStringLiteral("20"));
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->pushButtonStoreLDP->click();
-    t.point(QStringLiteral("13.6"), QStringLiteral("101.7"), 0, QStringLiteral("20"));
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().value(1).message.text));
     // cs2cs (tests/data/ldpcheck/distortion.txt).
@@ -440,21 +465,45 @@ void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
     QVERIFY2(std::abs(dst.lineEditE->text().toDouble() - 928826.11547) < 0.001, qPrintable(dst.lineEditE->text()));
 }
 
+void TestLDPCheck::storedLDPInTheScaleFactorAndAreaTools_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("digits 0-9") << QStringList{"8", "98.25", "1.000015", "100000", "0"};
+    // Read as numbers by this window but stored as typed before: SQLite kept
+    // the texts, and the point scale factor tool refused the LDP ("Not a
+    // number: '１００٠٠٠'").
+    QTest::newRow("Thai, Arabic-Indic and full-width digits")
+        << QStringList{QStringLiteral("๘"), QStringLiteral("๙๘.๒๕"), QStringLiteral("١.٠٠٠٠١٥"),
+                       QStringLiteral("１０００００"), QStringLiteral("０")};
+}
+
 void TestLDPCheck::storedLDPInTheScaleFactorAndAreaTools()
 {
     // A TM LDP stored here on Indian 1975 is listed by the point scale factor
     // and area tools; the point scale factor tool gives its factors at the
     // grid position of the check (tests/data/ldpcheck/distortion.txt: 7.9N
     // 98.35E, h 50).
+    QFETCH(QStringList, values);
     Tool t;
     t.show();
-    t.define(0, 6240, {QStringLiteral("8"), QStringLiteral("98.25"), QStringLiteral("1.000015"),
-                       QStringLiteral("100000"), QStringLiteral("0")});
+    t.define(0, 6240, values);
+    t.point(QStringLiteral("7.9"), QStringLiteral("98.35"), 0, QStringLiteral("50"));
     t.dialog->lineEditName->setText(QStringLiteral("Phang Nga TM"));
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->pushButtonStoreLDP->click();
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
     const qlonglong id = qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT max(ID) FROM lowdistortionprojection"))
                              .toLongLong();
+    // The numbers read, stored as numbers.
+    const QString stored = QStringLiteral("SELECT group_concat(typeof(v) || ':' || v, ' ') FROM (SELECT "
+                                          "PARAMETER_VALUE_1 AS v FROM lowdistortionprojection WHERE ID = %1 UNION ALL "
+                                          "SELECT PARAMETER_VALUE_2 FROM lowdistortionprojection WHERE ID = %1 UNION ALL "
+                                          "SELECT PARAMETER_VALUE_3 FROM lowdistortionprojection WHERE ID = %1 UNION ALL "
+                                          "SELECT PARAMETER_VALUE_4 FROM lowdistortionprojection WHERE ID = %1 UNION ALL "
+                                          "SELECT PARAMETER_VALUE_5 FROM lowdistortionprojection WHERE ID = %1)")
+                                 .arg(id);
+    QCOMPARE(qmtest::queryValue(t.ldpFile(), stored).toString(),
+             QStringLiteral("real:8.0 real:98.25 real:1.000015 real:100000.0 real:0.0"));
 
     PointScaleFactorDialog psf(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("P"), t.dir.path()));
     psf.comboBoxGroup->setCurrentIndex(psf.comboBoxGroup->findData(QStringLiteral("ldp")));
@@ -735,6 +784,25 @@ void TestLDPCheck::storesTheCheckPoint()
     QCOMPARE(t.boxes().last().message.text,
              QStringLiteral("Input Latitude 13°60'0.00000\"N: minutes and seconds must be less than 60."));
     QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
+
+    // A height Compute refuses: before, stored as typed.
+    d.lineEditLatitude->setText(QStringLiteral("13°45'0.00000\"N"));
+    d.lineEditOrthoHeight->setText(QStringLiteral("-6400000"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStorePoint->click();
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes().last().message.text,
+             QStringLiteral("Input Orthometric height -6400000 m is beyond \u00b1100 km; type a height between "
+                            "-100000 and 100000 m."));
+    QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
+
+    // Digits of other scripts are stored as the digits 0-9 of the same values.
+    d.lineEditLatitude->setText(QStringLiteral("๑๓°๔๕'๐.๐๐๐๐๐\"N"));
+    d.lineEditOrthoHeight->setText(QStringLiteral("２００.５"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStorePoint->click();
+    QCOMPARE(qmtest::queryValue(t.pointsFile(), row + QStringLiteral(" ORDER BY PointID DESC LIMIT 1")).toString(),
+             QStringLiteral("CP|13°45'0.00000\"N|101°48'0.00000\"E|200.5|1|0|4240|6240|1"));
 }
 
 QTEST_MAIN(TestLDPCheck)

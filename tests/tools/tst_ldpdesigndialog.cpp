@@ -596,6 +596,22 @@ void TestLDPDesignDialog::storeRefusals()
                                                            "number.")}));
         QVERIFY(storedPoints(t.pointsFile()).isEmpty());
     }
+    // Ellipsoidal heights Compute refuses (beyond ±100 km) were stored and
+    // then refused in every tool the centre was dragged to.
+    for (const QString& height : {QStringLiteral("-6400000"), QStringLiteral("1e308")}) {
+        Tool t;
+        t.show();
+        t.setCentre(QStringLiteral("P"), QStringLiteral("13.75"), QStringLiteral("100.5"));
+        t.dialog->comboBoxVertRef->setCurrentIndex(0);
+        t.dialog->lineEditEllHeight->setText(height);
+        t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+        t.dialog->pushButtonStorePoint->click();
+        QCOMPARE(t.boxTexts().size(), 2);
+        QCOMPARE(t.boxTexts()[1], QStringLiteral("Input Ellipsoidal Height %1 m is beyond \u00b1100 km; type a height "
+                                                 "between -100000 and 100000 m.")
+                                      .arg(height));
+        QVERIFY(storedPoints(t.pointsFile()).isEmpty());
+    }
     // No points database: said, and no empty database left behind.
     {
         Tool t;

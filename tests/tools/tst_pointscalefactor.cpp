@@ -49,6 +49,8 @@ private Q_SLOTS:
     void dropFillsThePoint();
     void dropsRefused();
     void storeRows();
+    void storeRefusesTextsNoToolReadsBack_data();
+    void storeRefusesTextsNoToolReadsBack();
     void mapPageAndKml();
 };
 
@@ -477,6 +479,44 @@ void TestPointScaleFactor::storeRows()
     QCOMPARE(shown[2].message.text, QStringLiteral("Input Northing cannot be empty or not a number."));
     QCOMPARE(shown[4].message.text, QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
     QCOMPARE(sftest::storedRows(t.pointsFile()).size(), 1);
+}
+
+void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack_data()
+{
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<int>("vertRef");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("error");
+    // Before, the height was stored as typed and a northing of 1e308 as a
+    // 314-character number: Compute then refused the restored point.
+    const QString beyond = QStringLiteral(" m is beyond \u00b1100 km; type a height between -100000 and 100000 m.");
+    QTest::newRow("height nan") << "1500000" << 0 << "nan"
+                                << "Input Ellipsoidal Height cannot be empty or not a number.";
+    QTest::newRow("height decimal comma") << "1500000" << 1 << "12,5"
+                                          << "Input Orthometric Height cannot be empty or not a number.";
+    QTest::newRow("height 1e9") << "1500000" << 0 << "1e9" << "Input Ellipsoidal Height 1e9" + beyond;
+    QTest::newRow("height -6400000") << "1500000" << 1 << "-6400000"
+                                     << "Input Orthometric Height -6400000" + beyond;
+    QTest::newRow("northing 1e308") << "1e308" << 0 << "10" << "has no geographic position";
+}
+
+void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack()
+{
+    QFETCH(QString, northing);
+    QFETCH(int, vertRef);
+    QFETCH(QString, height);
+    QFETCH(QString, error);
+    Tool t;
+    t.show();
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.type(0, QStringLiteral("P"), northing, QStringLiteral("500000"), vertRef, height);
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->point().pushButtonStorePoint->click();
+    const auto shown = t.boxes();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].message.title, QStringLiteral("Error"));
+    QVERIFY2(shown[1].message.text.contains(error), qPrintable(shown[1].message.text));
+    QVERIFY(sftest::storedRows(t.pointsFile()).isEmpty());
 }
 
 void TestPointScaleFactor::mapPageAndKml()

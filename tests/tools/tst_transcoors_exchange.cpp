@@ -225,13 +225,22 @@ void TestTransCoorsExchange::storeRefused_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QString>("message"); // empty: no box after the question
-    QTest::newRow("No") << "gcs" << qint64(6326) << "13.5" << QMessageBox::No << "";
+    QTest::addColumn<QString>("title");
+    const QString input = QStringLiteral("Input Error");
+    QTest::newRow("No") << "gcs" << qint64(6326) << "13.5" << QMessageBox::No << "" << "";
     QTest::newRow("empty latitude") << "gcs" << qint64(6326) << "" << QMessageBox::Yes
-                                    << "Latitude or Longitude cannot be empty.";
+                                    << "Latitude or Longitude cannot be empty." << input;
     QTest::newRow("empty northing") << "pcs" << qint64(6326) << "" << QMessageBox::Yes
-                                    << "Northing or Easting cannot be empty.";
+                                    << "Northing or Easting cannot be empty." << input;
     QTest::newRow("empty system list") << "ldp" << qint64(6258) << "100" << QMessageBox::Yes
-                                       << "No system is chosen (the system list is empty); nothing is stored.";
+                                       << "No system is chosen (the system list is empty); nothing is stored." << input;
+    // Grid texts were stored as typed, and then refused by every tool.
+    QTest::newRow("northing nan") << "pcs" << qint64(6326) << "nan" << QMessageBox::Yes
+                                  << "Input Northing cannot be empty or not a number." << "Error";
+    QTest::newRow("northing decimal comma") << "pcs" << qint64(6326) << "1,5" << QMessageBox::Yes
+                                            << "Input Northing cannot be empty or not a number." << "Error";
+    QTest::newRow("northing 1e308") << "pcs" << qint64(6326) << "1e308" << QMessageBox::Yes
+                                    << "has no geographic position" << "Error";
 }
 
 void TestTransCoorsExchange::storeRefused()
@@ -241,6 +250,7 @@ void TestTransCoorsExchange::storeRefused()
     QFETCH(QString, first);
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, message);
+    QFETCH(QString, title);
     Tool t;
     t.show();
     t.choose(0, group, datum);
@@ -252,8 +262,8 @@ void TestTransCoorsExchange::storeRefused()
     const auto shown = transtest::boxes(t.rec);
     QCOMPARE(shown.size(), message.isEmpty() ? 1 : 2);
     if (!message.isEmpty()) {
-        QCOMPARE(shown[1].message.title, QStringLiteral("Input Error"));
-        QCOMPARE(shown[1].message.text, message);
+        QCOMPARE(shown[1].message.title, title);
+        QVERIFY2(shown[1].message.text.contains(message), qPrintable(shown[1].message.text));
     }
     QVERIFY(storedRows(t).isEmpty());
 }

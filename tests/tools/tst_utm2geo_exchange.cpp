@@ -150,19 +150,27 @@ void TestUtm2GeoExchange::storeGridPoint_data()
 {
     QTest::addColumn<int>("zoneIndex");
     QTest::addColumn<int>("crs");
-    QTest::newRow("33S") << 92 << 32733;
-    QTest::newRow("1N") << 0 << 32601;
-    QTest::newRow("60S") << 119 << 32760;
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::newRow("33S") << 92 << 32733 << " 6322792.555" << "229660.377 ";
+    QTest::newRow("1N") << 0 << 32601 << " 6322792.555" << "229660.377 ";
+    QTest::newRow("60S") << 119 << 32760 << " 6322792.555" << "229660.377 ";
+    // Digits of other scripts read as numbers and are stored as the digits
+    // 0-9 of the same number, which every tool and browser reads.
+    QTest::newRow("full-width and Thai digits") << 92 << 32733 << QStringLiteral("６３２２７９２.５５５")
+                                                << QStringLiteral("๒๒๙๖๖๐.๓๗๗");
 }
 
 void TestUtm2GeoExchange::storeGridPoint()
 {
     QFETCH(int, zoneIndex);
     QFETCH(int, crs);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
     Tool t(catalogue());
     t.show();
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
-    t.setGrid(QString(), QStringLiteral(" 6322792.555"), QStringLiteral("229660.377 "), zoneIndex);
+    t.setGrid(QString(), northing, easting, zoneIndex);
     t.dialog->pushButtonStorePoint1->click();
     QCOMPARE(utmtest::boxes(t.rec).size(), 1);
     QCOMPARE(utmtest::boxes(t.rec)[0].message.text,
@@ -192,7 +200,7 @@ void TestUtm2GeoExchange::storeAskedFirst_data()
     QTest::newRow("geo closed") << false << int(QMessageBox::NoButton) << "1" << "2" << "";
     QTest::newRow("geo empty latitude") << false << int(QMessageBox::Yes) << "" << "2"
                                         << "Latitude or Longitude cannot be empty.";
-    QTest::newRow("grid No") << true << int(QMessageBox::No) << "1" << "2" << "";
+    QTest::newRow("grid No") << true << int(QMessageBox::No) << "6322792.555" << "229660.377" << "";
     QTest::newRow("grid empty easting") << true << int(QMessageBox::Yes) << "1" << " "
                                         << "Northing and Easting cannot be empty.";
 }
@@ -214,13 +222,17 @@ void TestUtm2GeoExchange::storeAskedFirst()
         t.setGeo(QStringLiteral("p"), n, e);
         t.dialog->pushButtonStorePoint2->click();
     }
+    // The texts are read first: an empty one is refused without the
+    // question (before, the question came first and a Yes stored nothing).
     const auto calls = utmtest::boxes(t.rec);
-    QCOMPARE(calls.size(), error.isEmpty() ? 1 : 2);
-    if (!error.isEmpty()) {
-        QCOMPARE(calls[1].message.title, QStringLiteral("Input Error"));
-        QCOMPARE(calls[1].message.text, error);
-        QCOMPARE(calls[1].message.icon, MessageIcon::Warning);
-        QCOMPARE(calls[1].parent.data(), t.dialog.get());
+    QCOMPARE(calls.size(), 1);
+    if (error.isEmpty()) {
+        QCOMPARE(calls[0].message.title, QStringLiteral("Store point to Geo Database."));
+    } else {
+        QCOMPARE(calls[0].message.title, QStringLiteral("Input Error"));
+        QCOMPARE(calls[0].message.text, error);
+        QCOMPARE(calls[0].message.icon, MessageIcon::Warning);
+        QCOMPARE(calls[0].parent.data(), t.dialog.get());
     }
     QVERIFY(storedRows(t).isEmpty());
 }
@@ -242,34 +254,56 @@ void TestUtm2GeoExchange::storeRefusesRecordSeparator()
 
 void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack_data()
 {
-    QTest::addColumn<QString>("lat");
-    QTest::addColumn<QString>("lng");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("x");
     QTest::addColumn<QString>("error");
     // Before, these were stored after a success, and every tool then dropped
     // the restored point without a word.
-    QTest::newRow("60 minutes") << "13d65'00\"N" << "100d00'00\"E"
+    QTest::newRow("60 minutes") << false << "13d65'00\"N" << "100d00'00\"E"
                                 << "Input Latitude 13d65'00\"N: minutes and seconds must be less than 60.";
-    QTest::newRow("60 seconds") << "13d45'00\"N" << "100d00'60\"E"
+    QTest::newRow("60 seconds") << false << "13d45'00\"N" << "100d00'60\"E"
                                 << "Input Longitude 100d00'60\"E: minutes and seconds must be less than 60.";
-    QTest::newRow("beyond the pole") << "95d00'00\"N" << "100d00'00\"E"
+    QTest::newRow("beyond the pole") << false << "95d00'00\"N" << "100d00'00\"E"
                                      << "Input Latitude 95d00'00\"N is not between -90° and 90°.";
+    // Grid texts were stored as typed: nan, inf, a decimal comma, a
+    // trailing sign, a northing beyond the zone and 10,000 digits reached
+    // the points database.
+    const QString northing = QStringLiteral("Input Northing cannot be empty or not a number.");
+    const QString easting = QStringLiteral("Input Easting cannot be empty or not a number.");
+    QTest::newRow("grid nan") << true << "nan" << "229660.377" << northing;
+    QTest::newRow("grid inf") << true << "6322792.555" << "inf" << easting;
+    QTest::newRow("grid decimal comma") << true << "6322792,555" << "229660.377" << northing;
+    QTest::newRow("grid trailing sign") << true << "6322792.555" << "5-" << easting;
+    QTest::newRow("grid 1e308") << true << "1e308" << "229660.377"
+                                << "lies outside the range of the grid (900000.000 to 19600000.000).";
+    QTest::newRow("grid 10,000 digits") << true << "6322792.555" << QString(10000, QLatin1Char('9')) << easting;
+    QTest::newRow("grid no position") << true << "6322792.555" << "-1e7" << "has no geographic position";
 }
 
 void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack()
 {
-    QFETCH(QString, lat);
-    QFETCH(QString, lng);
+    QFETCH(bool, grid);
+    QFETCH(QString, y);
+    QFETCH(QString, x);
     QFETCH(QString, error);
     Tool t(catalogue());
     t.show();
     QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), int(AngleDMS));
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
-    t.setGeo(QStringLiteral("p"), lat, lng);
-    t.dialog->pushButtonStorePoint2->click();
+    if (grid) {
+        t.setGrid(QStringLiteral("p"), y, x, 92);
+        t.dialog->pushButtonStorePoint1->click();
+    } else {
+        t.setGeo(QStringLiteral("p"), y, x);
+        t.dialog->pushButtonStorePoint2->click();
+    }
+    // The texts are read before the question: only the refusal shows
+    // (before, a Yes to the question came first).
     const auto calls = utmtest::boxes(t.rec);
-    QCOMPARE(calls.size(), 2);
-    QCOMPARE(calls[1].message.title, QStringLiteral("Error"));
-    QCOMPARE(calls[1].message.text, error);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(calls[0].message.text.contains(error), qPrintable(calls[0].message.text));
     QVERIFY(storedRows(t).isEmpty());
     QVERIFY(!t.dialog->pointsBrowser()->isVisible());
 }

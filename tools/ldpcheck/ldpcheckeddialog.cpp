@@ -581,56 +581,62 @@ QList<QLineEdit*> LDPCheckedDialog::resultFields() const
     return fields;
 }
 
+LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPCheckHeights&)>& heightsKnown)
+{
+    const LDPProjectionType type = currentProjection();
+    const QVariant datum = currentDatum();
+    const GeoPosition point = readPointsCoors();
+    // The datum's catalogue facts, looked up once for both steps.
+    const ResolvedDatum resolved(m_dbCoorSysFile, datum);
+
+    LDPCheckPointInput in;
+    in.datumCode = datum;
+    in.geoids = &m_geoids;
+    in.lat = point.lat;
+    in.lon = point.lng;
+    in.reference = comboBoxVertRef->currentIndex() == 0 ? LDPHeightReference::Ellipsoidal
+                                                        : LDPHeightReference::Orthometric;
+    in.height = in.reference == LDPHeightReference::Ellipsoidal
+        ? readInputHeight(lineEditEllipHeight, QStringLiteral("Ellipsoidal height"))
+        : readInputHeight(lineEditOrthoHeight, QStringLiteral("Orthometric height"));
+    LDPCheckHeights heights;
+    if (in.reference == LDPHeightReference::Orthometric) {
+        in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
+        if (in.geoidModel < 0 || in.geoidModel >= LDP_GEOID_MODELS)
+            throw LookupError(QStringLiteral("The default geoid model %1 is not EGM96, EGM2008 or TGM2017.")
+                                  .arg(in.geoidModel));
+        const WaitCursor wait;
+        try {
+            heights = computeLDPCheckHeights(resolved, in);
+        } catch (const GeoidError& e) {
+            throw e.withRemedy(settingsGeoidRemedy());
+        }
+    } else {
+        heights = computeLDPCheckHeights(resolved, in);
+    }
+    if (heightsKnown)
+        heightsKnown(heights);
+
+    LDPDistortionInput d;
+    d.datumCode = datum;
+    d.type = type;
+    d.params = readProjectionParams(type);
+    d.lat = point.lat;
+    d.lon = point.lng;
+    d.ellipsoidalHeight = heights.ellipsoidalHeight;
+    return computeLDPDistortion(resolved, d);
+}
+
 void LDPCheckedDialog::computeLowDistortionProjection()
 {
     computeInto(resultFields(), [&] {
-        const LDPProjectionType type = currentProjection();
-        const QVariant datum = currentDatum();
-        const GeoPosition point = readPointsCoors();
-        // The datum's catalogue facts, looked up once for both steps.
-        const ResolvedDatum resolved(m_dbCoorSysFile, datum);
-
-        LDPCheckPointInput in;
-        in.datumCode = datum;
-        in.geoids = &m_geoids;
-        in.lat = point.lat;
-        in.lon = point.lng;
-        in.reference = comboBoxVertRef->currentIndex() == 0 ? LDPHeightReference::Ellipsoidal
-                                                            : LDPHeightReference::Orthometric;
-        in.height = in.reference == LDPHeightReference::Ellipsoidal
-            ? readInputHeight(lineEditEllipHeight, QStringLiteral("Ellipsoidal height"))
-            : readInputHeight(lineEditOrthoHeight, QStringLiteral("Orthometric height"));
-        LDPCheckHeights heights;
-        if (in.reference == LDPHeightReference::Orthometric) {
-            in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
-            if (in.geoidModel < 0 || in.geoidModel >= LDP_GEOID_MODELS)
-                throw LookupError(QStringLiteral("The default geoid model %1 is not EGM96, EGM2008 or TGM2017.")
-                                      .arg(in.geoidModel));
-            const WaitCursor wait;
-            try {
-                heights = computeLDPCheckHeights(resolved, in);
-            } catch (const GeoidError& e) {
-                throw e.withRemedy(settingsGeoidRemedy());
-            }
-        } else {
-            heights = computeLDPCheckHeights(resolved, in);
-        }
-
         // The heights show before the definition is read, so a definition
         // error leaves them with the point they belong to.
-        const int elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
-        setTextNow(lineEditGeoidHeight, formatFixed(heights.geoidHeight, elevationDecimals));
-        setTextNow(lineEditEllipHeight, formatFixed(heights.ellipsoidalHeight, elevationDecimals));
-
-        LDPDistortionInput d;
-        d.datumCode = datum;
-        d.type = type;
-        d.params = readProjectionParams(type);
-        d.lat = point.lat;
-        d.lon = point.lng;
-        d.ellipsoidalHeight = heights.ellipsoidalHeight;
-        const LDPDistortion r = computeLDPDistortion(resolved, d);
-
+        const LDPDistortion r = checkAtPoint([&](const LDPCheckHeights& heights) {
+            const int elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+            setTextNow(lineEditGeoidHeight, formatFixed(heights.geoidHeight, elevationDecimals));
+            setTextNow(lineEditEllipHeight, formatFixed(heights.ellipsoidalHeight, elevationDecimals));
+        });
         setTextNow(lineEditLDPNorthing, formatFixed(r.northing, 5));
         setTextNow(lineEditLDPEasting, formatFixed(r.easting, 5));
         setTextNow(lineEditCSF, formatFixed(r.combinedScaleFactor, settings().intValue(QStringLiteral("ScaleFactorDecimal"))));
@@ -654,14 +660,12 @@ void LDPCheckedDialog::storeLDPToDatabase()
             return;
         const LDPProjectionType type = currentProjection();
         const QVariant datum = currentDatum();
-        // Only a definition that every tool listing it can use is stored: its
-        // values read, and PROJ takes it on the datum.
-        const ProjectionParameters params = readProjectionParams(type);
-        try {
-            ldpDefinitionSet(m_dbCoorSysFile, datum, type, params);
-        } catch (const Error& e) {
-            throw LookupError(QStringLiteral("The LDP is not stored: %1").arg(e.message()));
-        }
+        // Only a definition that every tool listing it can use is stored:
+        // Compute must take it at the check point (its values read, PROJ
+        // builds it on the datum and gives finite results there); otherwise
+        // Compute's own message shows and no row is added. The fields and
+        // results stay as they are.
+        checkAtPoint();
 
         const int format = comboBoxAngleFormat1->currentIndex();
         LDPFieldTexts texts;
@@ -693,7 +697,6 @@ void LDPCheckedDialog::storePointToDatabase()
         point.PointName = lineEditPointName->text().trimmed();
         point.AngleFormat = comboBoxAngleFormat2->currentIndex();
         point.VertRef = comboBoxVertRef->currentIndex();
-        point.Height = (point.VertRef == 0 ? lineEditEllipHeight : lineEditOrthoHeight)->text().trimmed();
         const QVariant datum = currentDatum();
         point.DatumCode = datum.toInt();
         point.PointGroup = 0;
@@ -704,8 +707,13 @@ void LDPCheckedDialog::storePointToDatabase()
                       MessageIcon::Warning);
             return;
         }
-        if (!storableGeographicTexts(this, point.Y, point.X, point.AngleFormat))
-            return;
+        const StorableTexts texts = storableGeographic(point.Y, point.X, point.AngleFormat);
+        point.Y = texts.y;
+        point.X = texts.x;
+        // The height as Compute reads it (within ±100 km), or none.
+        point.Height = point.VertRef == 0
+            ? storableHeight(lineEditEllipHeight->text(), QStringLiteral("Ellipsoidal height"))
+            : storableHeight(lineEditOrthoHeight->text(), QStringLiteral("Orthometric height"));
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);
         if (!crs)
             throw LookupError(QStringLiteral("The geographic system of datum %1 cannot be found; nothing is stored.")

@@ -6,8 +6,10 @@
 // LDP at that point (core/compute/ldpdistortion.h): grid northing and easting, the
 // combined scale factor and the distortion in ppm.
 //
-// The definition is stored in the LDP database only when it reads and PROJ
-// accepts it on the datum; the check point is stored in the points database.
+// The definition is stored in the LDP database only when Compute takes it at
+// the check point (its values read, PROJ builds it on the datum and gives
+// finite results there), with the values read (core/stores/ldpstore.h); the
+// check point is stored in the points database.
 // A stored LDP dropped from the LDP browser is read whole before any field
 // changes (core/stores/ldprecord.h); a stored geographic point fills the check
 // point. The map and KML buttons, enabled by a complete computation and
@@ -28,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -174,6 +177,13 @@ private:
     QVariant currentDatum() const;
     // The check point's latitude and longitude on the datum, in degrees.
     GeoPosition readPointsCoors() const;
+    // What Compute reads and computes: the check point and its heights,
+    // then the definition and its distortion there. `heightsKnown` (Compute
+    // shows them) runs once the heights are known, before the definition is
+    // read. Throws the readers' errors naming the field, and the
+    // computation's (PROJ refusing the definition or the point, a result
+    // that is not finite, a missing geoid grid).
+    LDPDistortion checkAtPoint(const std::function<void(const LDPCheckHeights&)>& heightsKnown = {});
     // The LDP grid point, combined factor, distortion and geoid height, and
     // the ellipsoidal height for orthometric input: emptied before a
     // computation and when a dropped LDP or check point is applied.

@@ -319,10 +319,10 @@ std::optional<double> LDPDesignDialog::readInputAngle(QComboBox* cmbangform, QLi
     }
 }
 
-std::optional<double> LDPDesignDialog::readInputDecimal(QLineEdit* ledit, const QString& deciname)
+std::optional<double> LDPDesignDialog::readInputHeight(QLineEdit* ledit, const QString& name)
 {
     try {
-        return qm::readInputDecimal(ledit, deciname);
+        return qm::readInputHeight(ledit, name);
     } catch (const InputDecimalError& e) {
         showError(e.message());
         ledit->setFocus();
@@ -383,16 +383,11 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
         if (!centre)
             return;
         const bool orthometric = vertref == int(LDPHeightReference::Orthometric);
-        std::optional<double> height;
-        QLineEdit* heightEdit = orthometric ? lineEditOrthoHeight : lineEditEllHeight;
-        try {
-            height = readInputHeight(heightEdit, orthometric ? QStringLiteral("Orthometric Height")
-                                                             : QStringLiteral("Ellipsoidal Height"));
-        } catch (const InputDecimalError& e) {
-            showError(e.message());
-            heightEdit->setFocus();
+        const std::optional<double> height =
+            readInputHeight(orthometric ? lineEditOrthoHeight : lineEditEllHeight,
+                            orthometric ? QStringLiteral("Orthometric Height") : QStringLiteral("Ellipsoidal Height"));
+        if (!height)
             return;
-        }
 
         LDPDesignInput input;
         input.datumCode = getDatumCode(comboBoxDatum);
@@ -444,7 +439,8 @@ void LDPDesignDialog::storePointToDatabase()
         if (!confirmGeographicStore())
             return;
         const int format = comboBoxAngleFormat->currentIndex();
-        const std::optional<double> height = readInputDecimal(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));
+        // Read as Compute reads it: a height it refuses is never stored.
+        const std::optional<double> height = readInputHeight(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));
         if (!height)
             return;
         const QVariant datum = getDatumCode(comboBoxDatum);
@@ -457,10 +453,11 @@ void LDPDesignDialog::storePointToDatabase()
         if (!datumOk)
             return showError(QStringLiteral("Choose a datum before storing the point."));
 
+        const StorableTexts texts = storableGeographic(lineEditCenLat->text(), lineEditCenLong->text(), format);
         GeoProjRecord point;
         point.PointName = centre->name;
-        point.Y = lineEditCenLat->text().trimmed();
-        point.X = lineEditCenLong->text().trimmed();
+        point.Y = texts.y;
+        point.X = texts.x;
         point.Height = shortestFloatText(*height);
         point.VertRef = int(LDPHeightReference::Ellipsoidal);
         point.PointGroup = int(PointType::Geographic);

@@ -128,7 +128,9 @@ private:
     // The readers show their "Error" box and put the focus on the field;
     // no value then.
     std::optional<double> readInputAngle(QComboBox* cmbangform, QLineEdit* ledit, const QString& angname);
-    std::optional<double> readInputDecimal(QLineEdit* ledit, const QString& deciname);
+    // A height within ±100 km (qm::readInputHeight), as Compute and Store
+    // read it.
+    std::optional<double> readInputHeight(QLineEdit* ledit, const QString& name);
     // Both angles are read (two boxes for two bad fields, latitude first).
     std::optional<LDPDesignCentre> readPointsCoors();
     // The centre on WGS 84 (lat, lng); no value after a message.

@@ -570,8 +570,9 @@ void TransformCoorsDialog::storePoint(int index)
             if (point.Y.isEmpty() || point.X.isEmpty())
                 return refuse(QStringLiteral("Latitude or Longitude cannot be empty."));
             point.AngleFormat = p.comboBoxAngFormat->currentIndex();
-            if (!storableGeographicTexts(this, point.Y, point.X, point.AngleFormat))
-                return;
+            const StorableTexts texts = storableGeographic(point.Y, point.X, point.AngleFormat);
+            point.Y = texts.y;
+            point.X = texts.x;
             point.CRS = int(*crs);
         } else {
             point.Y = p.lineEditN->text().trimmed();
@@ -583,6 +584,14 @@ void TransformCoorsDialog::storePoint(int index)
             const auto system = parseRecordInteger(currentData(p.comboBoxSystem).toString());
             if (!system)
                 return refuse(QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
+            // Only a point that lies in its system, as a transformation
+            // from this panel reads it.
+            const StorableTexts texts = storableGrid(point.Y, point.X, [&](double e, double n) {
+                const PanelSystem own = readPanelSystem(index);
+                transformBetweenSets(own.set, SetCoordinates::Grid, own.set, SetCoordinates::Geographic, e, n);
+            });
+            point.Y = texts.y;
+            point.X = texts.x;
             point.CRS = *system;
             point.AngleFormat = -1;
         }

@@ -444,12 +444,19 @@ void UTM2GeoDialog::refreshPointsBrowser()
         geoprojcoorsdb->refreshTableView();
 }
 
+// Both stores read their texts before they ask: a point that cannot be
+// stored is refused at once, and a Yes always stores.
 void UTM2GeoDialog::storePointGeoToDatabase()
 {
     guarded([&] {
+        const QString lat = lineEditLat->text().trimmed();
+        const QString lon = lineEditLong->text().trimmed();
+        if (lat.isEmpty() || lon.isEmpty())
+            return showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
+        const int format = comboBoxAngFormat->currentIndex();
+        storableGeographic(lat, lon, format);
         if (!confirmGeographicStore()
-            || !storeWgs84GeographicPoint(this, m_dbFile, lineEditName2->text(), lineEditLat->text(),
-                                          lineEditLong->text(), comboBoxAngFormat->currentIndex()))
+            || !storeWgs84GeographicPoint(this, m_dbFile, lineEditName2->text(), lat, lon, format))
             return;
         refreshPointsBrowser();
         geoprojcoorsdb->show();
@@ -459,12 +466,6 @@ void UTM2GeoDialog::storePointGeoToDatabase()
 void UTM2GeoDialog::storePointUTMToDatabase()
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store grid point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
-            return;
         const QString name = lineEditName1->text().trimmed();
         const QString sn = lineEditN->text().trimmed();
         const QString se = lineEditE->text().trimmed();
@@ -480,7 +481,19 @@ void UTM2GeoDialog::storePointUTMToDatabase()
             showError(QStringLiteral("Northing and Easting cannot be empty."), QStringLiteral("Input Error"));
             return;
         }
-        if (!insertPoint(name, sn, se, int(PointType::Projected), crs, -1))
+        // Read back as a conversion reads it: numbers within the zone's
+        // northings whose position converts back to them.
+        const StorableTexts texts = storableGrid(sn, se, [&](double e, double n) {
+            gridToGeographicChecked(ProjObject::fromEpsg(crs), wgs84(), e, n,
+                                    utmNorthingRange(crs > UTM_SOUTH_BASE_CODE));
+        });
+        const auto answer = interaction().question(
+            nullptr, QStringLiteral("Store point to Geo Database."),
+            QStringLiteral("Do you want to store grid point coordinates to Geo Database ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+        if (answer != QMessageBox::Yes)
+            return;
+        if (!insertPoint(name, texts.y, texts.x, int(PointType::Projected), crs, -1))
             return;
         refreshPointsBrowser();
     });

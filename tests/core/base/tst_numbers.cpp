@@ -15,6 +15,8 @@ private Q_SLOTS:
     void parseNumber();
     void parseNumberSpecialValues();
     void parseNumberIgnoresLocale();
+    void withAsciiDigits_data();
+    void withAsciiDigits();
 };
 
 void TestNumbers::formatFixed_data()
@@ -131,6 +133,32 @@ void TestNumbers::parseNumberIgnoresLocale()
     QCOMPARE(qm::parseNumber(u"1.5"), 1.5);
     QVERIFY(!qm::parseNumber(u"1,5"));
     QVERIFY(!qm::parseNumber(u"1.000,5"));
+}
+
+void TestNumbers::withAsciiDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("full-width") << QStringLiteral("１２３.５") << "123.5";
+    QTest::newRow("Arabic-Indic") << QStringLiteral("١.٠٠٠٠٢") << "1.00002";
+    QTest::newRow("Thai DMS keeps its marks") << QStringLiteral("๑๓°๓๐'๐.๕\"N") << QStringLiteral("13°30'0.5\"N");
+    QTest::newRow("digits 0-9 and letters unchanged") << "-1.5e+3 nan" << "-1.5e+3 nan";
+    // A digit outside the basic plane is a surrogate pair: one digit.
+    QTest::newRow("mathematical bold digits") << QString::fromUcs4(U"\U0001D7D7\U0001D7CE") << "90";
+    QTest::newRow("unpaired surrogate kept") << QString(QChar(0xD835)) + QStringLiteral("٧")
+                                             << QString(QChar(0xD835)) + QStringLiteral("7");
+}
+
+void TestNumbers::withAsciiDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString ascii = qm::withAsciiDigits(text);
+    QCOMPARE(ascii, expected);
+    // The same number either way.
+    QCOMPARE(qm::parseNumber(ascii).has_value(), qm::parseNumber(text).has_value());
+    if (const auto v = qm::parseNumber(text))
+        QCOMPARE(*qm::parseNumber(ascii), *v);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -96,20 +96,39 @@ void TestLDPStore::storedRowHoldsTheSlots_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("expected"); // PROJECTION, method, then code:value:unit of the slots
     QTest::addColumn<QString>("valueTypes");
+    // lat0, lon0, azimuth, skew, k0, FE, FN as typed; empty: the type's texts above.
+    QTest::addColumn<QStringList>("typed");
 
     QTest::newRow("TM in DMS") << 0 << 1
                                << "0 9807 8801:13°30'0.00000\"N:10001 8802:101°30'0.00000\"E:10001 8805:1.00002:9201 "
                                   "8806:50000.0:9001 8807:0.0:9001 :: ::"
-                               << "text text real real real null null";
+                               << "text text real real real null null" << QStringList();
     QTest::newRow("LCC in degrees") << 2 << 0
                                     << "2 9801 8801:15.0:10000 8802:102.25:10000 8805:1.00001:9201 8806:200000.0:9001 "
                                        "8807:100000.0:9001 :: ::"
-                                    << "real real real real real null null";
+                                    << "real real real real real null null" << QStringList();
     QTest::newRow("OM in DM") << 1 << 2
                               << "1 9812 8806:50000.0:9001 8807:10000.0:9001 8811:13°30.00000000'N:10002 "
                                  "8812:101°30.00000000'E:10002 8813:30°0.00000000':10002 "
                                  "8814:-30°0.00000000':10002 8815:1.00002:9201"
-                              << "real real text text text text real";
+                              << "real real text text text text real" << QStringList();
+    // The values read are stored: a DMS text with digits 0-9, numbers as
+    // numbers. Before, the typed texts stayed texts in the real columns and
+    // every tool refused the LDP ("Not a number: '５００００'").
+    QTest::newRow("TM in DMS, digits of other scripts")
+        << 0 << 1
+        << "0 9807 8801:13°30'0.00000\"N:10001 8802:101°30'0.00000\"E:10001 8805:1.00002:9201 "
+           "8806:50000.0:9001 8807:0.0:9001 :: ::"
+        << "text text real real real null null"
+        << QStringList{QStringLiteral("๑๓°๓๐'๐.๐๐๐๐๐\"N"), QStringLiteral("๑๐๑°๓๐'๐.๐๐๐๐๐\"E"), QString(), QString(),
+                       QStringLiteral("١.٠٠٠٠٢"), QStringLiteral("５００００"), QStringLiteral("٠")};
+    QTest::newRow("LCC in degrees, underscores and blanks")
+        << 2 << 0
+        << "2 9801 8801:15.0:10000 8802:102.25:10000 8805:1.00001:9201 8806:200000.0:9001 "
+           "8807:100000.0:9001 :: ::"
+        << "real real real real real null null"
+        << QStringList{QStringLiteral("1_5"), QStringLiteral(" 102.25"), QString(), QString(),
+                       QStringLiteral("1.00001"), QStringLiteral("200_000"), QStringLiteral("1e5")};
 }
 
 void TestLDPStore::storedRowHoldsTheSlots()
@@ -118,9 +137,12 @@ void TestLDPStore::storedRowHoldsTheSlots()
     QFETCH(int, format);
     QFETCH(QString, expected);
     QFETCH(QString, valueTypes);
+    QFETCH(QStringList, typed);
 
     const auto t = static_cast<LDPProjectionType>(type);
-    const LDPFieldTexts& texts = type == 0 ? TM_DMS : type == 2 ? LCC_DD : OM_DM;
+    const LDPFieldTexts texts = !typed.isEmpty()
+        ? LDPFieldTexts{typed[0], typed[1], typed[2], typed[3], typed[4], typed[5], typed[6]}
+        : type == 0 ? TM_DMS : type == 2 ? LCC_DD : OM_DM;
     // 2026-01-05 10:15:30 local time, no fraction.
     const auto when = std::chrono::system_clock::time_point(
         std::chrono::seconds(QDateTime(QDate(2026, 1, 5), QTime(10, 15, 30)).toSecsSinceEpoch()));
