@@ -85,11 +85,12 @@ QString storableHeight(const QString& height, const QString& name);
 std::optional<StorableTexts> storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon,
                                                      int format);
 
-// Stores the latitude and longitude texts (trimmed) as a WGS 84 geographic
-// point in AngleFormat `format`. An empty latitude or longitude gets the
-// "Input Error" warning on `dialog`, a text that does not read back the
-// "Error" box of storableGeographicTexts, a failed insert the "Error" box;
-// true when a row was stored (the caller then refreshes its points browser).
+// Stores the latitude and longitude texts (as storableGeographic gives
+// them) as a WGS 84 geographic point in AngleFormat `format`. An empty
+// latitude or longitude gets the "Input Error" warning on `dialog`, a text
+// that does not read back the "Error" box of storableGeographicTexts, a
+// failed insert the "Error" box; true when a row was stored (the caller
+// then refreshes its points browser).
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
                                const QString& lon, int format);
 
