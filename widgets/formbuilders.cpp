@@ -1,9 +1,10 @@
 #include "widgets/formbuilders.h"
 
+#include "core/base/validators.h"
+
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QLocale>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <cmath>
@@ -12,11 +13,7 @@ namespace qm {
 
 QDoubleValidator* makeNumberValidator(QObject* parent)
 {
-    auto* validator = new QDoubleValidator(parent);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    validator->setLocale(c);
-    return validator;
+    return new NumberFieldValidator(parent);
 }
 
 QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QString& image, double ratio,

@@ -102,7 +102,9 @@ Edit* addEditRow(QGridLayout* grid, int row, QLabel*& label, QStringView labelNa
 }
 
 // A validator for plain number fields (northing, easting, heights): any
-// real number in the C locale, no group separators. Owned by `parent`.
+// real number in the C locale, no group separators; a decimal comma is kept
+// as typed for the reader to refuse (NumberFieldValidator in
+// core/base/validators.h). Owned by `parent`.
 QDoubleValidator* makeNumberValidator(QObject* parent);
 
 // A button of fixed size showing `image` at 16 x ratio pixels, named

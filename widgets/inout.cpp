@@ -66,10 +66,11 @@ QString unreadAngleMessage(const QString& name, QStringView text, int format)
     const QString formatName = angleFormatName(format);
     if (t.isEmpty() || formatName.isEmpty())
         return inputMessage(name);
+    if (format == AngleDegree && isDecimalCommaNumber(t))
+        return decimalCommaMessage(QStringLiteral("Input ") + name, t);
     if (minutesOrSecondsReach60(t, format))
         return minutesSecondsMessage(QStringLiteral("Input ") + name, t);
-    return QStringLiteral("Input %1 %2 is not a %3 angle.")
-        .arg(name, t.toString(), formatName);
+    return QStringLiteral("Input %1 %2 is not a %3 angle.").arg(name, quotedText(t), formatName);
 }
 
 double readInputAngleText(int format, QStringView text, const QString& angname)
@@ -84,7 +85,10 @@ double readInputAngleText(int format, QStringView text, const QString& angname)
 
 double readInputDecimalText(QStringView text, const QString& deciname)
 {
-    const std::optional<double> value = readFiniteNumber(text.trimmed());
+    const QStringView t = text.trimmed();
+    const std::optional<double> value = readFiniteNumber(t);
+    if (!value && isDecimalCommaNumber(t))
+        throw InputDecimalError(decimalCommaMessage(QStringLiteral("Input ") + deciname, t));
     if (!value)
         throw InputDecimalError(inputMessage(deciname));
     return *value;
@@ -113,7 +117,7 @@ double readInputHeightText(QStringView text, const QString& name)
     if (!(std::fabs(h) <= HEIGHT_LIMIT_M))
         throw InputDecimalError(QStringLiteral("Input %1 %2 m is beyond \u00b1100 km; type a height between "
                                                "-100000 and 100000 m.")
-                                    .arg(name, text.trimmed().toString()));
+                                    .arg(name, quotedText(text)));
     return h;
 }
 

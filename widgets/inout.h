@@ -31,8 +31,10 @@ std::optional<double> readLongitudeText(QStringView text, int format);
 QString inputMessage(const QString& name);
 
 // Why the angle text of the field `name` gives no angle in AngleFormat
-// `format` (blanks around the text ignored):
+// `format` (blanks around the text ignored; the text as quotedText gives it):
 //   an empty text, or a format other than 0, 1, 2: inputMessage;
+//   decimal degrees typed with a decimal comma: decimalCommaMessage,
+//     "Input Latitude 12,5: use a point as the decimal separator.";
 //   DMS or DM minutes or seconds of 60 or more:
 //     "Input Latitude 13d65'00"N: minutes and seconds must be less than 60.";
 //   any other text: "Input Latitude 95d00'00"N is not a Degree angle." (the
@@ -50,9 +52,11 @@ double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const
 
 // The number in the line edit, in the field's own unit. Blanks around the
 // text are ignored; no range is checked. Throws InputDecimalError with
-// "Input <deciname> cannot be empty or not a number." when the text is no
-// number or one that is not finite ("nan", "inf", "1e999"), so such a value
-// never reaches a formula. Changes nothing in the widgets.
+// "Input <deciname> 12,5: use a point as the decimal separator." for a
+// number typed with a decimal comma (never read as another number), and
+// with "Input <deciname> cannot be empty or not a number." when the text is
+// no number or one that is not finite ("nan", "inf", "1e999"), so such a
+// value never reaches a formula. Changes nothing in the widgets.
 double readInputDecimal(const QLineEdit* ledit, const QString& deciname);
 
 // The same readers for a text that comes from elsewhere than a line edit (a

@@ -16,15 +16,43 @@
 
 namespace qm {
 
+// The longest text a message repeats as the user typed it: a longer text is
+// cut after this many characters and "…" follows, so that a pasted page of
+// digits does not make a message box of a page.
+inline constexpr qsizetype QUOTED_TEXT_LIMIT = 40;
+
+// A typed text as every message repeats it: blanks around it dropped, at
+// most its first QUOTED_TEXT_LIMIT characters (a character outside the basic
+// plane is never cut in two) and then "…".
+inline QString quotedText(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() <= QUOTED_TEXT_LIMIT)
+        return t.toString();
+    qsizetype n = QUOTED_TEXT_LIMIT;
+    if (t[n - 1].isHighSurrogate())
+        --n;
+    return t.first(n).toString() + QChar(0x2026);
+}
+
+// "<subject> <text>: use a point as the decimal separator.": the message for
+// a number typed with a decimal comma (isDecimalCommaNumber in
+// core/base/numbers.h), in the same words in every window ("Input
+// Orthometric Height 12,5: ...").
+inline QString decimalCommaMessage(const QString& subject, QStringView text)
+{
+    return QStringLiteral("%1 %2: use a point as the decimal separator.").arg(subject, quotedText(text));
+}
+
 // "<subject> <text> is not between -<limit>° and <limit>°.": the message for a
 // latitude (limit 90) or longitude (limit 180) that reads but lies beyond its
-// limit, with the text as the user gave it (blanks around it dropped). Every
+// limit, with the text as the user gave it (quotedText). Every
 // window and file reader says it in these words ("Input Latitude 95 ...",
 // "Row 4: latitude 95 ...").
 inline QString angleRangeMessage(const QString& subject, QStringView text, int limit)
 {
     return QStringLiteral("%1 %2 is not between -%3\u00b0 and %3\u00b0.")
-        .arg(subject, text.trimmed().toString(), QString::number(limit));
+        .arg(subject, quotedText(text), QString::number(limit));
 }
 
 // "<subject> <text>: minutes and seconds must be less than 60.": the message
@@ -33,8 +61,7 @@ inline QString angleRangeMessage(const QString& subject, QStringView text, int l
 // "Row 3: longitude 0d60'00\"E: ...").
 inline QString minutesSecondsMessage(const QString& subject, QStringView text)
 {
-    return QStringLiteral("%1 %2: minutes and seconds must be less than 60.")
-        .arg(subject, text.trimmed().toString());
+    return QStringLiteral("%1 %2: minutes and seconds must be less than 60.").arg(subject, quotedText(text));
 }
 
 // The name of an AngleFormat in messages: "Degree", "DMS", "DM" (the empty

@@ -334,4 +334,13 @@ std::optional<double> parseNumber(QStringView textView)
     return negative ? -value : value;
 }
 
+bool isDecimalCommaNumber(QStringView text)
+{
+    if (text.count(u',') != 1 || text.contains(u'.'))
+        return false;
+    QString withPoint = text.toString();
+    withPoint.replace(u',', u'.');
+    return parseNumber(withPoint).has_value();
+}
+
 } // namespace qm

@@ -35,6 +35,14 @@ QString shortestFloatText(double value);
 // the value check that it is finite.
 std::optional<double> parseNumber(QStringView text);
 
+// Whether the text is a number typed with a decimal comma: one comma, no
+// point, and parseNumber reads it once the comma is a point ("12,5",
+// "-0,25e3", ",5"). The program never reads such a text (the comma is
+// neither its decimal point nor a thousands separator, and never dropped);
+// the readers name it in their message. False for any other text
+// ("1,000.5", "1,2,3", "12.5").
+bool isDecimalCommaNumber(QStringView text);
+
 // The shortest text that reads back as the same double, for messages that
 // name a value: "1000", "0.1", "1e+10", "-2.5e-07"; "inf", "-inf", "nan".
 QString shortestText(double value);

@@ -23,7 +23,9 @@ namespace {
 // The parts of the notations. Degrees take any number of digits (their
 // limit is the reader's to check); minutes and whole seconds one or two,
 // as written in any angle notation.
-const QString DECIMAL = QStringLiteral("(?:\\d+(?:\\.\\d*)?|\\.\\d*)");
+// Decimal degrees take a comma where the point stands, so that a decimal
+// comma stays in the field (dropped, "13,5" would read 135).
+const QString DECIMAL = QStringLiteral("(?:\\d+(?:[.,]\\d*)?|[.,]\\d*)");
 const QString DEGREES = QStringLiteral("-?\\d+");
 const QString DEGREE_SEP = QStringLiteral("(?:[ :\u00B0d]|\\s)");
 const QString MINUTE_SEP = QStringLiteral("(?:[ :'m]|\\s)");
@@ -87,6 +89,23 @@ QValidator::State AngleFieldValidator::validate(QString& input, int& pos) const
     // the computation to refuse by its range.
     const QRegularExpressionMatch m = m_notation.match(input, 0, QRegularExpression::PartialPreferCompleteMatch);
     return m.hasMatch() || m.hasPartialMatch() ? Intermediate : Invalid;
+}
+
+NumberFieldValidator::NumberFieldValidator(QObject* parent)
+    : QDoubleValidator(parent),
+      m_withComma(QRegularExpression::anchoredPattern(QStringLiteral("[-+0-9.,eE]*")))
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    setLocale(c);
+}
+
+QValidator::State NumberFieldValidator::validate(QString& input, int& pos) const
+{
+    const State state = QDoubleValidator::validate(input, pos);
+    if (state != Invalid || !input.contains(u','))
+        return state;
+    return m_withComma.match(input).hasMatch() ? Intermediate : Invalid;
 }
 
 void setRegEx(QLineEdit* edit, QStringView pattern)

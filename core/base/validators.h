@@ -23,6 +23,7 @@
 
 #include <QStringView>
 
+#include <QDoubleValidator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -67,7 +68,8 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 // says; a text the pattern refuses is intermediate when the whole text is,
 // or begins, a well-formed angle of the pattern's notation without its
 // limits, invalid otherwise. The notations: decimal degrees (any number of
-// digits before and after the point, a sign where the pattern has one),
+// digits before and after the point or a decimal comma, which the reader
+// refuses by name, a sign where the pattern has one),
 // degrees minutes seconds and degrees decimal minutes (degrees of any
 // number of digits, minutes and whole seconds of one or two digits, the
 // pattern's separators, hemisphere letters and seconds marks, a point or a
@@ -80,6 +82,21 @@ public:
 
 private:
     QRegularExpression m_notation; // anchored; no pattern without a notation
+};
+
+// The validator of a plain number field (northing, easting, height, radius):
+// any real number in the C locale without group separators, as
+// QDoubleValidator takes it. A text with a comma in it stays in the field as
+// typed (intermediate) while it is made only of the characters of a number
+// and commas, so a decimal comma is kept for the reader to refuse by name;
+// refused, the keystroke would join "12,5" into 125.
+class NumberFieldValidator : public QDoubleValidator {
+public:
+    explicit NumberFieldValidator(QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    QRegularExpression m_withComma; // anchored
 };
 
 // Puts a new AngleFieldValidator for `pattern` on `edit` (owned by the

@@ -371,6 +371,15 @@ std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const Projectio
     return out;
 }
 
+// The mean latitude of a ring's vertices (their y), 0 for none.
+double meanLatitude(const std::vector<PlanePoint>& points)
+{
+    double sum = 0.0;
+    for (const PlanePoint& p : points)
+        sum += p.y;
+    return points.empty() ? 0.0 : sum / double(points.size());
+}
+
 } // namespace
 
 double AreaResult::area(const QString& key) const
@@ -643,26 +652,44 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         QList<int> zones{zn1};
         if (zn2 != zn1)
             zones.append(zn2);
-        QList<PcsCodeName> systems;
-        for (int zone : zones) {
-            const std::optional<PcsCodeName> pcs = queryPCSfromUTMZoneNo(dbCoorSysFile, zone);
-            if (!pcs)
-                throw LatitudeLongitudeError(polygonmessages::NO_UTM_ZONE);
-            systems.append(*pcs);
-        }
-        for (const PcsCodeName& pcs : systems) {
-            const ProjectionSet utm = utmSet(pcs.code);
-            const SystemTransformer toGrid(set, SetCoordinates::Geographic, utm, SetCoordinates::Grid);
-            std::vector<PlanePoint> gridPoints;
-            const RingSums sums = transformedSums(points, toGrid, keep ? &gridPoints : nullptr);
-            gridCentroid = sums.centroid();
-            centroidSet = utm;
-            result.grid.append({QString::number(pcs.code), keep ? ring.withPoints(std::move(gridPoints)) : PolygonRing()});
-            result.gridMetresPerUnit.append(1.0);
-            gridAreas.append(sums.area());
-        }
-        result.centroid = transformBetweenSets(*centroidSet, SetCoordinates::Grid, set, SetCoordinates::Geographic,
-                                               gridCentroid.x, gridCentroid.y);
+        // The UTM systems of the zones in one hemisphere, the grid rings and
+        // areas in them, and the centroid of the last one.
+        const auto gridPass = [&](UtmHemisphere hemisphere) {
+            QList<PcsCodeName> systems;
+            for (int zone : zones) {
+                const std::optional<PcsCodeName> pcs = queryPCSfromUTMZoneNo(dbCoorSysFile, zone, hemisphere);
+                if (!pcs)
+                    throw LatitudeLongitudeError(polygonmessages::NO_UTM_ZONE);
+                systems.append(*pcs);
+            }
+            result.grid.clear();
+            result.gridMetresPerUnit.clear();
+            gridAreas.clear();
+            for (const PcsCodeName& pcs : systems) {
+                const ProjectionSet utm = utmSet(pcs.code);
+                const SystemTransformer toGrid(set, SetCoordinates::Geographic, utm, SetCoordinates::Grid);
+                std::vector<PlanePoint> gridPoints;
+                const RingSums sums = transformedSums(points, toGrid, keep ? &gridPoints : nullptr);
+                gridCentroid = sums.centroid();
+                centroidSet = utm;
+                result.grid.append(
+                    {QString::number(pcs.code), keep ? ring.withPoints(std::move(gridPoints)) : PolygonRing()});
+                result.gridMetresPerUnit.append(1.0);
+                gridAreas.append(sums.area());
+            }
+            result.centroid = transformBetweenSets(*centroidSet, SetCoordinates::Grid, set,
+                                                   SetCoordinates::Geographic, gridCentroid.x, gridCentroid.y);
+        };
+        // The grid systems are those of the centroid's hemisphere (a southern
+        // polygon in the northern system had negative northings). The
+        // vertices' mean latitude tells it before the one pass over them; a
+        // polygon across the equator whose centroid lies on the other side
+        // than that mean is passed over once more.
+        const UtmHemisphere guess = meanLatitude(points) < 0.0 ? UtmHemisphere::South : UtmHemisphere::North;
+        gridPass(guess);
+        const UtmHemisphere hemisphere = result.centroid.y < 0.0 ? UtmHemisphere::South : UtmHemisphere::North;
+        if (hemisphere != guess)
+            gridPass(hemisphere);
         result.wgs84 = ring.withPoints(transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic)));
     } else {
         result.crscode = input.choice.systemCode.toLongLong();

@@ -16,7 +16,9 @@
 //                     converted from the system's linear unit to square
 //                     metres (a foot system gives square metres, too). For
 //                     geographic input these are the one or two WGS 84 UTM
-//                     zones the polygon lies in, else the chosen system.
+//                     zones the polygon lies in, in the hemisphere of its
+//                     centroid (32719 at 33°S 70°W, not 32619), else the
+//                     chosen system.
 //
 // The height h is the height above the datum's own ellipsoid
 // (core/crs/ellipsoidheight.h): the typed ellipsoidal height, or from an

@@ -636,16 +636,23 @@ std::optional<QString> queryCRSNamefromDatumCode(const QString& dbCoorSysFile, c
     });
 }
 
-std::optional<PcsCodeName> queryPCSfromUTMZoneNo(const QString& dbCoorSysFile, double zoneno)
+std::optional<PcsCodeName> queryPCSfromUTMZoneNo(const QString& dbCoorSysFile, double zoneno,
+                                                 UtmHemisphere hemisphere)
 {
     const double cm = zoneno * 6.0 - 183.0;
     const qint64 key = detail::integerKey(QVariant(cm));
     return guarded<std::optional<PcsCodeName>>(std::nullopt, [&]() -> std::optional<PcsCodeName> {
         Connection c(dbCoorSysFile);
-        const Row row = firstRow(c,
-                                 "SELECT * FROM pcs WHERE SOURCE_GEOGCRS_CODE = 4326 AND COORD_OP_METHOD_CODE = 9807 "
-                                 "AND COORD_SYS_CODE = 4400 AND PARAMETER_VALUE_2 = ?",
-                                 {key});
+        const char* sql = "SELECT * FROM pcs WHERE SOURCE_GEOGCRS_CODE = 4326 AND COORD_OP_METHOD_CODE = 9807 "
+                          "AND COORD_SYS_CODE = 4400 AND PARAMETER_VALUE_2 = ?";
+        QVariantList binds{key};
+        if (hemisphere != UtmHemisphere::Any) {
+            // The false northing (slot 5 of method 9807) tells the hemisphere.
+            sql = "SELECT * FROM pcs WHERE SOURCE_GEOGCRS_CODE = 4326 AND COORD_OP_METHOD_CODE = 9807 "
+                  "AND COORD_SYS_CODE = 4400 AND PARAMETER_VALUE_2 = ? AND PARAMETER_VALUE_5 = ?";
+            binds.append(hemisphere == UtmHemisphere::South ? 10000000.0 : 0.0);
+        }
+        const Row row = firstRow(c, sql, binds);
         const QVariant code = row.value(QStringLiteral("COORD_REF_SYS_CODE"));
         const QVariant name = row.value(QStringLiteral("COORD_REF_SYS_NAME"));
         if (code.isNull() || name.isNull())

@@ -109,9 +109,16 @@ std::optional<qint64> queryGCSfromDatumCode(const QString& dbCoorSysFile, const 
 std::optional<QString> queryDatumName(const QString& dbCoorSysFile, const QVariant& datumcode);
 std::optional<QString> queryCRSNamefromDatumCode(const QString& dbCoorSysFile, const QVariant& dcode);
 
+// The hemisphere of a UTM system: any (the first row, whichever it is),
+// northern (false northing 0) or southern (false northing 10,000,000 m).
+enum class UtmHemisphere { Any, North, South };
+
 // The first WGS 84 UTM system (method 9807, easting/northing in metres) whose
-// central meridian is zoneno * 6 - 183.
-std::optional<PcsCodeName> queryPCSfromUTMZoneNo(const QString& dbCoorSysFile, double zoneno);
+// central meridian is zoneno * 6 - 183, of the hemisphere asked for (by its
+// false northing): zone 19 gives 32619 "WGS 84 / UTM zone 19N" for Any and
+// North, 32719 "WGS 84 / UTM zone 19S" for South.
+std::optional<PcsCodeName> queryPCSfromUTMZoneNo(const QString& dbCoorSysFile, double zoneno,
+                                                 UtmHemisphere hemisphere = UtmHemisphere::Any);
 
 // Name of a projected system.
 std::optional<QString> queryPCSfromCRSCode(const QString& dbCoorSysFile, const QVariant& crscode);

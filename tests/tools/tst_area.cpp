@@ -126,6 +126,7 @@ private Q_SLOTS:
     void unitsReExpressTheStoredAreas();
     void ldpSquare();
     void twoZonesGiveTwoGridSystems();
+    void southernPolygonGetsTheSouthernZone();
     void inputErrors_data();
     void inputErrors();
     void orthometricHeightFillsTheFields();
@@ -386,6 +387,28 @@ void TestArea::twoZonesGiveTwoGridSystems()
     QCOMPARE(d.lineEditArea2->text(), QStringLiteral("96969803.745"));
 }
 
+// A polygon south of the equator gets the southern UTM system of its zone:
+// before, Santiago (33°26'S 70°37'W) was computed in "WGS 84 / UTM zone
+// 19N" (32619), with northings of -3.7e6. The area is the same in both.
+//   printf -- "-33.45 -70.65\n-33.45 -70.60\n-33.42 -70.59\n-33.41 -70.64\n" |
+//     cs2cs -f %.12f EPSG:4326 EPSG:32719, then the shoelace area: 18560977.1476 m^2
+// A northern polygon keeps its northern system (twoZonesGiveTwoGridSystems).
+void TestArea::southernPolygonGetsTheSouthernZone()
+{
+    Tool t;
+    t.choose(QStringLiteral("gcs"), 6326);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.load(QStringLiteral("santiago.csv"), "Name,Latitude,Longitude\nA,-33.45,-70.65\nB,-33.45,-70.60\n"
+                                            "C,-33.42,-70.59\nD,-33.41,-70.64\n");
+    ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(d.comboBoxMapProj2->count(), 1);
+    QCOMPARE(d.comboBoxMapProj2->itemData(0).toString(), QStringLiteral("32719"));
+    QCOMPARE(d.comboBoxMapProj2->itemText(0), QStringLiteral("WGS 84 / UTM zone 19S"));
+    QCOMPARE(d.lineEditArea2->text(), QStringLiteral("18560977.148"));
+}
+
 void TestArea::inputErrors_data()
 {
     QTest::addColumn<QString>("height");
@@ -394,6 +417,10 @@ void TestArea::inputErrors_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty height before the file") << QString() << false << 2
                                                   << QStringLiteral("The Ellipsoid Height cannot be empty.");
+    // Typed key by key, the comma was dropped and the area raised to 125 m.
+    QTest::newRow("height with a decimal comma")
+        << QStringLiteral("12,5") << true << 2
+        << QStringLiteral("Input Ellipsoid Height 12,5: use a point as the decimal separator.");
     QTest::newRow("no file") << QStringLiteral("0") << false << 2 << QStringLiteral("Please open the CSV file.");
     QTest::newRow("same columns") << QStringLiteral("0") << true << 1
                                   << QStringLiteral("The column of \"Northing/Latitude\" cannot be the same as column "
@@ -408,7 +435,9 @@ void TestArea::inputErrors()
     QFETCH(QString, message);
     Tool t;
     t.choose(QStringLiteral("pcs"), 6326, 32647);
-    t.ellipsoidal(height);
+    t.ellipsoidal(QString());
+    QTest::keyClicks(t.dialog->lineEditEllHeight, height);
+    QCOMPARE(t.dialog->lineEditEllHeight->text(), height);
     if (load)
         t.load(QStringLiteral("square.csv"), UTM_SQUARE);
     t.dialog->comboBoxEasting->setCurrentIndex(east);

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void unitChange();
     void radiusInput_data();
     void radiusInput();
+    void radiusTypedWithComma();
     void unreadablePoints();
     void showAgainKeepsRadiusAndFormats();
     void noPathForCoincidentOrAntipodalPoints_data();
@@ -77,7 +78,6 @@ void TestGreatCircleDialog::distances_data()
     QTest::newRow("antipodes 30") << QStringList{"30", "0", "-30", "180"} << "6371" << 0 << "20015.087";
     QTest::newRow("ten degrees") << QStringList{"0", "0", "0", "10"} << "6371" << 0 << "1111.949";
     QTest::newRow("radius 1: the angle") << QStringList{"0", "0", "0", "90"} << "1" << 0 << "1.571";
-    QTest::newRow("radius 0") << QStringList{"0", "0", "0", "90"} << "0" << 0 << "0.000";
     QTest::newRow("same point") << QStringList{"13.7563", "100.5018", "13.7563", "100.5018"} << "6371" << 0 << "0.000";
 }
 
@@ -132,16 +132,38 @@ void TestGreatCircleDialog::radiusInput_data()
 {
     QTest::addColumn<QString>("radius");
     QTest::addColumn<int>("unit");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << 0 << "Input Earth Radius cannot be empty; type the radius in km (6371 for the mean Earth).";
-    QTest::newRow("not a number") << "abc" << 0 << "Earth Radius must be a number of 0 or more, not abc.";
-    QTest::newRow("negative") << "-6371" << 0 << "Earth Radius must be a number of 0 or more, not -6371.";
-    QTest::newRow("infinite") << "inf" << 0 << "Earth Radius must be a number of 0 or more, not inf.";
-    QTest::newRow("nan") << "nan" << 0 << "Earth Radius must be a number of 0 or more, not nan.";
-    // Finite in km, beyond the doubles in metres.
-    QTest::newRow("1e308 in metres") << "1e308" << 1 << "Earth Radius 1e308 gives no finite distance; type a smaller radius.";
-    // A sphere of radius 0 is allowed and gives 0.
-    QTest::newRow("zero") << "0" << 0 << "";
+    QTest::addColumn<QString>("message");  // empty: computed
+    QTest::addColumn<QString>("distance"); // (0, 0) to (0, 90) when computed
+    const auto range = [](const QString& text) {
+        return QStringLiteral("Earth Radius must be a number from 0.001 to 100000 km, not %1.").arg(text);
+    };
+    QTest::newRow("empty") << "" << 0 << "Input Earth Radius cannot be empty; type the radius in km (6371 for the mean Earth)."
+                           << "";
+    QTest::newRow("not a number") << "abc" << 0 << range("abc") << "";
+    QTest::newRow("negative") << "-6371" << 0 << range("-6371") << "";
+    QTest::newRow("infinite") << "inf" << 0 << range("inf") << "";
+    QTest::newRow("nan") << "nan" << 0 << range("nan") << "";
+    // Named as a decimal comma (typed, the comma was dropped: 6371,0 gave
+    // 1549.342 km for 154.934).
+    QTest::newRow("decimal comma") << "6371,0" << 0
+                                   << "Input Earth Radius 6371,0: use a point as the decimal separator." << "";
+    // The bounds, at and beyond each: a radius of 0, 1e-300 or 1e-320 gave
+    // 0.000 without a word, one of 1e300 a distance of 303 digits.
+    //   echo 0 0 0 90 | GeodSolve -e <radius in m> 0 -i -p 3
+    //     1 m: 1.571; 100000000 m: 157079632.679
+    QTest::newRow("zero") << "0" << 0 << range("0") << "";
+    QTest::newRow("1e-320") << "1e-320" << 0 << range("1e-320") << "";
+    QTest::newRow("1e-300") << "1e-300" << 0 << range("1e-300") << "";
+    QTest::newRow("just below 1 m") << "0.000999" << 0 << range("0.000999") << "";
+    QTest::newRow("1 m") << "0.001" << 1 << "" << "1.571";
+    QTest::newRow("100000 km") << "100000" << 0 << "" << "157079.633";
+    QTest::newRow("just beyond 100000 km") << "100000.001" << 0 << range("100000.001") << "";
+    QTest::newRow("1e300") << "1e300" << 0 << range("1e300") << "";
+    QTest::newRow("1e308 in metres") << "1e308" << 1 << range("1e308") << "";
+    // A pasted page of digits is named by its first 40 (the box held all
+    // 10,000 before).
+    QTest::newRow("10000 digits") << QString(10000, QLatin1Char('9')) << 0
+                                  << range(QString(40, QLatin1Char('9')) + QStringLiteral("\u2026")) << "";
 }
 
 // A refused radius is said and the distance of the last run goes, so no
@@ -151,6 +173,7 @@ void TestGreatCircleDialog::radiusInput()
     QFETCH(QString, radius);
     QFETCH(int, unit);
     QFETCH(QString, message);
+    QFETCH(QString, distance);
     Tool t(TITLE);
     t.show();
     t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
@@ -162,7 +185,7 @@ void TestGreatCircleDialog::radiusInput()
     t.dialog->form.pushButtonCompute->click();
     if (message.isEmpty()) {
         QCOMPARE(t.boxes().size(), 0);
-        QCOMPARE(t.distance(), QStringLiteral("0.000"));
+        QCOMPARE(t.distance(), distance);
         return;
     }
     QCOMPARE(t.distance(), QString());
@@ -170,6 +193,23 @@ void TestGreatCircleDialog::radiusInput()
     QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
     QCOMPARE(t.boxes()[0].message.text, message);
     QCOMPARE(t.dialog->focusWidget(), t.dialog->lineEditEarthRadius);
+}
+
+// Typed key by key, a decimal comma stays in the radius field and is named;
+// the distance is not computed for a radius ten times too large.
+void TestGreatCircleDialog::radiusTypedWithComma()
+{
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("1"), 0);
+    t.dialog->lineEditEarthRadius->clear();
+    QTest::keyClicks(t.dialog->lineEditEarthRadius, QStringLiteral("6371,0"));
+    QCOMPARE(t.dialog->lineEditEarthRadius->text(), QStringLiteral("6371,0"));
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Input Earth Radius 6371,0: use a point as the decimal separator."));
+    QCOMPARE(t.distance(), QString());
 }
 
 void TestGreatCircleDialog::unreadablePoints()

@@ -131,6 +131,8 @@ private slots:
     void parisDatumInGreenwichDegrees();
     void failuresLeaveTheResults_data();
     void failuresLeaveTheResults();
+    void definitionBounds_data();
+    void definitionBounds();
     void geoidModelReadAtEveryClick();
     void storesOnlyAUsableLDP_data();
     void storesOnlyAUsableLDP();
@@ -242,10 +244,11 @@ void TestLDPCheck::failuresLeaveTheResults_data()
                                         << true;
     // Refused before PROJ is asked, with what the field needs.
     QTest::newRow("zero scale factor") << "k0 zero"
-                                       << "Input Scale factor at natural origin 0 must be above 0; an LDP's scale "
-                                          "factor lies near 1 (1.00012, say)."
+                                       << "Input Scale factor at natural origin 0 must be between 0.9 and 1.1; an "
+                                          "LDP's scale factor lies near 1 (1.00012, say)."
                                        << true;
-    QTest::newRow("negative scale factor") << "k0 negative" << "Scale factor at natural origin -1 must be above 0"
+    QTest::newRow("negative scale factor") << "k0 negative"
+                                           << "Scale factor at natural origin -1 must be between 0.9 and 1.1"
                                            << true;
     QTest::newRow("empty latitude") << "lat" << "Input Latitude cannot be empty or not a number." << false;
     QTest::newRow("latitude beyond the pole") << "lat 95" << "Input Latitude 95 is not between -90° and 90°." << false;
@@ -311,6 +314,90 @@ void TestLDPCheck::failuresLeaveTheResults()
     QCOMPARE(after.mid(2), QStringList(before.size() - 2, QString()));
     if (heightsWritten)
         QCOMPARE(after.mid(0, 2), (QStringList{"0.000", "100.000"}));
+}
+
+// The values an LDP can use, at and just beyond each limit, typed key by key:
+// a scale factor from 0.9 to 1.1 and a false easting or northing within
+// 100,000 km. Compute and Store refuse the others with the same message.
+// Before, a factor of 1e300 gave a distortion of about 1e305 ppm and was
+// stored, 1e-300 reached PROJ as +k=0, and a false easting of 1e308 showed
+// as an easting of 315 characters; a decimal comma was refused only as "not
+// a number".
+void TestLDPCheck::definitionBounds_data()
+{
+    QTest::addColumn<int>("projection");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: taken
+    const QString k0 = QStringLiteral("Input Scale factor at natural origin %1 must be between 0.9 and 1.1; an "
+                                      "LDP's scale factor lies near 1 (1.00012, say).");
+    const QString origin = QStringLiteral("Input %1 %2 m is beyond \u00b1100000 km; type a value between -100000000 "
+                                          "and 100000000 m.");
+    const auto row = [](const char* name, int projection, const char* field, const QString& text,
+                        const QString& message) {
+        QTest::newRow(name) << projection << QString::fromLatin1(field) << text << message;
+    };
+    row("k0 0.9", 0, "k0", "0.9", "");
+    row("k0 just below 0.9", 0, "k0", "0.8999999", k0.arg("0.8999999"));
+    row("k0 1.1", 0, "k0", "1.1", "");
+    row("k0 just beyond 1.1", 0, "k0", "1.1000001", k0.arg("1.1000001"));
+    row("k0 0", 0, "k0", "0", k0.arg("0"));
+    row("k0 -1", 0, "k0", "-1", k0.arg("-1"));
+    row("k0 1e-300", 0, "k0", "1e-300", k0.arg("1e-300"));
+    row("k0 1e300", 0, "k0", "1e300", k0.arg("1e300"));
+    row("k0 of 51 digits", 0, "k0", "2" + QString(50, QLatin1Char('0')),
+        k0.arg("2" + QString(39, QLatin1Char('0')) + QStringLiteral("\u2026")));
+    row("k0 decimal comma", 0, "k0", "1,00002",
+        "Input Scale factor at natural origin 1,00002: use a point as the decimal separator.");
+    row("OM k0 1e300", 1, "k0", "1e300",
+        QStringLiteral("Input Scale factor on initial line 1e300 must be between 0.9 and 1.1"));
+    row("FE 100000000", 0, "FE", "100000000", "");
+    row("FE -100000000", 0, "FE", "-100000000", "");
+    row("FE just beyond", 0, "FE", "100000000.1", origin.arg("False Easting", "100000000.1"));
+    row("FE -1e308", 0, "FE", "-1e308", origin.arg("False Easting", "-1e308"));
+    row("FN just beyond", 0, "FN", "-100000000.1", origin.arg("False Northing", "-100000000.1"));
+    row("FN 1e308", 0, "FN", "1e308", origin.arg("False Northing", "1e308"));
+    row("OM easting 1e9", 1, "FE", "1e9", origin.arg("Easting at projection center", "1e9"));
+}
+
+void TestLDPCheck::definitionBounds()
+{
+    QFETCH(int, projection);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(projection, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                                QStringLiteral("50000"), QStringLiteral("0"), QStringLiteral("30"),
+                                QStringLiteral("30")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), 0, QStringLiteral("100"));
+    MyLineEdit* edit = field == QLatin1String("k0") ? d.lineEditSFOrigin
+        : field == QLatin1String("FE")              ? d.lineEditFalseEasting
+                                                    : d.lineEditFalseNorthing;
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
+    d.pushButtonCompute->click();
+    const int rowsBefore = t.ldpRows();
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStoreLDP->click();
+    const QList<RecordingInteraction::Call> boxes = t.boxes();
+    if (message.isEmpty()) {
+        // Compute's results and the stored row; only Store's question.
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!t.results().contains(QString()));
+        QCOMPARE(t.ldpRows(), rowsBefore + 1);
+        return;
+    }
+    // Compute's box, Store's question and its box, both naming the field.
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY2(boxes[0].message.text.startsWith(message), qPrintable(boxes[0].message.text));
+    QVERIFY2(boxes[2].message.text.startsWith(message), qPrintable(boxes[2].message.text));
+    QCOMPARE(t.results().mid(2), QStringList(4, QString()));
+    QCOMPARE(t.ldpRows(), rowsBefore);
+    QCOMPARE(edit->text(), text);
 }
 
 void TestLDPCheck::geoidModelReadAtEveryClick()

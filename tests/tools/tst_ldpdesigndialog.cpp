@@ -369,6 +369,10 @@ void TestLDPDesignDialog::failuresSayWhyAndClearResults_data()
     QTest::newRow("height beyond 100 km") << "13.75" << "100.5" << 1 << "-6359127.872" << 0
                                           << QStringList{"Input Orthometric Height -6359127.872 m is beyond ±100 km"}
                                           << "lineEditOrthoHeight" << false;
+    QTest::newRow("height with a decimal comma")
+        << "13.75" << "100.5" << 1 << "12,5" << 0
+        << QStringList{"Input Orthometric Height 12,5: use a point as the decimal separator."} << "lineEditOrthoHeight"
+        << false;
     // The default model's grid is not shipped.
     QTest::newRow("grid missing") << "13.75" << "100.5" << 1 << "10" << 2 << QStringList{"tgm2017.gtx"} << ""
                                   << true;
@@ -403,7 +407,11 @@ void TestLDPDesignDialog::failuresSayWhyAndClearResults()
     d->lineEditCenLat->setText(lat);
     d->lineEditCenLong->setText(lon);
     d->comboBoxVertRef->setCurrentIndex(reference);
-    (reference == 0 ? d->lineEditEllHeight : d->lineEditOrthoHeight)->setText(height);
+    // The height typed key by key: the field keeps it as typed.
+    QLineEdit* heightEdit = reference == 0 ? d->lineEditEllHeight : d->lineEditOrthoHeight;
+    heightEdit->clear();
+    QTest::keyClicks(heightEdit, height);
+    QCOMPARE(heightEdit->text(), height);
     d->pushButtonGMap->setEnabled(true);
     d->pushButtonCompute->click();
 

@@ -251,6 +251,11 @@ void TestPointScaleFactor::computeFailuresClearResults_data()
                                                "height between -100000 and 100000 m.";
     QTest::newRow("height 1e30") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "1e30" << 0
                                  << "Input Orthometric Height 1e30 m is beyond ±100 km";
+    // Typed key by key, the comma once went and the factors came for 125 m.
+    QTest::newRow("height with a decimal comma") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
+                                                 << "12,5" << 0
+                                                 << "Input Orthometric Height 12,5: use a point as the decimal "
+                                                    "separator.";
 }
 
 void TestPointScaleFactor::computeFailuresClearResults()
@@ -270,7 +275,10 @@ void TestPointScaleFactor::computeFailuresClearResults()
     for (QLineEdit* edit : {t.dialog->lineEditESF, t.dialog->lineEditGSF, t.dialog->lineEditCSF,
                             t.dialog->point().lineEditGeoidHeight, t.dialog->point().lineEditEllHeight})
         edit->setText(QStringLiteral("old"));
-    t.type(0, QStringLiteral("P"), northing, easting, 1, height);
+    t.type(0, QStringLiteral("P"), northing, easting, 1, QString());
+    // The height typed key by key, as the user does: the field keeps it.
+    QTest::keyClicks(t.dialog->pointForm(0).lineEditHeight, height);
+    QCOMPARE(t.dialog->pointForm(0).lineEditHeight->text(), height);
     t.dialog->pushButtonCompute->setEnabled(true);
     t.dialog->pushButtonCompute->click();
     const auto shown = t.boxes();

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void geographicToGeographicWritesOnlyTarget();
     void unreadableSourceClearsTarget_data();
     void unreadableSourceClearsTarget();
+    void decimalCommaTypedIsNamed();
     void freshPanelHasValidators();
     void failuresShowErrorAndClearTarget_data();
     void failuresShowErrorAndClearTarget();
@@ -622,6 +623,30 @@ void TestTransCoors::unreadableSourceClearsTarget()
     QCOMPARE(shown[0].message.text, message);
     // The refused input stays as typed; the earlier result is gone, never
     // shown beside an input it does not belong to.
+    QCOMPARE(t.texts(0), QStringList(7, QString()));
+    QCOMPARE(t.texts(1), before1);
+}
+
+// A northing typed key by key with a decimal comma stays as typed and is
+// named; the field once dropped the comma and 1520582,494 was transformed
+// as 1520582494.
+void TestTransCoors::decimalCommaTypedIsNamed()
+{
+    Tool t;
+    t.show();
+    t.choose(1, QStringLiteral("pcs"), 6240, QStringLiteral("24047"));
+    t.choose(0, QStringLiteral("pcs"), 6326, QStringLiteral("32647"));
+    const TransformPanel& p = t.panel(1);
+    p.lineEditN->clear();
+    p.lineEditE->setText(QStringLiteral("662176.290"));
+    QTest::keyClicks(p.lineEditN, QStringLiteral("1520582,494"));
+    QCOMPARE(p.lineEditN->text(), QStringLiteral("1520582,494"));
+    t.panel(0).lineEditN->setText(QStringLiteral("1520582.494"));
+    const QStringList before1 = t.texts(1);
+    t.dialog->pushButtonProj2ToProj1->click();
+    const auto shown = transtest::boxes(t.rec);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.text, QStringLiteral("Input Northing 1520582,494: use a point as the decimal separator."));
     QCOMPARE(t.texts(0), QStringList(7, QString()));
     QCOMPARE(t.texts(1), before1);
 }

@@ -614,6 +614,9 @@ void TestUtm2Geo::typedBeyondRangeIsRefused_data()
     QTest::newRow("degrees, latitude") << 0 << "95.5" << "100.5" << "Input Latitude 95.5 is not between -90° and 90°.";
     QTest::newRow("degrees, longitude") << 0 << "13.5" << "-180.5"
                                         << "Input Longitude -180.5 is not between -180° and 180°.";
+    // A decimal comma (dropped, 10,5 was converted as 105 degrees).
+    QTest::newRow("degrees, decimal comma") << 0 << "13.5" << "10,5"
+                                            << "Input Longitude 10,5: use a point as the decimal separator.";
     QTest::newRow("DMS, latitude") << 1 << "95d00'00" + DQ + "N" << "100 30 00E"
                                    << "Input Latitude 95d00'00" + DQ + "N is not between -90° and 90°.";
     QTest::newRow("DMS, longitude") << 1 << "13 45 00N" << "181 00 00E"
@@ -799,9 +802,19 @@ void TestUtm2Geo::gridFieldsRefuseLetters()
     t.show();
     QTest::keyClicks(t.dialog->lineEditN, QStringLiteral("12a3.5"));
     QCOMPARE(t.dialog->lineEditN->text(), QStringLiteral("123.5"));
-    // The decimal point is the C locale's, whatever the system's.
-    QTest::keyClicks(t.dialog->lineEditE, QStringLiteral("7,5"));
-    QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("75"));
+    // The decimal point is the C locale's, whatever the system's. A decimal
+    // comma stays as typed and the conversion names it; before, the field
+    // dropped it and 662176,5 was converted as 6621765.
+    t.setGeo(QStringLiteral("g"), QStringLiteral("1.5"), QStringLiteral("2.5"));
+    t.dialog->lineEditN->setText(QStringLiteral("1520582.494"));
+    QTest::keyClicks(t.dialog->lineEditE, QStringLiteral("662176,5"));
+    QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("662176,5"));
+    t.dialog->pushButtonUTM2Geo->click();
+    const auto calls = utmtest::boxes(t.rec);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].message.text, QStringLiteral("Input Easting 662176,5: use a point as the decimal separator."));
+    QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("662176,5"));
+    QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
 }
 
 void TestUtm2Geo::iconsFollowRatio()

@@ -470,7 +470,7 @@ void TestUtm2GeoExchange::unreadableCoordinateDropped_data()
                                             << QStringLiteral("Input Longitude E is not a DMS angle.");
     QTest::newRow("geo DM overflowing degrees")
         << false << record("G", QString(400, QLatin1Char('9')), "100 30.5E", 0, 4326, 6326, 2)
-        << QStringLiteral("Input Latitude %1 is not a DM angle.").arg(QString(400, QLatin1Char('9')));
+        << QStringLiteral("Input Latitude %1\u2026 is not a DM angle.").arg(QString(40, QLatin1Char('9')));
     QTest::newRow("geo DMS minutes of 60") << false << record("G", "13 60 0N", "100 30 0E", 0, 4326, 6326, 1)
                                            << QStringLiteral("Input Latitude 13 60 0N: minutes and seconds must be "
                                                              "less than 60.");

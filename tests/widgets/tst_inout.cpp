@@ -38,6 +38,8 @@ private Q_SLOTS:
     void readDecimal();
     void readDecimalFails_data();
     void readDecimalFails();
+    void messagesNameTheTypedText_data();
+    void messagesNameTheTypedText();
     void errorTypesAreDistinct();
 };
 
@@ -101,7 +103,11 @@ void TestInOut::readAngleFails_data()
     QTest::newRow("dm no digit") << 2 << "N" << notIn("N", "DM");
     QTest::newRow("degree with marks") << 0 << "12°30'" << notIn("12°30'", "Degree");
     QTest::newRow("dms text in degrees") << 0 << "95d00'00\"N" << notIn("95d00'00\"N", "Degree");
-    QTest::newRow("degree comma") << 0 << "12,5" << notIn("12,5", "Degree");
+    // A decimal comma is named as such (before, the text was only "not a
+    // Degree angle"; in a field it was dropped, so 12,5 read 125).
+    QTest::newRow("degree comma") << 0 << "12,5"
+                                  << QStringLiteral("Input Latitude 12,5: use a point as the decimal separator.");
+    QTest::newRow("degree thousands") << 0 << "1,000.5" << notIn("1,000.5", "Degree");
     QTest::newRow("degree nan") << 0 << "nan" << notIn("nan", "Degree");
     QTest::newRow("degree inf") << 0 << "-inf" << notIn("-inf", "Degree");
     QTest::newRow("degree overflow") << 0 << "1e400" << notIn("1e400", "Degree");
@@ -169,7 +175,6 @@ void TestInOut::readDecimalFails_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
     QTest::newRow("empty") << "" << "Easting";
-    QTest::newRow("comma") << "5,5" << "Scale Factor";
     QTest::newRow("thousands") << "1,000.5" << "False Northing";
     QTest::newRow("two points") << "1.2.3" << "Height";
     QTest::newRow("dms text") << "12 30" << "Northing";
@@ -194,6 +199,64 @@ void TestInOut::readDecimalFails()
     } catch (const qm::InputDecimalError& e) {
         QCOMPARE(e.message(), QStringLiteral("Input ") + name + QStringLiteral(" cannot be empty or not a number."));
     }
+}
+
+// What a message repeats of the typed text: a decimal comma is named with
+// the field and the text (the number fields once dropped it); a long text
+// shows its first 40 characters and "…" (a 10,000-digit radius made a box of
+// 10,049 characters).
+void TestInOut::messagesNameTheTypedText_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString comma = QStringLiteral(": use a point as the decimal separator.");
+    const QString forty = QString(40, QLatin1Char('9'));
+    const QString cut = forty + QStringLiteral("\u2026");
+    QTest::newRow("decimal comma") << "decimal" << "5,5" << "Input Scale Factor 5,5" + comma;
+    QTest::newRow("decimal comma with blanks") << "decimal" << " -0,25e3 " << "Input Scale Factor -0,25e3" + comma;
+    QTest::newRow("height comma") << "height" << "12,5" << "Input Orthometric Height 12,5" + comma;
+    QTest::newRow("latitude comma") << "latitude" << "13,5" << "Input Latitude 13,5" + comma;
+    QTest::newRow("long comma number") << "decimal" << "1," + forty + "9"
+                                       << "Input Scale Factor 1," + forty.left(38) + "\u2026" + comma;
+    QTest::newRow("height of 40 characters") << "height" << "-" + forty.left(39)
+                                             << "Input Orthometric Height -" + forty.left(39)
+                                                    + " m is beyond \u00b1100 km; type a height between -100000 and "
+                                                      "100000 m.";
+    QTest::newRow("height of 300 digits") << "height" << QString(300, QLatin1Char('9'))
+                                            << "Input Orthometric Height " + cut
+                                                   + " m is beyond \u00b1100 km; type a height between -100000 and "
+                                                     "100000 m.";
+    QTest::newRow("latitude of 41 digits") << "latitude" << forty + "9" << "Input Latitude " + cut
+                                                                               + " is not between -90\u00b0 and 90\u00b0.";
+    QTest::newRow("angle text of 50 letters") << "latitude" << QString(50, QLatin1Char('x'))
+                                              << "Input Latitude " + QString(40, QLatin1Char('x'))
+                                                     + "\u2026 is not a Degree angle.";
+    // A character outside the basic plane is not cut in two.
+    QTest::newRow("pair at the cut") << "latitude" << QString(39, QLatin1Char('x')) + QStringLiteral("\U0001D7D7x")
+                                     << "Input Latitude " + QString(39, QLatin1Char('x'))
+                                            + "\u2026 is not a Degree angle.";
+}
+
+void TestInOut::messagesNameTheTypedText()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Fields f;
+    f.edit.setText(text);
+    try {
+        if (reader == QLatin1String("decimal"))
+            qm::readInputDecimal(&f.edit, QStringLiteral("Scale Factor"));
+        else if (reader == QLatin1String("height"))
+            qm::readInputHeight(&f.edit, QStringLiteral("Orthometric Height"));
+        else
+            qm::readInputLatitude(&f.combo, &f.edit);
+        QFAIL("no error raised");
+    } catch (const qm::Error& e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(f.edit.text(), text);
 }
 
 void TestInOut::errorTypesAreDistinct()

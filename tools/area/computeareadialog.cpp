@@ -6,6 +6,7 @@
 #include "core/crs/catalogue.h"
 #include "core/formats/csvreader.h"
 #include "core/base/diagnostics.h"
+#include "core/base/inputerrors.h"
 #include "core/base/numbers.h"
 #include "core/compute/polygonexport.h"
 #include "core/compute/polygonworkbook.h"
@@ -210,8 +211,7 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     comboBoxVertRef = makeWidget<QComboBox>(DialogComputeArea, u"comboBoxVertRef");
     comboBoxVertRef->addItem(QString());
     comboBoxVertRef->addItem(QString());
-    m_heightValidator = new QDoubleValidator(DialogComputeArea);
-    m_heightValidator->setLocale(QLocale::c());
+    m_heightValidator = makeNumberValidator(DialogComputeArea);
     lineEditOrthoHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditOrthoHeight");
     lineEditOrthoHeight->setValidator(m_heightValidator);
     lineEditGeoidHeight = makeWidget<QLineEdit>(DialogComputeArea, u"lineEditGeoidHeight");
@@ -573,9 +573,12 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
     if (heightText.isEmpty())
         throw HeightValueError(orthometric ? trArea("The Orthometric Height cannot be empty.")
                                            : trArea("The Ellipsoid Height cannot be empty."));
+    if (isDecimalCommaNumber(heightText))
+        throw HeightValueError(decimalCommaMessage(
+            orthometric ? trArea("Input Orthometric Height") : trArea("Input Ellipsoid Height"), heightText));
     const std::optional<double> height = parseNumber(heightText);
     if (!height || !std::isfinite(*height))
-        throw PolygonConversionError(trArea("The height \"%1\" is not a number.").arg(heightText));
+        throw PolygonConversionError(trArea("The height \"%1\" is not a number.").arg(quotedText(heightText)));
     const QString fileName = lineEditFileName->text().trimmed();
     if (fileName.isEmpty())
         throw FileError(trArea("Please open the CSV file."));

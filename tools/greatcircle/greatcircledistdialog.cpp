@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "core/base/errors.h"
+#include "core/base/inputerrors.h"
 #include "core/geodesy/greatcircle.h"
 #include "core/formats/kmlwriter.h"
 #include "core/geodesy/mapbounds.h"
@@ -121,13 +122,17 @@ std::optional<GreatCircleDistDialog::Result> GreatCircleDistDialog::compute()
     form.lineEditDistance->clear();
     const QString radiusText = lineEditEarthRadius->text().trimmed();
     const auto radius = parseNumber(radiusText);
-    if (!radius || !std::isfinite(*radius) || *radius < 0) {
-        interaction().information(this, QStringLiteral("Error"),
-                                  radiusText.isEmpty()
-                                      ? QStringLiteral("Input Earth Radius cannot be empty; type the radius in km "
-                                                       "(6371 for the mean Earth).")
-                                      : QStringLiteral("Earth Radius must be a number of 0 or more, not %1.")
-                                            .arg(radiusText));
+    if (!radius || !(*radius >= MIN_RADIUS_KM && *radius <= MAX_RADIUS_KM)) {
+        QString message;
+        if (radiusText.isEmpty())
+            message = QStringLiteral("Input Earth Radius cannot be empty; type the radius in km (6371 for the mean "
+                                     "Earth).");
+        else if (isDecimalCommaNumber(radiusText))
+            message = decimalCommaMessage(QStringLiteral("Input Earth Radius"), radiusText);
+        else
+            message = QStringLiteral("Earth Radius must be a number from 0.001 to 100000 km, not %1.")
+                          .arg(quotedText(radiusText));
+        interaction().information(this, QStringLiteral("Error"), message);
         lineEditEarthRadius->setFocus();
         return std::nullopt;
     }
@@ -143,7 +148,7 @@ std::optional<GreatCircleDistDialog::Result> GreatCircleDistDialog::compute()
     if (!std::isfinite(distance)) {
         interaction().information(this, QStringLiteral("Error"),
                                   QStringLiteral("Earth Radius %1 gives no finite distance; type a smaller radius.")
-                                      .arg(radiusText));
+                                      .arg(quotedText(radiusText)));
         lineEditEarthRadius->setFocus();
         return std::nullopt;
     }

@@ -30,6 +30,12 @@ class GreatCircleDistDialog : public DistanceToolDialog {
 public:
     // The sphere's radius written into the field at the first show, kilometres.
     static constexpr int EARTH_RADIUS = 6371;
+    // The radii the field takes, kilometres: from a metre, so that a radius
+    // that reads as a number but gives 0.000 (0, 1e-300) is refused, to
+    // 100,000 km, beyond any sphere of the Earth's size, so that no distance
+    // of hundreds of digits is shown.
+    static constexpr double MIN_RADIUS_KM = 0.001;
+    static constexpr double MAX_RADIUS_KM = 100000.0;
     // Waypoints: 200 intervals, the centre at waypoint 100.
     static constexpr int WAYPOINT_INTERVALS = 200;
 

@@ -533,15 +533,25 @@ ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType ty
     const auto longitude = [&](const MyLineEdit* e, const char* name) {
         return readInputLongitude(comboBoxAngleFormat1, e, QString::fromLatin1(name));
     };
-    // PROJ would only answer a zero or negative factor with a text of its
-    // own; the user is told what the field needs.
+    // An LDP's factor lies near 1 and its false origin within the Earth's
+    // size: a factor of 0, 1e-300 or 1e300, or an easting of 1e308, would
+    // reach PROJ as a value nobody typed or give a distortion of hundreds of
+    // digits; the user is told what the field needs.
     const auto scale = [&](const MyLineEdit* e, const char* name) {
         const double k = number(e, name);
-        if (!(k > 0.0))
-            throw InputDecimalError(QStringLiteral("Input %1 %2 must be above 0; an LDP's scale factor lies near 1 "
-                                                   "(1.00012, say).")
-                                        .arg(QString::fromLatin1(name), e->text().trimmed()));
+        if (!(k >= LDP_MIN_SCALE_FACTOR && k <= LDP_MAX_SCALE_FACTOR))
+            throw InputDecimalError(QStringLiteral("Input %1 %2 must be between 0.9 and 1.1; an LDP's scale factor "
+                                                   "lies near 1 (1.00012, say).")
+                                        .arg(QString::fromLatin1(name), quotedText(e->text())));
         return k;
+    };
+    const auto falseOrigin = [&](const MyLineEdit* e, const char* name) {
+        const double v = number(e, name);
+        if (!(std::fabs(v) <= LDP_FALSE_ORIGIN_LIMIT_M))
+            throw InputDecimalError(QStringLiteral("Input %1 %2 m is beyond \u00b1100000 km; type a value between "
+                                                   "-100000000 and 100000000 m.")
+                                        .arg(QString::fromLatin1(name), quotedText(e->text())));
+        return v;
     };
     if (type == LDPProjectionType::ObliqueMercator) {
         const double lat = latitude(lineEditLatOrigin, "Latitude of projection center");
@@ -549,15 +559,15 @@ ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType ty
         const double k = scale(lineEditSFOrigin, "Scale factor on initial line");
         const double azimuth = angle(lineEditAzimuth, "Azimuth of initial line");
         const double skew = angle(lineEditSkewAng, "Angle from rectified to skewed grid");
-        const double e = number(lineEditFalseEasting, "Easting at projection center");
-        const double n = number(lineEditFalseNorthing, "Northing at projection center");
+        const double e = falseOrigin(lineEditFalseEasting, "Easting at projection center");
+        const double n = falseOrigin(lineEditFalseNorthing, "Northing at projection center");
         return ProjectionParameters({e, n, lat, lon, azimuth, skew, k});
     }
     const double lat = latitude(lineEditLatOrigin, "Latitude of natural origin");
     const double lon = longitude(lineEditLongOrigin, "Longitude of natural origin");
     const double k = scale(lineEditSFOrigin, "Scale factor at natural origin");
-    const double e = number(lineEditFalseEasting, "False Easting");
-    const double n = number(lineEditFalseNorthing, "False Northing");
+    const double e = falseOrigin(lineEditFalseEasting, "False Easting");
+    const double n = falseOrigin(lineEditFalseNorthing, "False Northing");
     return ProjectionParameters({lat, lon, k, e, n});
 }
 

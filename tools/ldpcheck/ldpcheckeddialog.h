@@ -52,6 +52,13 @@ class LDPCheckedDialog : public ToolDialog {
     Q_OBJECT
 
 public:
+    // The definition values Compute and Store take: a scale factor from 0.9
+    // to 1.1 (an LDP's lies near 1; the design tool's largest, at 100 km
+    // up, is 1.016) and a false easting or northing within 100,000 km.
+    static constexpr double LDP_MIN_SCALE_FACTOR = 0.9;
+    static constexpr double LDP_MAX_SCALE_FACTOR = 1.1;
+    static constexpr double LDP_FALSE_ORIGIN_LIMIT_M = 100000000.0;
+
     LDPCheckedDialog(QWidget* parent, OptionSettingsDialog* settingsdialog, double ratio, const QString& apikey,
                      const QString& title, const QString& respath);
     explicit LDPCheckedDialog(const ToolContext& context);

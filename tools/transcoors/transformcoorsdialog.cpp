@@ -216,10 +216,7 @@ void TransformCoorsDialog::setupUi(QDialog* Dialog, double ratio)
     horizontalLayoutBig->setObjectName(QStringLiteral("horizontalLayoutBig"));
 
     // Northing and easting read in the C locale, like every number field.
-    auto* gridValidator = new QDoubleValidator(Dialog);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    gridValidator->setLocale(c);
+    auto* gridValidator = makeNumberValidator(Dialog);
 
     buildPanel(0, Dialog, ratio, gridValidator);
     verticalLayout2 = new QVBoxLayout();

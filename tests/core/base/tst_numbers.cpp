@@ -17,6 +17,8 @@ private Q_SLOTS:
     void parseNumberIgnoresLocale();
     void withAsciiDigits_data();
     void withAsciiDigits();
+    void decimalCommaNumber_data();
+    void decimalCommaNumber();
 };
 
 void TestNumbers::formatFixed_data()
@@ -159,6 +161,35 @@ void TestNumbers::withAsciiDigits()
     QCOMPARE(qm::parseNumber(ascii).has_value(), qm::parseNumber(text).has_value());
     if (const auto v = qm::parseNumber(text))
         QCOMPARE(*qm::parseNumber(ascii), *v);
+}
+
+// A number typed with a decimal comma is told apart from other texts that
+// do not read, so that the readers can say what to change (the fields once
+// dropped the comma: 12,5 read 125).
+void TestNumbers::decimalCommaNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("comma");
+    QTest::newRow("height") << "12,5" << true;
+    QTest::newRow("radius") << "6371,0" << true;
+    QTest::newRow("sign and exponent") << "-0,25e3" << true;
+    QTest::newRow("leading comma") << ",5" << true;
+    QTest::newRow("trailing comma") << "12," << true;
+    QTest::newRow("blanks around") << " 1,5 " << true;
+    QTest::newRow("thousands and point") << "1,000.5" << false;
+    QTest::newRow("two commas") << "1,000,000" << false;
+    QTest::newRow("comma alone") << "," << false;
+    QTest::newRow("comma and letters") << "1,5x" << false;
+    QTest::newRow("point") << "12.5" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dms with comma") << "13 45 30,5" << false;
+}
+
+void TestNumbers::decimalCommaNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, comma);
+    QCOMPARE(qm::isDecimalCommaNumber(text), comma);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void typedTextOutsideTheNotationIsRefused();
     void setEditRegExByFormat();
     void setRegExKeepsText();
+    void numberFieldKeepsTypedText_data();
+    void numberFieldKeepsTypedText();
 };
 
 void TestValidators::patternsAreValid()
@@ -284,6 +286,11 @@ void TestValidators::typedTextIsKept_data()
     row("RXLONLIMIT180DEGREE", "180.5", partial);
     row("RXLONLIMIT180DEGREE", "-200", partial);
     row("RXLONLIMIT180DEGREE", "099", partial);
+    // A decimal comma stays for the reader to refuse (dropped, 200,5 read
+    // 2005 and 13,5 read 135, a longitude in range).
+    row("RXLONLIMIT180DEGREE", "200,5", partial);
+    row("RXLONLIMIT180DEGREE", "13,5", partial);
+    row("RXLATLIMIT90DEGREE", "-,5", partial);
     row("RXLATLIMIT90NS_DDMMSS", "95d00'00\"N", partial);
     row("RXLATLIMIT90NS_DDMMSS", "95" + deg + "30'15.5\"S", partial);
     row("RXLATLIMIT90NS_DDMMSS", "90 00 00.5", partial);
@@ -342,7 +349,6 @@ void TestValidators::typedTextOutsideTheNotationIsRefused_data()
     row("RXLATLIMIT90DEGREE", "1e3", "13");
     row("RXLATLIMIT90DEGREE", "--5", "-5");
     row("RXLATLIMIT90DEGREE", "95 N", "95");
-    row("RXLONLIMIT180DEGREE", "200,5", "2005");
     row("RXANGLE360_DEGREE", "+400", "400");
     row("RXLATLIMIT90NS_DDMMSS", "95 00 00n", "95 00 00");
     row("RXLATLIMIT90NS_DDMMSS", "+95 00 00", "95 00 00");
@@ -401,6 +407,48 @@ void TestValidators::setRegExKeepsText()
     qm::setRegEx(&edit, qm::RXANGLE360_DDMMSS);
     QVERIFY(edit.validator() != first);
     QCOMPARE(patternOf(edit), qm::RXANGLE360_DDMMSS.toString());
+}
+
+// A plain number field (northing, easting, height, radius) typed key by
+// key: a decimal comma stays as typed, for the reader to refuse by name;
+// the validator once dropped the comma keystroke, so 12,5 became 125 and
+// the tools computed with it. Other keys outside a number are still
+// refused. Pasted at once, the text that stays is the same.
+void TestValidators::numberFieldKeepsTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("state");
+    const int ok = QValidator::Acceptable;
+    const int partial = QValidator::Intermediate;
+    QTest::newRow("height") << "12.5" << "12.5" << ok;
+    QTest::newRow("exponent") << "-1.5e3" << "-1.5e3" << ok;
+    QTest::newRow("decimal comma") << "12,5" << "12,5" << partial;
+    QTest::newRow("radius with comma") << "6371,0" << "6371,0" << partial;
+    QTest::newRow("comma first") << ",5" << ",5" << partial;
+    QTest::newRow("thousands") << "1,000.5" << "1,000.5" << partial;
+    QTest::newRow("comma and exponent") << "-0,25e3" << "-0,25e3" << partial;
+    QTest::newRow("letter refused") << "12x5" << "125" << ok;
+    QTest::newRow("letter after a comma refused") << "1,x5" << "1,5" << partial;
+    QTest::newRow("blank refused") << "12 5" << "125" << ok;
+}
+
+void TestValidators::numberFieldKeepsTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(int, state);
+    QLineEdit edit;
+    edit.setValidator(new qm::NumberFieldValidator(&edit));
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), kept);
+    QString copy = edit.text();
+    int pos = 0;
+    QCOMPARE(static_cast<int>(edit.validator()->validate(copy, pos)), state);
+    QCOMPARE(edit.validator()->locale().language(), QLocale::C);
+    edit.clear();
+    edit.insert(kept);
+    QCOMPARE(edit.text(), kept);
 }
 
 QTEST_MAIN(TestValidators)

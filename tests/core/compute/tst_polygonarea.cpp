@@ -95,6 +95,7 @@ private Q_SLOTS:
 
     void areasAgreeWithPlanimeter_data();
     void areasAgreeWithPlanimeter();
+    void southernPolygonHasPositiveNorthings();
     void footSystemGivesItsMetreTwinsAreas();
     void otherDatumReachesWgs84ThroughItsShift();
     void groundAreaFollowsTheHeight();
@@ -186,6 +187,32 @@ void TestPolygonArea::areasAgreeWithPlanimeter()
     QVERIFY(sums.laea.isEmpty() && sums.geographic.isEmpty());
     for (const auto& [key, ring] : sums.grid)
         QVERIFY(ring.isEmpty());
+}
+
+void TestPolygonArea::southernPolygonHasPositiveNorthings()
+{
+    // Santiago in its southern UTM system; before, in 32619, the northings
+    // were those below less 10,000,000 m (-3702393.168 for A).
+    //   printf -- "-33.45 -70.65\n-33.45 -70.60\n-33.42 -70.59\n-33.41 -70.64\n" |
+    //     cs2cs -f %.6f EPSG:4326 EPSG:32719
+    const QList<PlanePoint> expected{{346642.694999, 6297606.832481},
+                                     {351290.371255, 6297679.510087},
+                                     {352169.023746, 6301020.319932},
+                                     {347502.271681, 6302056.977487}};
+    PolygonAreaInput in = inputOf(QStringLiteral("gcs"), 6326, QStringLiteral("-"), 0,
+                                  rowsOf(QStringLiteral("-70.65,-33.45;-70.60,-33.45;-70.59,-33.42;-70.64,-33.41")));
+    in.keepRings = true;
+    const AreaResult r = compute(in);
+    QCOMPARE(r.grid.size(), 1);
+    QCOMPARE(r.grid.first().first, QStringLiteral("32719"));
+    const PolygonRing& grid = r.grid.first().second;
+    QCOMPARE(grid.size(), expected.size() + 1);
+    for (qsizetype i = 0; i < grid.size(); ++i) {
+        const PlanePoint& e = expected[i % expected.size()];
+        QVERIFY2(std::hypot(grid.point(i).x - e.x, grid.point(i).y - e.y) < 0.001,
+                 qPrintable(QStringLiteral("%1: %2 %3").arg(i).arg(grid.point(i).x, 0, 'f', 6).arg(grid.point(i).y, 0, 'f', 6)));
+    }
+    QVERIFY(r.centroid.y < -33.4 && r.centroid.y > -33.46);
 }
 
 void TestPolygonArea::footSystemGivesItsMetreTwinsAreas()

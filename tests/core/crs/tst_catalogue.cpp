@@ -94,19 +94,29 @@ int builtCount(const char* sql)
 void TestCatalogue::builtUtmZoneLookup_data()
 {
     QTest::addColumn<double>("zone");
+    QTest::addColumn<int>("hemisphere");
     QTest::addColumn<qint64>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("47") << 47.0 << qint64(32647) << "WGS 84 / UTM zone 47N";
-    QTest::newRow("1") << 1.0 << qint64(32601) << "WGS 84 / UTM zone 1N";
-    QTest::newRow("60") << 60.0 << qint64(32660) << "WGS 84 / UTM zone 60N";
+    const int any = int(UtmHemisphere::Any);
+    const int north = int(UtmHemisphere::North);
+    const int south = int(UtmHemisphere::South);
+    QTest::newRow("47") << 47.0 << any << qint64(32647) << "WGS 84 / UTM zone 47N";
+    QTest::newRow("1") << 1.0 << any << qint64(32601) << "WGS 84 / UTM zone 1N";
+    QTest::newRow("60") << 60.0 << any << qint64(32660) << "WGS 84 / UTM zone 60N";
+    // By the false northing: a southern polygon's system is the southern one.
+    QTest::newRow("19 north") << 19.0 << north << qint64(32619) << "WGS 84 / UTM zone 19N";
+    QTest::newRow("19 south") << 19.0 << south << qint64(32719) << "WGS 84 / UTM zone 19S";
+    QTest::newRow("1 south") << 1.0 << south << qint64(32701) << "WGS 84 / UTM zone 1S";
+    QTest::newRow("60 south") << 60.0 << south << qint64(32760) << "WGS 84 / UTM zone 60S";
 }
 
 void TestCatalogue::builtUtmZoneLookup()
 {
     QFETCH(double, zone);
+    QFETCH(int, hemisphere);
     QFETCH(qint64, code);
     QFETCH(QString, name);
-    const auto result = queryPCSfromUTMZoneNo(qmtest::builtCatalogue(), zone);
+    const auto result = queryPCSfromUTMZoneNo(qmtest::builtCatalogue(), zone, UtmHemisphere(hemisphere));
     QVERIFY(result);
     QCOMPARE(result->code, code);
     QCOMPARE(result->name, name);
