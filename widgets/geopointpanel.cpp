@@ -160,16 +160,45 @@ bool confirmGeographicStore()
     return answer == QMessageBox::Yes;
 }
 
-bool storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon, int format)
+namespace {
+
+// The readers' message for latitude and longitude texts in AngleFormat
+// `format` that do not read (latitude first); no value when both read.
+std::optional<QString> unreadGeographicTexts(const QString& lat, const QString& lon, int format)
 {
     try {
         readInputLatitudeText(format, lat.trimmed());
         readInputLongitudeText(format, lon.trimmed());
-        return true;
+        return std::nullopt;
     } catch (const LatitudeLongitudeError& e) {
-        interaction().information(dialog, QStringLiteral("Error"), e.message());
+        return e.message();
     }
-    return false;
+}
+
+} // namespace
+
+bool storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon, int format)
+{
+    const std::optional<QString> why = unreadGeographicTexts(lat, lon, format);
+    if (why)
+        interaction().information(dialog, QStringLiteral("Error"), *why);
+    return !why;
+}
+
+QString unrestorablePointMessage(const QString& name, const QString& why)
+{
+    const QString shown = name.trimmed();
+    const QString point = shown.isEmpty() ? QStringLiteral("The stored point without a name")
+                                          : QStringLiteral("The point \"%1\"").arg(shown);
+    return QStringLiteral("%1 cannot be restored: %2").arg(point, why);
+}
+
+bool restorableGeographicPoint(QWidget* dialog, const GeoProjRecord& record)
+{
+    const std::optional<QString> why = unreadGeographicTexts(record.Y, record.X, record.AngleFormat);
+    if (why)
+        interaction().information(dialog, QStringLiteral("Error"), unrestorablePointMessage(record.PointName, *why));
+    return !why;
 }
 
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
@@ -215,6 +244,8 @@ std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWid
     if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
         || record->AngleFormat > AngleDM)
         return std::nullopt;
+    if (!restorableGeographicPoint(dialog, *record))
+        return std::nullopt;
     return record;
 }
 
@@ -229,11 +260,6 @@ bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
 {
     const auto record = wgs84GeographicDrop(fields, dialog);
     if (!record)
-        return false;
-    // Texts that give no angle in the record's own format (edited outside
-    // the program) would only come back as an error at the next computation.
-    if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
-        || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
         return false;
     // The format first: the switch converts what the fields held so far,
     // then the record's own texts, already in that format, replace them.
