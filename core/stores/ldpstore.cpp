@@ -22,6 +22,11 @@ QByteArray insertStatement(qsizetype slotCount)
 
 } // namespace
 
+UserDatabase ldpDatabase(const QString& file)
+{
+    return {file, QStringLiteral("an LDP database"), {QStringLiteral("lowdistortionprojection")}};
+}
+
 QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPFieldTexts& t, int angleFormat)
 {
     const int angle = UOMBASEINDEX + angleFormat;
@@ -53,11 +58,9 @@ LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, st
     // The LDP database keeps the points database's DateTime form.
     values << pointTimestampText(when);
 
-    const auto error =
-        insertRow(dbLDPUserFile, "lowdistortionprojection", insertStatement(row.parameters.size()).constData(), values);
-    if (error && error->damaged)
-        return {false,
-                QStringLiteral("The LDP was not stored: %1.").arg(damagedDatabaseText(dbLDPUserFile, error->message))};
+    const auto error = insertRow(ldpDatabase(dbLDPUserFile), insertStatement(row.parameters.size()).constData(), values);
+    if (error && error->unusable)
+        return {false, QStringLiteral("The LDP was not stored: %1.").arg(error->message)};
     if (error)
         return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1").arg(error->message)};
     return {true, QString()};

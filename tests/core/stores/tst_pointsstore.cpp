@@ -188,15 +188,30 @@ private slots:
 
     void unusableFileStoresNothing_data()
     {
-        QTest::addColumn<QString>("kind"); // "empty" or a kind of makeNotRegularFile
+        QTest::addColumn<QString>("kind"); // "missing", "empty", an SQL script, or a kind of makeNotRegularFile
         QTest::addColumn<QString>("message"); // %1: the file
+        // Before, the store said "unable to open database file", naming no
+        // file.
+        QTest::newRow("missing file") << "missing" << "The point was not stored: the database %1 does not exist.";
         // SQLite reads 0 bytes as a database without tables. Before, the
         // store said "no such table: geoprojcoors".
         QTest::newRow("empty file") << "empty"
                                     << "The point was not stored: the database %1 is damaged (the file holds no tables).";
-        // Before, SQLite waited on the pipe for a writer.
-        QTest::newRow("named pipe") << "named pipe"
-                                    << "The point could not be stored in the Geo Database.\n%1 is not a regular file.";
+        // A database of another program: before, "no such table:
+        // geoprojcoors". One with the points table but without a lookup
+        // table that the browser joins would keep rows the browser never
+        // lists.
+        QTest::newRow("another program's database")
+            << "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('milk');"
+            << "The point was not stored: %1 is not a points database (it holds no table geoprojcoors).";
+        QTest::newRow("points table alone")
+            << "CREATE TABLE geoprojcoors (PointID INTEGER PRIMARY KEY, PointName, Y, X, Height, VertRef, PointGroup, "
+               "CRS, DatumCode, AngleFormat, DateTime);"
+            << "The point was not stored: %1 is not a points database (it holds no table verticalref).";
+        // Before, SQLite waited on the pipe for a writer; then the reason
+        // came after "could not be stored in the Geo Database".
+        QTest::newRow("named pipe") << "named pipe" << "The point was not stored: %1 is not a regular file.";
+        QTest::newRow("folder") << "folder" << "The point was not stored: %1 is not a regular file.";
     }
 
     void unusableFileStoresNothing()
@@ -205,8 +220,12 @@ private slots:
         QFETCH(QString, message);
         const QString file = m_dir.filePath(QStringLiteral("%1/mycoordinatesdb.s3db").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QVERIFY(kind == QLatin1String("empty") ? qmtest::writeFile(file, QByteArray())
-                                               : qmtest::makeNotRegularFile(file, kind));
+        if (kind == QLatin1String("empty"))
+            QVERIFY(qmtest::writeFile(file, QByteArray()));
+        else if (kind.startsWith(QLatin1String("CREATE")))
+            QVERIFY(qmtest::execSql(file, kind).isEmpty());
+        else if (kind != QLatin1String("missing"))
+            QVERIFY(qmtest::makeNotRegularFile(file, kind));
         const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
         qm::PointStoreResult r;
         {
