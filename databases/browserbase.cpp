@@ -213,11 +213,11 @@ bool DatabaseBrowserDialog::openConnection(const UserDatabase& database)
         return refuse(*why);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(QUrl::fromLocalFile(dbFile).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(QUrl::fromLocalFile(database.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     if (db.open())
         return true;
     return refuse(QStringLiteral("the database %1 cannot be opened (%2)")
-                      .arg(QDir::toNativeSeparators(dbFile), db.lastError().text()));
+                      .arg(QDir::toNativeSeparators(database.file), db.lastError().text()));
 }
 
 void DatabaseBrowserDialog::attachModel(BrowserSqlModel* model)

@@ -220,9 +220,9 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
             return refused(name, QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM.")
                                .arg(angleFieldName(rule.field), values.value(QStringLiteral("PARAMETER_UOM_%1").arg(n))));
         const auto degrees = angleDegrees(format, value);
-        // Checked like typed input: a value beyond the field's range would
-        // have no sensible text (a 306-digit latitude would show "nan").
-        // The refusals in the words of the readers of typed fields.
+        // Checked like typed input, and refused in the words of the readers
+        // of typed fields: a value beyond the field's range would have no
+        // sensible text (a 306-digit latitude would show "nan").
         const QString subject = QStringLiteral("the ") + angleFieldName(rule.field);
         const int limit = angleLimit(rule.field);
         if (degrees && !(std::fabs(*degrees) <= limit))

@@ -5,6 +5,8 @@
 #include "core/stores/pointsstore.h"
 #include "core/stores/rowinsert.h"
 
+#include <QDir>
+
 namespace qm {
 
 namespace {
@@ -62,7 +64,8 @@ LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, st
     if (error && error->unusable)
         return {false, QStringLiteral("The LDP was not stored: %1.").arg(error->message)};
     if (error)
-        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1").arg(error->message)};
+        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1: %2")
+                           .arg(QDir::toNativeSeparators(dbLDPUserFile), error->message)};
     return {true, QString()};
 }
 

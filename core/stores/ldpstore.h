@@ -59,8 +59,10 @@ struct LDPStoreResult {
 // stay NULL) in a transaction on a connection of its own and commits. The
 // file must exist: a missing file is a failure, never a new empty database.
 // A name or description holding the record separator is refused (the LDP
-// could never be dragged back). A database error rolls back and writes the
-// line "Error <database message>:" to standard output. As with a point, a
+// could never be dragged back). A database error rolls back, writes the
+// line "Error <database message>:" to standard output and gives "The LDP
+// could not be stored in the LDP Database.\n<path>: <database message>". As
+// with a point, a
 // file that cannot be used stores nothing and gives "The LDP was not stored:
 // <why>." with the clause of unusableDatabase (core/stores/rowinsert.h):
 // "the database <path> does not exist", "... is damaged (<why>)", "<path> is

@@ -3,6 +3,7 @@
 #include "core/stores/rowinsert.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace qm {
 
@@ -49,7 +50,8 @@ PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
     if (error && error->unusable)
         return {false, QStringLiteral("The point was not stored: %1.").arg(error->message)};
     if (error)
-        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1").arg(error->message)};
+        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1: %2")
+                           .arg(QDir::toNativeSeparators(dbFile), error->message)};
     return {true, QString()};
 }
 

@@ -37,8 +37,10 @@ QString pointTimestampText(std::chrono::system_clock::time_point when);
 // failure, never a new empty database.
 //
 // A name holding the record separator is refused before the file is opened.
-// A database error rolls the transaction back and writes the line
-// "Error <database message>:" to standard output. The store is reported
+// A database error rolls the transaction back, writes the line
+// "Error <database message>:" to standard output and gives "The point could
+// not be stored in the Geo Database.\n<path>: <database message>". The
+// store is reported
 // done only when the file passed its check and the new row was read back
 // (core/stores/rowinsert.h); a file that cannot be used stores nothing and
 // gives "The point was not stored: <why>." with the clause of

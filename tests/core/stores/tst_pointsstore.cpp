@@ -141,7 +141,10 @@ private slots:
         const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
         const QString printed = out.finish();
         QVERIFY(!r.stored);
-        QVERIFY2(r.message.contains(QStringLiteral("points table is full")), qPrintable(r.message));
+        // The file is named with the database's reason (before, the reason
+        // alone).
+        QCOMPARE(r.message, QStringLiteral("The point could not be stored in the Geo Database.\n%1: points table is "
+                                           "full").arg(m_db));
         QCOMPARE(printed, QStringLiteral("Error points table is full:\n"));
         QCOMPARE(pointCount(), 0);
         // Nothing is left locked or half open: the next insert works.
