@@ -178,7 +178,7 @@ void TestLDPStore::failuresStoreNothing()
 
 void TestLDPStore::unusableFileStoresNothing_data()
 {
-    QTest::addColumn<QString>("kind"); // "missing", "empty", an SQL script, or a kind of makeNotRegularFile
+    QTest::addColumn<QString>("kind"); // of qmtest::makeUnusableDatabase
     QTest::addColumn<QString>("message"); // %1: the file
     // Before, the store said "unable to open database file", naming no file.
     QTest::newRow("missing file") << "missing" << "The LDP was not stored: the database %1 does not exist.";
@@ -201,13 +201,7 @@ void TestLDPStore::unusableFileStoresNothing()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     const QString file = m_dir->filePath(QStringLiteral("%1/myldpdb.s3db").arg(QTest::currentDataTag()));
-    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-    if (kind == QLatin1String("empty"))
-        QVERIFY(qmtest::writeFile(file, QByteArray()));
-    else if (kind.startsWith(QLatin1String("CREATE")))
-        QVERIFY(qmtest::execSql(file, kind).isEmpty());
-    else if (kind != QLatin1String("missing"))
-        QVERIFY(qmtest::makeNotRegularFile(file, kind));
+    QVERIFY(qmtest::makeUnusableDatabase(file, kind));
     const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
     LDPStoreResult r;
     {

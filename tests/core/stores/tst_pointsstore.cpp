@@ -191,7 +191,7 @@ private slots:
 
     void unusableFileStoresNothing_data()
     {
-        QTest::addColumn<QString>("kind"); // "missing", "empty", an SQL script, or a kind of makeNotRegularFile
+        QTest::addColumn<QString>("kind"); // of qmtest::makeUnusableDatabase
         QTest::addColumn<QString>("message"); // %1: the file
         // Before, the store said "unable to open database file", naming no
         // file.
@@ -222,13 +222,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         const QString file = m_dir.filePath(QStringLiteral("%1/mycoordinatesdb.s3db").arg(QTest::currentDataTag()));
-        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        if (kind == QLatin1String("empty"))
-            QVERIFY(qmtest::writeFile(file, QByteArray()));
-        else if (kind.startsWith(QLatin1String("CREATE")))
-            QVERIFY(qmtest::execSql(file, kind).isEmpty());
-        else if (kind != QLatin1String("missing"))
-            QVERIFY(qmtest::makeNotRegularFile(file, kind));
+        QVERIFY(qmtest::makeUnusableDatabase(file, kind));
         const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
         qm::PointStoreResult r;
         {
