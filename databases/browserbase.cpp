@@ -1,7 +1,6 @@
 #include "databases/browserbase.h"
 
 #include "core/base/constants.h"
-#include "core/base/inputfile.h"
 #include "core/stores/rowinsert.h"
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
@@ -193,36 +192,32 @@ DatabaseBrowserDialog::~DatabaseBrowserDialog()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool DatabaseBrowserDialog::openConnection()
+bool DatabaseBrowserDialog::openConnection(const UserDatabase& database)
 {
     MessageBoxRequest box;
     box.parent = nullptr;
     box.icon = MessageIcon::Critical;
     box.title = translated("Cannot open database");
     box.buttons = QMessageBox::Cancel;
-    // SQLite would wait on a pipe for a writer, or read a device.
-    if (const std::optional<QString> refusal = notRegularFile(dbFile)) {
-        box.text = *refusal;
+    const auto refuse = [&](QString why) {
+        why[0] = why[0].toUpper();
+        box.text = translated("Unable to establish a database connection.\n") + why + QLatin1Char('.');
         interaction().messageBox(box);
         return false;
-    }
-    // A damaged file would show as an empty or a cut list (the browse
-    // query stops at the first page it cannot read), as if points were gone;
-    // an empty one as a table without rows.
-    if (const std::optional<QString> why = databaseDamage(dbFile)) {
-        box.text = damagedDatabaseText(dbFile, *why) + QLatin1Char('.');
-        box.text[0] = box.text[0].toUpper();
-        interaction().messageBox(box);
-        return false;
-    }
+    };
+    // SQLite would wait on a pipe for a writer, or read a device. A damaged
+    // file would show as an empty or a cut list (the browse query stops at
+    // the first page it cannot read), as if points were gone; an empty one,
+    // or one of another program, as a table without rows.
+    if (const std::optional<QString> why = unusableDatabase(database))
+        return refuse(*why);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(QUrl::fromLocalFile(dbFile).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(QUrl::fromLocalFile(database.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     if (db.open())
         return true;
-    box.text = translated("Unable to establish a database connection.\n");
-    interaction().messageBox(box);
-    return false;
+    return refuse(QStringLiteral("the database %1 cannot be opened (%2)")
+                      .arg(QDir::toNativeSeparators(database.file), db.lastError().text()));
 }
 
 void DatabaseBrowserDialog::attachModel(BrowserSqlModel* model)

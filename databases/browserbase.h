@@ -10,6 +10,7 @@
 // checked and written, the record of a row, and the dialog's texts, images,
 // header fonts and column layout.
 
+#include "core/stores/rowinsert.h"
 #include "databases/browseredits.h"
 #include "widgets/rowdragview.h"
 
@@ -174,12 +175,16 @@ protected:
     // The steps of construction that the browser runs from its own
     // constructor, in this order: setupUi, then openConnection; when that
     // succeeds, attachModel with the model made on connectionName().
-    // Opens the file read-write, never creating it: a missing database is a
-    // "Cannot open database" box, not an empty file left behind. A damaged
-    // file (PRAGMA quick_check fails, or it holds no tables) is not opened
-    // either: the box says "The database <path> is damaged (<why>)." Nor is
-    // a path that is not a regular file: "<path> is not a regular file."
-    bool openConnection();
+    // Opens the file of `database` (dbFile) read-write, never creating it.
+    // A file that cannot be used (unusableDatabase in
+    // core/stores/rowinsert.h: missing, not a regular file, damaged, a
+    // database of another program) is not opened and changes in nothing; the
+    // "Cannot open database" box says "Unable to establish a database
+    // connection." and, on the next line, why:
+    //   "The database <path> does not exist."
+    //   "<path> is not a points database (it holds no table geoprojcoors)."
+    // and so does a file that SQLite then fails to open.
+    bool openConnection(const UserDatabase& database);
     void attachModel(BrowserSqlModel* model);
 
     // The browser's table view, made once by setupUi.

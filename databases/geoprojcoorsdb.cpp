@@ -2,6 +2,7 @@
 
 #include "core/base/constants.h"
 #include "core/base/diagnostics.h"
+#include "core/stores/pointsstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,7 +294,7 @@ GeoProjCoordinatesDBDialog::GeoProjCoordinatesDBDialog(QWidget* parent, double r
     printDiagnosticLine(QStringLiteral("mycoordinatesdb.s2qb dir= ") + QDir::toNativeSeparators(dbFile));
 
     setupUi(this, ratio);
-    if (!openConnection())
+    if (!openConnection(pointsDatabase(dbFile)))
         return;
     projectModel = new MySqlModel(this, connectionName());
     attachModel(projectModel);

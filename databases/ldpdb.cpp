@@ -2,6 +2,7 @@
 
 #include "core/base/constants.h"
 #include "core/stores/ldprecord.h"
+#include "core/stores/ldpstore.h"
 #include "widgets/extended.h"
 
 #include <QHeaderView>
@@ -116,7 +117,7 @@ LDPDBDialog::LDPDBDialog(QWidget* parent, double ratio_, const QString& respath)
 {
     dbLDPUserFile = dbFile;
     setupUi(this, ratio);
-    if (!openConnection())
+    if (!openConnection(ldpDatabase(dbFile)))
         return;
     projectModel = new LDPSqlModel(this, connectionName());
     attachModel(projectModel);

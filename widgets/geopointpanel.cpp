@@ -196,6 +196,26 @@ std::optional<StorableTexts> storableGeographicTexts(QWidget* dialog, const QStr
     return std::nullopt;
 }
 
+QString unrestorablePointMessage(const QString& name, const QString& why)
+{
+    const QString shown = name.trimmed();
+    const QString point = shown.isEmpty() ? QStringLiteral("The stored point without a name")
+                                          : QStringLiteral("The point \"%1\"").arg(shown);
+    return QStringLiteral("%1 cannot be restored: %2").arg(point, why);
+}
+
+bool restorableGeographicPoint(QWidget* dialog, const GeoProjRecord& record)
+{
+    try {
+        storableGeographic(record.Y, record.X, record.AngleFormat);
+        return true;
+    } catch (const LatitudeLongitudeError& e) {
+        interaction().information(dialog, QStringLiteral("Error"),
+                                  unrestorablePointMessage(record.PointName, e.message()));
+    }
+    return false;
+}
+
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
                                const QString& lon, int format)
 {
@@ -242,6 +262,8 @@ std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWid
     if (record->PointGroup != int(PointType::Geographic) || record->AngleFormat < AngleDegree
         || record->AngleFormat > AngleDM)
         return std::nullopt;
+    if (!restorableGeographicPoint(dialog, *record))
+        return std::nullopt;
     return record;
 }
 
@@ -256,11 +278,6 @@ bool GeoPointPanel::receive(const QStringList& fields, QWidget* dialog) const
 {
     const auto record = wgs84GeographicDrop(fields, dialog);
     if (!record)
-        return false;
-    // Texts that give no angle in the record's own format (edited outside
-    // the program) would only come back as an error at the next computation.
-    if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
-        || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
         return false;
     // The format first: the switch converts what the fields held so far,
     // then the record's own texts, already in that format, replace them.

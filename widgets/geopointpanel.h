@@ -85,6 +85,22 @@ QString storableHeight(const QString& height, const QString& name);
 std::optional<StorableTexts> storableGeographicTexts(QWidget* dialog, const QString& lat, const QString& lon,
                                                      int format);
 
+// "The point "P1" cannot be restored: <why>" ("The stored point without a
+// name cannot be restored: <why>"): the message of a stored point that a
+// tool cannot take, with the readers' message `why`.
+QString unrestorablePointMessage(const QString& name, const QString& why);
+
+// Whether a restored geographic point (a stored point dropped on a tool)
+// reads as every tool reads its fields: the latitude and longitude texts in
+// the record's own AngleFormat, minutes and seconds under 60, within the
+// range of the axis. A record that does not (stored by an older build, or
+// edited outside the program) gets the information box "Error" on `dialog`
+// naming the point and carrying the readers' message:
+//   The point "P1" cannot be restored: Input Latitude 13d60'00"N: minutes and
+//   seconds must be less than 60.
+// The caller then leaves its fields as they were.
+bool restorableGeographicPoint(QWidget* dialog, const GeoProjRecord& record);
+
 // Stores the latitude and longitude texts (as storableGeographic gives
 // them) as a WGS 84 geographic point in AngleFormat `format`. An empty
 // latitude or longitude gets the "Input Error" warning on `dialog`, a text
@@ -98,7 +114,8 @@ bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QSt
 // point in one of the three angle formats. A malformed record, one of
 // another kind or another format gives nothing without a word; a point of
 // another system than WGS 84 (CRS 4326) gets the "Information" warning on
-// `dialog`. The texts are not read: each tool checks them its own way.
+// `dialog`, and one whose texts do not read the "Error" box of
+// restorableGeographicPoint.
 std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWidget* dialog);
 
 class GeoPointPanel {
@@ -144,9 +161,10 @@ public:
 
     // Takes a dropped point record (fields as the box emits them): a
     // malformed record, one of another kind, a point whose PointGroup is not
-    // 0, whose AngleFormat is not 0, 1 or 2, or whose texts give no finite
-    // angle in that format changes nothing; a point of another system than
-    // WGS 84 (CRS 4326) gets the "Information" warning on `dialog`. An
+    // 0 or whose AngleFormat is not 0, 1 or 2 changes nothing; a point of
+    // another system than WGS 84 (CRS 4326) gets the "Information" warning
+    // on `dialog`, one whose texts do not read the "Error" box of
+    // restorableGeographicPoint, and changes nothing either. An
     // accepted record first sets the combo (which runs the format switch
     // through the tool's slot), then the name, latitude and longitude texts
     // as stored. True when the panel took the record.

@@ -46,9 +46,9 @@ inline QString decimalCommaMessage(const QString& subject, QStringView text)
 
 // "<subject> <text> is not between -<limit>° and <limit>°.": the message for a
 // latitude (limit 90) or longitude (limit 180) that reads but lies beyond its
-// limit, with the text as the user gave it (quotedText). Every
-// window and file reader says it in these words ("Input Latitude 95 ...",
-// "Row 4: latitude 95 ...").
+// limit, with the text as the user gave it (quotedText). Every window and
+// file reader says it in these words ("Input Latitude 95 ..."; a file reader
+// quotes the cell as its other row messages do: "Row 4: latitude \"95\" ...").
 inline QString angleRangeMessage(const QString& subject, QStringView text, int limit)
 {
     return QStringLiteral("%1 %2 is not between -%3\u00b0 and %3\u00b0.")
@@ -58,7 +58,7 @@ inline QString angleRangeMessage(const QString& subject, QStringView text, int l
 // "<subject> <text>: minutes and seconds must be less than 60.": the message
 // for a DMS or DM text whose minutes or seconds are 60 or more, in the same
 // words in every window and file reader ("Input Latitude 13d65'00\"N: ...",
-// "Row 3: longitude 0d60'00\"E: ...").
+// "Row 3: longitude \"0d60'00\"E\": ...").
 inline QString minutesSecondsMessage(const QString& subject, QStringView text)
 {
     return QStringLiteral("%1 %2: minutes and seconds must be less than 60.").arg(subject, quotedText(text));

@@ -178,22 +178,24 @@ QString angleFormatArticle(int angleFormat)
 double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNumber)
 {
     const CellAngle angle = readAngleValue(cell, angleFormat, latitude);
+    // Every message names the row and the column, and quotes the cell as
+    // the file holds it (blanks around it dropped), so that an empty cell or
+    // a sign shows.
     const QString subject = QStringLiteral("Row %1: ").arg(rowNumber)
         + (latitude ? QStringLiteral("latitude") : QStringLiteral("longitude"));
+    const QString quoted = QLatin1Char('"') + cell.trimmed().toString() + QLatin1Char('"');
     if (angle.reaches60)
-        throw LatitudeLongitudeError(minutesSecondsMessage(subject, cell));
+        throw LatitudeLongitudeError(minutesSecondsMessage(subject, quoted));
     if (!angle.value) {
         const QString sign = signFault(cell, angleFormat, latitude);
         if (!sign.isEmpty())
-            throw LatitudeLongitudeError(
-                QStringLiteral("Row %1: \"%2\": %3").arg(rowNumber).arg(cell.trimmed().toString(), sign));
-        throw LatitudeLongitudeError(QStringLiteral("Row %1: \"%2\" is not %3 angle; choose the Angle Format that "
-                                                    "the file uses.")
-                                         .arg(rowNumber)
-                                         .arg(cell.trimmed().toString(), angleFormatArticle(angleFormat)));
+            throw LatitudeLongitudeError(QStringLiteral("%1 %2: %3").arg(subject, quoted, sign));
+        throw LatitudeLongitudeError(QStringLiteral("%1 %2 is not %3 angle; choose the Angle Format that the file "
+                                                    "uses.")
+                                         .arg(subject, quoted, angleFormatArticle(angleFormat)));
     }
     if (!(std::abs(*angle.value) <= angleLimit(latitude)))
-        throw LatitudeLongitudeError(angleRangeMessage(subject, cell, angleLimit(latitude)));
+        throw LatitudeLongitudeError(angleRangeMessage(subject, quoted, angleLimit(latitude)));
     return *angle.value;
 }
 

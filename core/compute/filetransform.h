@@ -63,13 +63,16 @@ inline const QString MSG_SAME_INPUT_COLUMN = QStringLiteral(
 inline const QString MSG_NORTHING = QStringLiteral("Input coordinates - Cannot convert column of \"Northing\" to value.");
 inline const QString MSG_EASTING = QStringLiteral("Input coordinates - Cannot convert column of \"Easting\" to value.");
 // readInputRows adds the row and the cell at fault to these two texts:
-// "<text> Row 3: "abc"." A geographic cell is refused with its own message:
-//   Row 1: "-33.8688" is not a DMS angle; choose the Angle Format that the file uses.
-//   Row 1: "+33.5": only a leading "-" signs a decimal-degree angle.
-//   Row 1: "-33d52'07.68"S": a minus and a hemisphere letter together are
-//     ambiguous; the hemisphere letter alone gives the sign.
-//   Row 3: longitude 0d60'00"E: minutes and seconds must be less than 60.
-//   Row 4: latitude 95 is not between -90° and 90°.
+// "<text> Row 3: "abc"." A geographic cell is refused with its own message,
+// naming the row and the column and quoting the cell as every row message
+// does:
+//   Row 1: latitude "-33.8688" is not a DMS angle; choose the Angle Format
+//     that the file uses.
+//   Row 1: latitude "+33.5": only a leading "-" signs a decimal-degree angle.
+//   Row 1: latitude "-33d52'07.68"S": a minus and a hemisphere letter
+//     together are ambiguous; the hemisphere letter alone gives the sign.
+//   Row 3: longitude "0d60'00"E": minutes and seconds must be less than 60.
+//   Row 4: latitude "95" is not between -90° and 90°.
 // (the format named "Degree", "DMS" or "DM"; "+33.5" and "−33.5" with
 // the Unicode minus get the sign message, and so does a DMS or DM cell with
 // a leading "-", "+" or Unicode minus that reads without it, "a plus" for

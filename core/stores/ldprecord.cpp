@@ -2,6 +2,7 @@
 
 #include "core/crs/catalogue.h"
 #include "core/base/constants.h"
+#include "core/base/inputerrors.h"
 #include "core/base/numbers.h"
 #include "core/geodesy/angleformat.h"
 #include "core/geodesy/angles.h"
@@ -121,15 +122,15 @@ std::optional<double> angleDegrees(int format, const QString& text)
 }
 
 // The range the dialog's fields accept for each angle.
-double angleLimit(LDPField field)
+int angleLimit(LDPField field)
 {
     switch (field) {
     case LDPField::LatOrigin:
-        return 90.0;
+        return 90;
     case LDPField::LongOrigin:
-        return 180.0;
+        return 180;
     default:
-        return 360.0;
+        return 360;
     }
 }
 
@@ -145,9 +146,12 @@ std::optional<QString> angleText(LDPField field, double degrees, int format)
     }
 }
 
-LDPRecordReading refused(const QString& why)
+// The refusal of a record, naming the LDP when the record names it.
+LDPRecordReading refused(const QString& name, const QString& why)
 {
-    return LDPRecordReading{true, std::nullopt, QStringLiteral("The dropped LDP cannot be used: %1").arg(why)};
+    const QString ldp = name.trimmed().isEmpty() ? QStringLiteral("The dropped LDP")
+                                                 : QStringLiteral("The dropped LDP \"%1\"").arg(name.trimmed());
+    return LDPRecordReading{true, std::nullopt, QStringLiteral("%1 cannot be used: %2").arg(ldp, why)};
 }
 
 } // namespace
@@ -165,12 +169,13 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
     }
     if (values.value(QStringLiteral("Header")) != LDP_HEADER)
         return LDPRecordReading{};
+    const QString name = values.value(QStringLiteral("Name"));
     if (!keyless.isNull())
-        return refused(QStringLiteral("the field \"%1\" has no key").arg(keyless));
+        return refused(name, QStringLiteral("the field \"%1\" has no key.").arg(keyless));
 
     for (const QString& key : LDPParams) {
         if (!values.contains(key))
-            return refused(QStringLiteral("the key %1 is missing").arg(key));
+            return refused(name, QStringLiteral("the key %1 is missing.").arg(key));
     }
     QHash<QString, qint64> codes;
     for (const QString& key : LDPParams) {
@@ -178,7 +183,7 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
             continue;
         const auto code = codeValue(values.value(key));
         if (!code)
-            return refused(QStringLiteral("%1 is not a whole number: %2").arg(key, values.value(key)));
+            return refused(name, QStringLiteral("%1 is not a whole number: %2.").arg(key, values.value(key)));
         codes.insert(key, *code);
     }
 
@@ -186,11 +191,11 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
     const auto type = projection >= 0 && projection <= 2 ? ldpProjectionTypeFromIndex(static_cast<int>(projection))
                                                          : std::nullopt;
     if (!type)
-        return refused(QStringLiteral("the projection %1 is none of the three LDP projections")
+        return refused(name, QStringLiteral("the projection %1 is none of the three LDP projections.")
                            .arg(values.value(QStringLiteral("Projection"))));
 
     DroppedLDP ldp;
-    ldp.name = values.value(QStringLiteral("Name"));
+    ldp.name = name;
     ldp.description = values.value(QStringLiteral("Description"));
     ldp.type = *type;
     if (const qint64 datum = codes.value(QStringLiteral("DATUM_CODE")); datum != NO_NUMBER)
@@ -212,22 +217,22 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
         const qint64 unit = codes.value(QStringLiteral("PARAMETER_UOM_%1").arg(n));
         const int format = unit >= UOMBASEINDEX && unit <= UOMBASEINDEX + 2 ? static_cast<int>(unit - UOMBASEINDEX) : -1;
         if (format < 0)
-            return refused(QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM")
+            return refused(name, QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM.")
                                .arg(angleFieldName(rule.field), values.value(QStringLiteral("PARAMETER_UOM_%1").arg(n))));
         const auto degrees = angleDegrees(format, value);
-        // Checked like typed input: a value beyond the field's range would
-        // have no sensible text (a 306-digit latitude would show "nan").
-        const double limit = angleLimit(rule.field);
+        // Checked like typed input, and refused in the words of the readers
+        // of typed fields: a value beyond the field's range would have no
+        // sensible text (a 306-digit latitude would show "nan").
+        const QString subject = QStringLiteral("the ") + angleFieldName(rule.field);
+        const int limit = angleLimit(rule.field);
         if (degrees && !(std::fabs(*degrees) <= limit))
-            return refused(QStringLiteral("the %1 \"%2\" is beyond \u00b1%3\u00b0")
-                               .arg(angleFieldName(rule.field), value)
-                               .arg(limit));
+            return refused(name, angleRangeMessage(subject, value, limit));
         if (!degrees && minutesOrSecondsReach60(value, format))
-            return refused(QStringLiteral("the %1 \"%2\" has minutes or seconds of 60 or more")
-                               .arg(angleFieldName(rule.field), value));
+            return refused(name, minutesSecondsMessage(subject, value));
         const auto text = degrees ? angleText(rule.field, *degrees, format) : std::nullopt;
         if (!text)
-            return refused(QStringLiteral("the %1 \"%2\" is not an angle").arg(angleFieldName(rule.field), value));
+            return refused(name, QStringLiteral("%1 %2 is not a %3 angle.")
+                                     .arg(subject, value.trimmed(), angleFormatName(format)));
         v.text = *text;
         v.angleFormat = format;
         ldp.values.append(v);

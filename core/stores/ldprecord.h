@@ -48,7 +48,10 @@ QString writeLDPRecord(const QVariantList& values);
 // 8806, 8807; OM: 8806, 8807, 8811, 8812, 8813, 8814, 8815); a slot whose
 // code is not the one its position expects fills nothing (a row whose
 // projection was edited to another type). An angle slot must carry the unit
-// 10000, 10001 or 10002 and a value that reads in it.
+// 10000, 10001 or 10002 and a value that reads in it. The message names the
+// LDP and the cause, an angle in the words of the readers of typed fields:
+//   The dropped LDP "Site" cannot be used: the latitude of origin 13d60'0"N:
+//   minutes and seconds must be less than 60.
 
 // The definition fields an LDP record fills.
 enum class LDPField { LatOrigin, LongOrigin, Azimuth, SkewAngle, ScaleFactor, FalseEasting, FalseNorthing };

@@ -6,6 +6,8 @@
 #include "core/stores/pointsstore.h"
 #include "core/stores/rowinsert.h"
 
+#include <QDir>
+
 #include <cmath>
 
 namespace qm {
@@ -23,10 +25,6 @@ QByteArray insertStatement(qsizetype slotCount)
     return "INSERT INTO lowdistortionprojection (" + columns + ", DateTime) VALUES (" + marks + ", ?)";
 }
 
-} // namespace
-
-namespace {
-
 // A number as the reader read it: its shortest text, which the column turns
 // into that very real. A text that gives no finite number stays as it is
 // (the caller has refused it before).
@@ -37,6 +35,11 @@ QString numberRead(const QString& text)
 }
 
 } // namespace
+
+UserDatabase ldpDatabase(const QString& file)
+{
+    return {file, QStringLiteral("an LDP database"), {QStringLiteral("lowdistortionprojection")}};
+}
 
 QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPFieldTexts& typed, int angleFormat)
 {
@@ -81,13 +84,12 @@ LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, st
     // The LDP database keeps the points database's DateTime form.
     values << pointTimestampText(when);
 
-    const auto error =
-        insertRow(dbLDPUserFile, "lowdistortionprojection", insertStatement(row.parameters.size()).constData(), values);
-    if (error && error->damaged)
-        return {false,
-                QStringLiteral("The LDP was not stored: %1.").arg(damagedDatabaseText(dbLDPUserFile, error->message))};
+    const auto error = insertRow(ldpDatabase(dbLDPUserFile), insertStatement(row.parameters.size()).constData(), values);
+    if (error && error->unusable)
+        return {false, QStringLiteral("The LDP was not stored: %1.").arg(error->message)};
     if (error)
-        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1").arg(error->message)};
+        return {false, QStringLiteral("The LDP could not be stored in the LDP Database.\n%1: %2")
+                           .arg(QDir::toNativeSeparators(dbLDPUserFile), error->message)};
     return {true, QString()};
 }
 

@@ -17,6 +17,7 @@
 //       qm::interaction().information(this, tr("Error"), r.message);
 
 #include "core/stores/ldpprojection.h"
+#include "core/stores/rowinsert.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,9 @@ struct LDPFieldTexts {
 };
 QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPFieldTexts& texts, int angleFormat);
 
+// The LDP database in `file`: its one table.
+UserDatabase ldpDatabase(const QString& file);
+
 struct LDPStoreResult {
     bool stored = false;
     QString message; // why not, for the "Error" box; empty when stored
@@ -58,10 +62,14 @@ struct LDPStoreResult {
 // stay NULL) in a transaction on a connection of its own and commits. The
 // file must exist: a missing file is a failure, never a new empty database.
 // A name or description holding the record separator is refused (the LDP
-// could never be dragged back). A database error rolls back and writes the
-// line "Error <database message>:" to standard output. As with a point, a
-// damaged file stores nothing and gives "The LDP was not stored: the
-// database <path> is damaged (<why>)."
+// could never be dragged back). A database error rolls back, writes the
+// line "Error <database message>:" to standard output and gives "The LDP
+// could not be stored in the LDP Database.\n<path>: <database message>". As
+// with a point, a
+// file that cannot be used stores nothing and gives "The LDP was not stored:
+// <why>." with the clause of unusableDatabase (core/stores/rowinsert.h):
+// "the database <path> does not exist", "... is damaged (<why>)", "<path> is
+// not an LDP database (it holds no table lowdistortionprojection)", ...
 LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row,
                         std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 

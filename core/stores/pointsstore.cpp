@@ -3,6 +3,7 @@
 #include "core/stores/rowinsert.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace qm {
 
@@ -13,6 +14,16 @@ const char* const INSERT_SQL =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 } // namespace
+
+UserDatabase pointsDatabase(const QString& file)
+{
+    // The browser joins the points with every lookup table: a row stored
+    // where one is missing would never be listed.
+    return {file,
+            QStringLiteral("a points database"),
+            {QStringLiteral("geoprojcoors"), QStringLiteral("verticalref"), QStringLiteral("pointgroup"),
+             QStringLiteral("pcs"), QStringLiteral("gcs"), QStringLiteral("datum"), QStringLiteral("angleformat")}};
+}
 
 QString pointTimestampText(std::chrono::system_clock::time_point when)
 {
@@ -33,13 +44,14 @@ PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
     if (containsRecordSeparator(point.PointName))
         return {false, recordSeparatorInNameMessage()};
 
-    const auto error = insertRow(dbFile, "geoprojcoors", INSERT_SQL,
+    const auto error = insertRow(pointsDatabase(dbFile), INSERT_SQL,
                                  {point.PointName, point.Y, point.X, point.Height, point.VertRef, point.PointGroup,
                                   point.CRS, point.DatumCode, point.AngleFormat, pointTimestampText(when)});
-    if (error && error->damaged)
-        return {false, QStringLiteral("The point was not stored: %1.").arg(damagedDatabaseText(dbFile, error->message))};
+    if (error && error->unusable)
+        return {false, QStringLiteral("The point was not stored: %1.").arg(error->message)};
     if (error)
-        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1").arg(error->message)};
+        return {false, QStringLiteral("The point could not be stored in the Geo Database.\n%1: %2")
+                           .arg(QDir::toNativeSeparators(dbFile), error->message)};
     return {true, QString()};
 }
 

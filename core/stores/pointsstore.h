@@ -10,11 +10,16 @@
 // the caller shows r.message in an "Error" box.
 
 #include "core/stores/geoprojrecord.h"
+#include "core/stores/rowinsert.h"
 
 #include <QString>
 #include <chrono>
 
 namespace qm {
+
+// The points database in `file`: table geoprojcoors and the lookup tables
+// that the points browser joins it with.
+UserDatabase pointsDatabase(const QString& file);
 
 struct PointStoreResult {
     bool stored = false;
@@ -32,11 +37,16 @@ QString pointTimestampText(std::chrono::system_clock::time_point when);
 // failure, never a new empty database.
 //
 // A name holding the record separator is refused before the file is opened.
-// A database error rolls the transaction back and writes the line
-// "Error <database message>:" to standard output. The store is reported
+// A database error rolls the transaction back, writes the line
+// "Error <database message>:" to standard output and gives "The point could
+// not be stored in the Geo Database.\n<path>: <database message>". The
+// store is reported
 // done only when the file passed its check and the new row was read back
-// (core/stores/rowinsert.h); a damaged file stores nothing and gives
-// "The point was not stored: the database <path> is damaged (<why>)."
+// (core/stores/rowinsert.h); a file that cannot be used stores nothing and
+// gives "The point was not stored: <why>." with the clause of
+// unusableDatabase: "the database <path> does not exist", "... is damaged
+// (<why>)", "<path> is not a regular file", "<path> is not a points database
+// (it holds no table geoprojcoors)".
 PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
                             std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <variant>
 #include <sqlite3.h>
 
 namespace qm {
@@ -48,6 +50,14 @@ bool bind(sqlite3_stmt* stmt, int pos, const QVariant& value)
     }
 }
 
+// A failure as the checks find it: the database's own message (the line
+// on standard output) and what it says of the file.
+struct Failure {
+    enum class Cause { Database, Damaged, NotOurs };
+    QString message;
+    Cause cause = Cause::Database;
+};
+
 // SQLite's codes for a file whose pages cannot be read as a database.
 bool isDamage(int code)
 {
@@ -56,95 +66,156 @@ bool isDamage(int code)
 }
 
 // The failure of the last call on the connection, damage or not.
-RowInsertError lastFailure(sqlite3* db)
+Failure lastFailure(sqlite3* db)
 {
-    return {QString::fromUtf8(sqlite3_errmsg(db)), isDamage(sqlite3_errcode(db))};
+    return {QString::fromUtf8(sqlite3_errmsg(db)),
+            isDamage(sqlite3_errcode(db)) ? Failure::Cause::Damaged : Failure::Cause::Database};
+}
+
+// The number of tables named `table` (all of them when `table` is null).
+std::variant<qint64, Failure> tableCount(sqlite3* db, const QString* table)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = table ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"
+                            : "SELECT count(*) FROM sqlite_master WHERE type = 'table'";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return lastFailure(db);
+    const QByteArray name = table ? table->toUtf8() : QByteArray();
+    if (table)
+        sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    std::variant<qint64, Failure> result = qint64(0);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        result = qint64(sqlite3_column_int64(stmt, 0));
+    else
+        result = lastFailure(db);
+    sqlite3_finalize(stmt);
+    return result;
 }
 
 // SQLite takes an empty file (0 bytes) for an empty database, where every
 // statement then fails on a missing table: a database of the program always
-// holds its tables, so one without any is refused as damaged.
-std::optional<RowInsertError> emptiness(sqlite3* db)
+// holds its tables, so one without any is refused as damaged. One with
+// tables but not those of `tables` belongs to another program: the first
+// one missing is named.
+std::optional<Failure> missingTables(sqlite3* db, const QStringList& tables)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr)
-        != SQLITE_OK)
-        return lastFailure(db);
-    std::optional<RowInsertError> failure;
-    if (sqlite3_step(stmt) != SQLITE_ROW)
-        failure = lastFailure(db);
-    else if (sqlite3_column_int64(stmt, 0) == 0)
-        failure = RowInsertError{QStringLiteral("the file holds no tables"), true};
-    sqlite3_finalize(stmt);
-    return failure;
+    const auto all = tableCount(db, nullptr);
+    if (const Failure* f = std::get_if<Failure>(&all))
+        return *f;
+    if (std::get<qint64>(all) == 0)
+        return Failure{QStringLiteral("the file holds no tables"), Failure::Cause::Damaged};
+    for (const QString& table : tables) {
+        const auto count = tableCount(db, &table);
+        if (const Failure* f = std::get_if<Failure>(&count))
+            return *f;
+        if (std::get<qint64>(count) == 0)
+            return Failure{table, Failure::Cause::NotOurs};
+    }
+    return std::nullopt;
 }
 
 // PRAGMA quick_check on an open connection: every page of every table and
 // index is read and its structure checked (not the contents of the indexes
-// against their tables, which integrity_check adds). No value when it passes.
-std::optional<RowInsertError> quickCheck(sqlite3* db)
+// against their tables, which integrity_check adds); then the tables of
+// `tables` are looked for. No value when both pass.
+std::optional<Failure> checkFile(sqlite3* db, const QStringList& tables)
 {
     sqlite3_stmt* stmt = nullptr;
     // One problem is enough to know; a badly broken file could list many.
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) != SQLITE_OK)
         return lastFailure(db);
-    std::optional<RowInsertError> failure;
+    std::optional<Failure> failure;
     const int step = sqlite3_step(stmt);
     if (step == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (!text || qstrcmp(text, "ok") != 0)
-            failure = RowInsertError{QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), true};
+            failure = Failure{QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), Failure::Cause::Damaged};
     } else if (step != SQLITE_DONE) {
         failure = lastFailure(db);
     }
     sqlite3_finalize(stmt);
-    return failure ? failure : emptiness(db);
+    return failure ? failure : missingTables(db, tables);
+}
+
+// The clause of a failure that says the file cannot be used; none for a
+// failure of the database at work (a lock, a full disk).
+std::optional<QString> unusableText(const UserDatabase& database, const Failure& failure)
+{
+    const QString path = QDir::toNativeSeparators(database.file);
+    switch (failure.cause) {
+    case Failure::Cause::Damaged:
+        return QStringLiteral("the database %1 is damaged (%2)").arg(path, failure.message);
+    case Failure::Cause::NotOurs:
+        return QStringLiteral("%1 is not %2 (it holds no table %3)")
+            .arg(path, database.kind, failure.message);
+    case Failure::Cause::Database:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Why the path cannot be opened as a database file at all: nothing there,
+// or something other than a regular file (SQLite would wait on a pipe for a
+// writer, or read a device).
+std::optional<QString> unopenablePath(const QString& file)
+{
+    if (std::optional<QString> refusal = notRegularFile(file)) {
+        if (refusal->endsWith(QLatin1Char('.')))
+            refusal->chop(1);
+        return refusal;
+    }
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("the database %1 does not exist").arg(QDir::toNativeSeparators(file));
+    return std::nullopt;
 }
 
 // Finds the row just inserted by its rowid through the same connection.
-std::optional<RowInsertError> readBack(sqlite3* db, const char* table)
+std::optional<Failure> readBack(sqlite3* db, const QString& table)
 {
-    const QByteArray sql = QByteArray("SELECT 1 FROM ") + table + " WHERE rowid = ?";
+    // The table name is the program's own, never entered text.
+    const QByteArray sql = QByteArray("SELECT 1 FROM ") + table.toUtf8() + " WHERE rowid = ?";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         return lastFailure(db);
-    std::optional<RowInsertError> failure;
+    std::optional<Failure> failure;
     sqlite3_bind_int64(stmt, 1, sqlite3_last_insert_rowid(db));
     const int step = sqlite3_step(stmt);
     if (step == SQLITE_DONE)
-        failure = RowInsertError{QStringLiteral("the new row cannot be read back"), true};
+        failure = Failure{QStringLiteral("the new row cannot be read back"), Failure::Cause::Damaged};
     else if (step != SQLITE_ROW)
         failure = lastFailure(db);
     sqlite3_finalize(stmt);
     return failure;
 }
 
-RowInsertError report(const RowInsertError& error)
+RowInsertError report(const UserDatabase& database, const Failure& failure)
 {
-    printDiagnosticLine(QStringLiteral("Error %1:").arg(error.message));
-    return error;
+    printDiagnosticLine(QStringLiteral("Error %1:").arg(failure.message));
+    if (const std::optional<QString> unusable = unusableText(database, failure))
+        return RowInsertError{*unusable, true};
+    return RowInsertError{failure.message, false};
 }
 
 } // namespace
 
-std::optional<RowInsertError> insertRow(const QString& dbFile, const char* table, const char* sql,
-                                        const QVariantList& values)
+std::optional<RowInsertError> insertRow(const UserDatabase& database, const char* sql, const QVariantList& values)
 {
-    // SQLite would wait on a pipe for a writer, or read a device.
-    if (const std::optional<QString> refusal = notRegularFile(dbFile))
-        return report(RowInsertError{*refusal});
+    if (const std::optional<QString> refusal = unopenablePath(database.file)) {
+        printDiagnosticLine(QStringLiteral("Error %1:").arg(*refusal));
+        return RowInsertError{*refusal, true};
+    }
     Connection c;
-    const QByteArray path = QFile::encodeName(dbFile);
+    const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return report(c.db ? lastFailure(c.db) : RowInsertError{QStringLiteral("out of memory")});
+        return report(database, c.db ? lastFailure(c.db) : Failure{QStringLiteral("out of memory")});
     sqlite3_busy_timeout(c.db, BUSY_TIMEOUT_MS);
 
     // The write lock first, so that no other writer changes the file between
     // the check and the commit.
     if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return report(lastFailure(c.db));
+        return report(database, lastFailure(c.db));
 
-    std::optional<RowInsertError> failure = quickCheck(c.db);
+    std::optional<Failure> failure = checkFile(c.db, database.tables);
     if (!failure) {
         bool ok = sqlite3_prepare_v2(c.db, sql, -1, &c.stmt, nullptr) == SQLITE_OK;
         for (int i = 0; ok && i < values.size(); ++i)
@@ -156,7 +227,7 @@ std::optional<RowInsertError> insertRow(const QString& dbFile, const char* table
         c.stmt = nullptr;
     }
     if (!failure)
-        failure = readBack(c.db, table);
+        failure = readBack(c.db, database.tables.value(0));
     if (!failure && sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         failure = lastFailure(c.db);
     if (failure) {
@@ -164,29 +235,23 @@ std::optional<RowInsertError> insertRow(const QString& dbFile, const char* table
         // overwrite it.
         if (!sqlite3_get_autocommit(c.db))
             sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return report(*failure);
+        return report(database, *failure);
     }
     return std::nullopt;
 }
 
-std::optional<QString> databaseDamage(const QString& dbFile)
+std::optional<QString> unusableDatabase(const UserDatabase& database)
 {
-    if (notRegularFile(dbFile))
-        return std::nullopt;
+    if (std::optional<QString> refusal = unopenablePath(database.file))
+        return refusal;
     Connection c;
-    const QByteArray path = QFile::encodeName(dbFile);
+    const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return std::nullopt;
     sqlite3_busy_timeout(c.db, BUSY_TIMEOUT_MS);
-    const std::optional<RowInsertError> failure = quickCheck(c.db);
-    if (failure && failure->damaged)
-        return failure->message;
+    if (const std::optional<Failure> failure = checkFile(c.db, database.tables))
+        return unusableText(database, *failure);
     return std::nullopt;
-}
-
-QString damagedDatabaseText(const QString& dbFile, const QString& why)
-{
-    return QStringLiteral("the database %1 is damaged (%2)").arg(QDir::toNativeSeparators(dbFile), why);
 }
 
 } // namespace qm

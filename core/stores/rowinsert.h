@@ -14,38 +14,49 @@
 // store must not be reported as done. An empty file (SQLite reads 0 bytes
 // as a database without tables) is damaged too: "the file holds no
 // tables", never a missing table. A path that is not a regular file (a
-// pipe, a device, a folder) is refused before SQLite opens it, with
-// "<path> is not a regular file."
+// pipe, a device, a folder) is refused before SQLite opens it, a missing
+// file is never created, and a database of another program (tables, but
+// not the program's own) is named as such (see unusableDatabase).
 //
 // Bound values: a null QVariant binds NULL, an integer an integer, a double a
 // real, anything else its text.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
 namespace qm {
 
-struct RowInsertError {
-    QString message;      // the database's own message
-    bool damaged = false; // the file is damaged (message says how)
+// A database file of the user and what the program needs of it.
+struct UserDatabase {
+    QString file;
+    QString kind;       // what messages call it: "a points database", "an LDP database"
+    QStringList tables; // the tables the program reads and writes; a store inserts into the first
 };
 
-// No value when the row is stored and was read back from `table` by its
-// rowid; the failure otherwise.
-std::optional<RowInsertError> insertRow(const QString& dbFile, const char* table, const char* sql,
-                                        const QVariantList& values);
+struct RowInsertError {
+    QString message;       // the database's own message, or why the file cannot be used
+    bool unusable = false; // the file cannot be used: `message` is unusableDatabase's clause
+};
 
-// Why an existing database file is damaged, by PRAGMA quick_check on a
-// read-only connection of its own ("database disk image is malformed",
-// "file is not a database", "the file holds no tables"); no value when the
-// check passes. A file that cannot be opened at all (missing, no
-// permission) is no damage: no value; nor is a path that is not a regular
-// file, which is not opened (see notRegularFile in core/base/inputfile.h).
-std::optional<QString> databaseDamage(const QString& dbFile);
+// No value when the row is stored into the first table of `database` and
+// was read back from it by its rowid; the failure otherwise. A file that
+// cannot be used (unusableDatabase) stores nothing, checked inside the
+// transaction that inserts.
+std::optional<RowInsertError> insertRow(const UserDatabase& database, const char* sql, const QVariantList& values);
 
-// "the database <path> is damaged (<why>)", the part that the stores'
-// and the browsers' messages share.
-QString damagedDatabaseText(const QString& dbFile, const QString& why);
+// Why the file cannot be used as `database`, as a clause that names the file
+// (no final period); no value when it can be. Nothing is created or changed:
+//   "the database <path> does not exist" (nothing there, or a link to nothing)
+//   "<path> is not a regular file" (a pipe, a device, a folder: not opened)
+//   "the database <path> is damaged (<why>)" (PRAGMA quick_check fails:
+//     "database disk image is malformed", "file is not a database"; or, for
+//     a file of 0 bytes, "the file holds no tables")
+//   "<path> is not a points database (it holds no table geoprojcoors)"
+//     (a SQLite file of another program; the first table missing is named)
+// A file that exists but cannot be opened for another reason (no
+// permission, a lock held) is left to the opener's own message.
+std::optional<QString> unusableDatabase(const UserDatabase& database);
 
 } // namespace qm

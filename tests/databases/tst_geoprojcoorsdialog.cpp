@@ -375,6 +375,7 @@ private slots:
             kind,
             qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")), m_respath, m_db,
                                       QStringLiteral("datum")),
+            QStringLiteral("a points database"), QStringLiteral("geoprojcoors"),
             [](const qm::GeoProjCoordinatesDBDialog& d) { return d.dbFile; },
             [](qm::GeoProjCoordinatesDBDialog& d) { d.refreshTableView(); });
     }

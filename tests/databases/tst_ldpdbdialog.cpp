@@ -342,6 +342,7 @@ private slots:
             kind,
             qmtest::unopenableDataDir(kind, m_dir.filePath(QStringLiteral("no database here")), m_respath, m_db,
                                       QStringLiteral("lowdistortionprojection")),
+            QStringLiteral("an LDP database"), QStringLiteral("lowdistortionprojection"),
             [](const qm::LDPDBDialog& d) { return d.dbLDPUserFile; });
     }
 

@@ -87,11 +87,11 @@ inline void verifyCannotOpenBox(const qm::RecordingInteraction& rec, const QStri
 }
 
 // The kinds of database file that a browser cannot open: "missing",
-// "damaged" (a page of the browsed table overwritten), "empty" (0 bytes)
-// and "named pipe".
+// "damaged" (a page of the browsed table overwritten), "empty" (0 bytes),
+// "foreign" (a SQLite file of another program) and "named pipe".
 inline QStringList unopenableKinds()
 {
-    return {QStringLiteral("missing"), QStringLiteral("damaged"), QStringLiteral("empty"),
+    return {QStringLiteral("missing"), QStringLiteral("damaged"), QStringLiteral("empty"), QStringLiteral("foreign"),
             QStringLiteral("named pipe")};
 }
 
@@ -110,32 +110,48 @@ inline QString unopenableDataDir(const QString& kind, const QString& empty, cons
         return writeFile(db, QByteArray()) ? respath : QString();
     if (kind == QLatin1String("named pipe"))
         return QFile::remove(db) && makeNotRegularFile(db, kind) ? respath : QString();
+    if (kind == QLatin1String("foreign"))
+        return QFile::remove(db)
+                && execSql(db, QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                                              "INSERT INTO notes (body) VALUES ('milk');"))
+                       .isEmpty()
+            ? respath
+            : QString();
     const QList<qlonglong> pages = leafPages(db, table);
     return !pages.isEmpty() && overwritePage(db, pages.first()) ? respath : QString();
 }
 
-// The text of that box for each kind of file.
-inline QString cannotOpenText(const QString& kind, const QString& file)
+// The text of that box for each kind of file: the browser's sentence, then
+// the file and the reason (before, the sentence alone for a missing file,
+// and the reason alone for the others). `description` and `table` name the
+// database the browser expects ("a points database", "geoprojcoors").
+inline QString cannotOpenText(const QString& kind, const QString& file, const QString& description,
+                              const QString& table)
 {
+    const QString sentence = QStringLiteral("Unable to establish a database connection.\n");
     if (kind == QLatin1String("damaged"))
-        return QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file);
+        return sentence + QStringLiteral("The database %1 is damaged (database disk image is malformed).").arg(file);
     // Before, an empty file showed as an empty list, without a word.
     if (kind == QLatin1String("empty"))
-        return QStringLiteral("The database %1 is damaged (the file holds no tables).").arg(file);
+        return sentence + QStringLiteral("The database %1 is damaged (the file holds no tables).").arg(file);
+    // Before, one of another program showed as an empty list, without a word.
+    if (kind == QLatin1String("foreign"))
+        return sentence + QStringLiteral("%1 is not %2 (it holds no table %3).").arg(file, description, table);
     // Before, the browser waited on the pipe for a writer.
     if (kind == QLatin1String("named pipe"))
-        return QStringLiteral("%1 is not a regular file.").arg(file);
-    return QStringLiteral("Unable to establish a database connection.\n");
+        return sentence + QStringLiteral("%1 is not a regular file.").arg(file);
+    return sentence + QStringLiteral("The database %1 does not exist.").arg(file);
 }
 
 // A browser built on a data directory whose database cannot be opened
 // (unopenableDataDir, "" when that failed): one "Cannot open database" box
 // naming the file, without waiting on it; no model; no file made or
 // changed; an empty form whose buttons (and `poke`) do nothing. `file`
-// gives the database path that the browser names.
+// gives the database path that the browser names; `description` and
+// `table` the database it expects (see cannotOpenText).
 template <class Browser>
-void verifyBrowserOnUnopenableFile(const QString& kind, const QString& dataDir,
-                                   const std::function<QString(const Browser&)>& file,
+void verifyBrowserOnUnopenableFile(const QString& kind, const QString& dataDir, const QString& description,
+                                   const QString& table, const std::function<QString(const Browser&)>& file,
                                    const std::function<void(Browser&)>& poke = {})
 {
     QVERIFY(!dataDir.isEmpty());
@@ -148,7 +164,7 @@ void verifyBrowserOnUnopenableFile(const QString& kind, const QString& dataDir,
         opened.emplace(nullptr, 1.0, dataDir);
     }
     Browser& d = *opened;
-    verifyCannotOpenBox(rec, cannotOpenText(kind, file(d)));
+    verifyCannotOpenBox(rec, cannotOpenText(kind, file(d), description, table));
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!d.projectModel);

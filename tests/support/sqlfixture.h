@@ -3,7 +3,11 @@
 // value back, each through a connection of its own (never through the code
 // under test).
 
+#include "testsupport.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -114,6 +118,23 @@ inline bool overwritePage(const QString& file, qlonglong page)
     if (size <= 0 || page < 1 || !f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * size))
         return false;
     return f.write(QByteArray(size, '\xff')) == size;
+}
+
+// Puts at `file` (its folder made) a database the stores and browsers cannot
+// use, by `kind`: nothing ("missing"), 0 bytes ("empty"), the SQLite file
+// that an SQL script makes (a kind starting with "CREATE": a database of
+// another program), or a kind of makeNotRegularFile. False when that failed.
+inline bool makeUnusableDatabase(const QString& file, const QString& kind)
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return false;
+    if (kind == QLatin1String("missing"))
+        return !QFileInfo::exists(file);
+    if (kind == QLatin1String("empty"))
+        return writeFile(file, QByteArray());
+    if (kind.startsWith(QLatin1String("CREATE")))
+        return execSql(file, kind).isEmpty();
+    return makeNotRegularFile(file, kind);
 }
 
 } // namespace qmtest

@@ -598,6 +598,28 @@ void TestEgm::storeAndReceive()
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Information"));
     QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
+
+    // A stored point no reader takes (stored by an older build): the box
+    // names it and why, and the fields stay as they were (before, the drop
+    // did nothing without a word).
+    t.rec.clear();
+    t.dialog->lineEditGeoidHeight->setText(QStringLiteral("-30.123"));
+    QStringList sixty = record;
+    sixty[1] = QStringLiteral("PointName:Old 60");
+    sixty[2] = QStringLiteral("Y:13d60'00\"N");
+    sixty[3] = QStringLiteral("X:100d30'00\"E");
+    sixty[9] = QStringLiteral("AngleFormat:1");
+    emit t.dialog->groubBoxGeoCoor->droppedGeoCoors(sixty);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes()[0].message.text,
+             QStringLiteral("The point \"Old 60\" cannot be restored: Input Latitude 13d60'00\"N: minutes and seconds "
+                            "must be less than 60."));
+    QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 2);
+    QCOMPARE(t.dialog->lineEditName->text(), QStringLiteral("B"));
+    QCOMPARE(t.dialog->lineEditLat->text(), QStringLiteral("18°30.5941'S"));
+    QCOMPARE(t.dialog->lineEditLong->text(), QStringLiteral("37°12.75837'W"));
+    QCOMPARE(t.dialog->lineEditGeoidHeight->text(), QStringLiteral("-30.123"));
 }
 
 void TestEgm::mapPage()

@@ -625,15 +625,15 @@ void TestFileTransformDialog::badInputKeepsEarlierResults_data()
                                            << 1 << QList<int>{1, 2, 3, 4} << ft::MSG_EASTING + " Row 2: \"2e3\".";
     QTest::newRow("latitude beyond 90") << QByteArray("Name,Latitude,Longitude\nA,13.75,100.5\nB,95,100\n") << 0
                                         << QList<int>{1, 2, 3, 4}
-                                        << QStringLiteral("Row 2: latitude 95 is not between -90° and 90°.");
+                                        << QStringLiteral("Row 2: latitude \"95\" is not between -90° and 90°.");
     QTest::newRow("DMS in Degree format") << QByteArray("Name,Latitude,Longitude\nSYD,\"33°52'7.68\"\"S\",151.2093\n")
                                           << 0 << QList<int>{1, 2, 3, 4}
-                                          << QStringLiteral("Row 1: \"33°52'7.68\"S\" is not a Degree angle; choose the "
+                                          << QStringLiteral("Row 1: latitude \"33°52'7.68\"S\" is not a Degree angle; choose the "
                                                             "Angle Format that the file uses.");
     // The sign is named as the fault, not the format.
     QTest::newRow("plus sign in Degree format") << QByteArray("Name,Latitude,Longitude\nA,13.75,100.5\nB,+33.5,100\n")
                                                 << 0 << QList<int>{1, 2, 3, 4}
-                                                << QStringLiteral("Row 2: \"+33.5\": only a leading \"-\" signs a "
+                                                << QStringLiteral("Row 2: latitude \"+33.5\": only a leading \"-\" signs a "
                                                                   "decimal-degree angle.");
     QTest::newRow("two outputs in one column")
         << QByteArray("Name,Northing,Easting\nA,1520582.494,662176.29\n") << 1 << QList<int>{1, 1, 3, 4}

@@ -307,12 +307,22 @@ void TestGeodesicDialog::storeEachPanel()
     QCOMPARE(t.boxes().last().message.text, QStringLiteral("Latitude or Longitude cannot be empty."));
     QCOMPARE(utmtest::query(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors"))[0][0].toInt(), count);
 
-    // A database that refuses the row: an "Error" box, not silence.
+    // A database that refuses the row: an "Error" box naming the file and
+    // why (before, "unable to open database file"), and no file made.
     QFile::remove(t.pointsFile());
     t.panel(1).lineEditLong->setText(QStringLiteral("2"));
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->form.panel1.pushButtonStorePoint->click();
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes().last().message.text,
+             QStringLiteral("The point was not stored: the database %1 does not exist.").arg(t.pointsFile()));
+    QVERIFY(!QFile::exists(t.pointsFile()));
+    // A pipe in its place is named as such, not waited on.
+    QVERIFY(qmtest::makeNotRegularFile(t.pointsFile(), QStringLiteral("named pipe")));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->form.panel1.pushButtonStorePoint->click();
+    QCOMPARE(t.boxes().last().message.text,
+             QStringLiteral("The point was not stored: %1 is not a regular file.").arg(t.pointsFile()));
 }
 
 void TestGeodesicDialog::dropsFillOnePanel()
@@ -341,26 +351,49 @@ void TestGeodesicDialog::dropsFillOnePanel()
     QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Information"));
     QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Accept only WGS84 geographic (EPSG ID = 4326)."));
     // Silently ignored: an LDP point on WGS 84, plain text, a name with the
-    // separator's neighbour ":" splitting a field, an angle format of 7, a
-    // text that gives no angle.
+    // separator's neighbour ":" splitting a field, an angle format of 7.
     const QStringList ignored{
         twopoint::pointRecord(QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("2"), 2, 4326, 0),
         QStringLiteral("just text"),
         QStringLiteral("Header:GeoProj@#$PointName:a@#$Y:1@#$X:2@#$Height:@#$VertRef:-1@#$PointGroup:0@#$CRS:4326@#$"
                        "DatumCode:x@#$AngleFormat:0"),
         twopoint::pointRecord(QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("2"), 0, 4326, 7),
-        twopoint::pointRecord(QStringLiteral("N"), QStringLiteral("nan"), QStringLiteral("2"), 0, 4326, 0),
-        twopoint::pointRecord(QStringLiteral("D"), QStringLiteral("north"), QStringLiteral("2"), 0, 4326, 1),
     };
     for (const QString& text : ignored)
         emit t.panel(1).lineEditLat->receivedCoordinates(text);
     QCOMPARE(t.texts(1), (QStringList{"keep", "1", "2"}));
     QCOMPARE(t.boxes().size(), 1);
+
+    // A stored point whose text gives no angle (stored by an older build,
+    // or edited outside the program) changes nothing either, but the box
+    // names it and why; before, it was ignored without a word.
+    const QList<std::pair<QString, QString>> unreadable{
+        {twopoint::pointRecord(QStringLiteral("N"), QStringLiteral("nan"), QStringLiteral("2"), 0, 4326, 0),
+         QStringLiteral("The point \"N\" cannot be restored: Input Latitude nan is not a Degree angle.")},
+        {twopoint::pointRecord(QStringLiteral("D"), QStringLiteral("north"), QStringLiteral("2"), 0, 4326, 1),
+         QStringLiteral("The point \"D\" cannot be restored: Input Latitude north is not a DMS angle.")},
+        {twopoint::pointRecord(QStringLiteral("Old 60"), QStringLiteral("13d60'00\"N"), QStringLiteral("100d30'00\"E"),
+                               0, 4326, 1),
+         QStringLiteral("The point \"Old 60\" cannot be restored: Input Latitude 13d60'00\"N: minutes and seconds "
+                        "must be less than 60.")},
+        {twopoint::pointRecord(QString(), QStringLiteral("13.5"), QStringLiteral("200"), 0, 4326, 0),
+         QStringLiteral("The stored point without a name cannot be restored: Input Longitude 200 is not between "
+                        "-180° and 180°.")},
+    };
+    for (const auto& [text, message] : unreadable) {
+        t.rec.clear();
+        emit t.panel(1).groupBox->onReceivedGeoCoors(text);
+        QCOMPARE(t.texts(1), (QStringList{"keep", "1", "2"}));
+        QCOMPARE(t.panel(1).comboBoxAngFormat->currentIndex(), 0);
+        QCOMPARE(t.boxes().size(), 1);
+        QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(t.boxes()[0].message.text, message);
+    }
 }
 
 // A stored text is not checked by any validator: a dropped latitude beyond
-// the pole changes nothing, and one typed past the validator comes back as
-// an "Error" box, never as a NaN distance.
+// the pole changes nothing (and the box says why), and one typed past the
+// validator comes back as an "Error" box, never as a NaN distance.
 void TestGeodesicDialog::droppedLatitudeBeyondPoleIsRefused()
 {
     Tool t(TITLE);
@@ -368,7 +401,10 @@ void TestGeodesicDialog::droppedLatitudeBeyondPoleIsRefused()
     emit t.panel(1).groupBox->onReceivedGeoCoors(
         twopoint::pointRecord(QStringLiteral("far"), QStringLiteral("95"), QStringLiteral("10"), 0, 4326, 0));
     QCOMPARE(t.texts(1), (QStringList{"", "", ""}));
-    QCOMPARE(t.boxes().size(), 0);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text,
+             QStringLiteral("The point \"far\" cannot be restored: Input Latitude 95 is not between -90° and 90°."));
+    t.rec.clear();
     t.setPoint(1, QStringLiteral("far"), QStringLiteral("95"), QStringLiteral("10"), 0);
     t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
     t.dialog->form.pushButtonCompute->click();

@@ -440,15 +440,19 @@ void TestGreatCircleDialog::dropsAndStores()
         twopoint::pointRecord(QStringLiteral("P"), QStringLiteral("12°30.5'N"), QStringLiteral("100°15.25'E"), 0, 4326, 2));
     QCOMPARE(t.texts(2), (QStringList{"P", "12°30.5'N", "100°15.25'E"}));
     QCOMPARE(t.dialog->currentFormat2(), 2);
-    // Ignored before anything is applied: a format outside 0..2, a value
-    // that is not finite.
+    // Refused before anything is applied: a format outside 0..2 without a
+    // word, a value that is not finite with the box naming the point
+    // (before, without a word too).
     for (const QString& record :
          {twopoint::pointRecord(QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("2"), 0, 4326, 3),
           twopoint::pointRecord(QStringLiteral("N"), QStringLiteral("inf"), QStringLiteral("2"), 0, 4326, 0)})
         emit t.panel(1).groupBox->onReceivedGeoCoors(record);
     QCOMPARE(t.texts(1), (QStringList{"keep", "1", "2"}));
     QCOMPARE(t.dialog->currentFormat1(), 0);
-    QCOMPARE(t.boxes().size(), 0);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text,
+             QStringLiteral("The point \"N\" cannot be restored: Input Latitude inf is not a Degree angle."));
+    t.rec.clear();
 
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.panel(1).pushButtonStorePoint->click();

@@ -631,25 +631,44 @@ void TestLDPCheck::droppedLDPRecord()
     QCOMPARE(d.lineEditFalseEasting->text(), QStringLiteral("500000.0"));
     QVERIFY(d.lineEditAzimuth->isVisibleTo(&d));
 
-    // A record that cannot be used whole changes nothing and shows no box:
-    // an angle in a unit of no format, and a latitude of 306 digits (which
-    // would have filled the field with a "nan" text).
-    QStringList badUnit = fixtureRecord(qmtest::LDP_TM_ID);
-    badUnit.replaceInStrings(QStringLiteral("PARAMETER_UOM_2:10000"), QStringLiteral("PARAMETER_UOM_2:9101"));
-    QStringList hugeLatitude = fixtureRecord(qmtest::LDP_TM_ID);
-    for (QString& field : hugeLatitude)
-        if (field.startsWith(QStringLiteral("PARAMETER_VALUE_1:")))
-            field = QStringLiteral("PARAMETER_VALUE_1:") + QString(306, QLatin1Char('9'));
+    // A record that cannot be used whole changes nothing, and the "Error"
+    // box names the LDP and why (before, it changed nothing without a
+    // word): an angle in a unit of no format, a latitude of 306 digits
+    // (which would have filled the field with a "nan" text), and minutes of
+    // 60 stored by an older build.
+    const auto withValue = [&](const QString& key, const QString& value) {
+        QStringList r = fixtureRecord(qmtest::LDP_TM_ID);
+        for (QString& field : r)
+            if (field.startsWith(key + QLatin1Char(':')))
+                field = key + QLatin1Char(':') + value;
+        return r;
+    };
+    QStringList sixtyMinutes = withValue(QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("13d60'00\"N"));
+    sixtyMinutes.replaceInStrings(QStringLiteral("PARAMETER_UOM_1:10000"), QStringLiteral("PARAMETER_UOM_1:10001"));
+    const QString name = fixtureRecord(qmtest::LDP_TM_ID).filter(QStringLiteral("Name:")).first().mid(5);
+    const QString refused = QStringLiteral("The dropped LDP \"%1\" cannot be used: ").arg(name);
+    const QList<std::pair<QStringList, QString>> bad{
+        {withValue(QStringLiteral("PARAMETER_UOM_2"), QStringLiteral("9101")),
+         refused + QStringLiteral("the longitude of origin is in unit 9101, not in degrees, DMS or DM.")},
+        {withValue(QStringLiteral("PARAMETER_VALUE_1"), QString(306, QLatin1Char('9'))),
+         refused + QStringLiteral("the latitude of origin %1 is not between -90° and 90°.").arg(QString(306, QLatin1Char('9')))},
+        {sixtyMinutes, refused + QStringLiteral("the latitude of origin 13d60'00\"N: minutes and seconds must be less "
+                                                "than 60.")},
+    };
     const QStringList before{d.lineEditName->text(), d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(),
                              d.lineEditSFOrigin->text()};
-    for (const QStringList& bad : {badUnit, hugeLatitude}) {
-        emit d.groupBoxLDP->droppedLDP(bad);
+    for (const auto& [record, message] : bad) {
+        t.rec.clear();
+        emit d.groupBoxLDP->droppedLDP(record);
         QCOMPARE((QStringList{d.lineEditName->text(), d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(),
                               d.lineEditSFOrigin->text()}),
                  before);
         QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+        QCOMPARE(t.boxes().size(), 1);
+        QCOMPARE(t.boxes().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(t.boxes().first().message.text, message);
     }
-    QVERIFY(t.boxes().isEmpty());
+    t.rec.clear();
 
     // A point record dropped here is not an LDP: nothing, no box.
     emit d.groupBoxLDP->droppedLDP(QStringList{QStringLiteral("Header:GeoProj")});
@@ -745,6 +764,22 @@ void TestLDPCheck::droppedPointRecord()
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes().first().message.title, QStringLiteral("Coordinate Reference System mismatched"));
     QCOMPARE(d.lineEditLatitude->text(), QStringLiteral("13°45.000000'N"));
+
+    // A stored point no reader takes (stored by an older build): the box
+    // names it and why, and the check point stays as it was (before, the
+    // drop did nothing without a word).
+    const QStringList before{d.lineEditPointName->text(), d.lineEditLatitude->text(), d.lineEditLongitude->text(),
+                             d.lineEditEllipHeight->text()};
+    emit d.groupBoxGeoPointDef->droppedGeoCoors(record(0, 1, 2, QStringLiteral("13°60.0'N")));
+    QCOMPARE(t.boxes().size(), 2);
+    QCOMPARE(t.boxes().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes().last().message.text,
+             QStringLiteral("The point \"P9\" cannot be restored: Input Latitude 13°60.0'N: minutes and seconds must "
+                            "be less than 60."));
+    QCOMPARE((QStringList{d.lineEditPointName->text(), d.lineEditLatitude->text(), d.lineEditLongitude->text(),
+                          d.lineEditEllipHeight->text()}),
+             before);
+    QCOMPARE(d.comboBoxVertRef->currentIndex(), 0);
 }
 
 void TestLDPCheck::restoredChoice_data()

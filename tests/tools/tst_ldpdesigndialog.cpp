@@ -667,6 +667,16 @@ void TestLDPDesignDialog::drops_data()
                                         << 6326 << "" << "old h0";
     QTest::newRow("angle format 3") << record("A", "13.5", "100.5", "7", 0, 0, 1, 6301, 3) << 1 << before << 0
                                     << 6326 << "" << "old h0";
+    // A stored centre no reader takes (stored by an older build) is named in
+    // the "Error" box; before, it changed nothing without a word.
+    QTest::newRow("DM minutes of 60")
+        << record("Old centre", "13°60.0'N", "100°30.0'E", "7", 0, 0, 1, 6301, 2) << 1 << before << 0 << 6326
+        << "The point \"Old centre\" cannot be restored: Input Latitude 13°60.0'N: minutes and seconds must be less "
+           "than 60."
+        << "old h0";
+    QTest::newRow("latitude that is not DMS")
+        << record("Typo", "north", "100°30'0\"E", "7", 0, 0, 1, 6301, 1) << 1 << before << 0 << 6326
+        << "The point \"Typo\" cannot be restored: Input Latitude north is not a DMS angle." << "old h0";
 }
 
 void TestLDPDesignDialog::drops()
@@ -708,7 +718,9 @@ void TestLDPDesignDialog::drops()
     const QList<Call> boxes = t.rec.calls(Call::MessageBox);
     QCOMPARE(boxes.size(), warning.isEmpty() ? 0 : 1);
     if (!warning.isEmpty()) {
-        QCOMPARE(boxes[0].message.title, QStringLiteral("Coordinate Reference System mismatched"));
+        const bool unreadable = warning.startsWith(QStringLiteral("The point"));
+        QCOMPARE(boxes[0].message.title,
+                 unreadable ? QStringLiteral("Error") : QStringLiteral("Coordinate Reference System mismatched"));
         QCOMPARE(boxes[0].message.text, warning);
     }
 }

@@ -149,19 +149,31 @@ void TestTransCoorsExchange::dropsIgnored_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("onNorthing");
-    QTest::newRow("LDP record") << record("LDP", 2, "L", "1", "2", 11, 6301, "-1") << false;
-    QTest::newRow("format out of range") << record("GeoProj", 0, "G", "1", "2", 4326, 6326, "7") << false;
-    QTest::newRow("format not a number") << record("GeoProj", 0, "G", "1", "2", 4326, 6326, "x") << false;
-    QTest::newRow("unknown group") << record("GeoProj", 3, "G", "1", "2", 4326, 6326, "0") << false;
-    QTest::newRow("missing key") << QStringLiteral("Header:GeoProj@#$PointName:x") << false;
-    QTest::newRow("file table row") << QStringLiteral("Name:P1@#$Northing:1@#$Easting:2") << false;
-    QTest::newRow("point on the northing field") << record("GeoProj", 0, "G", "1", "2", 4326, 6326, "0") << true;
+    QTest::addColumn<QString>("message"); // the "Error" box; empty: none
+    QTest::newRow("LDP record") << record("LDP", 2, "L", "1", "2", 11, 6301, "-1") << false << "";
+    QTest::newRow("format out of range") << record("GeoProj", 0, "G", "1", "2", 4326, 6326, "7") << false << "";
+    QTest::newRow("format not a number") << record("GeoProj", 0, "G", "1", "2", 4326, 6326, "x") << false << "";
+    QTest::newRow("unknown group") << record("GeoProj", 3, "G", "1", "2", 4326, 6326, "0") << false << "";
+    QTest::newRow("missing key") << QStringLiteral("Header:GeoProj@#$PointName:x") << false << "";
+    QTest::newRow("file table row") << QStringLiteral("Name:P1@#$Northing:1@#$Easting:2") << false << "";
+    QTest::newRow("point on the northing field") << record("GeoProj", 0, "G", "1", "2", 4326, 6326, "0") << true
+                                                 << "";
+    // A stored point no reader takes (stored by an older build): before, it
+    // changed nothing without a word.
+    QTest::newRow("DMS minutes of 60")
+        << record("GeoProj", 0, "Old 7", "13d60'00\"N", "100d30'00\"E", 4326, 6326, "1") << false
+        << "The point \"Old 7\" cannot be restored: Input Latitude 13d60'00\"N: minutes and seconds must be less "
+           "than 60.";
+    QTest::newRow("longitude beyond 180") << record("GeoProj", 0, "Far", "13.5", "180.5", 4326, 6326, "0") << false
+                                          << "The point \"Far\" cannot be restored: Input Longitude 180.5 is not "
+                                             "between -180° and 180°.";
 }
 
 void TestTransCoorsExchange::dropsIgnored()
 {
     QFETCH(QString, text);
     QFETCH(bool, onNorthing);
+    QFETCH(QString, message);
     Tool t;
     t.show();
     t.choose(0, QStringLiteral("pcs"), 6240, QStringLiteral("24047"));
@@ -175,7 +187,12 @@ void TestTransCoorsExchange::dropsIgnored()
     QCOMPARE(t.texts(1), other);
     QCOMPARE(p.comboBoxGroup->currentIndex(), 1);
     QCOMPARE(TransformCoorsDialog::currentData(p.comboBoxSystem).toLongLong(), 24047);
-    QVERIFY(transtest::boxes(t.rec).isEmpty());
+    const auto boxes = transtest::boxes(t.rec);
+    QCOMPARE(boxes.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(boxes[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].message.text, message);
+    }
 }
 
 void TestTransCoorsExchange::storeRows_data()

@@ -447,7 +447,8 @@ void TestUtm2GeoExchange::geoDrop()
 
 // A dropped record bypasses the field validators: a coordinate that is not a
 // finite number (or angle, in the record's format) is refused with the
-// reader's message, and both boxes keep what they held.
+// point's name and the reader's message (before, the name was not given),
+// and both boxes keep what they held.
 void TestUtm2GeoExchange::unreadableCoordinateDropped_data()
 {
     QTest::addColumn<bool>("grid");
@@ -495,7 +496,7 @@ void TestUtm2GeoExchange::unreadableCoordinateDropped()
     const auto calls = utmtest::boxes(t.rec);
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
-    QCOMPARE(calls[0].message.text, message);
+    QCOMPARE(calls[0].message.text, QStringLiteral("The point \"%1\" cannot be restored: %2").arg(grid ? "A" : "G", message));
     QCOMPARE(t.gridTexts(), gridBefore);
     QCOMPARE(t.geoTexts(), geoBefore);
     QCOMPARE(t.dialog->comboBoxAngFormat->currentIndex(), 0);

@@ -452,11 +452,6 @@ void EGMDialog::updateGeoCoors(const QStringList& fields)
         const auto record = wgs84GeographicDrop(fields, this);
         if (!record)
             return;
-        // Checked like typed input: a text without an angle in range
-        // changes nothing.
-        if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
-            || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
-            return;
         lineEditName->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,
         // then the record's own texts, already in that format, go in.

@@ -745,10 +745,10 @@ void LDPCheckedDialog::updateDroppedCoors(const QStringList& fields)
         // Text that is no LDP record (a point dragged here) changes nothing.
         if (!reading.isLDPRecord)
             return;
-        // A record that cannot be used whole changes nothing, without a box:
-        // no dropped record brings a message.
+        // A record that cannot be used whole (a stored LDP edited outside
+        // the program) changes nothing, and the box says which and why.
         if (!reading.ldp)
-            return;
+            return showError(reading.message, QStringLiteral("Error"), MessageIcon::Information);
         const DroppedLDP& ldp = *reading.ldp;
         lineEditName->setText(ldp.name);
         lineEditDesc->setText(ldp.description);
@@ -804,10 +804,7 @@ void LDPCheckedDialog::updateDroppedGeoCoors(const QStringList& fields)
         }
         if (record->PointGroup != 0 || record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM)
             return;
-        // Checked like typed input: a text without an angle in range
-        // changes nothing.
-        if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
-            || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
+        if (!restorableGeographicPoint(this, *record))
             return;
         comboBoxAngleFormat2->setCurrentIndex(record->AngleFormat);
         lineEditPointName->setText(record->PointName);

@@ -490,11 +490,7 @@ void LDPDesignDialog::updateDroppedCoors(const QStringList& fields)
         const bool geographic = record->PointGroup == int(PointType::Geographic);
         if (geographic && (record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM))
             return;
-        // Checked like typed input: a text without an angle in range
-        // changes nothing.
-        if (geographic
-            && (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
-                || !readLongitudeText(record->X.trimmed(), record->AngleFormat)))
+        if (geographic && !restorableGeographicPoint(this, *record))
             return;
 
         if (record->VertRef >= 0)

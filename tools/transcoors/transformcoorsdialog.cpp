@@ -623,10 +623,7 @@ void TransformCoorsDialog::updateGeoCoors(int index, const QStringList& fields)
         if (record->PointGroup == 0) {
             if (record->AngleFormat < AngleDegree || record->AngleFormat > AngleDM)
                 return;
-            // Checked like typed input: a text without an angle in range
-            // changes nothing.
-            if (!readLatitudeText(record->Y.trimmed(), record->AngleFormat)
-                || !readLongitudeText(record->X.trimmed(), record->AngleFormat))
+            if (!restorableGeographicPoint(this, *record))
                 return;
             p.comboBoxGroup->setCurrentIndex(0);
             // The format before the texts: the switch converts what the

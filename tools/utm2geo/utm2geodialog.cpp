@@ -529,10 +529,14 @@ void UTM2GeoDialog::updateGridCoors(const QStringList& fields)
         if (!zone)
             return refuse();
         // The record's texts bypass the field validators: a northing or an
-        // easting that is not a finite number is refused with the reader's
-        // message before anything changes.
-        readInputDecimalText(record->Y, QStringLiteral("Northing"));
-        readInputDecimalText(record->X, QStringLiteral("Easting"));
+        // easting that is not a finite number is refused with the point's
+        // name and the reader's message before anything changes.
+        try {
+            readInputDecimalText(record->Y, QStringLiteral("Northing"));
+            readInputDecimalText(record->X, QStringLiteral("Easting"));
+        } catch (const InputDecimalError& e) {
+            throw InputDecimalError(unrestorablePointMessage(record->PointName, e.message()));
+        }
         comboBoxZoneNo->setCurrentIndex(findUTMZoneNo(comboBoxZoneNo, zone->hemisphere, zone->zone));
         lineEditName1->setText(record->PointName);
         lineEditN->setText(record->Y);
@@ -548,8 +552,6 @@ void UTM2GeoDialog::updateGeoCoors(const QStringList& fields)
         const auto record = wgs84GeographicDrop(fields, this);
         if (!record)
             return;
-        readInputLatitudeText(record->AngleFormat, record->Y);
-        readInputLongitudeText(record->AngleFormat, record->X);
         lineEditName2->setText(record->PointName);
         // The format first: the switch converts what the fields held so far,
         // then the record's own texts, already in that format, go in.

@@ -283,66 +283,67 @@ void TestFileTransform::geographicRows_data()
     QTest::newRow("DM south west") << 2 << "12°2.784'S" << "77°2.568'W" << QString() << -12.0464 << -77.0428;
     // Beyond the poles or the antimeridian, in every format: the row, the
     // axis, the cell and the range.
-    QTest::newRow("degrees latitude 95") << 0 << "95" << "10" << "Row 4: latitude 95" + lat90 << 0.0 << 0.0;
-    QTest::newRow("degrees latitude -90.5") << 0 << " -90.5 " << "10" << "Row 4: latitude -90.5" + lat90 << 0.0 << 0.0;
-    QTest::newRow("degrees longitude 180.5") << 0 << "10" << "180.5" << "Row 4: longitude 180.5" + lon180 << 0.0 << 0.0;
-    QTest::newRow("degrees longitude -181") << 0 << "10" << "-181" << "Row 4: longitude -181" + lon180 << 0.0 << 0.0;
-    QTest::newRow("DMS latitude 95") << 1 << "95°0'0\"N" << "10°0'0\"E" << "Row 4: latitude 95°0'0\"N" + lat90 << 0.0
+    QTest::newRow("degrees latitude 95") << 0 << "95" << "10" << "Row 4: latitude \"95\"" + lat90 << 0.0 << 0.0;
+    QTest::newRow("degrees latitude -90.5") << 0 << " -90.5 " << "10" << "Row 4: latitude \"-90.5\"" + lat90 << 0.0 << 0.0;
+    QTest::newRow("degrees longitude 180.5") << 0 << "10" << "180.5" << "Row 4: longitude \"180.5\"" + lon180 << 0.0 << 0.0;
+    QTest::newRow("degrees longitude -181") << 0 << "10" << "-181" << "Row 4: longitude \"-181\"" + lon180 << 0.0 << 0.0;
+    QTest::newRow("DMS latitude 95") << 1 << "95°0'0\"N" << "10°0'0\"E" << "Row 4: latitude \"95°0'0\"N\"" + lat90 << 0.0
                                      << 0.0;
     QTest::newRow("DMS longitude 181 W") << 1 << "10°0'0\"N" << "181°0'0\"W"
-                                         << "Row 4: longitude 181°0'0\"W" + lon180 << 0.0 << 0.0;
-    QTest::newRow("DM latitude 90 30 S") << 2 << "90°30.0'S" << "10°0.0'E" << "Row 4: latitude 90°30.0'S" + lat90
+                                         << "Row 4: longitude \"181°0'0\"W\"" + lon180 << 0.0 << 0.0;
+    QTest::newRow("DM latitude 90 30 S") << 2 << "90°30.0'S" << "10°0.0'E" << "Row 4: latitude \"90°30.0'S\"" + lat90
                                          << 0.0 << 0.0;
     // A cell that does not read in the chosen format: the format and the
     // cell, the latitude before the longitude.
     QTest::newRow("degrees in DMS format") << 1 << "-33.8688" << "151.2093"
-                                           << "Row 4: \"-33.8688\" is not a DMS angle" + fmt << 0.0 << 0.0;
+                                           << "Row 4: latitude \"-33.8688\" is not a DMS angle" + fmt << 0.0 << 0.0;
     QTest::newRow("DMS in Degree format") << 0 << "33°52'7.68\"S" << "151.2093"
-                                          << "Row 4: \"33°52'7.68\"S\" is not a Degree angle" + fmt << 0.0 << 0.0;
+                                          << "Row 4: latitude \"33°52'7.68\"S\" is not a Degree angle" + fmt << 0.0 << 0.0;
     QTest::newRow("DMS in DM format") << 2 << "33°52.128'S" << "151°12'33.48\"E"
-                                      << "Row 4: \"151°12'33.48\"E\" is not a DM angle" + fmt << 0.0 << 0.0;
+                                      << "Row 4: longitude \"151°12'33.48\"E\" is not a DM angle" + fmt << 0.0 << 0.0;
     QTest::newRow("comma as decimal point") << 0 << "-33,8688" << "151.2093"
-                                            << "Row 4: \"-33,8688\" is not a Degree angle" + fmt << 0.0 << 0.0;
-    QTest::newRow("exponent") << 0 << "10" << "-1.5e2" << "Row 4: \"-1.5e2\" is not a Degree angle" + fmt << 0.0
+                                            << "Row 4: latitude \"-33,8688\" is not a Degree angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("exponent") << 0 << "10" << "-1.5e2" << "Row 4: longitude \"-1.5e2\" is not a Degree angle" + fmt << 0.0
                               << 0.0;
-    QTest::newRow("empty longitude") << 0 << "10" << "" << "Row 4: \"\" is not a Degree angle" + fmt << 0.0 << 0.0;
-    QTest::newRow("latitude refused first") << 0 << "x" << "200" << "Row 4: \"x\" is not a Degree angle" + fmt << 0.0
+    QTest::newRow("empty longitude") << 0 << "10" << "" << "Row 4: longitude \"\" is not a Degree angle" + fmt << 0.0 << 0.0;
+    QTest::newRow("latitude refused first") << 0 << "x" << "200" << "Row 4: latitude \"x\" is not a Degree angle" + fmt << 0.0
                                             << 0.0;
-    QTest::newRow("latitude range before longitude format") << 0 << "95" << "x" << "Row 4: latitude 95" + lat90
+    QTest::newRow("latitude range before longitude format") << 0 << "95" << "x" << "Row 4: latitude \"95\"" + lat90
                                                             << 0.0 << 0.0;
     // Minutes or seconds of 60 and more: the row, the axis and the cell.
     const QString sixty = QStringLiteral(": minutes and seconds must be less than 60.");
     QTest::newRow("DMS longitude 60 minutes") << 1 << "10°0'0\"N" << "0d60'00\"E"
-                                              << "Row 4: longitude 0d60'00\"E" + sixty << 0.0 << 0.0;
+                                              << "Row 4: longitude \"0d60'00\"E\"" + sixty << 0.0 << 0.0;
     QTest::newRow("DMS latitude 60 seconds") << 1 << "0d00'60\"N" << "10°0'0\"E"
-                                             << "Row 4: latitude 0d00'60\"N" + sixty << 0.0 << 0.0;
+                                             << "Row 4: latitude \"0d00'60\"N\"" + sixty << 0.0 << 0.0;
     QTest::newRow("DMS longitude 179 59 60") << 1 << "10°0'0\"N" << "179d59'60\"E"
-                                             << "Row 4: longitude 179d59'60\"E" + sixty << 0.0 << 0.0;
+                                             << "Row 4: longitude \"179d59'60\"E\"" + sixty << 0.0 << 0.0;
     QTest::newRow("DM longitude 60.5 minutes") << 2 << "10°0.0'N" << "0°60.5'E"
-                                               << "Row 4: longitude 0°60.5'E" + sixty << 0.0 << 0.0;
+                                               << "Row 4: longitude \"0°60.5'E\"" + sixty << 0.0 << 0.0;
     QTest::newRow("DMS 59.999 seconds taken") << 1 << "0d00'59.999\"S" << "179d59'59.999\"E" << QString()
                                               << -59.999 / 3600.0 << 179.0 + 59.0 / 60.0 + 59.999 / 3600.0;
     QTest::newRow("DM 59.999 minutes taken") << 2 << "0°59.999'S" << "179°59.999'W" << QString()
                                              << -59.999 / 60.0 << -(179.0 + 59.999 / 60.0);
     // A sign the file reader does not take is named as the fault, not the
-    // format.
+    // format, with the column as every row message names it (before, the
+    // sign and format messages named the row only).
     const QString plusOrUnicode = QStringLiteral(": only a leading \"-\" signs a decimal-degree angle.");
     const QString ambiguous =
         QStringLiteral(" and a hemisphere letter together are ambiguous; the hemisphere letter alone gives the sign.");
-    QTest::newRow("plus in degrees") << 0 << "+33.5" << "151.2093" << "Row 4: \"+33.5\"" + plusOrUnicode << 0.0
+    QTest::newRow("plus in degrees") << 0 << "+33.5" << "151.2093" << "Row 4: latitude \"+33.5\"" + plusOrUnicode << 0.0
                                      << 0.0;
     QTest::newRow("Unicode minus in degrees") << 0 << "10" << QStringLiteral(u"\u221233.5")
-                                              << QStringLiteral(u"Row 4: \"\u221233.5\"") + plusOrUnicode << 0.0
+                                              << QStringLiteral(u"Row 4: longitude \"\u221233.5\"") + plusOrUnicode << 0.0
                                               << 0.0;
     QTest::newRow("minus and S in DMS") << 1 << "-33d52'07.68\"S" << "151°12'33.48\"E"
-                                        << "Row 4: \"-33d52'07.68\"S\": a minus" + ambiguous << 0.0 << 0.0;
+                                        << "Row 4: latitude \"-33d52'07.68\"S\": a minus" + ambiguous << 0.0 << 0.0;
     QTest::newRow("minus and W in DM") << 2 << "33°52.128'S" << "-151°12.558'W"
-                                       << "Row 4: \"-151°12.558'W\": a minus" + ambiguous << 0.0 << 0.0;
+                                       << "Row 4: longitude \"-151°12.558'W\": a minus" + ambiguous << 0.0 << 0.0;
     QTest::newRow("plus and N in DMS") << 1 << "+33d52'07.68\"N" << "151°12'33.48\"E"
-                                       << "Row 4: \"+33d52'07.68\"N\": a plus" + ambiguous << 0.0 << 0.0;
+                                       << "Row 4: latitude \"+33d52'07.68\"N\": a plus" + ambiguous << 0.0 << 0.0;
     // A minus before a DMS cell without its letter is a wrong format.
     QTest::newRow("minus without letter in DMS") << 1 << "-33d52'07.68\"" << "151°12'33.48\"E"
-                                                 << "Row 4: \"-33d52'07.68\"\" is not a DMS angle" + fmt << 0.0
+                                                 << "Row 4: latitude \"-33d52'07.68\"\" is not a DMS angle" + fmt << 0.0
                                                  << 0.0;
 }
 

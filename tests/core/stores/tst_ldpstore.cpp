@@ -200,25 +200,30 @@ void TestLDPStore::failuresStoreNothing()
 
 void TestLDPStore::unusableFileStoresNothing_data()
 {
-    QTest::addColumn<QString>("kind"); // "empty" or a kind of makeNotRegularFile
+    QTest::addColumn<QString>("kind"); // of qmtest::makeUnusableDatabase
     QTest::addColumn<QString>("message"); // %1: the file
+    // Before, the store said "unable to open database file", naming no file.
+    QTest::newRow("missing file") << "missing" << "The LDP was not stored: the database %1 does not exist.";
     // SQLite reads 0 bytes as a database without tables. Before, the store
     // said "no such table: lowdistortionprojection".
     QTest::newRow("empty file") << "empty"
                                 << "The LDP was not stored: the database %1 is damaged (the file holds no tables).";
-    // Before, SQLite waited on the pipe for a writer.
-    QTest::newRow("named pipe") << "named pipe"
-                                << "The LDP could not be stored in the LDP Database.\n%1 is not a regular file.";
+    // A database of another program (here the points database): before,
+    // "no such table: lowdistortionprojection".
+    QTest::newRow("another program's database")
+        << "CREATE TABLE geoprojcoors (PointID INTEGER PRIMARY KEY, PointName);"
+        << "The LDP was not stored: %1 is not an LDP database (it holds no table lowdistortionprojection).";
+    // Before, SQLite waited on the pipe for a writer; then the reason came
+    // after "could not be stored in the LDP Database".
+    QTest::newRow("named pipe") << "named pipe" << "The LDP was not stored: %1 is not a regular file.";
 }
 
 void TestLDPStore::unusableFileStoresNothing()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const QString file = m_dir->filePath(QStringLiteral("unusable/myldpdb.s3db"));
-    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-    QVERIFY(kind == QLatin1String("empty") ? qmtest::writeFile(file, QByteArray())
-                                           : qmtest::makeNotRegularFile(file, kind));
+    const QString file = m_dir->filePath(QStringLiteral("%1/myldpdb.s3db").arg(QTest::currentDataTag()));
+    QVERIFY(qmtest::makeUnusableDatabase(file, kind));
     const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
     LDPStoreResult r;
     {
@@ -310,10 +315,11 @@ void TestLDPStore::recordReading_data()
     // as in a typed field (40 60 0 S was read as 41°S).
     QTest::newRow("DMS minutes of 60")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40°60'0\"S")) << true
-        << "refused: the latitude of origin \"40°60'0\"S\" has minutes or seconds of 60 or more";
+        << "refused: The dropped LDP \"Korat LCC\" cannot be used: the latitude of origin 40°60'0\"S: minutes and "
+           "seconds must be less than 60.";
     QTest::newRow("DM minutes of 60.5")
         << with(3, QStringLiteral("PARAMETER_VALUE_4"), QStringLiteral("98°60.5'E")) << true
-        << "refused: minutes or seconds of 60 or more";
+        << "refused: the longitude of origin 98°60.5'E: minutes and seconds must be less than 60.";
     // A latitude of 306 digits filled the field with a "nan" text.
     QTest::newRow("a latitude of 306 digits")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))

@@ -141,7 +141,10 @@ private slots:
         const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
         const QString printed = out.finish();
         QVERIFY(!r.stored);
-        QVERIFY2(r.message.contains(QStringLiteral("points table is full")), qPrintable(r.message));
+        // The file is named with the database's reason (before, the reason
+        // alone).
+        QCOMPARE(r.message, QStringLiteral("The point could not be stored in the Geo Database.\n%1: points table is "
+                                           "full").arg(m_db));
         QCOMPARE(printed, QStringLiteral("Error points table is full:\n"));
         QCOMPARE(pointCount(), 0);
         // Nothing is left locked or half open: the next insert works.
@@ -188,15 +191,30 @@ private slots:
 
     void unusableFileStoresNothing_data()
     {
-        QTest::addColumn<QString>("kind"); // "empty" or a kind of makeNotRegularFile
+        QTest::addColumn<QString>("kind"); // of qmtest::makeUnusableDatabase
         QTest::addColumn<QString>("message"); // %1: the file
+        // Before, the store said "unable to open database file", naming no
+        // file.
+        QTest::newRow("missing file") << "missing" << "The point was not stored: the database %1 does not exist.";
         // SQLite reads 0 bytes as a database without tables. Before, the
         // store said "no such table: geoprojcoors".
         QTest::newRow("empty file") << "empty"
                                     << "The point was not stored: the database %1 is damaged (the file holds no tables).";
-        // Before, SQLite waited on the pipe for a writer.
-        QTest::newRow("named pipe") << "named pipe"
-                                    << "The point could not be stored in the Geo Database.\n%1 is not a regular file.";
+        // A database of another program: before, "no such table:
+        // geoprojcoors". One with the points table but without a lookup
+        // table that the browser joins would keep rows the browser never
+        // lists.
+        QTest::newRow("another program's database")
+            << "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('milk');"
+            << "The point was not stored: %1 is not a points database (it holds no table geoprojcoors).";
+        QTest::newRow("points table alone")
+            << "CREATE TABLE geoprojcoors (PointID INTEGER PRIMARY KEY, PointName, Y, X, Height, VertRef, PointGroup, "
+               "CRS, DatumCode, AngleFormat, DateTime);"
+            << "The point was not stored: %1 is not a points database (it holds no table verticalref).";
+        // Before, SQLite waited on the pipe for a writer; then the reason
+        // came after "could not be stored in the Geo Database".
+        QTest::newRow("named pipe") << "named pipe" << "The point was not stored: %1 is not a regular file.";
+        QTest::newRow("folder") << "folder" << "The point was not stored: %1 is not a regular file.";
     }
 
     void unusableFileStoresNothing()
@@ -204,9 +222,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         const QString file = m_dir.filePath(QStringLiteral("%1/mycoordinatesdb.s3db").arg(QTest::currentDataTag()));
-        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QVERIFY(kind == QLatin1String("empty") ? qmtest::writeFile(file, QByteArray())
-                                               : qmtest::makeNotRegularFile(file, kind));
+        QVERIFY(qmtest::makeUnusableDatabase(file, kind));
         const auto before = qmtest::folderSnapshot(QFileInfo(file).absolutePath());
         qm::PointStoreResult r;
         {
