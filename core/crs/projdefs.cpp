@@ -323,9 +323,18 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
     case 9812:
         need(7);
         projection = QStringLiteral("+proj=omerc ");
-        // Stored order: Ec, Nc, latc, lonc, azic, aziskew, kc.
+        // Variant A, order Ec, Nc, latc, lonc, azic, aziskew, kc: the false
+        // easting and northing belong to the natural origin.
         parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 +no_uoff ")
                          .arg(num(2, 15), num(3, 15), num(4, 15), num(5, 15), scale(6), num(0, 5), num(1, 5));
+        break;
+    case 9815:
+        need(7);
+        projection = QStringLiteral("+proj=omerc ");
+        // Variant B, order latc, lonc, azic, aziskew, kc, Ec, Nc: the
+        // easting and northing are those of the projection centre.
+        parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 ")
+                         .arg(num(0, 15), num(1, 15), num(2, 15), num(3, 15), scale(4), num(5, 5), num(6, 5));
         break;
     case 9801:
         need(5);
