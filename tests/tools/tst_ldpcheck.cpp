@@ -630,6 +630,20 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool()
     QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
     QVERIFY2(std::abs(p->x - 101728.441518) < 0.001 && std::abs(p->y - 51770.305940) < 0.001,
              qPrintable(QStringLiteral("%1 %2").arg(p->x, 0, 'f', 5).arg(p->y, 0, 'f', 5)));
+
+    // The scale-factor tools list it and their dispatch gives its k (finite
+    // differences of PROJ, distortion.txt); their Compute stays off, as for
+    // every oblique Mercator system.
+    const auto k = computeLDPGridPointScaleFactor(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), t.ldpFile(),
+                                                  id, 6326, 14.016, 100.516);
+    QVERIFY2(k && std::abs(*k - 1.000009999952799) < 1e-8, qPrintable(QString::number(k.value_or(0.0), 'f', 12)));
+    PointScaleFactorDialog psf(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("P"), t.dir.path()));
+    psf.comboBoxGroup->setCurrentIndex(psf.comboBoxGroup->findData(QStringLiteral("ldp")));
+    psf.comboBoxDatum->setCurrentIndex(psf.comboBoxDatum->findData(6326));
+    const int item = psf.comboBoxSystem->findData(id);
+    QVERIFY2(item >= 0, "the point scale factor tool does not list the stored LDP");
+    psf.comboBoxSystem->setCurrentIndex(item);
+    QVERIFY(!psf.pushButtonCompute->isEnabled());
 }
 
 // An LDP stored as Hotine variant A (9812) keeps its coordinates in the
