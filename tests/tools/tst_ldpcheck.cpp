@@ -3,7 +3,11 @@
 // the failures that leave the results as they were, storing an LDP only when
 // it is usable (and then using it in the transformation tool, through the
 // LDP database file), dropped LDP and point records, the restored choice,
-// and the map page and KML file at the point's WGS 84 position.
+// and the map page and KML file at the point's WGS 84 position. An oblique
+// Mercator LDP is Hotine variant B (centre at the typed easting and
+// northing, against cs2cs); a stored variant A keeps its coordinates in the
+// tools and through a drop and a new store; the form stays readable after
+// every projection switch and names fields as their labels do.
 
 #include "core/base/numbers.h"
 #include "core/crs/geoid.h"
