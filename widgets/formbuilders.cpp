@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
 #include <cmath>
 
 namespace qm {
@@ -42,6 +43,24 @@ QHBoxLayout* makeMapButtonsRow(QWidget* parent, const QString& mapImage, const Q
     boxLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(box);
     return row;
+}
+
+QString fieldName(const QLabel* label)
+{
+    QString name = label->text().trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+void keepRoomFor(QLineEdit* edit, const QString& text)
+{
+    // QLineEdit draws its text inside the frame, the text margins and 2 px
+    // on each side.
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(text) + 2 * frame + 2 * 2 + margins.left()
+                          + margins.right() + 1);
 }
 
 void setTextNow(QLineEdit* edit, const QString& text)

@@ -121,6 +121,15 @@ QPushButton* makeIconButton(QWidget* parent, QStringView objectName, const QStri
 QHBoxLayout* makeMapButtonsRow(QWidget* parent, const QString& mapImage, const QString& kmlImage, double ratio,
                                QPushButton*& map, QPushButton*& kml);
 
+// The name of a form row's field as its label shows it, for the messages
+// about that field: the label's text without the colon that ends it and the
+// blanks around ("Central Meridian : " gives "Central Meridian").
+QString fieldName(const QLabel* label);
+
+// Keeps a line edit at least wide enough to show `text` whole in its own
+// font, frame and margins included, however long the labels beside it.
+void keepRoomFor(QLineEdit* edit, const QString& text);
+
 // Sets a field's text and paints it at once, so that a long step that
 // follows does not leave the old text on screen.
 void setTextNow(QLineEdit* edit, const QString& text);

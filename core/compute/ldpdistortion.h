@@ -13,8 +13,9 @@
 //    with N = 0.
 //
 // 2. The LDP at the point (computeLDPDistortion): the LDP is a bare
-//    projection on the datum's ellipsoid (tmerc 9807, omerc 9812 with
-//    +no_uoff, lcc 9801 with its one standard parallel at the latitude of
+//    projection on the datum's ellipsoid (tmerc 9807, omerc 9815 (Hotine
+//    variant B: the easting and northing given are those of the projection
+//    centre), lcc 9801 with its one standard parallel at the latitude of
 //    origin), so the point's easting and northing are its plain projection.
 //    Then
 //        grid scale factor k    the method's formula (core/crs/scaledispatch.h):
@@ -28,7 +29,7 @@
 //    at height h.
 //
 // The parameters come in the method's order (core/crs/units.h): TM and LCC
-// [lat0, lon0, k0, FE, FN], OM [Ec, Nc, latc, lonc, azimuth, skew, kc],
+// [lat0, lon0, k0, FE, FN], OM [latc, lonc, azimuth, skew, kc, Ec, Nc],
 // angles in decimal degrees, lengths in metres.
 //
 // Every failure throws and no value is ever infinite or NaN: LookupError for

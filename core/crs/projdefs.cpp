@@ -321,12 +321,23 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
                          .arg(num(0, 15), num(1, 15), scale(2), num(3, 5), num(4, 5));
         break;
     case 9812:
+    case 9815: {
         need(7);
+        // Variant A (9812): Ec, Nc, latc, lonc, azic, aziskew, kc, the
+        // false easting and northing at the natural origin. Variant B
+        // (9815): latc, lonc, azic, aziskew, kc, Ec, Nc, the easting and
+        // northing of the projection centre.
+        const bool variantA = optmethod == 9812;
+        const qsizetype c = variantA ? 2 : 0;
+        const qsizetype en = variantA ? 0 : 5;
         projection = QStringLiteral("+proj=omerc ");
-        // Stored order: Ec, Nc, latc, lonc, azic, aziskew, kc.
-        parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 +no_uoff ")
-                         .arg(num(2, 15), num(3, 15), num(4, 15), num(5, 15), scale(6), num(0, 5), num(1, 5));
+        parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 ")
+                         .arg(num(c, 15), num(c + 1, 15), num(c + 2, 15), num(c + 3, 15), scale(c + 4), num(en, 5),
+                              num(en + 1, 5));
+        if (variantA)
+            parameters += QStringLiteral("+no_uoff ");
         break;
+    }
     case 9801:
         need(5);
         projection = QStringLiteral("+proj=lcc ");

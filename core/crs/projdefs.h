@@ -168,7 +168,8 @@ ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant
 // The same with the datum's ellipsoid from the resolved datum.
 ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePair& pair);
 
-// The definition text of an LDP (tmerc 9807, omerc 9812, lcc 9801):
+// The definition text of an LDP (tmerc 9807, lcc 9801, omerc 9815 and the
+// variant A omerc 9812 of LDPs stored earlier, with +no_uoff):
 // latitudes, longitudes and angles with 15 decimals, false origins with 5,
 // the scale factor (k_0, k) in the shortest text that reads back as the same
 // double. Throws LookupError for another method, a wrong number of parameters

@@ -171,4 +171,14 @@ PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd&
     return CheckedGridToGeographic(grid, geographic, northings).toGeographic(easting, northing);
 }
 
+ProjectionParameters hotineVariantBFromA(const EllipsoidParameters& ellipsoid, const ProjectionParameters& variantA)
+{
+    const ProjObject projected = createProj4sLDP(9812, ellipsoid, variantA);
+    const ProjObject geographic = ProjObject::fromDefinition(
+        QStringLiteral("+proj=longlat +a=%1 +b=%2 +no_defs").arg(formatFixed(ellipsoid.a, 6), formatFixed(ellipsoid.b, 6)));
+    const QList<double> a = variantA.numbers();
+    const PlanePoint2D centre = transformChecked(geographic, projected, a[3], a[2]);
+    return ProjectionParameters({a[2], a[3], a[4], a[5], a[6], centre.x, centre.y});
+}
+
 } // namespace qm

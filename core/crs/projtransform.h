@@ -115,4 +115,17 @@ private:
 PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,
                                      double northing, std::optional<NorthingRange> northings = std::nullopt);
 
+// The Hotine oblique Mercator variant B (9815) that gives, on `ellipsoid`,
+// exactly the coordinates of the variant A (9812) LDP `variantA`. The two
+// variants differ only by a constant shift, the variant A easting and
+// northing of the projection centre less its false origin, so variant B
+// keeps the centre, azimuth, skew and scale factor and takes as its
+// easting and northing at the centre the centre's variant A coordinates
+// (PROJ's omerc with +no_uoff, the definition of ldpProjDefinition).
+// `variantA` in 9812 order [Ec, Nc, latc, lonc, azic, aziskew, kc], the
+// result in 9815 order [latc, lonc, azic, aziskew, kc, Ec, Nc]. Throws
+// LookupError for parameters that are not seven finite numbers, ProjError
+// when PROJ refuses the definition or the centre.
+ProjectionParameters hotineVariantBFromA(const EllipsoidParameters& ellipsoid, const ProjectionParameters& variantA);
+
 } // namespace qm

@@ -15,7 +15,7 @@ int ldpMethodCode(LDPProjectionType type)
     case LDPProjectionType::TransverseMercator:
         return 9807;
     case LDPProjectionType::ObliqueMercator:
-        return 9812;
+        return 9815;
     case LDPProjectionType::LambertConic1SP:
         return 9801;
     }

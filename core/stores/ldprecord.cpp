@@ -1,6 +1,7 @@
 #include "core/stores/ldprecord.h"
 
 #include "core/crs/catalogue.h"
+#include "core/crs/projtransform.h"
 #include "core/base/constants.h"
 #include "core/base/inputerrors.h"
 #include "core/base/numbers.h"
@@ -9,6 +10,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include <QStringList>
@@ -51,7 +53,7 @@ struct SlotRule {
 };
 
 // The slots of the stored methods, in slot order.
-const QList<SlotRule>& slotRules(LDPProjectionType type)
+const QList<SlotRule>& slotRules(LDPProjectionType type, int method)
 {
     static const QList<SlotRule> fiveParameters{{8801, LDPField::LatOrigin},
                                                 {8802, LDPField::LongOrigin},
@@ -62,7 +64,13 @@ const QList<SlotRule>& slotRules(LDPProjectionType type)
                                                  {8811, LDPField::LatOrigin},    {8812, LDPField::LongOrigin},
                                                  {8813, LDPField::Azimuth},      {8814, LDPField::SkewAngle},
                                                  {8815, LDPField::ScaleFactor}};
-    return type == LDPProjectionType::ObliqueMercator ? obliqueMercator : fiveParameters;
+    static const QList<SlotRule> obliqueMercatorB{{8811, LDPField::LatOrigin},    {8812, LDPField::LongOrigin},
+                                                  {8813, LDPField::Azimuth},      {8814, LDPField::SkewAngle},
+                                                  {8815, LDPField::ScaleFactor},  {8816, LDPField::FalseEasting},
+                                                  {8817, LDPField::FalseNorthing}};
+    if (type != LDPProjectionType::ObliqueMercator)
+        return fiveParameters;
+    return method == 9815 ? obliqueMercatorB : obliqueMercator;
 }
 
 bool isAngleField(LDPField field)
@@ -201,7 +209,11 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
     if (const qint64 datum = codes.value(QStringLiteral("DATUM_CODE")); datum != NO_NUMBER)
         ldp.datumCode = datum;
 
-    const QList<SlotRule>& rules = slotRules(*type);
+    const qint64 storedMethod = codes.value(QStringLiteral("COORD_OP_METHOD_CODE"));
+    ldp.method = ldpMethodCode(*type);
+    if (*type == LDPProjectionType::ObliqueMercator && storedMethod != ldp.method)
+        ldp.method = 9812;
+    const QList<SlotRule>& rules = slotRules(*type, ldp.method);
     for (int n = 1; n <= rules.size(); ++n) {
         const SlotRule& rule = rules.at(n - 1);
         if (codes.value(QStringLiteral("PARAMETER_CODE_%1").arg(n)) != rule.code)
@@ -236,6 +248,53 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
         v.text = *text;
         v.angleFormat = format;
         ldp.values.append(v);
+    }
+    return LDPRecordReading{true, ldp, QString()};
+}
+
+namespace {
+
+// The number a dropped field shows: its angle in its format, or a plain
+// number.
+std::optional<double> fieldNumber(const LDPFieldValue& v)
+{
+    return v.angleFormat >= 0 ? angleDegrees(v.angleFormat, v.text) : parseNumber(v.text.trimmed());
+}
+
+} // namespace
+
+LDPRecordReading withHotineVariantB(const LDPRecordReading& reading, const QString& dbCoorSysFile,
+                                    const QVariant& datumCode)
+{
+    if (!reading.ldp || reading.ldp->method != 9812)
+        return reading;
+    // The variant A order: Ec, Nc, latc, lonc, azic, aziskew, kc.
+    static const QList<LDPField> order{LDPField::FalseEasting, LDPField::FalseNorthing, LDPField::LatOrigin,
+                                       LDPField::LongOrigin,   LDPField::Azimuth,       LDPField::SkewAngle,
+                                       LDPField::ScaleFactor};
+    QList<QVariant> values(order.size());
+    for (const LDPFieldValue& v : reading.ldp->values) {
+        const auto number = fieldNumber(v);
+        if (number && std::isfinite(*number))
+            values[order.indexOf(v.field)] = *number;
+    }
+    if (std::any_of(values.cbegin(), values.cend(), [](const QVariant& v) { return v.isNull(); }))
+        return refused(reading.ldp->name,
+                       QStringLiteral("its oblique Mercator (variant A) values do not all read as numbers."));
+    ProjectionParameters variantB;
+    try {
+        variantB = hotineVariantBFromA(ResolvedDatum(dbCoorSysFile, datumCode).requireEllipsoid(),
+                                       ProjectionParameters(values));
+    } catch (const Error& e) {
+        return refused(reading.ldp->name, QStringLiteral("its projection centre cannot be placed: %1").arg(e.message()));
+    }
+    DroppedLDP ldp = *reading.ldp;
+    ldp.method = 9815;
+    for (LDPFieldValue& v : ldp.values) {
+        if (v.field == LDPField::FalseEasting)
+            v.text = formatFixed(variantB.number(5), 5);
+        else if (v.field == LDPField::FalseNorthing)
+            v.text = formatFixed(variantB.number(6), 5);
     }
     return LDPRecordReading{true, ldp, QString()};
 }

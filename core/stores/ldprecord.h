@@ -45,7 +45,9 @@ QString writeLDPRecord(const QVariantList& values);
 // PARAMETER_UOM_n) are whole numbers or no number at all (NULL, the empty
 // text); a real among them refuses the record. Projection must be 0, 1 or 2.
 // The slots are those the LDP database stores (TM and LCC: 8801, 8802, 8805,
-// 8806, 8807; OM: 8806, 8807, 8811, 8812, 8813, 8814, 8815); a slot whose
+// 8806, 8807; OM of method 9815, Hotine variant B: 8811, 8812, 8813, 8814,
+// 8815, 8816, 8817; OM of any other method, the variant A 9812 of LDPs
+// stored earlier: 8806, 8807, 8811, 8812, 8813, 8814, 8815); a slot whose
 // code is not the one its position expects fills nothing (a row whose
 // projection was edited to another type). An angle slot must carry the unit
 // 10000, 10001 or 10002 and a value that reads in it. The message names the
@@ -70,6 +72,9 @@ struct DroppedLDP {
     QString name;
     QString description;
     LDPProjectionType type = LDPProjectionType::TransverseMercator;
+    // The method the values belong to: 9807, 9801, 9815, or 9812 for an
+    // oblique Mercator record in the variant A slots.
+    int method = 9807;
     std::optional<qint64> datumCode; // none when the record holds no number
     QList<LDPFieldValue> values;     // in slot order
 };
@@ -84,5 +89,18 @@ struct LDPRecordReading {
 inline constexpr AngleDecimals LDP_RECORD_DECIMALS{8, 4, 6};
 
 LDPRecordReading readLDPRecord(const QStringList& fields);
+
+// An LDP is made and stored as Hotine variant B, so a dropped variant A
+// record (method 9812) is shown as the variant B that gives exactly its
+// coordinates (hotineVariantBFromA in core/crs/projtransform.h) on the
+// ellipsoid of `datumCode`, the datum the dialog will show it on: the centre,
+// azimuth, skew and scale factor texts stay, and the easting and northing
+// become the centre's variant A coordinates (5 decimals, as a definition
+// writes them), so a check and a new store give the record's own
+// coordinates. Any other reading is returned as it is. A variant A record
+// without all seven values, with a value that does not read, or whose
+// centre PROJ cannot project is refused like an unreadable record.
+LDPRecordReading withHotineVariantB(const LDPRecordReading& reading, const QString& dbCoorSysFile,
+                                    const QVariant& datumCode);
 
 } // namespace qm

@@ -57,9 +57,9 @@ QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPF
     t.falseEasting = numberRead(typed.falseEasting);
     t.falseNorthing = numberRead(typed.falseNorthing);
     if (type == LDPProjectionType::ObliqueMercator) {
-        return {{8806, t.falseEasting, 9001}, {8807, t.falseNorthing, 9001}, {8811, t.latOrigin, angle},
-                {8812, t.longOrigin, angle},   {8813, t.azimuth, angle},     {8814, t.skewAngle, angle},
-                {8815, t.scaleFactor, 9201}};
+        return {{8811, t.latOrigin, angle},    {8812, t.longOrigin, angle},    {8813, t.azimuth, angle},
+                {8814, t.skewAngle, angle},    {8815, t.scaleFactor, 9201},    {8816, t.falseEasting, 9001},
+                {8817, t.falseNorthing, 9001}};
     }
     return {{8801, t.latOrigin, angle},
             {8802, t.longOrigin, angle},

@@ -43,8 +43,9 @@ struct LDPStoreRow {
 
 // The slots of a definition typed in the dialog, from its field texts (the
 // angles in AngleFormat `angleFormat`), each value as read (above): TM and
-// LCC (8801 lat0, 8802 lon0, 8805 k0, 8806 FE, 8807 FN); OM (8806 Ec, 8807
-// Nc, 8811 latc, 8812 lonc, 8813 azimuth, 8814 skew, 8815 kc).
+// LCC (8801 lat0, 8802 lon0, 8805 k0, 8806 FE, 8807 FN); OM, Hotine variant
+// B (8811 latc, 8812 lonc, 8813 azimuth, 8814 skew, 8815 kc, 8816 easting and
+// 8817 northing at the projection centre).
 struct LDPFieldTexts {
     QString latOrigin, longOrigin, azimuth, skewAngle, scaleFactor, falseEasting, falseNorthing;
 };

@@ -4,6 +4,7 @@
 
 #include "core/base/constants.h"
 #include "core/stores/ldprecord.h"
+#include "core/stores/ldpstore.h"
 #include "browser_fixture.h"
 #include "databases/ldpdb.h"
 #include "ldpdb_fixture.h"
@@ -245,6 +246,42 @@ private slots:
         QFETCH(qlonglong, id);
         QFETCH(QString, record);
         QCOMPARE(qm::writeLDPRecord(qm::ldpRowValues(m_model->record(rowOf(id)))), record);
+    }
+
+    // An oblique Mercator LDP stored as the creation window stores it now
+    // (Hotine variant B, 9815) is browsed, checked by the units of its own
+    // slots and dragged out whole.
+    void variantBRow()
+    {
+        const qm::LDPStoreRow row{QStringLiteral("Bangkok OM"), QString(), qm::LDPProjectionType::ObliqueMercator, 6326,
+                                  qm::ldpParameterTriples(qm::LDPProjectionType::ObliqueMercator,
+                                                          {QStringLiteral("14°0.00000'N"), QStringLiteral("100°30.00000'E"),
+                                                           QStringLiteral("45°0.00000'"), QStringLiteral("45°0.00000'"),
+                                                           QStringLiteral("1.00001"), QStringLiteral("100000"),
+                                                           QStringLiteral("50000")},
+                                                          qm::AngleDM)};
+        QVERIFY(qm::storeLDP(m_db, row).stored);
+        m_model->refresh();
+        const qlonglong id = 5;
+        QVERIFY(rowOf(id) >= 0);
+        QCOMPARE(qm::writeLDPRecord(qm::ldpRowValues(m_model->record(rowOf(id)))),
+                 QStringLiteral("Name:Bangkok OM@#$Description:@#$Projection:1@#$DATUM_CODE:6326@#$"
+                                "COORD_OP_METHOD_CODE:9815@#$"
+                                "PARAMETER_CODE_1:8811@#$PARAMETER_VALUE_1:14°0.00000'N@#$PARAMETER_UOM_1:10002@#$"
+                                "PARAMETER_CODE_2:8812@#$PARAMETER_VALUE_2:100°30.00000'E@#$PARAMETER_UOM_2:10002@#$"
+                                "PARAMETER_CODE_3:8813@#$PARAMETER_VALUE_3:45°0.00000'@#$PARAMETER_UOM_3:10002@#$"
+                                "PARAMETER_CODE_4:8814@#$PARAMETER_VALUE_4:45°0.00000'@#$PARAMETER_UOM_4:10002@#$"
+                                "PARAMETER_CODE_5:8815@#$PARAMETER_VALUE_5:1.00001@#$PARAMETER_UOM_5:9201@#$"
+                                "PARAMETER_CODE_6:8816@#$PARAMETER_VALUE_6:100000.0@#$PARAMETER_UOM_6:9001@#$"
+                                "PARAMETER_CODE_7:8817@#$PARAMETER_VALUE_7:50000.0@#$PARAMETER_UOM_7:9001@#$Header:LDP"));
+        // The latitude of the centre in slot 1 is a DM angle, the easting at
+        // the centre in slot 6 a length.
+        QVERIFY(m_model->setData(m_model->index(rowOf(id), 7), QStringLiteral("14°15.50000'N")));
+        QCOMPARE(stored(QStringLiteral("PARAMETER_VALUE_1"), id), QStringLiteral("text:14°15.50000'N"));
+        QVERIFY(!m_model->setData(m_model->index(rowOf(id), 7), QStringLiteral("14.25")));
+        QVERIFY(!m_model->setData(m_model->index(rowOf(id), 22), QStringLiteral("abc")));
+        QVERIFY(m_model->setData(m_model->index(rowOf(id), 22), QStringLiteral("100000.5")));
+        QCOMPARE(stored(QStringLiteral("PARAMETER_VALUE_6"), id), QStringLiteral("real:100000.5"));
     }
 
     void recordValueTexts_data()

@@ -3,7 +3,11 @@
 // the failures that leave the results as they were, storing an LDP only when
 // it is usable (and then using it in the transformation tool, through the
 // LDP database file), dropped LDP and point records, the restored choice,
-// and the map page and KML file at the point's WGS 84 position.
+// and the map page and KML file at the point's WGS 84 position. An oblique
+// Mercator LDP is Hotine variant B (centre at the typed easting and
+// northing, against cs2cs); a stored variant A keeps its coordinates in the
+// tools and through a drop and a new store; the form stays readable after
+// every projection switch and names fields as their labels do.
 
 #include "core/base/numbers.h"
 #include "core/crs/geoid.h"
@@ -20,8 +24,11 @@
 #include "utm2geo_fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <tuple>
 
 using namespace qm;
 
@@ -107,17 +114,44 @@ struct Tool {
     std::unique_ptr<LDPCheckedDialog> dialog;
 };
 
-QStringList fixtureRecord(qlonglong id)
+// The browser's record of a stored row, built by the shared writer.
+QStringList storedRecord(const QString& file, qlonglong id)
 {
-    // The browser's record of a fixture row, built by the shared writer.
-    QTemporaryDir dir;
-    const QString file = qmtest::makeLdpDatabase(dir.path());
     QVariantList values;
     for (const QString& column : LDPParams)
         values << qmtest::queryValue(file, QStringLiteral("SELECT %1 FROM lowdistortionprojection WHERE ID = %2")
                                                .arg(column == QLatin1String("Projection") ? QStringLiteral("PROJECTION") : column)
                                                .arg(id));
     return writeLDPRecord(values).split(RECORD_SEPARATOR);
+}
+
+QStringList fixtureRecord(qlonglong id)
+{
+    QTemporaryDir dir;
+    return storedRecord(qmtest::makeLdpDatabase(dir.path()), id);
+}
+
+// The grid point of a stored LDP on a datum in the transformation tool, from
+// a latitude and longitude in degrees; none when the tool does not list it.
+std::optional<PlanePoint2D> transformedByTheTool(Tool& t, qint64 datum, qlonglong id, const QString& lat,
+                                                 const QString& lon)
+{
+    TransformCoorsDialog tc(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("T"), t.dir.path()));
+    const TransformPanel& src = tc.panel(0);
+    const TransformPanel& dst = tc.panel(1);
+    src.comboBoxGroup->setCurrentIndex(0);
+    src.comboBoxDatum->setCurrentIndex(src.comboBoxDatum->findData(datum));
+    dst.comboBoxGroup->setCurrentIndex(2);
+    dst.comboBoxDatum->setCurrentIndex(dst.comboBoxDatum->findData(datum));
+    const int item = dst.comboBoxSystem->findData(id);
+    if (item < 0)
+        return std::nullopt;
+    dst.comboBoxSystem->setCurrentIndex(item);
+    src.comboBoxAngFormat->setCurrentIndex(AngleDegree);
+    src.lineEditLat->setText(lat);
+    src.lineEditLong->setText(lon);
+    tc.pushButtonProj1ToProj2->click();
+    return PlanePoint2D{dst.lineEditE->text().toDouble(), dst.lineEditN->text().toDouble()};
 }
 
 } // namespace
@@ -140,6 +174,13 @@ private slots:
     void storedLDPInTheScaleFactorAndAreaTools_data();
     void storedLDPInTheScaleFactorAndAreaTools();
     void droppedLDPRecord();
+    void obliqueLDPCentredWhereItsLabelsSay_data();
+    void obliqueLDPCentredWhereItsLabelsSay();
+    void variantBThroughStoreBrowserAndTool();
+    void storedVariantAKeepsItsCoordinates();
+    void fieldsStayReadableAfterEveryProjectionSwitch();
+    void messagesNameFieldsByTheirLabels_data();
+    void messagesNameFieldsByTheirLabels();
     void droppedPointRecord();
     void dropsClearTheResults();
     void typedAzimuthBeyond360IsRefused();
@@ -240,26 +281,30 @@ void TestLDPCheck::failuresLeaveTheResults_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("heightsWritten");
-    QTest::newRow("empty scale factor") << "k0" << "Input Scale factor at natural origin cannot be empty or not a number."
+    // The fields are named as their labels show them for Transverse
+    // Mercator ("Scale factor at grid origin", "Central Meridian",
+    // "Ellipsoidal height (h)"), no longer by other names.
+    QTest::newRow("empty scale factor") << "k0" << "Input Scale factor at grid origin cannot be empty or not a number."
                                         << true;
     // Refused before PROJ is asked, with what the field needs.
     QTest::newRow("zero scale factor") << "k0 zero"
-                                       << "Input Scale factor at natural origin 0 must be between 0.9 and 1.1; an "
+                                       << "Input Scale factor at grid origin 0 must be between 0.9 and 1.1; an "
                                           "LDP's scale factor lies near 1 (1.00012, say)."
                                        << true;
     QTest::newRow("negative scale factor") << "k0 negative"
-                                           << "Scale factor at natural origin -1 must be between 0.9 and 1.1"
+                                           << "Scale factor at grid origin -1 must be between 0.9 and 1.1"
                                            << true;
     QTest::newRow("empty latitude") << "lat" << "Input Latitude cannot be empty or not a number." << false;
     QTest::newRow("latitude beyond the pole") << "lat 95" << "Input Latitude 95 is not between -90° and 90°." << false;
     QTest::newRow("origin longitude beyond") << "lon0 181"
-                                             << "Input Longitude of natural origin 181 is not between -180° and 180°."
+                                             << "Input Central Meridian 181 is not between -180° and 180°."
                                              << true;
     QTest::newRow("height beyond 100 km") << "height 1e30"
-                                          << "Input Ellipsoidal height 1e30 m is beyond ±100 km; type a height "
+                                          << "Input Ellipsoidal height (h) 1e30 m is beyond ±100 km; type a height "
                                              "between -100000 and 100000 m."
                                           << false;
-    QTest::newRow("empty height") << "height" << "Input Ellipsoidal height cannot be empty or not a number." << false;
+    QTest::newRow("empty height") << "height" << "Input Ellipsoidal height (h) cannot be empty or not a number."
+                                  << false;
     QTest::newRow("grid not shipped") << "grid" << "tgm2017.gtx" << false;
     QTest::newRow("no projection type") << "projection" << "No projection type" << false;
 }
@@ -329,7 +374,7 @@ void TestLDPCheck::definitionBounds_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: taken
-    const QString k0 = QStringLiteral("Input Scale factor at natural origin %1 must be between 0.9 and 1.1; an "
+    const QString k0 = QStringLiteral("Input Scale factor at grid origin %1 must be between 0.9 and 1.1; an "
                                       "LDP's scale factor lies near 1 (1.00012, say).");
     const QString origin = QStringLiteral("Input %1 %2 m is beyond \u00b1100000 km; type a value between -100000000 "
                                           "and 100000000 m.");
@@ -348,7 +393,7 @@ void TestLDPCheck::definitionBounds_data()
     row("k0 of 51 digits", 0, "k0", "2" + QString(50, QLatin1Char('0')),
         k0.arg("2" + QString(39, QLatin1Char('0')) + QStringLiteral("\u2026")));
     row("k0 decimal comma", 0, "k0", "1,00002",
-        "Input Scale factor at natural origin 1,00002: use a point as the decimal separator.");
+        "Input Scale factor at grid origin 1,00002: use a point as the decimal separator.");
     row("OM k0 1e300", 1, "k0", "1e300",
         QStringLiteral("Input Scale factor on initial line 1e300 must be between 0.9 and 1.1"));
     row("FE 100000000", 0, "FE", "100000000", "");
@@ -444,7 +489,7 @@ void TestLDPCheck::storesOnlyAUsableLDP_data()
     QTest::newRow("empty false easting") << 0 << QStringList{"13.5", "101.5", "1.00002", "", "0"}
                                          << int(QMessageBox::Yes) << "Input False Easting cannot be empty" << true;
     QTest::newRow("scale factor nan") << 0 << QStringList{"13.5", "101.5", "nan", "50000", "0"}
-                                      << int(QMessageBox::Yes) << "Scale factor at natural origin" << true;
+                                      << int(QMessageBox::Yes) << "Input Scale factor at grid origin cannot" << true;
     QTest::newRow("PROJ refuses a cone at the pole") << 2 << QStringList{"90", "101.5", "1.0", "0", "0"}
                                                      << int(QMessageBox::Yes) << "PROJ" << true;
     // Definitions PROJ cannot build were stored (Store did not depend on
@@ -486,8 +531,9 @@ void TestLDPCheck::storesOnlyAUsableLDP()
         const QString last = QStringLiteral("SELECT %1 FROM lowdistortionprojection ORDER BY ID DESC LIMIT 1");
         QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("Name"))).toString(), QStringLiteral("Site"));
         QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("DATUM_CODE"))).toLongLong(), 6240);
-        QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("PARAMETER_UOM_1"))).toLongLong(),
-                 projection == 1 ? 9001 : 10000);
+        // Every projection starts with the latitude (the oblique Mercator's
+        // is variant B's first parameter).
+        QCOMPARE(qmtest::queryValue(t.ldpFile(), last.arg(QStringLiteral("PARAMETER_UOM_1"))).toLongLong(), 10000);
         return;
     }
     QCOMPARE(t.ldpRows(), rowsBefore);
@@ -519,9 +565,9 @@ void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
     t.dialog->pushButtonStoreLDP->click();
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().value(1).message.text));
-    // cs2cs (tests/data/ldpcheck/distortion.txt).
-    QCOMPARE(t.dialog->lineEditLDPNorthing->text(), QStringLiteral("1505759.63705"));
-    QCOMPARE(t.dialog->lineEditLDPEasting->text(), QStringLiteral("928826.11547"));
+    // cs2cs (tests/data/ldpcheck/distortion.txt), variant B.
+    QCOMPARE(t.dialog->lineEditLDPNorthing->text(), QStringLiteral("21071.70271"));
+    QCOMPARE(t.dialog->lineEditLDPEasting->text(), QStringLiteral("71641.13692"));
     const qlonglong id =
         qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT ID FROM lowdistortionprojection WHERE Name = 'Korat OM'"))
             .toLongLong();
@@ -531,25 +577,13 @@ void TestLDPCheck::storedLDPTransformsInTheTransformationTool()
     const auto k = computeLDPGridPointScaleFactor(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), t.ldpFile(),
                                                   id, 6240, 13.6, 101.7);
     QVERIFY(k);
-    QVERIFY2(std::abs(*k - 1.000022156857268) < 1e-8, qPrintable(QString::number(*k, 'f', 12)));
+    QVERIFY2(std::abs(*k - 1.000022156856710) < 1e-8, qPrintable(QString::number(*k, 'f', 12)));
 
-    TransformCoorsDialog tc(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("T"), t.dir.path()));
-    const TransformPanel& src = tc.panel(0);
-    const TransformPanel& dst = tc.panel(1);
-    src.comboBoxGroup->setCurrentIndex(0);
-    src.comboBoxDatum->setCurrentIndex(src.comboBoxDatum->findData(6240));
-    dst.comboBoxGroup->setCurrentIndex(2);
-    dst.comboBoxDatum->setCurrentIndex(dst.comboBoxDatum->findData(6240));
-    const int item = dst.comboBoxSystem->findData(id);
-    QVERIFY2(item >= 0, "the stored LDP is not listed");
-    dst.comboBoxSystem->setCurrentIndex(item);
-    src.comboBoxAngFormat->setCurrentIndex(AngleDegree);
-    src.lineEditLat->setText(QStringLiteral("13.6"));
-    src.lineEditLong->setText(QStringLiteral("101.7"));
-    tc.pushButtonProj1ToProj2->click();
+    const auto p = transformedByTheTool(t, 6240, id, QStringLiteral("13.6"), QStringLiteral("101.7"));
+    QVERIFY2(p, "the stored LDP is not listed");
     QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
-    QVERIFY2(std::abs(dst.lineEditN->text().toDouble() - 1505759.63705) < 0.001, qPrintable(dst.lineEditN->text()));
-    QVERIFY2(std::abs(dst.lineEditE->text().toDouble() - 928826.11547) < 0.001, qPrintable(dst.lineEditE->text()));
+    QVERIFY2(std::abs(p->y - 21071.70271) < 0.001, qPrintable(QString::number(p->y, 'f', 5)));
+    QVERIFY2(std::abs(p->x - 71641.13692) < 0.001, qPrintable(QString::number(p->x, 'f', 5)));
 }
 
 void TestLDPCheck::storedLDPInTheScaleFactorAndAreaTools_data()
@@ -628,7 +662,10 @@ void TestLDPCheck::droppedLDPRecord()
     QCOMPARE(d.lineEditLatOrigin->text(), QStringLiteral("18°47.500000'N"));
     QCOMPARE(d.lineEditAzimuth->text(), QStringLiteral("45°0.000000'"));
     QCOMPARE(d.lineEditSFOrigin->text(), QStringLiteral("1.00001"));
-    QCOMPARE(d.lineEditFalseEasting->text(), QStringLiteral("500000.0"));
+    // A variant A row (FE 500000, FN 0) comes in as its variant B
+    // (storedVariantAKeepsItsCoordinates).
+    QCOMPARE(d.lineEditFalseEasting->text(), QStringLiteral("2512104.50399"));
+    QCOMPARE(d.lineEditFalseNorthing->text(), QStringLiteral("2012104.50399"));
     QVERIFY(d.lineEditAzimuth->isVisibleTo(&d));
 
     // A record that cannot be used whole changes nothing, and the "Error"
@@ -651,7 +688,8 @@ void TestLDPCheck::droppedLDPRecord()
         {withValue(QStringLiteral("PARAMETER_UOM_2"), QStringLiteral("9101")),
          refused + QStringLiteral("the longitude of origin is in unit 9101, not in degrees, DMS or DM.")},
         {withValue(QStringLiteral("PARAMETER_VALUE_1"), QString(306, QLatin1Char('9'))),
-         refused + QStringLiteral("the latitude of origin %1 is not between -90° and 90°.").arg(QString(306, QLatin1Char('9')))},
+         refused + QStringLiteral("the latitude of origin %1 is not between -90° and 90°.")
+                      .arg(QString(40, QLatin1Char('9')) + QChar(0x2026))},
         {sixtyMinutes, refused + QStringLiteral("the latitude of origin 13d60'00\"N: minutes and seconds must be less "
                                                 "than 60.")},
     };
@@ -673,6 +711,246 @@ void TestLDPCheck::droppedLDPRecord()
     // A point record dropped here is not an LDP: nothing, no box.
     emit d.groupBoxLDP->droppedLDP(QStringList{QStringLiteral("Header:GeoProj")});
     QVERIFY(t.boxes().isEmpty());
+}
+
+// An oblique Mercator LDP was Hotine variant A with +no_uoff, whose false
+// easting and northing belong to the natural origin: the centre typed as
+// E 100000, N 50000 came out at E 1619893.739, N 1569893.739.
+void TestLDPCheck::obliqueLDPCentredWhereItsLabelsSay_data()
+{
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QStringList>("expected"); // northing, easting, combined factor at h 0
+    // B="+proj=omerc +lat_0=14 +lonc=100.5 +alpha=45 +gamma=45 +k=1.00001 +x_0=100000 +y_0=50000 +ellps=WGS84"
+    // echo "lon lat" | cs2cs -f %.6f +proj=longlat +ellps=WGS84 +to $B; k by finite differences
+    // (tests/data/ldpcheck/distortion.txt); at the centre k = kc.
+    QTest::newRow("the projection centre") << "14" << "100.5"
+                                           << QStringList{"50000.00000", "100000.00000", "1.0000100000"};
+    QTest::newRow("2.5 km north-east") << "14.016" << "100.516"
+                                       << QStringList{"51770.30594", "101728.44152", "1.0000100000"};
+}
+
+void TestLDPCheck::obliqueLDPCentredWhereItsLabelsSay()
+{
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QFETCH(QStringList, expected);
+    Tool t;
+    t.show();
+    t.define(1, 6326, {QStringLiteral("14"), QStringLiteral("100.5"), QStringLiteral("1.00001"),
+                       QStringLiteral("100000"), QStringLiteral("50000"), QStringLiteral("45"), QStringLiteral("45")});
+    t.point(lat, lon, 0, QStringLiteral("0"));
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.results().mid(2, 3), expected);
+}
+
+// A variant B LDP stored here is stored as 9815, drags back from the
+// browser as the same definition, and the transformation tool puts a point
+// where this window's check does.
+void TestLDPCheck::variantBThroughStoreBrowserAndTool()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(1, 6326, {QStringLiteral("14"), QStringLiteral("100.5"), QStringLiteral("1.00001"),
+                       QStringLiteral("100000"), QStringLiteral("50000"), QStringLiteral("45"), QStringLiteral("45")});
+    d.lineEditName->setText(QStringLiteral("Bangkok OM"));
+    t.point(QStringLiteral("14"), QStringLiteral("100.5"), 0, QStringLiteral("0"));
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStoreLDP->click();
+    QCOMPARE(t.boxes().size(), 1);
+    const qlonglong id =
+        qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT max(ID) FROM lowdistortionprojection")).toLongLong();
+    const QString codes = QStringLiteral(
+        "SELECT COORD_OP_METHOD_CODE || ' ' || PARAMETER_CODE_1 || ' ' || PARAMETER_CODE_2 || ' ' || PARAMETER_CODE_3 "
+        "|| ' ' || PARAMETER_CODE_4 || ' ' || PARAMETER_CODE_5 || ' ' || PARAMETER_CODE_6 || ' ' || PARAMETER_CODE_7 "
+        "|| ' ' || PARAMETER_VALUE_6 || ' ' || PARAMETER_VALUE_7 FROM lowdistortionprojection WHERE ID = %1");
+    QCOMPARE(qmtest::queryValue(t.ldpFile(), codes.arg(id)).toString(),
+             QStringLiteral("9815 8811 8812 8813 8814 8815 8816 8817 100000.0 50000.0"));
+
+    // Another definition in the window, then the browser's record of the
+    // stored one dropped on it.
+    t.define(0, 6240, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"),
+                       QStringLiteral("4")});
+    emit d.groupBoxLDP->droppedLDP(storedRecord(t.ldpFile(), id));
+    QVERIFY(t.boxes().size() == 1);
+    QCOMPARE(d.comboBoxProjection->currentIndex(), 1);
+    QCOMPARE(d.comboBoxSrcDatum->currentData().toLongLong(), 6326);
+    QCOMPARE((QStringList{d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(), d.lineEditAzimuth->text(),
+                          d.lineEditSkewAng->text(), d.lineEditSFOrigin->text(), d.lineEditFalseEasting->text(),
+                          d.lineEditFalseNorthing->text()}),
+             (QStringList{"14.00000000", "100.50000000", "45.00000000", "45.00000000", "1.00001", "100000.0",
+                          "50000.0"}));
+    t.point(QStringLiteral("14.016"), QStringLiteral("100.516"), 0, QStringLiteral("0"));
+    d.pushButtonCompute->click();
+    QCOMPARE(t.results().mid(2, 2), (QStringList{"51770.30594", "101728.44152"}));
+
+    const auto p = transformedByTheTool(t, 6326, id, QStringLiteral("14.016"), QStringLiteral("100.516"));
+    QVERIFY2(p, "the transformation tool does not list the stored LDP");
+    QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
+    QVERIFY2(std::abs(p->x - 101728.441518) < 0.001 && std::abs(p->y - 51770.305940) < 0.001,
+             qPrintable(QStringLiteral("%1 %2").arg(p->x, 0, 'f', 5).arg(p->y, 0, 'f', 5)));
+
+    // The scale-factor tools list it and their dispatch gives its k (finite
+    // differences of PROJ, distortion.txt); their Compute stays off, as for
+    // every oblique Mercator system.
+    const auto k = computeLDPGridPointScaleFactor(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), t.ldpFile(),
+                                                  id, 6326, 14.016, 100.516);
+    QVERIFY2(k && std::abs(*k - 1.000009999952799) < 1e-8, qPrintable(QString::number(k.value_or(0.0), 'f', 12)));
+    PointScaleFactorDialog psf(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("P"), t.dir.path()));
+    psf.comboBoxGroup->setCurrentIndex(psf.comboBoxGroup->findData(QStringLiteral("ldp")));
+    psf.comboBoxDatum->setCurrentIndex(psf.comboBoxDatum->findData(6326));
+    const int item = psf.comboBoxSystem->findData(id);
+    QVERIFY2(item >= 0, "the point scale factor tool does not list the stored LDP");
+    psf.comboBoxSystem->setCurrentIndex(item);
+    QVERIFY(!psf.pushButtonCompute->isEnabled());
+}
+
+// An LDP stored as Hotine variant A (9812) keeps its coordinates in the
+// tools; dropped into this window it comes in as the variant B with the same
+// coordinates, so a check and a new store give them again, not those of a
+// variant B read from its variant A false origin (E 512291.516, N 11995.601
+// at the same point).
+void TestLDPCheck::storedVariantAKeepsItsCoordinates()
+{
+    // A="+proj=omerc +lat_0=18.791666666666667 +lonc=98.983333333333333 +alpha=45 +gamma=45 +k=1.00001
+    //    +x_0=500000 +y_0=0 +no_uoff +ellps=WGS84"
+    // echo "99.1 18.9" | cs2cs -f %.9f +proj=longlat +ellps=WGS84 +to $A
+    const double e = 2524396.020268296;
+    const double n = 2024100.104745090;
+    // The window shows 5 decimals, the transformation tool 3.
+    const auto near = [](double got, double want, double shown = 0.0005) {
+        return std::abs(got - want) < shown + 1e-5;
+    };
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    const auto old = transformedByTheTool(t, 6326, qmtest::LDP_OM_ID, QStringLiteral("18.9"), QStringLiteral("99.1"));
+    QVERIFY2(old && near(old->x, e) && near(old->y, n),
+             qPrintable(QStringLiteral("%1 %2").arg(old->x, 0, 'f', 6).arg(old->y, 0, 'f', 6)));
+
+    emit d.groupBoxLDP->droppedLDP(storedRecord(t.ldpFile(), qmtest::LDP_OM_ID));
+    QVERIFY(t.boxes().isEmpty());
+    t.point(QStringLiteral("18.9"), QStringLiteral("99.1"), 0, QStringLiteral("0"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QVERIFY2(near(d.lineEditLDPEasting->text().toDouble(), e, 0.000005)
+                 && near(d.lineEditLDPNorthing->text().toDouble(), n, 0.000005),
+             qPrintable(t.results().join(QLatin1Char(' '))));
+
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    d.pushButtonStoreLDP->click();
+    QCOMPARE(t.boxes().size(), 1);
+    const qlonglong id =
+        qmtest::queryValue(t.ldpFile(), QStringLiteral("SELECT max(ID) FROM lowdistortionprojection")).toLongLong();
+    QCOMPARE(qmtest::queryValue(t.ldpFile(),
+                                QStringLiteral("SELECT COORD_OP_METHOD_CODE FROM lowdistortionprojection WHERE ID = %1")
+                                    .arg(id))
+                 .toLongLong(),
+             9815);
+    const auto again = transformedByTheTool(t, 6326, id, QStringLiteral("18.9"), QStringLiteral("99.1"));
+    QVERIFY2(again && near(again->x, e) && near(again->y, n),
+             qPrintable(QStringLiteral("%1 %2").arg(again->x, 0, 'f', 6).arg(again->y, 0, 'f', 6)));
+    // The stored row itself is as it was.
+    const auto still = transformedByTheTool(t, 6326, qmtest::LDP_OM_ID, QStringLiteral("18.9"), QStringLiteral("99.1"));
+    QVERIFY(still && still->x == old->x && still->y == old->y);
+}
+
+// At the window's opening size, switching to Oblique Mercator squeezed four
+// fields to 22 px, where they showed "N, 00, 55; and no label is cut.
+void TestLDPCheck::fieldsStayReadableAfterEveryProjectionSwitch()
+{
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    const QSize opening = d.size();
+    const QString angle = QStringLiteral("14d00'00.00000\"N");
+    for (int projection : {1, 2, 0, 1, 0, 2, 1}) {
+        d.comboBoxProjection->setCurrentIndex(projection);
+        QApplication::processEvents();
+        // The oblique Mercator's extra row may make the window taller; it
+        // need not be widened.
+        QCOMPARE(d.width(), opening.width());
+        for (QLineEdit* e : d.findChildren<QLineEdit*>()) {
+            // The datum list's own edit is the list's.
+            if (!e->isVisibleTo(&d) || qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            // The text area of the field, as QLineEdit lays it out.
+            const QMargins m = e->textMargins();
+            const int room =
+                e->width() - m.left() - m.right() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+            QVERIFY2(room >= e->fontMetrics().horizontalAdvance(angle),
+                     qPrintable(QStringLiteral("%1 is %2 px wide after projection %3")
+                                    .arg(e->objectName())
+                                    .arg(e->width())
+                                    .arg(projection)));
+        }
+        for (QLabel* l : d.findChildren<QLabel*>()) {
+            if (l->isVisibleTo(&d))
+                QVERIFY2(l->height() >= l->heightForWidth(l->width()),
+                         qPrintable(QStringLiteral("%1 is %2 px high, needs %3")
+                                        .arg(l->text())
+                                        .arg(l->height())
+                                        .arg(l->heightForWidth(l->width()))));
+        }
+    }
+}
+
+// A message names the field by the label the window shows: the Transverse
+// Mercator's "Central Meridian" was called "Longitude of natural origin".
+void TestLDPCheck::messagesNameFieldsByTheirLabels_data()
+{
+    QTest::addColumn<int>("projection");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name"); // as the label shows it and the message says it
+    const std::tuple<int, const char*, const char*, const char*> rows[] = {
+        {0, "lineEditLatOrigin", "labelLatOrigin", "Latitude of grid origin"},
+        {0, "lineEditLongOrigin", "labelLongOrigin", "Central Meridian"},
+        {0, "lineEditSFOrigin", "labelSFOrigin", "Scale factor at grid origin"},
+        {0, "lineEditFalseEasting", "labelFalseEasting", "False Easting"},
+        {0, "lineEditFalseNorthing", "labelFalseNorthing", "False Northing"},
+        {2, "lineEditLatOrigin", "labelLatOrigin", "Standard parallel"},
+        {2, "lineEditLongOrigin", "labelLongOrigin", "Central Meridian"},
+        {2, "lineEditSFOrigin", "labelSFOrigin", "Scale factor at grid origin"},
+        {1, "lineEditLatOrigin", "labelLatOrigin", "Latitude of projection center"},
+        {1, "lineEditLongOrigin", "labelLongOrigin", "Longitude of projection center"},
+        {1, "lineEditAzimuth", "labelAzimuth", "Azimuth of initial line"},
+        {1, "lineEditSkewAng", "labelSkewAng", "Angle from rectified to skewed grid"},
+        {1, "lineEditSFOrigin", "labelSFOrigin", "Scale factor on initial line"},
+        {1, "lineEditFalseEasting", "labelFalseEasting", "Easting at projection center"},
+        {1, "lineEditFalseNorthing", "labelFalseNorthing", "Northing at projection center"},
+        {0, "lineEditLatitude", "labelLatitude", "Latitude"},
+        {0, "lineEditLongitude", "labelLongitude", "Longitude"},
+        {0, "lineEditEllipHeight", "labelEllipHeight", "Ellipsoidal height (h)"},
+        {0, "lineEditOrthoHeight", "labelOrthoHeight", "Orthometric height (H)"},
+    };
+    for (const auto& [projection, field, label, name] : rows)
+        QTest::addRow("%d %s", projection, field) << projection << field << label << name;
+}
+
+void TestLDPCheck::messagesNameFieldsByTheirLabels()
+{
+    QFETCH(int, projection);
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(projection, 6326, {QStringLiteral("14"), QStringLiteral("100.5"), QStringLiteral("1.00001"),
+                                QStringLiteral("100000"), QStringLiteral("50000"), QStringLiteral("45"),
+                                QStringLiteral("45")});
+    const bool orthometric = field == QLatin1String("lineEditOrthoHeight");
+    t.point(QStringLiteral("14"), QStringLiteral("100.5"), orthometric ? 1 : 0, QStringLiteral("0"));
+    QVERIFY(d.findChild<QLabel*>(label)->text().startsWith(name + QLatin1Char(' '))
+            || d.findChild<QLabel*>(label)->text().startsWith(name + QLatin1Char(':')));
+    d.findChild<QLineEdit*>(field)->setText(QStringLiteral("x"));
+    d.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    const QString text = t.boxes().first().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("Input %1 ").arg(name)), qPrintable(text));
 }
 
 // A dropped check point or LDP replaces the input: before, the grid point,
@@ -914,7 +1192,7 @@ void TestLDPCheck::storesTheCheckPoint()
     d.pushButtonStorePoint->click();
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Error"));
     QCOMPARE(t.boxes().last().message.text,
-             QStringLiteral("Input Orthometric height -6400000 m is beyond \u00b1100 km; type a height between "
+             QStringLiteral("Input Orthometric height (H) -6400000 m is beyond \u00b1100 km; type a height between "
                             "-100000 and 100000 m."));
     QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 1);
 

@@ -209,7 +209,7 @@ void TestLDPDesignDialog::choiceFromCrsXml()
 
     QCOMPARE(d->windowTitle(), QStringLiteral("Initial Design Low Distortion Projection (LDP)"));
     QCOMPARE(d->comboBoxProjection->itemData(0).toInt(), 9807);
-    QCOMPARE(d->comboBoxProjection->itemData(1).toInt(), 9812);
+    QCOMPARE(d->comboBoxProjection->itemData(1).toInt(), 9815);
     QCOMPARE(d->comboBoxProjection->itemData(2).toInt(), 9801);
     QCOMPARE(d->comboBoxProjection->currentIndex(), projection);
     QCOMPARE(d->comboBoxDatum->currentIndex(), datumIndex);
@@ -349,29 +349,40 @@ void TestLDPDesignDialog::failuresSayWhyAndClearResults_data()
     const auto input = [](const char* name) {
         return QStringLiteral("Input %1 cannot be empty or not a number.").arg(QLatin1String(name));
     };
+    // Each message names its field as the label shows it: before, "Latitude",
+    // "Ellipsoidal Height" and "Orthometric Height" named fields labelled
+    // otherwise.
     QTest::newRow("both angles empty") << "" << "" << 0 << "100" << 0
-                                       << QStringList{input("Latitude"), input("Longitude")} << "lineEditCenLong"
+                                       << QStringList{input("Latitude of project center (on WGS 84)"),
+                                                      input("Longitude of project center (on WGS 84)")}
+                                       << "lineEditCenLong"
                                        << false;
     QTest::newRow("latitude not a number") << "abc" << "100.5" << 0 << "100" << 0
-                                           << QStringList{"Input Latitude abc is not a Degree angle."}
+                                           << QStringList{"Input Latitude of project center (on WGS 84) abc is not "
+                                                          "a Degree angle."}
                                            << "lineEditCenLat" << false;
     QTest::newRow("ellipsoidal height inf") << "13.75" << "100.5" << 0 << "inf" << 0
-                                            << QStringList{input("Ellipsoidal Height")} << "lineEditEllHeight"
+                                            << QStringList{input("Representation ellipsoid height (h0)")}
+                                            << "lineEditEllHeight"
                                             << false;
     QTest::newRow("orthometric height empty") << "13.75" << "100.5" << 1 << "" << 0
-                                              << QStringList{input("Orthometric Height")} << "lineEditOrthoHeight"
+                                              << QStringList{input("Average orthometric height (H0)")}
+                                              << "lineEditOrthoHeight"
                                               << false;
     QTest::newRow("centre unreadable before height") << "" << "100.5" << 1 << "" << 0
-                                                     << QStringList{input("Latitude")} << "lineEditCenLat" << false;
+                                                     << QStringList{input("Latitude of project center (on WGS 84)")}
+                                                     << "lineEditCenLat" << false;
     QTest::newRow("longitude beyond 180") << "13.75" << "181" << 0 << "100" << 0
-                                          << QStringList{"Input Longitude 181 is not between -180° and 180°."}
+                                          << QStringList{"Input Longitude of project center (on WGS 84) 181 is not "
+                                                         "between -180° and 180°."}
                                           << "lineEditCenLong" << false;
     QTest::newRow("height beyond 100 km") << "13.75" << "100.5" << 1 << "-6359127.872" << 0
-                                          << QStringList{"Input Orthometric Height -6359127.872 m is beyond ±100 km"}
+                                          << QStringList{"Input Average orthometric height (H0) -6359127.872 m is "
+                                                         "beyond ±100 km"}
                                           << "lineEditOrthoHeight" << false;
     QTest::newRow("height with a decimal comma")
         << "13.75" << "100.5" << 1 << "12,5" << 0
-        << QStringList{"Input Orthometric Height 12,5: use a point as the decimal separator."} << "lineEditOrthoHeight"
+        << QStringList{"Input Average orthometric height (H0) 12,5: use a point as the decimal separator."} << "lineEditOrthoHeight"
         << false;
     // The default model's grid is not shipped.
     QTest::newRow("grid missing") << "13.75" << "100.5" << 1 << "10" << 2 << QStringList{"tgm2017.gtx"} << ""
@@ -600,8 +611,8 @@ void TestLDPDesignDialog::storeRefusals()
         t.dialog->pushButtonStorePoint->click();
         QCOMPARE(t.boxTexts(), (QStringList{QStringLiteral("Do you want to store geographic point coordinates to Geo "
                                                            "Database ?"),
-                                            QStringLiteral("Input Ellipsoidal Height cannot be empty or not a "
-                                                           "number.")}));
+                                            QStringLiteral("Input Representation ellipsoid height (h0) cannot be "
+                                                           "empty or not a number.")}));
         QVERIFY(storedPoints(t.pointsFile()).isEmpty());
     }
     // Ellipsoidal heights Compute refuses (beyond ±100 km) were stored and
@@ -615,7 +626,7 @@ void TestLDPDesignDialog::storeRefusals()
         t.rec.messageAnswers.enqueue(QMessageBox::Yes);
         t.dialog->pushButtonStorePoint->click();
         QCOMPARE(t.boxTexts().size(), 2);
-        QCOMPARE(t.boxTexts()[1], QStringLiteral("Input Ellipsoidal Height %1 m is beyond \u00b1100 km; type a height "
+        QCOMPARE(t.boxTexts()[1], QStringLiteral("Input Representation ellipsoid height (h0) %1 m is beyond \u00b1100 km; type a height "
                                                  "between -100000 and 100000 m.")
                                       .arg(height));
         QVERIFY(storedPoints(t.pointsFile()).isEmpty());
@@ -761,7 +772,8 @@ void TestLDPDesignDialog::mapPageAtWgs84Position()
     d->pushButtonGMap->setEnabled(true);
     d->pushButtonGMap->click();
     QCOMPARE(t.rec.calls(Call::ShowMap).size(), 3);
-    QCOMPARE(t.boxTexts(), QStringList{QStringLiteral("Input Latitude cannot be empty or not a number.")});
+    QCOMPARE(t.boxTexts(),
+             QStringList{QStringLiteral("Input Latitude of project center (on Tokyo) cannot be empty or not a number.")});
 }
 
 void TestLDPDesignDialog::kmlFileAtWgs84Position()

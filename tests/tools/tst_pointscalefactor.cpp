@@ -501,7 +501,7 @@ void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack_data()
     QTest::newRow("height nan") << "1500000" << 0 << "nan"
                                 << "Input Ellipsoidal Height cannot be empty or not a number.";
     QTest::newRow("height decimal comma") << "1500000" << 1 << "12,5"
-                                          << "Input Orthometric Height cannot be empty or not a number.";
+                                          << "Input Orthometric Height 12,5: use a point as the decimal separator.";
     QTest::newRow("height 1e9") << "1500000" << 0 << "1e9" << "Input Ellipsoidal Height 1e9" + beyond;
     QTest::newRow("height -6400000") << "1500000" << 1 << "-6400000"
                                      << "Input Orthometric Height -6400000" + beyond;

@@ -255,7 +255,7 @@ void TestTransCoorsExchange::storeRefused_data()
     QTest::newRow("northing nan") << "pcs" << qint64(6326) << "nan" << QMessageBox::Yes
                                   << "Input Northing cannot be empty or not a number." << "Error";
     QTest::newRow("northing decimal comma") << "pcs" << qint64(6326) << "1,5" << QMessageBox::Yes
-                                            << "Input Northing cannot be empty or not a number." << "Error";
+                                            << "Input Northing 1,5: use a point as the decimal separator." << "Error";
     QTest::newRow("northing 1e308") << "pcs" << qint64(6326) << "1e308" << QMessageBox::Yes
                                     << "has no geographic position" << "Error";
 }

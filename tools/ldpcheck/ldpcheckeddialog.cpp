@@ -170,6 +170,13 @@ void LDPCheckedDialog::setupUi(QDialog* dialog, double ratio)
     cell(gridLayoutCRS, 2, 2, labelFalseEasting, "labelFalseEasting", lineEditFalseEasting);
     cell(gridLayoutCRS, 3, 0, labelSFOrigin, "labelSFOrigin", lineEditSFOrigin);
     cell(gridLayoutCRS, 3, 2, labelAngleFormat1, "labelAngleFormat1", comboBoxAngleFormat1);
+    // The oblique Mercator's long labels wrap rather than squeeze the fields
+    // beside them, each of which keeps room for a whole angle.
+    for (QLabel* label : definitionLabels())
+        label->setWordWrap(true);
+    for (MyLineEdit* field : {lineEditLatOrigin, lineEditLongOrigin, lineEditAzimuth, lineEditSkewAng,
+                              lineEditFalseNorthing, lineEditFalseEasting, lineEditSFOrigin})
+        keepRoomFor(field, QStringLiteral("14d00'00.00000\"N"));
     verticalBoxLayoutLDP->addLayout(gridLayoutProj);
     verticalBoxLayoutLDP->addLayout(gridLayoutCRS);
 
@@ -409,10 +416,28 @@ void LDPCheckedDialog::projectionIndexChanged(int index)
     }
 }
 
+QList<QLabel*> LDPCheckedDialog::definitionLabels() const
+{
+    return {labelLatOrigin,     labelLongOrigin,   labelAzimuth, labelSkewAng,
+            labelFalseNorthing, labelFalseEasting, labelSFOrigin};
+}
+
+void LDPCheckedDialog::setDefinitionLabelLines(int lines)
+{
+    // A wrapped label's height is not part of the window's minimum size: the
+    // rows are held at the lines the labels take, so the window makes room.
+    const QString probe = QStringList(lines, QStringLiteral("X")).join(QLatin1Char('\n'));
+    for (QLabel* label : definitionLabels()) {
+        const int height = label->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, probe).height();
+        label->setMinimumHeight(lines > 1 ? height + 2 * label->margin() : 0);
+    }
+}
+
 void LDPCheckedDialog::setStateTMItems()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{labelAzimuth, lineEditAzimuth, labelSkewAng, lineEditSkewAng})
         w->setVisible(false);
+    setDefinitionLabelLines(1);
     labelLatOrigin->setText(trLDP("Latitude of grid origin : "));
     labelLongOrigin->setText(trLDP("Central Meridian : "));
     labelFalseEasting->setText(trLDP("False Easting : "));
@@ -430,6 +455,8 @@ void LDPCheckedDialog::setStateOMItems()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{labelAzimuth, lineEditAzimuth, labelSkewAng, lineEditSkewAng})
         w->setVisible(true);
+    // Its labels take two lines beside fields wide enough for an angle.
+    setDefinitionLabelLines(2);
     labelLatOrigin->setText(trLDP("Latitude of projection center : "));
     labelLongOrigin->setText(trLDP("Longitude of projection center : "));
     labelFalseEasting->setText(trLDP("Easting at projection center: "));
@@ -521,60 +548,62 @@ QVariant LDPCheckedDialog::currentDatum() const
 
 ProjectionParameters LDPCheckedDialog::readProjectionParams(LDPProjectionType type) const
 {
-    const auto angle = [&](const MyLineEdit* e, const char* name) {
-        return readInputAzimuth(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+    // Every message names its field as the label shows it for this
+    // projection ("Central Meridian", "Standard parallel").
+    const auto angle = [&](const MyLineEdit* e, const QLabel* name) {
+        return readInputAzimuth(comboBoxAngleFormat1, e, fieldName(name));
     };
-    const auto number = [&](const MyLineEdit* e, const char* name) {
-        return readInputDecimal(e, QString::fromLatin1(name));
+    const auto number = [&](const MyLineEdit* e, const QLabel* name) {
+        return readInputDecimal(e, fieldName(name));
     };
-    const auto latitude = [&](const MyLineEdit* e, const char* name) {
-        return readInputLatitude(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+    const auto latitude = [&](const MyLineEdit* e, const QLabel* name) {
+        return readInputLatitude(comboBoxAngleFormat1, e, fieldName(name));
     };
-    const auto longitude = [&](const MyLineEdit* e, const char* name) {
-        return readInputLongitude(comboBoxAngleFormat1, e, QString::fromLatin1(name));
+    const auto longitude = [&](const MyLineEdit* e, const QLabel* name) {
+        return readInputLongitude(comboBoxAngleFormat1, e, fieldName(name));
     };
     // An LDP's factor lies near 1 and its false origin within the Earth's
     // size: a factor of 0, 1e-300 or 1e300, or an easting of 1e308, would
     // reach PROJ as a value nobody typed or give a distortion of hundreds of
     // digits; the user is told what the field needs.
-    const auto scale = [&](const MyLineEdit* e, const char* name) {
+    const auto scale = [&](const MyLineEdit* e, const QLabel* name) {
         const double k = number(e, name);
         if (!(k >= LDP_MIN_SCALE_FACTOR && k <= LDP_MAX_SCALE_FACTOR))
             throw InputDecimalError(QStringLiteral("Input %1 %2 must be between 0.9 and 1.1; an LDP's scale factor "
                                                    "lies near 1 (1.00012, say).")
-                                        .arg(QString::fromLatin1(name), quotedText(e->text())));
+                                        .arg(fieldName(name), quotedText(e->text())));
         return k;
     };
-    const auto falseOrigin = [&](const MyLineEdit* e, const char* name) {
+    const auto falseOrigin = [&](const MyLineEdit* e, const QLabel* name) {
         const double v = number(e, name);
         if (!(std::fabs(v) <= LDP_FALSE_ORIGIN_LIMIT_M))
             throw InputDecimalError(QStringLiteral("Input %1 %2 m is beyond \u00b1100000 km; type a value between "
                                                    "-100000000 and 100000000 m.")
-                                        .arg(QString::fromLatin1(name), quotedText(e->text())));
+                                        .arg(fieldName(name), quotedText(e->text())));
         return v;
     };
     if (type == LDPProjectionType::ObliqueMercator) {
-        const double lat = latitude(lineEditLatOrigin, "Latitude of projection center");
-        const double lon = longitude(lineEditLongOrigin, "Longitude of projection center");
-        const double k = scale(lineEditSFOrigin, "Scale factor on initial line");
-        const double azimuth = angle(lineEditAzimuth, "Azimuth of initial line");
-        const double skew = angle(lineEditSkewAng, "Angle from rectified to skewed grid");
-        const double e = falseOrigin(lineEditFalseEasting, "Easting at projection center");
-        const double n = falseOrigin(lineEditFalseNorthing, "Northing at projection center");
-        return ProjectionParameters({e, n, lat, lon, azimuth, skew, k});
+        const double lat = latitude(lineEditLatOrigin, labelLatOrigin);
+        const double lon = longitude(lineEditLongOrigin, labelLongOrigin);
+        const double k = scale(lineEditSFOrigin, labelSFOrigin);
+        const double azimuth = angle(lineEditAzimuth, labelAzimuth);
+        const double skew = angle(lineEditSkewAng, labelSkewAng);
+        const double e = falseOrigin(lineEditFalseEasting, labelFalseEasting);
+        const double n = falseOrigin(lineEditFalseNorthing, labelFalseNorthing);
+        return ProjectionParameters({lat, lon, azimuth, skew, k, e, n});
     }
-    const double lat = latitude(lineEditLatOrigin, "Latitude of natural origin");
-    const double lon = longitude(lineEditLongOrigin, "Longitude of natural origin");
-    const double k = scale(lineEditSFOrigin, "Scale factor at natural origin");
-    const double e = falseOrigin(lineEditFalseEasting, "False Easting");
-    const double n = falseOrigin(lineEditFalseNorthing, "False Northing");
+    const double lat = latitude(lineEditLatOrigin, labelLatOrigin);
+    const double lon = longitude(lineEditLongOrigin, labelLongOrigin);
+    const double k = scale(lineEditSFOrigin, labelSFOrigin);
+    const double e = falseOrigin(lineEditFalseEasting, labelFalseEasting);
+    const double n = falseOrigin(lineEditFalseNorthing, labelFalseNorthing);
     return ProjectionParameters({lat, lon, k, e, n});
 }
 
 GeoPosition LDPCheckedDialog::readPointsCoors() const
 {
-    const double lat = readInputLatitude(comboBoxAngleFormat2, lineEditLatitude);
-    const double lon = readInputLongitude(comboBoxAngleFormat2, lineEditLongitude);
+    const double lat = readInputLatitude(comboBoxAngleFormat2, lineEditLatitude, fieldName(labelLatitude));
+    const double lon = readInputLongitude(comboBoxAngleFormat2, lineEditLongitude, fieldName(labelLongitude));
     return GeoPosition{lat, lon};
 }
 
@@ -607,8 +636,8 @@ LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPC
     in.reference = comboBoxVertRef->currentIndex() == 0 ? LDPHeightReference::Ellipsoidal
                                                         : LDPHeightReference::Orthometric;
     in.height = in.reference == LDPHeightReference::Ellipsoidal
-        ? readInputHeight(lineEditEllipHeight, QStringLiteral("Ellipsoidal height"))
-        : readInputHeight(lineEditOrthoHeight, QStringLiteral("Orthometric height"));
+        ? readInputHeight(lineEditEllipHeight, fieldName(labelEllipHeight))
+        : readInputHeight(lineEditOrthoHeight, fieldName(labelOrthoHeight));
     LDPCheckHeights heights;
     if (in.reference == LDPHeightReference::Orthometric) {
         in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
@@ -722,8 +751,8 @@ void LDPCheckedDialog::storePointToDatabase()
         point.X = texts.x;
         // The height as Compute reads it (within ±100 km), or none.
         point.Height = point.VertRef == 0
-            ? storableHeight(lineEditEllipHeight->text(), QStringLiteral("Ellipsoidal height"))
-            : storableHeight(lineEditOrthoHeight->text(), QStringLiteral("Orthometric height"));
+            ? storableHeight(lineEditEllipHeight->text(), fieldName(labelEllipHeight))
+            : storableHeight(lineEditOrthoHeight->text(), fieldName(labelOrthoHeight));
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);
         if (!crs)
             throw LookupError(QStringLiteral("The geographic system of datum %1 cannot be found; nothing is stored.")
@@ -741,10 +770,18 @@ void LDPCheckedDialog::storePointToDatabase()
 void LDPCheckedDialog::updateDroppedCoors(const QStringList& fields)
 {
     guarded([&] {
-        const LDPRecordReading reading = readLDPRecord(fields);
+        LDPRecordReading reading = readLDPRecord(fields);
         // Text that is no LDP record (a point dragged here) changes nothing.
         if (!reading.isLDPRecord)
             return;
+        // A stored Hotine variant A comes in as the variant B with its very
+        // coordinates on the datum it is shown with: the record's, when the
+        // list holds it.
+        if (reading.ldp) {
+            const int listed = reading.ldp->datumCode ? findCodeIndex(comboBoxSrcDatum, *reading.ldp->datumCode) : -1;
+            const int shown = listed >= 0 ? listed : comboBoxSrcDatum->currentIndex();
+            reading = withHotineVariantB(reading, m_dbCoorSysFile, comboBoxSrcDatum->itemData(shown));
+        }
         // A record that cannot be used whole (a stored LDP edited outside
         // the program) changes nothing, and the box says which and why.
         if (!reading.ldp)

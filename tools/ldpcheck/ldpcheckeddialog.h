@@ -11,10 +11,12 @@
 // finite results there), with the values read (core/stores/ldpstore.h); the
 // check point is stored in the points database.
 // A stored LDP dropped from the LDP browser is read whole before any field
-// changes (core/stores/ldprecord.h); a stored geographic point fills the check
-// point. The map and KML buttons, enabled by a complete computation and
-// disabled by any edit of the definition or of the point, show the check
-// point on WGS 84.
+// changes (core/stores/ldprecord.h); an oblique Mercator LDP stored earlier
+// as Hotine variant A comes in as the variant B with the same coordinates,
+// the way every oblique Mercator LDP is made and stored now. A stored
+// geographic point fills the check point. The map and KML buttons, enabled
+// by a complete computation and disabled by any edit of the definition or
+// of the point, show the check point on WGS 84.
 //
 // The projection and datum choice is restored from crs.xml ("LDPChecked")
 // when the window is built, and written back when the window is closed if
@@ -174,6 +176,9 @@ private:
     void setStateTMItems();
     void setStateLCCItems();
     void setStateOMItems();
+    // The labels of the definition's fields, and the lines they are given.
+    QList<QLabel*> definitionLabels() const;
+    void setDefinitionLabelLines(int lines);
     void setEditAngle360RegEx(int format);
     // The datum and projection combos, as crs.xml keeps the choice.
     CrsChoiceCombos crsCombos() const;

@@ -9,6 +9,7 @@
 #include "core/crs/geoid.h"
 #include "core/geodesy/geoposition.h"
 #include "core/stores/geoprojrecord.h"
+#include "core/stores/ldpprojection.h"
 #include "core/formats/kmlwriter.h"
 #include "core/compute/ldpdesign.h"
 #include "core/base/numbers.h"
@@ -195,12 +196,12 @@ void LDPDesignDialog::retranslateUi(QDialog* DialogLDPInitDesign)
     labelGeoidHeight->setText(trLDP("Geoid height (N0) : "));
     labelEllHeight->setText(trLDP("Representation ellipsoid height (h0) : "));
     labelProjection->setText(trLDP("Selected Projection : "));
+    // The methods an LDP is made with (the creation window's).
     comboBoxProjection->setItemText(0, trLDP("Transverse Mercator"));
-    comboBoxProjection->setItemData(0, 9807, Qt::UserRole);
     comboBoxProjection->setItemText(1, trLDP("Oblique Mercator"));
-    comboBoxProjection->setItemData(1, 9812, Qt::UserRole);
     comboBoxProjection->setItemText(2, trLDP("Lambert Conformal Conic (1SP)"));
-    comboBoxProjection->setItemData(2, 9801, Qt::UserRole);
+    for (int i = 0; i < 3; ++i)
+        comboBoxProjection->setItemData(i, ldpMethodCode(static_cast<LDPProjectionType>(i)), Qt::UserRole);
     labelDatum->setText(trLDP("Selected Datum : "));
     labelCenLat->setText(trLDP("Latitude of project center : "));
     labelCenLong->setText(trLDP("Longitude of project center : "));
@@ -335,7 +336,8 @@ std::optional<LDPDesignCentre> LDPDesignDialog::readPointsCoors()
     // Both fields are read, so two bad ones give two boxes.
     const auto limited = [&](QLineEdit* edit, bool latitude) -> std::optional<double> {
         try {
-            return latitude ? readInputLatitude(comboBoxAngleFormat, edit) : readInputLongitude(comboBoxAngleFormat, edit);
+            return latitude ? readInputLatitude(comboBoxAngleFormat, edit, fieldName(labelCenLat))
+                            : readInputLongitude(comboBoxAngleFormat, edit, fieldName(labelCenLong));
         } catch (const LatitudeLongitudeError& e) {
             showError(e.message());
             edit->setFocus();
@@ -385,7 +387,7 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
         const bool orthometric = vertref == int(LDPHeightReference::Orthometric);
         const std::optional<double> height =
             readInputHeight(orthometric ? lineEditOrthoHeight : lineEditEllHeight,
-                            orthometric ? QStringLiteral("Orthometric Height") : QStringLiteral("Ellipsoidal Height"));
+                            fieldName(orthometric ? labelOrthoHeight : labelEllHeight));
         if (!height)
             return;
 
@@ -440,7 +442,7 @@ void LDPDesignDialog::storePointToDatabase()
             return;
         const int format = comboBoxAngleFormat->currentIndex();
         // Read as Compute reads it: a height it refuses is never stored.
-        const std::optional<double> height = readInputHeight(lineEditEllHeight, QStringLiteral("Ellipsoidal Height"));
+        const std::optional<double> height = readInputHeight(lineEditEllHeight, fieldName(labelEllHeight));
         if (!height)
             return;
         const QVariant datum = getDatumCode(comboBoxDatum);

@@ -230,7 +230,7 @@ void TestLDPDistortion::projectionTypeIndexes()
     QCOMPARE(ldpProjectionTypeFromIndex(-1), std::nullopt);
     QCOMPARE(ldpProjectionTypeFromIndex(3), std::nullopt);
     QCOMPARE(ldpMethodCode(*ldpProjectionTypeFromIndex(0)), 9807);
-    QCOMPARE(ldpMethodCode(*ldpProjectionTypeFromIndex(1)), 9812);
+    QCOMPARE(ldpMethodCode(*ldpProjectionTypeFromIndex(1)), 9815);
     QCOMPARE(ldpMethodCode(*ldpProjectionTypeFromIndex(2)), 9801);
 }
 

@@ -269,6 +269,11 @@ void TestProjDefs::ldpTexts()
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
                             "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
+    // Variant B: the easting and northing of the projection centre, no +no_uoff.
+    QCOMPARE(ldpProjDefinition(9815, e, ProjectionParameters({14.0, 100.5, 45.0, 44.0, 1.00001, 100000.0, 50000.0})),
+             QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
+                            "+gamma=44.000000000000000 +k=1.00001 +x_0=100000.00000 +y_0=50000.00000 "
+                            "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
     QCOMPARE(ldpProjDefinition(9801, e, ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0})),
              QStringLiteral("+proj=lcc +lat_0=15.000000000000000 +lat_1=15.000000000000000 +lon_0=102.250000000000000 "
                             "+k_0=1.00002 +x_0=200000.00000 +y_0=100000.00000 +a=6378137.000000 +b=6356752.314245 "
@@ -306,6 +311,9 @@ void TestProjDefs::ldpScaleFactorKeepsEveryDigit_data()
     // +proj=omerc +lat_0=14 +lonc=100.5 +alpha=45 +gamma=44 +k=1.000012345678 +x_0=500000 +y_0=0 +no_uoff
     QTest::newRow("oblique Mercator") << 9812 << QList<double>{500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, k} << 101.2
                                       << 14.6 << 2067393.382613847 << 1613997.200177557;
+    // +proj=omerc +lat_0=14 +lonc=100.5 +alpha=45 +gamma=44 +k=1.000012345678 +x_0=100000 +y_0=50000
+    QTest::newRow("oblique Mercator, variant B") << 9815 << QList<double>{14.0, 100.5, 45.0, 44.0, k, 100000.0, 50000.0}
+                                                 << 101.2 << 14.6 << 174253.431987164 << 117805.518571872;
     // +proj=lcc +lat_0=15 +lat_1=15 +lon_0=102.25 +k_0=1.000012345678 +x_0=200000 +y_0=100000
     QTest::newRow("Lambert") << 9801 << QList<double>{15.0, 102.25, k, 200000.0, 100000.0} << 102.95 << 15.6
                              << 275076.207013719 << 166511.709552410;
@@ -335,7 +343,7 @@ void TestProjDefs::ldpFailures()
 {
     const EllipsoidParameters e = wgs84Ellipsoid();
     const ProjectionParameters seven({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001});
-    for (int method : {9815, 9802, 9803, 9804})
+    for (int method : {9802, 9803, 9804})
         QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDP(method, e, seven));
     // Wrong length, a text, an empty value, a non-finite value.
     QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDP(9807, e, seven));

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void failureNamesThePoint_data();
     void failureNamesThePoint();
     void goodPointPasses();
+    void hotineVariantBFromA_data();
+    void hotineVariantBFromA();
 };
 
 void TestProjTransform::validGridPoints_data()
@@ -203,6 +205,57 @@ void TestProjTransform::goodPointPasses()
                                             ProjObject::fromEpsg(utmZoneCode(47, 1)), 99.0, 13.0);
     QVERIFY(std::abs(p.x - 500000.0) < 0.001);
     QVERIFY(std::abs(p.y - 1437135.7222) < 0.001);
+}
+
+void TestProjTransform::hotineVariantBFromA_data()
+{
+    // E="+a=6378137.000000 +b=6356752.314245", A = the variant A of the row:
+    //   "+proj=omerc +lat_0=.. +lonc=.. +alpha=.. +gamma=.. +k=.. +x_0=FE +y_0=FN +no_uoff $E"
+    //   centre:  echo "lonc latc" | cs2cs -f %.9f +proj=longlat $E +to $A
+    //   point:   echo "lon lat" | cs2cs -f %.9f +proj=longlat $E +to $A
+    QTest::addColumn<QList<double>>("variantA"); // FE, FN, latc, lonc, azimuth, skew, kc
+    QTest::addColumn<double>("ec");
+    QTest::addColumn<double>("nc");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::newRow("14N 100.5E, azimuth and skew 45") << QList<double>{100000, 50000, 14, 100.5, 45, 45, 1.00001}
+                                                     << 1619893.738691692 << 1569893.738691692 << 100.516 << 14.016
+                                                     << 1621622.180209202 << 1571664.044631529;
+    QTest::newRow("southern, skew other than azimuth") << QList<double>{1000, 2000, -20, 30, 40, 35, 0.9996}
+                                                       << -1612663.946118455 << -2302550.948200687 << 30.3 << -20.2
+                                                       << -1579509.805026163 << -2321895.509209670;
+}
+
+void TestProjTransform::hotineVariantBFromA()
+{
+    QFETCH(QList<double>, variantA);
+    QFETCH(double, ec);
+    QFETCH(double, nc);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    const EllipsoidParameters wgs84{6378137.0, 6356752.314245, 0.0, 0.0, 0.0};
+    QList<QVariant> values;
+    for (double v : variantA)
+        values << v;
+    const ProjectionParameters b = qm::hotineVariantBFromA(wgs84, ProjectionParameters(values));
+    QCOMPARE(b.size(), 7);
+    // The centre, azimuth, skew and scale factor stay; Ec and Nc are the
+    // centre's variant A coordinates.
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(b.number(i), variantA.at(i + 2));
+    QVERIFY2(std::abs(b.number(5) - ec) < 1e-6 && std::abs(b.number(6) - nc) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2").arg(b.number(5), 0, 'f', 9).arg(b.number(6), 0, 'f', 9)));
+    // Variant B with them places a point where variant A does (within the
+    // 5 decimals a definition writes).
+    const ProjObject geographic =
+        ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+    const PlanePoint2D p = transformChecked(geographic, createProj4sLDP(9815, wgs84, b), lon, lat);
+    QVERIFY2(std::abs(p.x - e) < 1e-5 && std::abs(p.y - n) < 1e-5,
+             qPrintable(QStringLiteral("%1 %2").arg(p.x, 0, 'f', 9).arg(p.y, 0, 'f', 9)));
 }
 
 QTEST_GUILESS_MAIN(TestProjTransform)

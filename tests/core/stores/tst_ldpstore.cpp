@@ -75,6 +75,8 @@ private slots:
     void recordReading();
     void storedLDPReadsBackAndTransformsAsTheTools_data();
     void storedLDPReadsBackAndTransformsAsTheTools();
+    void variantARecordComesInAsVariantB_data();
+    void variantARecordComesInAsVariantB();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -107,11 +109,14 @@ void TestLDPStore::storedRowHoldsTheSlots_data()
                                     << "2 9801 8801:15.0:10000 8802:102.25:10000 8805:1.00001:9201 8806:200000.0:9001 "
                                        "8807:100000.0:9001 :: ::"
                                     << "real real real real real null null" << QStringList();
+    // Hotine variant B, its parameters in 9815's order and codes: before, a
+    // variant A row (9812) took the easting and northing typed for the
+    // projection centre as those of the natural origin.
     QTest::newRow("OM in DM") << 1 << 2
-                              << "1 9812 8806:50000.0:9001 8807:10000.0:9001 8811:13°30.00000000'N:10002 "
-                                 "8812:101°30.00000000'E:10002 8813:30°0.00000000':10002 "
-                                 "8814:-30°0.00000000':10002 8815:1.00002:9201"
-                              << "real real text text text text real" << QStringList();
+                              << "1 9815 8811:13°30.00000000'N:10002 8812:101°30.00000000'E:10002 "
+                                 "8813:30°0.00000000':10002 8814:-30°0.00000000':10002 8815:1.00002:9201 "
+                                 "8816:50000.0:9001 8817:10000.0:9001"
+                              << "text text text text real real real" << QStringList();
     // The values read are stored: a DMS text with digits 0-9, numbers as
     // numbers. Before, the typed texts stayed texts in the real columns and
     // every tool refused the LDP ("Not a number: '５００００'").
@@ -282,6 +287,19 @@ void TestLDPStore::recordReading_data()
         << record(3) << true
         << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:18°47.500000'N 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
            "4=-1:1.00001";
+    // A variant B record (9815), as the creation window stores it now,
+    // fills the same fields from its own slots.
+    if (!storeLDP(file, row(LDPProjectionType::ObliqueMercator, OM_DM, 2)).stored)
+        qFatal("cannot store the variant B row");
+    QTest::newRow("OM of variant B in DM")
+        << record(5) << true
+        << "1 6240 | 0=2:13°30.000000'N 1=2:101°30.000000'E 2=2:30°0.000000' 3=2:-30°0.000000' 4=-1:1.00002 "
+           "5=-1:50000.0 6=-1:10000.0";
+    // A variant B slot holding a variant A code fills nothing.
+    QTest::newRow("OM of variant B with a variant A code")
+        << with(5, QStringLiteral("PARAMETER_CODE_6"), QStringLiteral("8806")) << true
+        << "1 6240 | 0=2:13°30.000000'N 1=2:101°30.000000'E 2=2:30°0.000000' 3=2:-30°0.000000' 4=-1:1.00002 "
+           "6=-1:10000.0";
     QTest::newRow("DMS seconds as sixtieths of a minute")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40°30'15\"S")) << true
         << "2 6326 | 0=1:40°30'15.0000\"S 1=1:102°15'0.0000\"E 4=-1:1.00001 5=-1:200000.0 6=-1:100000.0";
@@ -380,7 +398,7 @@ void TestLDPStore::storedLDPReadsBackAndTransformsAsTheTools()
     // put a point of Indian 1975 at the same grid position, and back.
     ProjectionParameters typed;
     if (t == LDPProjectionType::ObliqueMercator)
-        typed = ProjectionParameters({50000.0, 10000.0, 13.5, 101.5, 30.0, -30.0, 1.00002});
+        typed = ProjectionParameters({13.5, 101.5, 30.0, -30.0, 1.00002, 50000.0, 10000.0});
     else if (t == LDPProjectionType::TransverseMercator)
         typed = ProjectionParameters({13.5, 101.5, 1.00002, 50000.0, 0.0});
     else
@@ -395,6 +413,84 @@ void TestLDPStore::storedLDPReadsBackAndTransformsAsTheTools()
         transformBetweenSets(wgs84, SetCoordinates::Geographic, stored, SetCoordinates::Grid, 101.8, 13.75);
     QVERIFY2(std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6,
              qPrintable(QStringLiteral("%1 %2 / %3 %4").arg(a.x, 0, 'f', 6).arg(a.y, 0, 'f', 6).arg(b.x, 0, 'f', 6).arg(b.y, 0, 'f', 6)));
+}
+
+void TestLDPStore::variantARecordComesInAsVariantB_data()
+{
+    QTest::addColumn<qint64>("datum");
+    QTest::addColumn<QString>("falseEasting"); // the stored variant A value
+    QTest::addColumn<QString>("easting");      // Ec and Nc shown; empty: refused
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<double>("e");             // 18.9N 99.1E on the stored variant A
+    QTest::addColumn<double>("n");
+    // The fixture's 9812 row (FE 500000, FN 0, centre 18°47.5'N 98°59'E,
+    // azimuth and skew 45°, k 1.00001). E="+a=.. +b=.." of the datum,
+    // A="+proj=omerc +lat_0=18.791666666666667 +lonc=98.983333333333333
+    //    +alpha=45 +gamma=45 +k=1.00001 +x_0=500000 +y_0=0 +no_uoff $E":
+    // echo "98.983333333333333 18.791666666666667" | cs2cs -f %.9f +proj=longlat $E +to $A
+    // echo "99.1 18.9" | cs2cs -f %.9f +proj=longlat $E +to $A
+    QTest::newRow("WGS 84") << qint64(6326) << "500000.0" << "2512104.50399" << "2012104.50399" << 2524396.020268296
+                            << 2024100.104745090;
+    // The shift is that of the ellipsoid the window shows the LDP on.
+    QTest::newRow("Indian 1975") << qint64(6240) << "500000.0" << "2511923.19924" << "2011923.19924"
+                                 << 2524213.020456371 << 2023917.757554361;
+    QTest::newRow("a false easting that is no number") << qint64(6326) << "abc" << "" << "" << 0.0 << 0.0;
+}
+
+void TestLDPStore::variantARecordComesInAsVariantB()
+{
+    QFETCH(qint64, datum);
+    QFETCH(QString, falseEasting);
+    QFETCH(QString, easting);
+    QFETCH(QString, northing);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    const QString file = qmtest::makeLdpDatabase(m_dir->filePath(QStringLiteral("fixture")));
+    QStringList record = writeLDPRecord(storedValues(file, qmtest::LDP_OM_ID)).split(RECORD_SEPARATOR);
+    record.replaceInStrings(QStringLiteral("PARAMETER_VALUE_1:500000.0"),
+                              QStringLiteral("PARAMETER_VALUE_1:") + falseEasting);
+    const LDPRecordReading a = readLDPRecord(record);
+    QVERIFY2(a.ldp, qPrintable(a.message));
+    QCOMPARE(a.ldp->method, 9812);
+
+    const LDPRecordReading b = withHotineVariantB(a, m_catalogue, datum);
+    QVERIFY(b.isLDPRecord);
+    if (easting.isEmpty()) {
+        QVERIFY(!b.ldp);
+        QVERIFY2(b.message.contains(QStringLiteral("variant A")), qPrintable(b.message));
+        return;
+    }
+    QVERIFY2(b.ldp, qPrintable(b.message));
+    QCOMPARE(b.ldp->method, 9815);
+    QStringList got;
+    for (const LDPFieldValue& v : b.ldp->values)
+        got << QStringLiteral("%1=%2").arg(static_cast<int>(v.field)).arg(v.text);
+    QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("5=%1 6=%2 0=18°47.500000'N 1=98°59.000000'E 2=45°0.000000' "
+                                                        "3=45°0.000000' 4=1.00001")
+                                             .arg(easting, northing));
+
+    // The variant B shown and the stored variant A put a point at the same
+    // grid position, that of PROJ's variant A.
+    const ProjectionParameters shown({18.0 + 47.5 / 60.0, 98.0 + 59.0 / 60.0, 45.0, 45.0, 1.00001, easting.toDouble(),
+                                      northing.toDouble()});
+    const ProjectionSet fromShown = ldpDefinitionSet(m_catalogue, datum, LDPProjectionType::ObliqueMercator, shown);
+    const ProjectionSet stored = buildProjectionSet(m_catalogue, file, SystemChoice{CrsGroup::LDP, datum, qmtest::LDP_OM_ID});
+    for (const ProjectionSet* set : {&fromShown, &stored}) {
+        const PlanePoint2D p = transformBetweenSets(fromShown, SetCoordinates::Geographic, *set, SetCoordinates::Grid,
+                                                    99.1, 18.9);
+        // Ec and Nc carry 5 decimals, as a definition writes them.
+        QVERIFY2(std::abs(p.x - e) < 1e-5 && std::abs(p.y - n) < 1e-5,
+                 qPrintable(QStringLiteral("%1 %2").arg(p.x, 0, 'f', 6).arg(p.y, 0, 'f', 6)));
+    }
+
+    // Any other record comes in as it was read.
+    const LDPRecordReading tm =
+        readLDPRecord(writeLDPRecord(storedValues(file, qmtest::LDP_TM_ID)).split(RECORD_SEPARATOR));
+    const LDPRecordReading same = withHotineVariantB(tm, m_catalogue, datum);
+    QVERIFY(same.ldp);
+    QCOMPARE(same.ldp->method, 9807);
+    QCOMPARE(same.ldp->values.size(), tm.ldp->values.size());
+    QCOMPARE(same.ldp->values.first().text, tm.ldp->values.first().text);
 }
 
 QTEST_GUILESS_MAIN(TestLDPStore)
