@@ -85,8 +85,6 @@ private slots:
     void omPoles();
     void omInitialLineDueEast_data();
     void omInitialLineDueEast();
-    void omInitialLineDueEastExact_data();
-    void omInitialLineDueEastExact();
     void omInitialLineDueWestOrSouthExact();
     void omLongitudeReducedIntoOneTurn();
     void omUnknownMethodFails();
@@ -683,9 +681,24 @@ void TestScaleFactors::omInitialLineDueEast_data()
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("k");
     QTest::addColumn<double>("gammaDeg");
-    QTest::newRow("east of the centre") << 47.0 << 20.0 << 0.99993299 << 0.69745081;
-    QTest::newRow("west of the centre") << 46.0 << 16.5 << 1.00011891 << -1.86834880;
-    QTest::newRow("far east, north") << 48.5 << 22.8 << 1.00023430 << 2.74998469;
+    QTest::addColumn<double>("kTol");
+    QTest::addColumn<double>("gammaTolDeg");
+    // proj -V prints eight decimals.
+    QTest::newRow("east of the centre") << 47.0 << 20.0 << 0.99993299 << 0.69745081 << 5.1e-9 << 5.1e-9;
+    QTest::newRow("west of the centre") << 46.0 << 16.5 << 1.00011891 << -1.86834880 << 5.1e-9 << 5.1e-9;
+    QTest::newRow("far east, north") << 48.5 << 22.8 << 1.00023430 << 2.74998469 << 5.1e-9 << 5.1e-9;
+    // To the last digits, from central differences of PROJ's forward
+    // projection (proj_trans of the definition above without +no_uoff, steps
+    // of 1e-3 to 2.5e-4 degrees with Richardson extrapolation; the
+    // convergence as atan2(-dx/dlat, dy/dlat), stable to 0.000001"); proj -V
+    // agrees to its eight decimals: 0.33093334 degrees beside the centre, 0
+    // at it. Before, every convergence of this system was 0.005035" low: the
+    // arc sine of the centre line's equator crossing was taken of 1 - 5.6e-16
+    // instead of 1.
+    const double arcsec = 1.0 / 3600.0;
+    QTest::newRow("projection centre") << EOV[0] << EOV[1] << 0.99993 << 0.0 << 1e-10 << 0.00001 * arcsec;
+    QTest::newRow("beside the centre") << 47.5 << 19.5 << 0.99994929561 << 1191.3600065 * arcsec << 1e-10
+                                       << 0.00001 * arcsec;
 }
 
 void TestScaleFactors::omInitialLineDueEast()
@@ -694,54 +707,20 @@ void TestScaleFactors::omInitialLineDueEast()
     QFETCH(double, lon);
     QFETCH(double, k);
     QFETCH(double, gammaDeg);
+    QFETCH(double, kTol);
+    QFETCH(double, gammaTolDeg);
     for (int method : {9815, 9812}) {
         const Params p = method == 9815 ? EOV : omA(EOV[0], EOV[1], 90, 90, 0.99993);
         const auto gotK = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 0);
         const auto gotG = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 1);
         QVERIFY(gotK && gotG);
-        // proj -V prints eight decimals.
-        QVERIFY2(std::abs(*gotK - k) < 5.1e-9, qPrintable(QString::number(*gotK, 'g', 17)));
-        QVERIFY2(std::abs(*gotG / RAD - gammaDeg) < 5.1e-9, qPrintable(QString::number(*gotG / RAD, 'g', 17)));
+        QVERIFY2(std::abs(*gotK - k) < kTol, qPrintable(QString::number(*gotK, 'g', 17)));
+        QVERIFY2(std::abs(*gotG / RAD - gammaDeg) < gammaTolDeg, qPrintable(QString::number(*gotG / RAD, 'g', 17)));
     }
     // Around the centre no scale factor is ever negative.
     for (double la = 45.5; la <= 49.0; la += 0.5)
         for (double lo = 15.0; lo <= 23.5; lo += 0.5)
             QVERIFY(*computeOMGridScaleFactorConvergence(GRS67, la, lo, EOV, 9815, 0) > 0.9999);
-}
-
-void TestScaleFactors::omInitialLineDueEastExact_data()
-{
-    QTest::addColumn<double>("lat");
-    QTest::addColumn<double>("lon");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("gammaArcsec");
-    // HD72 / EOV to the last digits, from central differences of PROJ's
-    // forward projection (proj_trans of the definition above without
-    // +no_uoff, steps of 1e-3 to 2.5e-4 degrees with Richardson
-    // extrapolation; the convergence as atan2(-dx/dlat, dy/dlat), stable to
-    // 0.000001"). `proj -V` agrees to its eight decimals: 0.33093334 degrees
-    // beside the centre, 0 at it. Before, every convergence of this system
-    // was 0.005035" low: the arc sine of the centre line's equator crossing
-    // was taken of 1 - 5.6e-16 instead of 1.
-    QTest::newRow("projection centre") << EOV[0] << EOV[1] << 0.99993 << 0.0;
-    QTest::newRow("beside the centre") << 47.5 << 19.5 << 0.99994929561 << 1191.3600065;
-}
-
-void TestScaleFactors::omInitialLineDueEastExact()
-{
-    QFETCH(double, lat);
-    QFETCH(double, lon);
-    QFETCH(double, k);
-    QFETCH(double, gammaArcsec);
-    for (int method : {9815, 9812}) {
-        const Params p = method == 9815 ? EOV : omA(EOV[0], EOV[1], 90, 90, 0.99993);
-        const auto gotK = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 0);
-        const auto gotG = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 1);
-        QVERIFY(gotK && gotG);
-        QVERIFY2(std::abs(*gotK - k) < 1e-10, qPrintable(QString::number(*gotK, 'g', 17)));
-        const double arcsec = *gotG / RAD * 3600.0;
-        QVERIFY2(std::abs(arcsec - gammaArcsec) < 0.00001, qPrintable(QString::number(arcsec, 'g', 17)));
-    }
 }
 
 void TestScaleFactors::omInitialLineDueWestOrSouthExact()
