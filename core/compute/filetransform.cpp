@@ -355,12 +355,14 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
                        m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic);
     if (!m_targetGrid)
         return;
-    // The factors are those of the target at its own latitude and longitude;
-    // when the source's latitude and longitude are of the same system they
-    // are the row's own.
+    // The factors are those of the row's point on the target's own latitude
+    // and longitude, reached from the source (when the source's latitude and
+    // longitude are of the same system they are the row's own), not from the
+    // grid point: where the projection cannot place a point its grid point
+    // is the image of another one, whose factors exist.
     m_sameGeographic = s.geographic.definition() == t.geographic.definition();
     if (!m_sameGeographic)
-        m_targetToGeographic.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
+        m_toTargetGeographic.emplace(s, SetCoordinates::Geographic, t, SetCoordinates::Geographic);
     if (target.group == CrsGroup::LDP) {
         m_factors = PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, target.systemCode, target.datumCode);
     } else {
@@ -385,7 +387,7 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
     row.x = out.x;
     row.y = out.y;
     if (m_targetGrid) {
-        const PlanePoint2D at = m_sameGeographic ? lonlat : m_targetToGeographic->forward(out);
+        const PlanePoint2D at = m_sameGeographic ? lonlat : m_toTargetGeographic->forward(lonlat);
         row.scaleFactor = m_factors->scaleFactor(at.y, at.x);
         row.convergence = m_factors->convergence(at.y, at.x);
         // A Transverse Mercator target gives no factor for a point beyond its

@@ -183,7 +183,7 @@ private:
     std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
     std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
     std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
-    std::optional<SystemTransformer> m_targetToGeographic; // target grid -> its lon/lat
+    std::optional<SystemTransformer> m_toTargetGeographic; // source lon/lat -> target lon/lat (the factors)
     std::optional<PreparedScaleDispatch> m_factors;
 };
 

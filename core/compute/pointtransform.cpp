@@ -98,6 +98,9 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
     if (hasGrid(m_target)) {
         m_toTargetGrid = transformer(m_source.set, m_from, m_target.set, SetCoordinates::Grid);
         m_targetToOwn = transformer(m_target.set, SetCoordinates::Grid, m_target.set, SetCoordinates::Geographic);
+        if (m_source.set.geographic.definition() != m_target.set.geographic.definition())
+            m_sourceToTargetOwn =
+                transformer(m_source.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Geographic);
         m_targetDispatch = dispatchOf(m_target);
     } else {
         m_geographicToGeographic =
@@ -107,7 +110,8 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
 
 bool PreparedPointTransform::complete() const
 {
-    for (const auto* t : {&m_sourceToOwn, &m_toTargetGrid, &m_targetToOwn, &m_geographicToGeographic}) {
+    for (const auto* t : {&m_sourceToOwn, &m_toTargetGrid, &m_targetToOwn, &m_sourceToTargetOwn,
+                          &m_geographicToGeographic}) {
         if (*t && (*t)->failed())
             return false;
     }
@@ -126,15 +130,20 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
         r.sourceLonLat = lonlat;
         r.sourceFactors = gridFactors(m_sourceDispatch->get(), lonlat.y, lonlat.x);
     }
+    // The source's latitude and longitude, as the grid source has just given
+    // them.
+    const PlanePoint2D start = r.sourceLonLat ? *r.sourceLonLat : PlanePoint2D{x, y};
     if (m_toTargetGrid) {
         const PlanePoint2D grid = m_toTargetGrid->get().forward(x, y);
         r.targetGrid = grid;
         r.targetLonLat = m_targetToOwn->get().forward(grid);
-        r.targetFactors = gridFactors(m_targetDispatch->get(), r.targetLonLat.y, r.targetLonLat.x);
+        // The factors are those of the point itself on the target's latitude
+        // and longitude, not of the grid point's: where the projection cannot
+        // place a point its grid point is the image of another one, whose
+        // factors exist.
+        const PlanePoint2D at = m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start;
+        r.targetFactors = gridFactors(m_targetDispatch->get(), at.y, at.x);
     } else {
-        // From the source's latitude and longitude, as the grid source has
-        // just given them.
-        const PlanePoint2D start = r.sourceLonLat ? *r.sourceLonLat : PlanePoint2D{x, y};
         r.targetLonLat = m_geographicToGeographic->get().forward(start);
     }
     return r;

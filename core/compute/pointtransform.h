@@ -114,10 +114,12 @@ private:
     std::optional<Deferred<SystemTransformer>> m_sourceToOwn;
     std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_sourceDispatch;
     // Grid target: source to target grid, target grid to its latitude and
-    // longitude, its dispatch. Geographic target: latitude and longitude to
-    // latitude and longitude.
+    // longitude, the source's latitude and longitude to the target's (the
+    // point of the factors; none when they are one system), its dispatch.
+    // Geographic target: latitude and longitude to latitude and longitude.
     std::optional<Deferred<SystemTransformer>> m_toTargetGrid;
     std::optional<Deferred<SystemTransformer>> m_targetToOwn;
+    std::optional<Deferred<SystemTransformer>> m_sourceToTargetOwn;
     std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_targetDispatch;
     std::optional<Deferred<SystemTransformer>> m_geographicToGeographic;
 };

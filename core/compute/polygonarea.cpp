@@ -5,6 +5,7 @@
 #include "core/crs/catalogue.h"
 #include "core/base/constants.h"
 #include "core/crs/ellipsoidheight.h"
+#include "core/crs/epsgcodes.h"
 #include "core/base/numbers.h"
 #include "core/crs/scaledispatch.h"
 #include "core/crs/systempath.h"
@@ -309,6 +310,23 @@ ProjectionSet utmSet(qint64 code)
     ProjectionSet set = wgs84GeographicSet();
     set.projected = ProjObject::fromEpsg(code);
     return set;
+}
+
+// Every vertex (WGS 84 longitude and latitude) must lie where the UTM
+// system's Transverse Mercator can place it, as a row of the file
+// transformation must: within 3,900 km of its central meridian on the grid.
+void requireOnUtmGrid(const QString& dbCoorSysFile, const PcsCodeName& utm, const PolygonRing& ring,
+                      const std::vector<PlanePoint>& wgs84)
+{
+    const auto dispatch = PreparedScaleDispatch::forSystemOnDatum(dbCoorSysFile, utm.code, WGS84_DATUM_CODE);
+    for (size_t i = 0; i < wgs84.size(); ++i) {
+        if (!dispatch.scaleFactor(wgs84[i].y, wgs84[i].x))
+            throw PolygonError(QStringLiteral("Point %1 (%2) lies outside the usable range of %3 (more than "
+                                              "3,900 km from its central meridian): the grid-based area cannot "
+                                              "be computed.")
+                                   .arg(i + 1)
+                                   .arg(ring.name(qsizetype(i)), utm.name));
+    }
 }
 
 QString centreText(double degrees, int decimals)
@@ -652,6 +670,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         QList<int> zones{zn1};
         if (zn2 != zn1)
             zones.append(zn2);
+        std::vector<PlanePoint> wgs84 = transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic));
         // The UTM systems of the zones in one hemisphere, the grid rings and
         // areas in them, and the centroid of the last one.
         const auto gridPass = [&](UtmHemisphere hemisphere) {
@@ -666,6 +685,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
             result.gridMetresPerUnit.clear();
             gridAreas.clear();
             for (const PcsCodeName& pcs : systems) {
+                requireOnUtmGrid(dbCoorSysFile, pcs, ring, wgs84);
                 const ProjectionSet utm = utmSet(pcs.code);
                 const SystemTransformer toGrid(set, SetCoordinates::Geographic, utm, SetCoordinates::Grid);
                 std::vector<PlanePoint> gridPoints;
@@ -690,7 +710,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         const UtmHemisphere hemisphere = result.centroid.y < 0.0 ? UtmHemisphere::South : UtmHemisphere::North;
         if (hemisphere != guess)
             gridPass(hemisphere);
-        result.wgs84 = ring.withPoints(transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic)));
+        result.wgs84 = ring.withPoints(std::move(wgs84));
     } else {
         result.crscode = input.choice.systemCode.toLongLong();
         result.grid.append({QString::number(result.crscode), keep ? ring : PolygonRing()});

@@ -16,7 +16,8 @@
 // Any other method, a parameter lookup that gives nothing, an oblique
 // Mercator point without an image, or a Transverse Mercator point beyond its
 // usable range (more than 3,900 km from the central meridian on the grid,
-// whatever longitude the point is written with) gives no value
+// whatever longitude the point is written with, as the exact projection
+// places it: see computeTMPointFactors) gives no value
 // (std::nullopt): the caller shows the factor as unsupported.
 //
 // PreparedScaleDispatch makes the lookups once (method, ellipsoid,

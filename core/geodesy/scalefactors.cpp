@@ -135,6 +135,18 @@ double longitudeDifference(double lon, double cm)
     return (d < 0 ? d + 360.0 : d) - 180.0;
 }
 
+// The straight-line distance between two points on the sphere of radius
+// `radius` (degrees): well defined at a pole, whatever its longitude, and
+// across the 180th meridian.
+double chordLength(double radius, double lat1, double lon1, double lat2, double lon2)
+{
+    const double p1 = rad(lat1), l1 = rad(lon1), p2 = rad(lat2), l2 = rad(lon2);
+    const double dx = std::cos(p1) * std::cos(l1) - std::cos(p2) * std::cos(l2);
+    const double dy = std::cos(p1) * std::sin(l1) - std::cos(p2) * std::sin(l2);
+    const double dz = std::sin(p1) - std::sin(p2);
+    return radius * std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 } // namespace
 
 // --- Transverse Mercator ----------------------------------------------------
@@ -157,19 +169,32 @@ std::optional<TMPointFactors> computeTMPointFactors(std::span<const double> elli
     // distance on the grid below decides whether it is usable.
     const double dlon = longitudeDifference(lon, cm);
     double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
+    double backLat = 0.0, backLon = 0.0;
     try {
         // The series coefficients depend on a, f and k0 only: a run over many
         // points of one system sets them up once per thread.
         thread_local std::optional<std::tuple<double, double, double, GeographicLib::TransverseMercator>> last;
         if (!last || std::get<0>(*last) != a || std::get<1>(*last) != f || std::get<2>(*last) != k0)
             last.emplace(a, f, k0, GeographicLib::TransverseMercator(finite(a), finite(f), finite(k0)));
-        std::get<3>(*last).Forward(0.0, lat, dlon, x, y, gamma, k);
+        const GeographicLib::TransverseMercator& tm = std::get<3>(*last);
+        tm.Forward(0.0, lat, dlon, x, y, gamma, k);
+        // The series holds to nanometres within 3,900 km of the central
+        // meridian, both ways.
+        if (!(std::abs(x) <= TM_MAX_DISTANCE_FROM_CM))
+            return std::nullopt;
+        double backGamma = 0.0, backK = 0.0;
+        tm.Reverse(0.0, x, y, backLat, backLon, backGamma, backK);
     } catch (const GeographicLib::GeographicErr& e) {
         throw ComputationError(QStringLiteral("Transverse Mercator on this ellipsoid and scale factor: %1")
                                    .arg(QString::fromLocal8Bit(e.what())));
     }
-    // The series holds to nanometres within 3,900 km of the central meridian.
-    if (!(std::abs(x) <= TM_MAX_DISTANCE_FROM_CM))
+    // A small x alone does not place the point: near the equator about a
+    // quarter turn from the central meridian the forward series gives a
+    // small x for a point thousands of kilometres farther out. There its
+    // grid point is the image of another point, which the inverse series
+    // (exact within the range) returns; only a point that comes back to
+    // itself lies where its x says.
+    if (!(chordLength(a, lat, dlon, backLat, backLon) <= TM_ROUND_TRIP_TOLERANCE))
         return std::nullopt;
     return TMPointFactors{finite(k), finite(rad(gamma))};
 }
@@ -348,10 +373,16 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     try {
         const double sa0 = std::sin(q.alpha0);
         const double ca0 = std::cos(q.alpha0);
-        // With an initial line due east or west at the centre the argument
-        // is 1 in exact arithmetic; rounding must not push it past 1.
+        // With an initial line due east or west at the centre (the azimuth
+        // enters only through its sine) the argument is +-1 in exact
+        // arithmetic. Rounding leaves it a few units of the last place to
+        // either side, and next to 1 the arc sine magnifies that: 1 - 5.6e-16
+        // moves the crossing by 3.3e-8 rad, a constant 0.005" in every
+        // convergence. It is taken as exactly +-1 there; elsewhere rounding
+        // must still not push it past 1.
         double crossing = div(sa0 * hypsin(q.B * q.Qc + q.C), ca0);
-        if (std::abs(crossing) > 1.0 && std::abs(crossing) <= 1.0 + 1e-12)
+        if (std::abs(std::sin(alphac)) == 1.0
+            || (std::abs(crossing) > 1.0 && std::abs(crossing) <= 1.0 + 1e-12))
             crossing = std::copysign(1.0, crossing);
         q.lambda0 = lamc - div(1.0, q.B) * arcsin(crossing);
         // The longitude difference is brought into one turn, as for the

@@ -52,7 +52,12 @@ namespace qm {
 //
 // The usable range is decided on the grid: a point whose easting lies
 // farther than 3,900 km from the central meridian has no factor
-// (std::nullopt). The longitude difference as written does not decide it: a
+// (std::nullopt), and neither has a point that the inverse series does not
+// bring back to itself within 1 mm (TM_ROUND_TRIP_TOLERANCE): near the
+// equator about 90 degrees of longitude from the central meridian the forward
+// series gives a small easting for a point thousands of kilometres out, and
+// only the round trip tells such a point from one the projection places
+// there. The longitude difference as written does not decide it: a
 // point more than 90 degrees of longitude away lies beyond a pole, on the
 // far half of the central meridian's ellipse, and near that meridian it is
 // as close to the grid's central line as any other point (a pole is one
@@ -61,6 +66,7 @@ namespace qm {
 // as TransverseMercatorProj gives it. A latitude beyond +-90 degrees, a
 // non-finite input or an unusable ellipsoid or k0 throws.
 inline constexpr double TM_MAX_DISTANCE_FROM_CM = 3'900'000.0; // metres, |x| from the CM
+inline constexpr double TM_ROUND_TRIP_TOLERANCE = 0.001;         // metres, forward then inverse
 
 struct TMPointFactors {
     double k = 0.0;

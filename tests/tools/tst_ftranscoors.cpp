@@ -143,6 +143,7 @@ private slots:
     void badInputKeepsEarlierResults_data();
     void badInputKeepsEarlierResults();
     void failedRowsAreMarked();
+    void transverseMercatorRowsOnlyWherePlaced();
     void groupStates();
     void rowDragRecord();
     void dragCarriesThePressedRow_data();
@@ -698,6 +699,40 @@ void TestFileTransformDialog::failedRowsAreMarked()
     for (int r = 0; r < 3; ++r)
         for (int c = 3; c < 7; ++c)
             QVERIFY(!t.out(r, c).contains(QStringLiteral("inf")));
+}
+
+void TestFileTransformDialog::transverseMercatorRowsOnlyWherePlaced()
+{
+    // WGS 84 to UTM 60S. The first row lies near the equator 93.7 degrees of
+    // longitude from the central meridian, 22,022 km out on the exact
+    // projection (TransverseMercatorProj -l 177 -k 0.9996 -p 12 -> x
+    // 22021752.915); cs2cs gives it N 3093780.838, E 2970866.669, which the
+    // tool wrote with k 544.659846792. The North Pole written at 0 and a
+    // point 10 m inside 3,900 km, 88.6 degrees away, are placed:
+    //   printf "90 0\n57.006571561208347 -94.353618907997486\n" | cs2cs -f %.6f EPSG:4326 EPSG:32760
+    //   -> 500000.000000 19997964.943021, 4399990.000000 19900000.000000
+    //   TransverseMercatorProj -l 177 -k 0.9996 -p 12 on them: k 0.9996 and 1.1911584975659473
+    Tool t;
+    t.load(writeCsv(t.dir, QStringLiteral("band.csv"),
+                    "Name,Latitude,Longitude\nBand,-1.03398282,-89.1294413\nPole,90,0\n"
+                    "Inside,57.006571561208347,-94.353618907997486\n"));
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32760);
+    t.d().transformFilesCoordinates();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text,
+             QStringLiteral("Row 1 could not be transformed: Latitude -1.03398282, longitude -89.1294413 lies outside "
+                            "the usable range of the Transverse Mercator target (more than 3,900 km from its central "
+                            "meridian). Their cells read \"Not transformed\"."));
+    for (int c = 3; c < 7; ++c)
+        QCOMPARE(t.out(0, c), ft::NOT_TRANSFORMED);
+    QCOMPARE(t.out(1, 3), QStringLiteral("19997964.943"));
+    QCOMPARE(t.out(1, 4), QStringLiteral("500000.000"));
+    QCOMPARE(t.out(1, 5), QStringLiteral("0.999600000"));
+    QCOMPARE(t.out(2, 3), QStringLiteral("19900000.000"));
+    QCOMPARE(t.out(2, 4), QStringLiteral("4399990.000"));
+    QCOMPARE(t.out(2, 5), QStringLiteral("1.191158498"));
 }
 
 void TestFileTransformDialog::groupStates()

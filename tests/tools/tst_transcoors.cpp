@@ -503,6 +503,20 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   -> -3500000.000000 25000000.000000
     QTest::newRow("4,000 km") << "36.060261354594523" << "154.424573814232929" << -3500000.0 << 25000000.0
                               << "Unsupported" << "Unsupported";
+    // 10 m inside 3,900 km, 88.6 degrees of longitude away: placed.
+    //   echo 57.006571561208347 19.646381092002514 | cs2cs -f %.6f EPSG:4326 EPSG:32719
+    //   -> 4399990.000000 19900000.000000
+    //   echo "57.006571561208347 19.646381092002514" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
+    //   -> 3899990.0000000005 9899999.9999999981 88.3875915539406094 1.1911584975659473
+    QTest::newRow("3,899.99 km, 88.6 deg away") << "57.006571561208347" << "19.646381092002514" << 4399990.0
+                                                << 19900000.0 << "1.1911584976" << "88.3875915539";
+    // Near the equator 86.2 degrees away the exact projection puts the point
+    // 22,132 km out (TransverseMercatorProj -l -69 -k 0.9996 -> x
+    // 22131832.057, k 14.27); its series, and so PROJ, a small easting
+    // (E -1603014.067), and the factors were shown as k 696.03 and a
+    // convergence of 173 degrees. PROJ's coordinates, no factors.
+    QTest::newRow("band near the equator, 22,132 km") << "1" << "17.2" << qQNaN() << qQNaN() << "Unsupported"
+                                                      << "Unsupported";
 }
 
 void TestTransCoors::farFromTheCentralMeridian()
@@ -523,8 +537,10 @@ void TestTransCoors::farFromTheCentralMeridian()
     t.dialog->pushButtonProj1ToProj2->click();
     QVERIFY(transtest::boxes(t.rec).isEmpty());
     const TransformPanel& p = t.panel(1);
-    QVERIFY2(std::abs(number(p.lineEditN) - n) < 0.001, qPrintable(p.lineEditN->text()));
-    QVERIFY2(std::abs(number(p.lineEditE) - e) < 0.001, qPrintable(p.lineEditE->text()));
+    if (!std::isnan(n)) {
+        QVERIFY2(std::abs(number(p.lineEditN) - n) < 0.001, qPrintable(p.lineEditN->text()));
+        QVERIFY2(std::abs(number(p.lineEditE) - e) < 0.001, qPrintable(p.lineEditE->text()));
+    }
     QCOMPARE(p.lineEditSF->text(), k);
     QCOMPARE(p.lineEditConv->text(), convergence);
 }

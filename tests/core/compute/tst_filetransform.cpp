@@ -580,6 +580,29 @@ void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()
                                                         "target (more than 3,900 km from its central meridian)")),
              qPrintable(far->firstFailure));
 
+    // Near the equator a quarter turn from the central meridian the exact
+    // projection puts a point thousands of kilometres out, where PROJ's
+    // series gives a small easting; that grid point is the image of another
+    // point, within range. The row is refused whether the factors come from
+    // the row's own latitude and longitude (WGS 84 to its UTM zone) or from
+    // those on the target's datum (to Indian 1975 / UTM zone 47N), where they
+    // were taken at that other point and the row was written.
+    //   echo "1 185.2" | TransverseMercatorProj -l 99 -k 0.9996 -> x 22131832.057 (series: -2103014.067)
+    //   echo "-1.03398282 -89.1294413" | TransverseMercatorProj -l 177 -k 0.9996 -> x 22021752.915
+    const auto band = [&](const QString& datum, const QString& system, const RowPoint& point) {
+        const FileTransformer t(m_catalogue, m_ldp,
+                                choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                                choiceOf(QStringLiteral("pcs"), datum, system));
+        const auto result = transformRows(t, std::vector<RowPoint>{point});
+        QVERIFY(result);
+        QCOMPARE(result->failedRows, QList<int>{1});
+        QVERIFY2(result->firstFailure.contains(QStringLiteral("(more than 3,900 km from its central meridian)")),
+                 qPrintable(result->firstFailure));
+    };
+    band(QStringLiteral("6326"), QStringLiteral("32760"), RowPoint{QStringLiteral("60S"), -1.03398282, -89.1294413});
+    band(QStringLiteral("6326"), QStringLiteral("32647"), RowPoint{QStringLiteral("47N"), 1.0, -174.8});
+    band(QStringLiteral("6240"), QStringLiteral("24047"), RowPoint{QStringLiteral("Indian 1975 47N"), 1.0, -174.8});
+
     // The far side of the globe within 3,900 km of the central meridian on
     // the grid is transformed, with the factors of its meridian. Before, a
     // point more than 90 degrees of longitude away was refused.

@@ -464,6 +464,16 @@ void TestPolygonArea::badInputIsRefused_data()
                                      << QStringLiteral("A,13 0.0N,100 0.0E|B,13 0.0N,101 60.5E|C,14 0.0N,101 0.0E") << 2
                                      << QStringLiteral("conversion")
                                      << QStringLiteral("Row 2: \"101 60.5E\": minutes and seconds must be less than 60.");
+    // A vertex near the equator 86.2 degrees of longitude from the central
+    // meridian of the polygon's zone (47N, 99E) lies 22,132 km out on the
+    // exact projection (TransverseMercatorProj -l 99 -k 0.9996: 1 185.2 ->
+    // x 22131832.057); its series, and PROJ, put it 2,103 km west of the
+    // meridian, and the grid-based area was taken from there.
+    QTest::newRow("vertex far from the zone's meridian")
+        << gcs << QStringLiteral("-") << 0 << QStringLiteral("A,1,100|B,1,-174.8|C,-1,-174.8|D,-1,100") << 2
+        << QStringLiteral("polygon")
+        << QStringLiteral("Point 2 (B) lies outside the usable range of WGS 84 / UTM zone 47N (more than 3,900 km "
+                          "from its central meridian)");
     QTest::newRow("unknown angle format") << gcs << QStringLiteral("-") << 3
                                           << QStringLiteral("A,13,100|B,13,101|C,14,101") << 2
                                           << QStringLiteral("polygon") << polygonmessages::TOO_FEW_POINTS;

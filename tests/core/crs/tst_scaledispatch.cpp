@@ -128,6 +128,8 @@ private slots:
     void preparedFailures();
     void transverseMercatorNearThePoles_data();
     void transverseMercatorNearThePoles();
+    void eovConvergenceExact_data();
+    void eovConvergenceExact();
 
 private:
     QString m_catalogue;
@@ -538,6 +540,17 @@ void TestScaleDispatch::transverseMercatorNearThePoles_data()
     QTest::newRow("33N: North Pole at 0") << 32633 << 90.0 << 0.0 << true << 0.9996 << -15.0;
     QTest::newRow("33N: South Pole at -180") << 32633 << -90.0 << -180.0 << true << 0.9996 << -165.0;
     QTest::newRow("60S: 4,000 km out") << 32760 << 36.06026135459452 << 40.42457381423293 << false << 0.0 << 0.0;
+    // Near the equator a quarter turn away, 22,022 km out on the exact
+    // projection; before, k 544.66 and a convergence of -5.34 degrees
+    // (TransverseMercatorProj -l 177 -k 0.9996 -p 12, and with -s for its
+    // series):
+    //   -1.03398282 -89.1294413 -> 22021752.915 -16017656.025 -127.633 14.138
+    QTest::newRow("60S: band row, 22,022 km") << 32760 << -1.03398282 << -89.1294413 << false << 0.0 << 0.0;
+    // 10 m inside 3,900 km, 88.6 degrees away:
+    //   echo "3899990 9900000" | TransverseMercatorProj -r -l 177 -k 0.9996 -p 14
+    //   -> 57.006571561208347 -94.353618907997486 88.3875915539406378 1.1911584975659473
+    QTest::newRow("60S: 3,899.99 km, 88.6 deg away")
+        << 32760 << 57.006571561208347 << -94.353618907997486 << true << 1.1911584975659473 << 88.3875915539406378;
 }
 
 void TestScaleDispatch::transverseMercatorNearThePoles()
@@ -561,6 +574,37 @@ void TestScaleDispatch::transverseMercatorNearThePoles()
     QVERIFY2(std::abs(*sf - k) < 1e-12, qPrintable(QString::number(*sf, 'g', 17)));
     QVERIFY2(std::abs(*gamma / RAD - gammaDeg) * 3600.0 < 0.001, qPrintable(QString::number(*gamma / RAD, 'g', 17)));
     QCOMPARE(combined->gsf, *sf);
+}
+
+void TestScaleDispatch::eovConvergenceExact_data()
+{
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("gammaArcsec");
+    // HD72 / EOV (initial line due east) through the dispatch as the tools
+    // call it. References from central differences of PROJ's forward
+    // projection +proj=omerc +lat_0=47.1443937222222 +lonc=19.0485717777778
+    // +alpha=90 +gamma=90 +k=0.99993 +x_0=650000 +y_0=200000 +ellps=GRS67
+    // (Richardson-extrapolated, stable to 0.000001"); proj -V gives 0 and
+    // 0.33093334 degrees. Before, 0.005035" less at both.
+    QTest::newRow("centre") << 47.1443937222222 << 19.0485717777778 << 0.99993 << 0.0;
+    QTest::newRow("47.5 19.5") << 47.5 << 19.5 << 0.99994929561 << 1191.3600065;
+}
+
+void TestScaleDispatch::eovConvergenceExact()
+{
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, k);
+    QFETCH(double, gammaArcsec);
+    const auto dispatch = PreparedScaleDispatch::forSystemOnDatum(m_catalogue, 23700, 6237);
+    const auto sf = dispatch.scaleFactor(lat, lon);
+    const auto gamma = dispatch.convergence(lat, lon);
+    QVERIFY(sf && gamma);
+    QVERIFY2(std::abs(*sf - k) < 1e-10, qPrintable(QString::number(*sf, 'g', 17)));
+    const double arcsec = *gamma / RAD * 3600.0;
+    QVERIFY2(std::abs(arcsec - gammaArcsec) < 0.00001, qPrintable(QString::number(arcsec, 'g', 17)));
 }
 
 QTEST_GUILESS_MAIN(TestScaleDispatch)

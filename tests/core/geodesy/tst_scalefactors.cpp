@@ -51,6 +51,7 @@ private slots:
     void tmReferenceValues();
     void tmOutsideUsableRange_data();
     void tmOutsideUsableRange();
+    void tmBandNearTheEquatorRefused();
     void tmCentralMeridianAndEquator();
     void tmUnreducedLongitude();
     void tmIgnoresOriginAndFalseOffsets();
@@ -84,6 +85,7 @@ private slots:
     void omPoles();
     void omInitialLineDueEast_data();
     void omInitialLineDueEast();
+    void omInitialLineDueWestOrSouthExact();
     void omLongitudeReducedIntoOneTurn();
     void omUnknownMethodFails();
 };
@@ -139,6 +141,24 @@ void TestScaleFactors::tmReferenceValues_data()
     QTest::newRow("South Pole at -180, zone 33") << a << invf << 15.0 << 0.9996 << -90.0 << -180.0 << 0.9996 << -165.0;
     QTest::newRow("far side 169.5 deg: 23.75 100.5, zone 19") << a << invf << -69.0 << 0.9996 << 23.75 << 100.5 << 1.0138840162036773 << 175.7304012865361926;
     QTest::newRow("far side 3,800 km") << a << invf << 99.0 << 0.9996 << 36.78564273203474 << -122.78403687830684 << 1.1825304558898060 << 151.8072457209539152;
+    // 10 m inside 3,900 km at 57 degrees, about a quarter turn of longitude
+    // from the central meridian on either side of it (88.65 east, 91.41
+    // west, past the pole), in both hemispheres: UTM zone 60,
+    //   echo "3899990 9900000" | TransverseMercatorProj -r -l 177 -k 0.9996 -p 14
+    //   -> 57.006571561208347 -94.353618907997486 88.3875915539406378 1.1911584975659473
+    //   echo "-3899990 10100000" | TransverseMercatorProj -r -l 177 -k 0.9996 -p 14
+    //   -> 57.005690255862454 85.590169695569017 -91.6793721285934424 1.1911585545048597
+    // and the forward projection of those points gives back x = +-3899990.
+    QTest::newRow("3,899.99 km, 88.6 deg east") << a << invf << 177.0 << 0.9996 << 57.006571561208347
+                                                << -94.353618907997486 << 1.1911584975659473 << 88.3875915539406094;
+    QTest::newRow("3,899.99 km, 91.4 deg west") << a << invf << 177.0 << 0.9996 << 57.005690255862454
+                                                << 85.590169695569017 << 1.1911585545048593 << -91.6793721285934424;
+    QTest::newRow("3,899.99 km, 88.6 deg east, south") << a << invf << 177.0 << 0.9996 << -57.006571561208347
+                                                       << -94.353618907997486 << 1.1911584975659473
+                                                       << -88.3875915539406094;
+    QTest::newRow("3,899.99 km, 91.4 deg west, south") << a << invf << 177.0 << 0.9996 << -57.005690255862454
+                                                       << 85.590169695569017 << 1.1911585545048593
+                                                       << 91.6793721285934424;
 }
 
 void TestScaleFactors::tmReferenceValues()
@@ -192,6 +212,20 @@ void TestScaleFactors::tmOutsideUsableRange_data()
     // echo "4000000 15000000" | TransverseMercatorProj -r -l 99 -k 0.9996 -p 12
     // -> 36.06026135459452 -124.42457381423293
     QTest::newRow("far side 4,000 km") << 99.0 << 36.06026135459452 << -124.42457381423293 << false;
+    // 10 m beyond 3,900 km, a quarter turn away:
+    //   echo "3900010 9900000" | TransverseMercatorProj -r -l 177 -k 0.9996 -p 14
+    //   -> 57.006420845371728 -94.353611132554761
+    QTest::newRow("3,900.01 km, 88.6 deg east") << 177.0 << 57.006420845371728 << -94.353611132554761 << false;
+    // Near the equator about a quarter turn from the central meridian the
+    // series gives a small x for a point thousands of kilometres out; these
+    // had k in the hundreds. The exact projection (TransverseMercatorProj
+    // -l 177 -k 0.9996 -p 12) and its series (the same with -s):
+    //   -1.03398282 -89.1294413 -> x 22021752.915 k 14.138, series x 2470866.669 k 544.660
+    QTest::newRow("UTM 60S row, 22,022 km") << 177.0 << -1.03398282 << -89.1294413 << false;
+    //   echo "1 185.2" | TransverseMercatorProj [-s] -l 99 -k 0.9996 -> x 22131832.057, series -2103014.067
+    //   echo "-2.8 11.6" | TransverseMercatorProj [-s] -l 99 -k 0.9996 -> x -20774850.929, series 2586749.460
+    QTest::newRow("86.2 deg east, 1N: 22,132 km") << 99.0 << 1.0 << 185.2 << false;
+    QTest::newRow("87.4 deg west, 2.8S: 20,775 km") << 99.0 << -2.8 << 11.6 << false;
 }
 
 void TestScaleFactors::tmOutsideUsableRange()
@@ -207,6 +241,33 @@ void TestScaleFactors::tmOutsideUsableRange()
     QCOMPARE(gamma.has_value(), hasValue);
     if (hasValue)
         QVERIFY(*k > 0.9995 && *k < 1.25);
+}
+
+void TestScaleFactors::tmBandNearTheEquatorRefused()
+{
+    // |lat| <= 3.7 and 86.2 <= |lon - cm| <= 93.8 in 0.1 degree steps: the
+    // exact projection puts every one of these points more than 19,247 km
+    // from the central meridian (TransverseMercatorProj -l 177 -k 0.9996 over
+    // the same points), its series 288 of them within 3,900 km
+    // (TransverseMercatorProj -s). None has a factor, in any zone, on
+    // either side of the central meridian, in either hemisphere.
+    for (double cm : {177.0, -69.0, 99.0, 3.0}) {
+        const Params p{0, cm, 0.9996, 500000, 10000000};
+        int accepted = 0;
+        for (int i = -37; i <= 37; ++i) {
+            for (int j = 862; j <= 938; ++j) {
+                for (double side : {1.0, -1.0}) {
+                    const double lat = i / 10.0;
+                    const double lon = cm + side * j / 10.0;
+                    if (computeTMPointFactors(WGS84, lat, lon, p)) {
+                        ++accepted;
+                        qWarning("accepted: cm %g, %g %g", cm, lat, lon);
+                    }
+                }
+            }
+        }
+        QCOMPARE(accepted, 0);
+    }
 }
 
 void TestScaleFactors::tmCentralMeridianAndEquator()
@@ -607,8 +668,9 @@ void TestScaleFactors::omPoles()
 
 namespace {
 const Ellipsoid5 GRS67 = ellipsoidFrom(6378160.0, 298.247167427);
-// HD72 / EOV: centre 47 08 39.8174 N, 19 02 54.8584 E, initial line due east.
-const Params EOV = omB(47.1443937222222, 19.0485717777778, 90, 90, 0.99993);
+// HD72 / EOV: centre 47 08 39.8174 N, 19 02 54.8584 E, initial line due east
+// (the catalogue's angles, to the last bit).
+const Params EOV = omB(47.0 + 8.0 / 60.0 + 39.8174 / 3600.0, 19.0 + 2.0 / 60.0 + 54.8584 / 3600.0, 90, 90, 0.99993);
 } // namespace
 
 void TestScaleFactors::omInitialLineDueEast_data()
@@ -619,9 +681,24 @@ void TestScaleFactors::omInitialLineDueEast_data()
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("k");
     QTest::addColumn<double>("gammaDeg");
-    QTest::newRow("east of the centre") << 47.0 << 20.0 << 0.99993299 << 0.69745081;
-    QTest::newRow("west of the centre") << 46.0 << 16.5 << 1.00011891 << -1.86834880;
-    QTest::newRow("far east, north") << 48.5 << 22.8 << 1.00023430 << 2.74998469;
+    QTest::addColumn<double>("kTol");
+    QTest::addColumn<double>("gammaTolDeg");
+    // proj -V prints eight decimals.
+    QTest::newRow("east of the centre") << 47.0 << 20.0 << 0.99993299 << 0.69745081 << 5.1e-9 << 5.1e-9;
+    QTest::newRow("west of the centre") << 46.0 << 16.5 << 1.00011891 << -1.86834880 << 5.1e-9 << 5.1e-9;
+    QTest::newRow("far east, north") << 48.5 << 22.8 << 1.00023430 << 2.74998469 << 5.1e-9 << 5.1e-9;
+    // To the last digits, from central differences of PROJ's forward
+    // projection (proj_trans of the definition above without +no_uoff, steps
+    // of 1e-3 to 2.5e-4 degrees with Richardson extrapolation; the
+    // convergence as atan2(-dx/dlat, dy/dlat), stable to 0.000001"); proj -V
+    // agrees to its eight decimals: 0.33093334 degrees beside the centre, 0
+    // at it. Before, every convergence of this system was 0.005035" low: the
+    // arc sine of the centre line's equator crossing was taken of 1 - 5.6e-16
+    // instead of 1.
+    const double arcsec = 1.0 / 3600.0;
+    QTest::newRow("projection centre") << EOV[0] << EOV[1] << 0.99993 << 0.0 << 1e-10 << 0.00001 * arcsec;
+    QTest::newRow("beside the centre") << 47.5 << 19.5 << 0.99994929561 << 1191.3600065 * arcsec << 1e-10
+                                       << 0.00001 * arcsec;
 }
 
 void TestScaleFactors::omInitialLineDueEast()
@@ -630,19 +707,33 @@ void TestScaleFactors::omInitialLineDueEast()
     QFETCH(double, lon);
     QFETCH(double, k);
     QFETCH(double, gammaDeg);
+    QFETCH(double, kTol);
+    QFETCH(double, gammaTolDeg);
     for (int method : {9815, 9812}) {
         const Params p = method == 9815 ? EOV : omA(EOV[0], EOV[1], 90, 90, 0.99993);
         const auto gotK = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 0);
         const auto gotG = computeOMGridScaleFactorConvergence(GRS67, lat, lon, p, method, 1);
         QVERIFY(gotK && gotG);
-        // proj -V prints eight decimals.
-        QVERIFY2(std::abs(*gotK - k) < 5.1e-9, qPrintable(QString::number(*gotK, 'g', 17)));
-        QVERIFY2(std::abs(*gotG / RAD - gammaDeg) < 5.1e-9, qPrintable(QString::number(*gotG / RAD, 'g', 17)));
+        QVERIFY2(std::abs(*gotK - k) < kTol, qPrintable(QString::number(*gotK, 'g', 17)));
+        QVERIFY2(std::abs(*gotG / RAD - gammaDeg) < gammaTolDeg, qPrintable(QString::number(*gotG / RAD, 'g', 17)));
     }
     // Around the centre no scale factor is ever negative.
     for (double la = 45.5; la <= 49.0; la += 0.5)
         for (double lo = 15.0; lo <= 23.5; lo += 0.5)
             QVERIFY(*computeOMGridScaleFactorConvergence(GRS67, la, lo, EOV, 9815, 0) > 0.9999);
+}
+
+void TestScaleFactors::omInitialLineDueWestOrSouthExact()
+{
+    // An initial line due west, and centres south of the equator: the centre
+    // line's equator crossing is then at an arc sine of -1. At the centre the
+    // convergence is the azimuth less the skew angle, here 0.
+    for (const Params& p : {omB(EOV[0], EOV[1], -90, -90, 0.99993), omB(EOV[0], EOV[1], 270, 270, 0.99993),
+                            omB(-EOV[0], EOV[1], 90, 90, 0.99993), omB(-EOV[0], EOV[1], -90, -90, 0.99993)}) {
+        const auto g = computeOMGridScaleFactorConvergence(GRS67, p[0], p[1], p, 9815, 1);
+        QVERIFY(g);
+        QVERIFY2(std::abs(*g) < 1e-12, qPrintable(QStringLiteral("%1 %2: %3").arg(p[0]).arg(p[2]).arg(*g, 0, 'g', 17)));
+    }
 }
 
 void TestScaleFactors::omLongitudeReducedIntoOneTurn()
