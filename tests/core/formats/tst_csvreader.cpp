@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <random>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using Rows = QList<QStringList>;
@@ -618,18 +617,6 @@ constexpr qint64 memoryFactor = 3;
 constexpr qint64 memoryFactor = 3;
 #endif
 
-// The resident memory of this process (VmRSS) or its peak (VmHWM), in kB.
-qint64 residentKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).simplified().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Run as a child process by memoryAgainstFileSize and judgedBeforeItIsRead:
 // reads the file named by QM_CSV_MEMORY_FILE and prints the resident memory
 // before and its peak after, so that the earlier tests' memory does not
@@ -637,16 +624,11 @@ qint64 residentKb(const char* key)
 // beyond its address space at the start (RLIMIT_AS).
 int readAndReportMemory(const QString& path)
 {
-    if (const qint64 limitMb = qEnvironmentVariableIntValue("QM_CSV_MEMORY_LIMIT_MB"); limitMb > 0) {
-        const qint64 used = residentKb("VmSize:") * 1024;
-        struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t(used + limitMb * 1024 * 1024);
-        if (used <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
-            std::printf("\nno memory limit\n");
-            return 1;
-        }
+    if (!qmtest::startMemoryMeasure(qEnvironmentVariableIntValue("QM_CSV_MEMORY_LIMIT_MB"))) {
+        std::printf("\nno memory limit\n");
+        return 1;
     }
-    const qint64 before = residentKb("VmRSS:");
+    const qint64 before = qmtest::processStatusKb("VmRSS:");
     QByteArray outcome = "read";
     try {
         const qm::CsvContent content = qm::parseCSV(path);
@@ -655,7 +637,7 @@ int readAndReportMemory(const QString& path)
         outcome = e.message().toUtf8();
     }
     std::printf("\nmemory %lld %lld %s\n", static_cast<long long>(before),
-                static_cast<long long>(residentKb("VmHWM:")), outcome.constData());
+                static_cast<long long>(qmtest::processStatusKb("VmHWM:")), outcome.constData());
     return 0;
 }
 
@@ -668,19 +650,12 @@ namespace {
 // peak of the resident memory the reading added.
 void readInAChild(const QString& path, int limitMb, const QByteArray& outcome, qint64* peakKb)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QM_CSV_MEMORY_FILE"), path);
+    QList<QPair<QString, QString>> env{{QStringLiteral("QM_CSV_MEMORY_FILE"), path}};
     if (limitMb > 0)
-        env.insert(QStringLiteral("QM_CSV_MEMORY_LIMIT_MB"), QString::number(limitMb));
-    // Under AddressSanitizer freed memory is held back for a while.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAllStandardOutput();
-    QVERIFY2(child.exitCode() == 0, output.constData());
+        env.append({QStringLiteral("QM_CSV_MEMORY_LIMIT_MB"), QString::number(limitMb)});
+    const QByteArray output = qmtest::runSelfAsChild(env);
+    if (QTest::currentTestFailed())
+        return;
     const qsizetype at = output.lastIndexOf("\nmemory ");
     QVERIFY2(at >= 0, output.constData());
     const QList<QByteArray> fields = output.mid(at + 8).trimmed().split(' ');
