@@ -380,6 +380,20 @@ QString choiceName(const QString& tag1, const QString& tag2, qsizetype count, qs
     return tag1 + QLatin1Char('/') + tag2 + QStringLiteral("[@No=\"%1\"]").arg(index + 1);
 }
 
+// The file a save changes; a file that cannot be parsed is said on stderr
+// ("<file> cannot be read (<reason>); <notSaved>"), with the reason in `why`.
+DocPtr parseForSave(const QString& filename, const QString& notSaved, QString* why)
+{
+    QString reason;
+    DocPtr doc = parseFile(filename, &reason);
+    if (!doc) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); %3").arg(filename, reason, notSaved);
+        if (why)
+            *why = QStringLiteral("the file cannot be read (%1)").arg(reason);
+    }
+    return doc;
+}
+
 // Runs `change`, the read, change and write of `filename`, under the
 // file's lock, so that a program saving at the same time neither loses this
 // change nor has its own lost. A lock that cannot be had is reported as a
@@ -500,14 +514,9 @@ bool readWriteCRSXMLFile::saveFile(const QString& filename, const QString& tag1,
     // Read, changed and written under the lock: the tool's element is set
     // in the latest file, whatever another program saved meanwhile.
     return underLock(filename, why, [&] {
-        QString reason;
-        DocPtr doc = parseFile(filename, &reason);
-        if (!doc) {
-            qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); nothing saved").arg(filename, reason);
-            if (why)
-                *why = QStringLiteral("the file cannot be read (%1)").arg(reason);
+        DocPtr doc = parseForSave(filename, QStringLiteral("nothing saved"), why);
+        if (!doc)
             return false;
-        }
         if (!updateElement(xmlDocGetRootElement(doc.get()), tag1, tag2, crs)) {
             if (why)
                 *why = QStringLiteral("invalid element name");
@@ -810,14 +819,9 @@ bool readWriteSETTINGSXMLFile::saveFile(const QString& filename, const UserSetti
 {
     // Read, changed and written under the lock, as crs.xml is.
     return underLock(filename, why, [&] {
-        QString reason;
-        DocPtr doc = parseFile(filename, &reason);
-        if (!doc) {
-            qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); settings not saved").arg(filename, reason);
-            if (why)
-                *why = QStringLiteral("the file cannot be read (%1)").arg(reason);
+        DocPtr doc = parseForSave(filename, QStringLiteral("settings not saved"), why);
+        if (!doc)
             return false;
-        }
         if (!updateElement(xmlDocGetRootElement(doc.get()), settings)) {
             if (why)
                 *why = QStringLiteral("the file lacks an element of the options");

@@ -23,6 +23,12 @@
 
 namespace qmtest {
 
+bool makeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
 qint64 processStatusKb(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));

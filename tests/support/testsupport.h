@@ -54,6 +54,10 @@ QStringList notRegularFileKinds();
 // to a device and a folder.
 void addUnreadableFileRows();
 
+// A file of `size` bytes that takes no room on the disk (truncate -s): its
+// bytes read as NUL. False when it cannot be made.
+bool makeSparseFile(const QString& path, qint64 size);
+
 // A field of /proc/self/status in kB ("VmRSS:", "VmHWM:", "VmSize:"); -1
 // when it cannot be read.
 qint64 processStatusKb(const char* key);

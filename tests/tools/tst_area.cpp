@@ -332,11 +332,7 @@ void TestArea::fileLargerThanMemoryIsRefusedFromItsSize()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sparse.csv"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(2) << 30));
-    }
+    QVERIFY(qmtest::makeSparseFile(path, qint64(2) << 30));
     const QByteArray output = qmtest::runSelfAsChild({{QStringLiteral("QM_AREA_IMPORT_FILE"), path}});
     if (QTest::currentTestFailed())
         return;

@@ -725,11 +725,7 @@ void TestCsvReader::judgedBeforeItIsRead()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sparse.csv"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(size));
-    }
+    QVERIFY(qmtest::makeSparseFile(path, size));
     qint64 peakKb = 0;
     readInAChild(path, limitMb, outcome.arg(path).toUtf8(), &peakKb);
     if (QTest::currentTestFailed())
