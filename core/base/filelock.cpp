@@ -36,19 +36,25 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
     for (;;) {
         // Never waited on, never a terminal, never written: the lock file is
         // only locked.
+        // A link is not followed: nothing is made elsewhere under its name.
         do {
-            m_fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+            m_fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
         } while (m_fd < 0 && errno == EINTR);
+        const auto notRegular = [&] {
+            refuse(path, QStringLiteral("its lock file %1 is not a regular file").arg(QDir::toNativeSeparators(m_lockFile)));
+        };
+        // A link, a folder, a socket.
+        if (m_fd < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO))
+            notRegular();
         if (m_fd < 0)
             return; // the folder cannot take it: the write fails there too
         struct stat opened {};
         if (::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             release(false);
-            refuse(path, QStringLiteral("its lock file %1 is not a regular file").arg(QDir::toNativeSeparators(m_lockFile)));
+            notRegular();
         }
-        int error = 0;
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno;
+            const int error = errno;
             if (error == EINTR)
                 continue;
             if (error != EWOULDBLOCK || deadline.hasExpired()) {

@@ -650,13 +650,30 @@ void TestCrsXml::lockHeldElsewhereFailsTheSaveInTime()
     // after a few seconds, says why and leaves the file as it was.
     QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
     const QByteArray before = qmtest::readFile(m_path);
-    const qm::FileLock elsewhere(m_path);
-    QVERIFY(elsewhere.held());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: another program")));
     QString why;
-    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
-    QCOMPARE(why, QStringLiteral("another program held its lock (%1.lock) for more than 5 seconds").arg(m_path));
-    QCOMPARE(qmtest::readFile(m_path), before);
+    {
+        const qm::FileLock elsewhere(m_path);
+        QVERIFY(elsewhere.held());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: another program")));
+        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
+        QCOMPARE(why, QStringLiteral("another program held its lock (%1.lock) for more than 5 seconds").arg(m_path));
+        QCOMPARE(qmtest::readFile(m_path), before);
+    }
+    // Let go, the lock file is gone.
+    QVERIFY(!QFileInfo::exists(qm::FileLock::lockPath(m_path)));
+
+    // Something other than a regular file in the lock file's place is
+    // neither waited on nor followed.
+    for (const char* kind : {"named pipe", "folder"}) {
+        const QString lockFile = qm::FileLock::lockPath(m_path);
+        QVERIFY(qmtest::makeNotRegularFile(lockFile, QString::fromLatin1(kind)));
+        qmtest::HangGuard guard(QStringLiteral("a lock file that is a ") + QString::fromLatin1(kind));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*not a regular file")));
+        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
+        QCOMPARE(why, QStringLiteral("its lock file %1 is not a regular file").arg(lockFile));
+        QCOMPARE(qmtest::readFile(m_path), before);
+        QVERIFY(QFileInfo(lockFile).isDir() ? QDir(lockFile).removeRecursively() : QFile::remove(lockFile));
+    }
 }
 
 void TestCrsXml::saveRepairsOnlyTheToolsElement()
