@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "core/base/constants.h"
 #include "core/base/diagnostics.h"
+#include "core/base/inputfile.h"
 #include "widgets/interaction.h"
 
 #include <QCloseEvent>
@@ -174,6 +175,17 @@ void MyApp::InitGUI(double ratio)
     if (platform == Platform::MacOS || platform == Platform::Linux)
         printDiagnosticLine(QStringLiteral("xml file =  ") + crsPath);
 
+    // A folder, a named pipe or a device where a configuration file belongs
+    // is neither read nor set aside, and the folder is writable all the
+    // same: the user is told which file it is and what to do.
+    QStringList notRegular;
+    for (const QString& path : {crsPath, settingsPath}) {
+        if (notRegularFile(path))
+            notRegular << path;
+    }
+    if (!notRegular.isEmpty())
+        throw DataDirectoryError::notRegularFiles(QDir::toNativeSeparators(respath), notRegular);
+
     // A file that cannot be parsed is set aside under a name of its own
     // ("<name>.bad", "<name>.bad.1", ...) and written anew from the defaults
     // by the repair, so the user's old text is kept and start-up goes on;
@@ -230,18 +242,39 @@ void reportDataDirectoryError(const DataDirectoryError& error)
     interaction().messageBox(request);
 }
 
-DataDirectoryError::DataDirectoryError(const QString& folder, const QStringList& files)
-    : Error(QStringLiteral("%1 could not be written in %2; the data directory must be writable")
-                .arg(files.join(QStringLiteral(" and ")), folder)),
-      m_folder(folder)
+DataDirectoryError::DataDirectoryError(const QString& message, const QString& folder, const QString& boxText)
+    : Error(message), m_folder(folder), m_boxText(boxText)
 {
 }
 
-QString DataDirectoryError::boxText() const
+DataDirectoryError::DataDirectoryError(const QString& folder, const QStringList& files)
+    : DataDirectoryError(QStringLiteral("%1 could not be written in %2; the data directory must be writable")
+                             .arg(files.join(QStringLiteral(" and ")), folder),
+                         folder,
+                         QStringLiteral("Quillmere cannot keep its settings in the folder\n\n%1\n\n"
+                                        "Please make this folder writable for your user account, then start "
+                                        "Quillmere again.")
+                             .arg(folder))
 {
-    return QStringLiteral("Quillmere cannot keep its settings in the folder\n\n%1\n\n"
-                          "Please make this folder writable for your user account, then start Quillmere again.")
-        .arg(m_folder);
+}
+
+DataDirectoryError DataDirectoryError::notRegularFiles(const QString& folder, const QStringList& paths)
+{
+    QStringList shown;
+    for (const QString& path : paths)
+        shown << QDir::toNativeSeparators(path);
+    const bool one = shown.size() == 1;
+    return DataDirectoryError(
+        QStringLiteral("%1 %2 not a regular file; remove or rename %3")
+            .arg(shown.join(QStringLiteral(" and ")), one ? QStringLiteral("is") : QStringLiteral("are"),
+                 one ? QStringLiteral("it") : QStringLiteral("them")),
+        folder,
+        QStringLiteral("%1\n\n%2 not a regular file: something else (a folder, a named pipe or a device) stands "
+                       "where Quillmere keeps its settings.\n\nRemove or rename %3, then start Quillmere again: "
+                       "%4 made anew from the defaults.")
+            .arg(shown.join(QLatin1Char('\n')), one ? QStringLiteral("This is") : QStringLiteral("These are"),
+                 one ? QStringLiteral("it") : QStringLiteral("them"),
+                 one ? QStringLiteral("the file is") : QStringLiteral("the files are")));
 }
 
 void MyApp::centerOnScreen()

@@ -48,17 +48,23 @@ MainWindowSizes mainWindowSizes(double ratio);
 // every option the user changed would be lost at exit.
 class DataDirectoryError : public Error {
 public:
+    // `files` (crs.xml, settings.xml) could not be written in `folder`.
     DataDirectoryError(const QString& folder, const QStringList& files);
+    // Something other than a regular file (a folder, a named pipe, a
+    // device) stands where the configuration files `paths` belong.
+    static DataDirectoryError notRegularFiles(const QString& folder, const QStringList& paths);
     const QString& folder() const { return m_folder; }
     // What the user is told in a box.
-    QString boxText() const;
+    QString boxText() const { return m_boxText; }
 
 private:
+    DataDirectoryError(const QString& message, const QString& folder, const QString& boxText);
     QString m_folder;
+    QString m_boxText;
 };
 
 // Says on standard error, and in a box through the interaction interface,
-// that the data directory must be writable.
+// why the data directory cannot keep the settings (boxText()).
 void reportDataDirectoryError(const DataDirectoryError& error);
 
 struct MyAppOptions {

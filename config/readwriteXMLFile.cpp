@@ -1,10 +1,12 @@
 #include "config/readwriteXMLFile.h"
 
+#include "core/base/filelock.h"
 #include "core/base/inputfile.h"
 #include "core/base/safefile.h"
 #include "core/formats/xmltext.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -378,12 +380,50 @@ QString choiceName(const QString& tag1, const QString& tag2, qsizetype count, qs
     return tag1 + QLatin1Char('/') + tag2 + QStringLiteral("[@No=\"%1\"]").arg(index + 1);
 }
 
+// The file a save changes; a file that cannot be parsed is said on stderr
+// ("<file> cannot be read (<reason>); <notSaved>"), with the reason in `why`.
+DocPtr parseForSave(const QString& filename, const QString& notSaved, QString* why)
+{
+    QString reason;
+    DocPtr doc = parseFile(filename, &reason);
+    if (!doc) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); %3").arg(filename, reason, notSaved);
+        if (why)
+            *why = QStringLiteral("the file cannot be read (%1)").arg(reason);
+    }
+    return doc;
+}
+
+// Runs `change`, the read, change and write of `filename`, under the
+// file's lock, so that a program saving at the same time neither loses this
+// change nor has its own lost. A lock that cannot be had is reported as a
+// write that failed, with its reason in `why`.
+template <typename Change>
+bool underLock(const QString& filename, QString* why, Change change)
+{
+    std::optional<FileLock> lock;
+    try {
+        lock.emplace(filename);
+    } catch (const FileLockError& e) {
+        qWarning().noquote() << e.message() + QStringLiteral("; nothing saved");
+        if (why)
+            *why = e.reason();
+        return false;
+    }
+    return change();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- crs.xml
 
 bool readWriteCRSXMLFile::createNewXMLFile(const QString& filename,
                                            const QList<CoorRefSysEntry>& coorrefsys) const
+{
+    return underLock(filename, nullptr, [&] { return writeNewFile(filename, coorrefsys); });
+}
+
+bool readWriteCRSXMLFile::writeNewFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const
 {
     DocPtr doc = newDocument();
     xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -397,25 +437,27 @@ bool readWriteCRSXMLFile::checkAndRepair(const QString& filename, const QList<Co
 {
     if (setAsideFile)
         setAsideFile->reset();
-    if (!QFileInfo::exists(filename))
-        return createNewXMLFile(filename, coorrefsys);
-    QString why;
-    DocPtr doc = parseFile(filename, &why);
-    if (!doc) {
-        const std::optional<SetAsideFile> moved = setAside(filename, why);
-        if (!moved)
-            return false;
-        if (setAsideFile)
-            *setAsideFile = moved;
-        return createNewXMLFile(filename, coorrefsys);
-    }
-    xmlNode* root = xmlDocGetRootElement(doc.get());
-    nameRoot(root);
-    for (const auto& entry : coorrefsys) {
-        if (!keyElement(root, entry.Name))
-            writeElement(root, entry.Name, entry.Tag, entry.CRSDefaults);
-    }
-    return writeDocument(doc.get(), filename);
+    return underLock(filename, nullptr, [&] {
+        if (!QFileInfo::exists(filename))
+            return writeNewFile(filename, coorrefsys);
+        QString why;
+        DocPtr doc = parseFile(filename, &why);
+        if (!doc) {
+            const std::optional<SetAsideFile> moved = setAside(filename, why);
+            if (!moved)
+                return false;
+            if (setAsideFile)
+                *setAsideFile = moved;
+            return writeNewFile(filename, coorrefsys);
+        }
+        xmlNode* root = xmlDocGetRootElement(doc.get());
+        nameRoot(root);
+        for (const auto& entry : coorrefsys) {
+            if (!keyElement(root, entry.Name))
+                writeElement(root, entry.Name, entry.Tag, entry.CRSDefaults);
+        }
+        return writeDocument(doc.get(), filename);
+    });
 }
 
 std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadToolChoices(const QString& filename,
@@ -469,20 +511,19 @@ std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::loadFile(const QStr
 bool readWriteCRSXMLFile::saveFile(const QString& filename, const QString& tag1, const QString& tag2,
                                    const QList<CrsComboSelection>& crs, QString* why) const
 {
-    QString reason;
-    DocPtr doc = parseFile(filename, &reason);
-    if (!doc) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); nothing saved").arg(filename, reason);
-        if (why)
-            *why = QStringLiteral("the file cannot be read (%1)").arg(reason);
-        return false;
-    }
-    if (!updateElement(xmlDocGetRootElement(doc.get()), tag1, tag2, crs)) {
-        if (why)
-            *why = QStringLiteral("invalid element name");
-        return false;
-    }
-    return writeDocument(doc.get(), filename, why);
+    // Read, changed and written under the lock: the tool's element is set
+    // in the latest file, whatever another program saved meanwhile.
+    return underLock(filename, why, [&] {
+        DocPtr doc = parseForSave(filename, QStringLiteral("nothing saved"), why);
+        if (!doc)
+            return false;
+        if (!updateElement(xmlDocGetRootElement(doc.get()), tag1, tag2, crs)) {
+            if (why)
+                *why = QStringLiteral("invalid element name");
+            return false;
+        }
+        return writeDocument(doc.get(), filename, why);
+    });
 }
 
 std::optional<QList<CrsComboSelection>> readWriteCRSXMLFile::readElement(const xmlNode* root,
@@ -688,6 +729,16 @@ std::optional<QString> settingValueText(const QVariant& value)
 
 // ---------------------------------------------------------------- settings.xml
 
+QString optionsNotSavedText(const QString& filename, const QString& why)
+{
+    QString reason = why.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    const QString file = QDir::toNativeSeparators(filename);
+    return reason.isEmpty() ? QStringLiteral("The options could not be saved to %1.").arg(file)
+                            : QStringLiteral("The options could not be saved to %1: %2.").arg(file, reason);
+}
+
 void readWriteSETTINGSXMLFile::fillDefaults()
 {
     m_settings.clear();
@@ -697,13 +748,24 @@ void readWriteSETTINGSXMLFile::fillDefaults()
 
 const SettingsTextMap& readWriteSETTINGSXMLFile::createNewXMLFile(const QString& filename)
 {
+    bool locked = false;
+    m_written = underLock(filename, nullptr, [&] {
+        locked = true;
+        return writeNewFile(filename);
+    });
+    if (!locked)
+        fillDefaults();
+    return m_settings;
+}
+
+bool readWriteSETTINGSXMLFile::writeNewFile(const QString& filename)
+{
     DocPtr doc = newDocument();
     xmlNode* root = xmlDocGetRootElement(doc.get());
     for (const auto& d : QLMSETTINGS)
         writeElement(root, d.key, d.value);
     readElement(root);
-    m_written = writeDocument(doc.get(), filename);
-    return m_settings;
+    return writeDocument(doc.get(), filename);
 }
 
 const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& filename,
@@ -711,28 +773,33 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
 {
     if (setAsideFile)
         setAsideFile->reset();
-    if (!QFileInfo::exists(filename))
-        return createNewXMLFile(filename);
-    QString why;
-    DocPtr doc = parseFile(filename, &why);
-    if (!doc) {
-        if (const std::optional<SetAsideFile> moved = setAside(filename, why)) {
-            if (setAsideFile)
-                *setAsideFile = moved;
-            return createNewXMLFile(filename);
+    bool locked = false;
+    m_written = underLock(filename, nullptr, [&] {
+        locked = true;
+        if (!QFileInfo::exists(filename))
+            return writeNewFile(filename);
+        QString why;
+        DocPtr doc = parseFile(filename, &why);
+        if (!doc) {
+            if (const std::optional<SetAsideFile> moved = setAside(filename, why)) {
+                if (setAsideFile)
+                    *setAsideFile = moved;
+                return writeNewFile(filename);
+            }
+            fillDefaults();
+            return false;
         }
+        xmlNode* root = xmlDocGetRootElement(doc.get());
+        nameRoot(root);
+        for (const auto& d : QLMSETTINGS) {
+            if (!keyElement(root, d.key))
+                writeElement(root, d.key, d.value);
+        }
+        readElement(root);
+        return writeDocument(doc.get(), filename);
+    });
+    if (!locked)
         fillDefaults();
-        m_written = false;
-        return m_settings;
-    }
-    xmlNode* root = xmlDocGetRootElement(doc.get());
-    nameRoot(root);
-    for (const auto& d : QLMSETTINGS) {
-        if (!keyElement(root, d.key))
-            writeElement(root, d.key, d.value);
-    }
-    readElement(root);
-    m_written = writeDocument(doc.get(), filename);
     return m_settings;
 }
 
@@ -748,17 +815,20 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::loadFile(const QString& filenam
     return readElement(xmlDocGetRootElement(doc.get()));
 }
 
-bool readWriteSETTINGSXMLFile::saveFile(const QString& filename, const UserSettings& settings) const
+bool readWriteSETTINGSXMLFile::saveFile(const QString& filename, const UserSettings& settings, QString* why) const
 {
-    QString why;
-    DocPtr doc = parseFile(filename, &why);
-    if (!doc) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be read (%2); settings not saved").arg(filename, why);
-        return false;
-    }
-    if (!updateElement(xmlDocGetRootElement(doc.get()), settings))
-        return false;
-    return writeDocument(doc.get(), filename);
+    // Read, changed and written under the lock, as crs.xml is.
+    return underLock(filename, why, [&] {
+        DocPtr doc = parseForSave(filename, QStringLiteral("settings not saved"), why);
+        if (!doc)
+            return false;
+        if (!updateElement(xmlDocGetRootElement(doc.get()), settings)) {
+            if (why)
+                *why = QStringLiteral("the file lacks an element of the options");
+            return false;
+        }
+        return writeDocument(doc.get(), filename, why);
+    });
 }
 
 const SettingsTextMap& readWriteSETTINGSXMLFile::readElement(const xmlNode* root)

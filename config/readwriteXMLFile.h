@@ -14,7 +14,12 @@
 // Files are parsed without network access and without expanding entities,
 // and written through the shared safe write (core/base/safefile.h), so a failed
 // write (a full disk included) leaves the previous file as it was and is
-// reported. None of the operations throws; failures are reported on stderr and
+// reported. Every operation that writes holds the file's lock
+// (core/base/filelock.h) from its read to its write, so that two programs
+// saving at once each change the latest file and neither save is lost; a
+// lock that another program holds for more than a few seconds fails the
+// operation as a failed write does, with the reason. None of the operations
+// throws; failures are reported on stderr and
 // through the results.
 
 #include "core/base/constants.h"
@@ -113,6 +118,10 @@ public:
                       const QList<CrsComboSelection>& crs) const;
     // The element's text; the empty text when it holds none.
     QString getElementText(const xmlNode* element) const;
+
+private:
+    // createNewXMLFile with the lock held.
+    bool writeNewFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const;
 };
 
 // The settings map read from settings.xml: the keys of QLMSETTINGS in their
@@ -150,6 +159,11 @@ private:
 // no text at all. Any other text is written with such characters as U+FFFD.
 std::optional<QString> settingValueText(const QVariant& value);
 
+// What the user is told when the options could not be saved to `filename`:
+// "The options could not be saved to <file>." and, with a reason, ": <reason>."
+// in place of the full stop.
+QString optionsNotSavedText(const QString& filename, const QString& why);
+
 // settings.xml: the user's options, one element per key of QLMSETTINGS.
 class readWriteSETTINGSXMLFile {
 public:
@@ -181,8 +195,9 @@ public:
     // Replaces the text of the element of each key of the live settings, in
     // their order, and writes the file back. When a key has no element the
     // update stops, nothing is written, a diagnostic goes to stderr and the
-    // result is false. The object's map is left alone.
-    bool saveFile(const QString& filename, const UserSettings& settings) const;
+    // result is false. A failure gives its reason in `why` ("the file is
+    // read-only.", the lock's reason). The object's map is left alone.
+    bool saveFile(const QString& filename, const UserSettings& settings, QString* why = nullptr) const;
 
     // The reading step: fills and returns the object's map.
     const SettingsTextMap& readElement(const xmlNode* root);
@@ -193,6 +208,9 @@ public:
 
 private:
     void fillDefaults();
+    // createNewXMLFile with the lock held: fills the map, returns whether the
+    // file was written.
+    bool writeNewFile(const QString& filename);
     SettingsTextMap m_settings;
     bool m_written = false;
 };

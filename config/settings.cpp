@@ -612,10 +612,9 @@ void OptionSettingsDialog::onAccepted()
         emit settingsChanged(userSettings);
         // The new options are in use either way; a file that cannot be
         // written is said, so the user knows they will be lost at exit.
-        if (QFileInfo::exists(xmlFile) && !settingsxml.saveFile(xmlFile, userSettings))
-            interaction().critical(parentWidget(), QStringLiteral("Error"),
-                                   QStringLiteral("The options could not be saved to %1.")
-                                       .arg(QDir::toNativeSeparators(xmlFile)));
+        QString why;
+        if (QFileInfo::exists(xmlFile) && !settingsxml.saveFile(xmlFile, userSettings, &why))
+            interaction().critical(parentWidget(), QStringLiteral("Error"), optionsNotSavedText(xmlFile, why));
     } catch (const std::exception& e) {
         qWarning("Settings could not be taken: %s", e.what());
     }

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +34,80 @@ QString notRegularMessage(const QString& path)
     throw FileReadError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), why), why);
 }
 
+// A small text file of the system (/proc, /sys), read whole; empty when it
+// cannot be read.
+QByteArray systemText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(64 * 1024);
+}
+
+// The value of `key` in /proc/meminfo, in bytes.
+std::optional<qint64> memInfoBytes(const QByteArray& info, const char* key)
+{
+    for (const QByteArray& line : info.split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        bool ok = false;
+        const qint64 kb = line.mid(qsizetype(std::strlen(key))).simplified().split(' ').first().toLongLong(&ok);
+        return ok ? std::optional<qint64>(kb * 1024) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What the soft limit `resource` leaves beside `used` bytes; no value when
+// there is no limit.
+std::optional<qint64> rlimitLeft(int resource, std::optional<qint64> used)
+{
+    struct rlimit limit {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || !used)
+        return std::nullopt;
+    return std::max<qint64>(0, qint64(limit.rlim_cur) - *used);
+}
+
+// What the process's control group (version 2) leaves.
+std::optional<qint64> cgroupLeft()
+{
+    for (const QByteArray& line : systemText(QStringLiteral("/proc/self/cgroup")).split('\n')) {
+        if (!line.startsWith("0::"))
+            continue;
+        const QString dir = QStringLiteral("/sys/fs/cgroup") + QString::fromUtf8(line.mid(3)).trimmed();
+        bool okMax = false, okCurrent = false;
+        const qint64 max = systemText(dir + QStringLiteral("/memory.max")).trimmed().toLongLong(&okMax);
+        const qint64 current = systemText(dir + QStringLiteral("/memory.current")).trimmed().toLongLong(&okCurrent);
+        if (okMax && okCurrent) // "max" reads as no number: no limit
+            return std::max<qint64>(0, max - current);
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<qint64> memoryLeft()
+{
+    std::optional<qint64> least;
+    const auto take = [&](std::optional<qint64> bytes) {
+        if (bytes && (!least || *bytes < *least))
+            least = bytes;
+    };
+    const QByteArray info = systemText(QStringLiteral("/proc/meminfo"));
+    if (const auto available = memInfoBytes(info, "MemAvailable:"))
+        take(*available + memInfoBytes(info, "SwapFree:").value_or(0));
+    // statm: the address space and the data, in pages.
+    const QList<QByteArray> statm = systemText(QStringLiteral("/proc/self/statm")).split(' ');
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const auto pages = [&](qsizetype i) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 n = i < statm.size() ? statm[i].trimmed().toLongLong(&ok) : 0;
+        return ok && page > 0 ? std::optional<qint64>(n * page) : std::nullopt;
+    };
+    take(rlimitLeft(RLIMIT_AS, pages(0)));
+    take(rlimitLeft(RLIMIT_DATA, pages(5)));
+    take(cgroupLeft());
+    return least;
+}
 
 std::optional<QString> notRegularFile(const QString& path)
 {
@@ -78,6 +154,13 @@ InputFile::~InputFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void InputFile::requireRoom() const
+{
+    const std::optional<qint64> left = memoryLeft();
+    if (left && m_size > *left)
+        throw FileTooLargeError(m_path);
 }
 
 qint64 InputFile::readInto(char* data, qint64 maxBytes)

@@ -18,7 +18,13 @@
 // Any other failure names the file and gives the system's reason:
 // "Cannot read <path>: No such file or directory".
 //
-// Unix calls (stat, open, pread).
+// A reader that keeps what it reads judges a file from its first piece and
+// reads the rest a piece at a time (INPUT_PIECE_BYTES), never the whole size
+// at once; one that would keep the whole file first asks requireRoom(), which
+// refuses a file larger than the memory the process can still have, from
+// its size alone.
+//
+// Unix calls (stat, open, pread, getrlimit) and /proc, /sys for memory.
 
 #include "core/base/errors.h"
 
@@ -47,6 +53,16 @@ private:
 // nothing is there (the opener's own message says so).
 std::optional<QString> notRegularFile(const QString& path);
 
+// Bytes read at a time by the readers of whole files.
+constexpr qint64 INPUT_PIECE_BYTES = qint64(1) << 20;
+
+// The bytes this process can still have in memory now: the least of what the
+// system has available (MemAvailable and free swap), what the process's
+// limits leave (RLIMIT_AS less its address space, RLIMIT_DATA less its data)
+// and what its control group leaves (memory.max less memory.current). No
+// value when none of them can be told.
+std::optional<qint64> memoryLeft();
+
 class InputFile {
 public:
     // Opens `path` for reading as described above. Throws FileReadError.
@@ -58,12 +74,19 @@ public:
     // The size in bytes at the opening: no read goes past it.
     qint64 size() const { return m_size; }
 
+    // Throws FileTooLargeError ("The file is too large to be read into
+    // memory: <path>.") when the file's size is more than memoryLeft(): a
+    // reader that keeps the file's text asks before it reads anything.
+    void requireRoom() const;
+
     // The next bytes, at most `maxBytes`; empty at the end. Throws
     // FileReadError.
     QByteArray read(qint64 maxBytes);
     // Everything from here to the end. Throws FileReadError, and
     // std::bad_alloc when the rest does not fit in memory.
     QByteArray readAll();
+    // Whether everything up to the size has been read.
+    bool atEnd() const { return m_pos >= m_size; }
     // Back to the first byte.
     void rewind() { m_pos = 0; }
 

@@ -148,13 +148,18 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
     qsizetype total = 0;
     {
         RowEnds counter;
-        for (;;) {
+        for (bool first = true;; first = false) {
             const qsizetype kept = buffer.size() - counter.stopped();
             if (kept > 0)
                 buffer.remove(0, counter.stopped()); // a CR at the end of the last piece
             else
                 buffer.clear();
             const QByteArray piece = read();
+            // Judged from its first piece: a file without text (an empty
+            // file made large) is refused before the rest is read.
+            if (first)
+                if (const auto notText = detail::notCsvText(piece, inputPath))
+                    throw GeoidCsvError(*notText);
             buffer += piece;
             const bool atEnd = piece.isEmpty();
             counter.scan(buffer.constData(), 0, buffer.size(), atEnd, &total);

@@ -59,8 +59,10 @@ struct GeoidCsvResult {
 // Computes N with `geoid` for every row of `inputPath` and writes the
 // output file. Throws GeoidCsvError as said above; an input that is not a
 // regular file (a pipe, a device, a folder) is refused before anything is
-// read or written: "<path> is not a regular file." The input is read no
-// further than the size it had when it was opened.
+// read or written: "<path> is not a regular file."; one whose first piece
+// holds NUL bytes before the rest is read: "<path> is not a CSV text file: it
+// holds NUL bytes." The input is read a piece at a time, no further than the
+// size it had when it was opened.
 GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulation& geoid,
                                    const GeoidCsvProgress& progress = {});
 

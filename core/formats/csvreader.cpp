@@ -3,6 +3,7 @@
 #include "core/base/diagnostics.h"
 #include "core/base/inputfile.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -73,15 +75,15 @@ void CsvTable::keepRows(Keep keep)
     if (!d)
         return;
     Q_ASSERT(d.use_count() == 1);
-    std::size_t kept = 0;
+    qsizetype kept = 0;
     quint32 lastEnd = 0;
     const qsizetype rows = rowCount();
     for (qsizetype r = 0; r < rows; ++r) {
         if (!keep(r))
             continue;
-        Q_ASSERT(kept == 0 || d->rowStarts[std::size_t(r)] == lastEnd);
-        lastEnd = d->rowStarts[std::size_t(r) + 1];
-        d->rowStarts[kept++] = d->rowStarts[std::size_t(r)];
+        Q_ASSERT(kept == 0 || d->rowStarts[r] == lastEnd);
+        lastEnd = d->rowStarts[r + 1];
+        d->rowStarts[kept++] = d->rowStarts[r];
     }
     if (kept == 0) {
         d->rowStarts.clear();
@@ -91,59 +93,86 @@ void CsvTable::keepRows(Keep keep)
     d->rowStarts.resize(kept + 1);
 }
 
-CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
-{
-    // Offsets are 32 bits.
-    if (quint64(text.size()) >= quint64(std::numeric_limits<quint32>::max()))
-        throw CsvError(QStringLiteral("The file is too large to be read (4 GiB or more)."));
+namespace detail {
+
+// The cells of UTF-8 text given in one piece or more (whole characters, line
+// ends LF): what readCsvTable reads in one step and parseCSV a piece at a
+// time, with the state of a row or a quoted cell carried from one piece to
+// the next.
+class CsvTableReader {
+public:
+    explicit CsvTableReader(const CsvDialect& dialect);
+
+    // Room for the cells and rows of [p, end) times `scale`: a cell ends at a
+    // delimiter or a line end (or the end of the text).
+    void reserveFor(const char* p, const char* end, double scale);
+    // Reads the cells of [p, end), writing their contents from `w` on in the
+    // text that starts at `base`; returns where the writing ended. `w` may be
+    // `p`: the writing never overtakes the reading, since delimiters, line
+    // ends and quotes are left out.
+    char* read(const char* p, const char* end, char* base, char* w);
+    // The table of the cells read, whose contents are `text` (all that
+    // read() wrote); the last line without a line end, or an unterminated
+    // quoted cell, ends here.
+    CsvTable finish(QByteArray text);
+
+private:
     enum class State { StartRecord, StartField, InField, InQuoted, QuoteInQuoted };
 
+    char m_delim[3] = {};
+    int m_dlen = 0;
+    int m_quote = -1;
+    bool m_skipSpace = false;
+    State m_state = State::StartRecord;
+    CsvTable m_table;
+};
+
+CsvTableReader::CsvTableReader(const CsvDialect& dialect)
+{
     // The delimiter as its UTF-8 bytes. Half of a character beyond the basic
     // plane (the sniffer may take one for a delimiter beside quoted cells)
     // separates nothing: the character stays whole in its cell.
-    char delim[3] = {};
-    int dlen = 0;
     const char16_t d = dialect.delimiter.unicode();
     if (d < 0x80) {
-        delim[0] = char(d);
-        dlen = 1;
+        m_delim[0] = char(d);
+        m_dlen = 1;
     } else if (d < 0x800) {
-        delim[0] = char(0xC0 | (d >> 6));
-        delim[1] = char(0x80 | (d & 0x3F));
-        dlen = 2;
+        m_delim[0] = char(0xC0 | (d >> 6));
+        m_delim[1] = char(0x80 | (d & 0x3F));
+        m_dlen = 2;
     } else if (!QChar::isSurrogate(d)) {
-        delim[0] = char(0xE0 | (d >> 12));
-        delim[1] = char(0x80 | ((d >> 6) & 0x3F));
-        delim[2] = char(0x80 | (d & 0x3F));
-        dlen = 3;
+        m_delim[0] = char(0xE0 | (d >> 12));
+        m_delim[1] = char(0x80 | ((d >> 6) & 0x3F));
+        m_delim[2] = char(0x80 | (d & 0x3F));
+        m_dlen = 3;
     }
-    const int quote = dialect.quoteChar.unicode() < 0x80 ? int(dialect.quoteChar.unicode()) : -1;
-    const bool skipSpace = dialect.skipInitialSpace;
+    m_quote = dialect.quoteChar.unicode() < 0x80 ? int(dialect.quoteChar.unicode()) : -1;
+    m_skipSpace = dialect.skipInitialSpace;
+    m_table.d = std::make_shared<CsvTable::Data>();
+    m_table.d->cellBounds.push_back(0);
+    m_table.d->rowStarts.push_back(0);
+}
 
-    CsvTable t;
-    t.d = std::make_shared<CsvTable::Data>();
-    char* const base = text.data();
-    const char* p = base;
-    const char* const end = base + text.size();
-    // Room for every cell and row at once: a cell ends at a delimiter or a
-    // line end (or the end of the text).
-    {
-        std::size_t lines = 0, delimiters = 0;
-        for (const char* q = p; q != end; ++q) {
-            lines += *q == '\n';
-            delimiters += dlen > 0 && *q == delim[0];
-        }
-        t.d->cellBounds.reserve(lines + delimiters + 2);
-        t.d->rowStarts.reserve(lines + 2);
+void CsvTableReader::reserveFor(const char* p, const char* end, double scale)
+{
+    qsizetype lines = 0, delimiters = 0;
+    for (const char* q = p; q != end; ++q) {
+        lines += *q == '\n';
+        delimiters += m_dlen > 0 && *q == m_delim[0];
     }
-    t.d->cellBounds.push_back(0);
-    t.d->rowStarts.push_back(0);
+    CsvTable::Data& d = *m_table.d;
+    d.cellBounds.reserve(d.cellBounds.size() + qsizetype(double(lines + delimiters) * scale) + 2);
+    d.rowStarts.reserve(d.rowStarts.size() + qsizetype(double(lines) * scale) + 2);
+}
 
-    // Cell contents are written back from the start of the buffer: the
-    // writing never overtakes the reading, since delimiters, line ends and
-    // quotes are left out.
-    char* w = base;
-    State state = State::StartRecord;
+char* CsvTableReader::read(const char* p, const char* const end, char* const base, char* w)
+{
+    CsvTable& t = m_table;
+    const char* const delim = m_delim;
+    const int dlen = m_dlen;
+    const int quote = m_quote;
+    const bool skipSpace = m_skipSpace;
+    State state = m_state;
     const auto atDelim = [&](const char* q) {
         return dlen > 0 && *q == delim[0]
                && (dlen == 1 || (end - q >= dlen && std::memcmp(q, delim, std::size_t(dlen)) == 0));
@@ -246,17 +275,47 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
             break;
         }
     }
-    // The last line without a line end, or an unterminated quoted cell.
-    if (state != State::StartRecord) {
-        saveField();
-        endRecord();
+    m_state = state;
+    return w;
+}
+
+CsvTable CsvTableReader::finish(QByteArray text)
+{
+    if (m_state != State::StartRecord) {
+        m_table.d->cellBounds.push_back(quint32(text.size()));
+        m_table.d->rowStarts.push_back(quint32(m_table.d->cellBounds.size() - 1));
+        m_state = State::StartRecord;
     }
-    text.truncate(w - base);
     // Quoted files give back the room of their quotes and delimiters.
     if (text.capacity() - text.size() > text.size() / 4)
         text.squeeze();
-    t.d->text = std::move(text);
-    return t;
+    m_table.d->text = std::move(text);
+    return std::exchange(m_table, CsvTable());
+}
+
+namespace {
+
+// Offsets are 32 bits.
+void requireOffsets(quint64 bytes)
+{
+    if (bytes >= quint64(std::numeric_limits<quint32>::max()))
+        throw CsvError(QStringLiteral("The file is too large to be read (4 GiB or more)."));
+}
+
+} // namespace
+
+} // namespace detail
+
+CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
+{
+    detail::requireOffsets(quint64(text.size()));
+    detail::CsvTableReader reader(dialect);
+    // Cell contents are written back from the start of the buffer.
+    char* const base = text.data();
+    reader.reserveFor(base, base + text.size(), 1.0);
+    char* const w = reader.read(base, base + text.size(), base, base);
+    text.truncate(w - base);
+    return reader.finish(std::move(text));
 }
 
 namespace detail {
@@ -944,17 +1003,87 @@ bool sniffHasHeader(QStringView sample)
 
 } // namespace detail
 
+namespace detail {
+
+std::optional<QString> notCsvText(QByteArrayView firstPiece, const QString& path)
+{
+    if (!firstPiece.contains('\0'))
+        return std::nullopt;
+    return QStringLiteral("%1 is not a CSV text file: it holds NUL bytes.").arg(QDir::toNativeSeparators(path));
+}
+
+QByteArray CsvPieceDecoder::decode(QByteArray bytes, bool last)
+{
+    // A piece after the first is decoded behind a line end, dropped after,
+    // so that a byte-order mark counts at the start of the file only.
+    const qsizetype lead = m_first ? 0 : 1;
+    QByteArray raw;
+    raw.reserve(lead + m_kept.size() + bytes.size());
+    if (!m_first)
+        raw += '\n';
+    raw += m_kept;
+    raw += bytes;
+    bytes.clear();
+    m_kept.clear();
+    if (!last) {
+        // Kept for the next piece: a CR (an LF may follow it) and the start
+        // of a character whose other bytes are still to come.
+        const qsizetype n = raw.size();
+        qsizetype cut = n;
+        if (n > lead && raw[n - 1] == '\r')
+            cut = n - 1;
+        for (qsizetype i = std::max(lead, n - 3); i < n; ++i) {
+            const auto b = static_cast<unsigned char>(raw[i]);
+            const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+            if (length > 0 && i + length > n) {
+                cut = std::min(cut, i);
+                break;
+            }
+        }
+        m_kept = raw.sliced(cut);
+        raw.truncate(cut);
+    }
+    QByteArray text = decodeCsvBytes(std::move(raw));
+    if (!m_first)
+        text.remove(0, 1);
+    m_first = false;
+    return text;
+}
+
+} // namespace detail
+
 // Running out of memory anywhere in the reading gives back what was read so
 // far on the way out, and names the file.
 CsvContent parseCSV(const QString& filename)
 try {
-    QByteArray bytes;
+    std::optional<InputFile> opened;
     try {
-        bytes = readInputFile(filename);
+        opened.emplace(filename);
     } catch (const FileReadError& e) {
         throw CsvError(e.message());
     }
-    QByteArray text = detail::decodeCsvBytes(std::move(bytes));
+    InputFile& input = *opened;
+    // The cells are kept whole: a file larger than the memory left is
+    // refused from its size, before any of it is read.
+    input.requireRoom();
+    const auto readPiece = [&] {
+        try {
+            return input.read(INPUT_PIECE_BYTES);
+        } catch (const FileReadError& e) {
+            throw CsvError(e.message());
+        }
+    };
+
+    // The file is judged from its first piece (text, delimiter, header)
+    // before the rest is read; the rest is read a piece at a time, so that
+    // memory holds the cells kept and one piece, never the whole file.
+    detail::CsvPieceDecoder decoder;
+    QByteArray head = readPiece();
+    if (const auto notText = detail::notCsvText(head, filename))
+        throw CsvError(*notText);
+    const double scale = double(std::max<qint64>(input.size(), 1)) / double(std::max<qsizetype>(head.size(), 1));
+    bool last = input.atEnd();
+    QByteArray text = decoder.decode(std::move(head), last);
 
     // The sample: the first 1024 characters.
     const QString sample = detail::utf16Of(detail::utf8Prefix(text, 1024));
@@ -965,7 +1094,24 @@ try {
     }
     const CsvDialect dialect = detail::sniffDialect(sample);
 
-    content.data = readCsvTable(std::move(text), dialect);
+    detail::CsvTableReader reader(dialect);
+    reader.reserveFor(text.constData(), text.constData() + text.size(), scale);
+    QByteArray cells; // the cells' contents, one after the other
+    for (;;) {
+        detail::requireOffsets(quint64(cells.size()) + quint64(text.size()));
+        const qsizetype at = cells.size();
+        cells.resize(at + text.size());
+        char* const w = reader.read(text.constData(), text.constData() + text.size(), cells.data(), cells.data() + at);
+        cells.truncate(w - cells.data());
+        if (last)
+            break;
+        QByteArray piece = readPiece();
+        last = piece.isEmpty() || input.atEnd();
+        text = decoder.decode(std::move(piece), last);
+    }
+    opened.reset();
+    text = QByteArray();
+    content.data = reader.finish(std::move(cells));
     CsvTable& rows = content.data;
     // The column names come from the first row with cells: a blank line
     // before it is no row (and never a header row).

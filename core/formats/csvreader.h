@@ -6,6 +6,7 @@
 #include "core/base/errors.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,7 @@
 
 #include <iterator>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace qm {
 
@@ -39,6 +40,10 @@ struct CsvDialect {
 
 struct CsvContent;
 
+namespace detail {
+class CsvTableReader;
+} // namespace detail
+
 // The cells of a CSV file. The file's text is kept once, as UTF-8 after the
 // decoding rules of decodeCsvText, with each cell's content resolved in place
 // (enclosing quotes taken off, a doubled quote made one); a cell is a view
@@ -52,17 +57,22 @@ public:
     // A table holding these rows (for rows made elsewhere than in a file).
     static CsvTable fromRows(const QList<QStringList>& rows);
 
-    qsizetype rowCount() const { return !d || d->rowStarts.empty() ? 0 : qsizetype(d->rowStarts.size()) - 1; }
+    qsizetype rowCount() const { return !d || d->rowStarts.empty() ? 0 : d->rowStarts.size() - 1; }
     qsizetype size() const { return rowCount(); }
     bool isEmpty() const { return rowCount() == 0; }
-    qsizetype cellCount(qsizetype row) const { return qsizetype(d->rowStarts[row + 1] - d->rowStarts[row]); }
+    qsizetype cellCount(qsizetype row) const
+    {
+        const Data& data = *d;
+        return qsizetype(data.rowStarts[row + 1] - data.rowStarts[row]);
+    }
 
     // The cell's bytes: valid UTF-8, no terminating zero.
     QUtf8StringView cellView(qsizetype row, qsizetype column) const
     {
-        const std::size_t c = d->rowStarts[row] + std::size_t(column);
-        return QUtf8StringView(d->text.constData() + d->cellBounds[c],
-                               qsizetype(d->cellBounds[c + 1] - d->cellBounds[c]));
+        const Data& data = *d;
+        const qsizetype c = qsizetype(data.rowStarts[row]) + column;
+        return QUtf8StringView(data.text.constData() + data.cellBounds[c],
+                               qsizetype(data.cellBounds[c + 1] - data.cellBounds[c]));
     }
     QString cell(qsizetype row, qsizetype column) const;
     // The cells of one row, of all rows.
@@ -70,7 +80,7 @@ public:
     QList<QStringList> toLists() const;
 
 private:
-    friend CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect);
+    friend class detail::CsvTableReader;
     friend CsvContent parseCSV(const QString& filename);
 
     // Keeps the rows for which `keep(row)` holds, in their order; a row left
@@ -81,9 +91,11 @@ private:
     struct Data {
         QByteArray text;
         // Cell i is the text from cellBounds[i] to cellBounds[i + 1]; row r
-        // the cells from rowStarts[r] to rowStarts[r + 1].
-        std::vector<quint32> cellBounds;
-        std::vector<quint32> rowStarts;
+        // the cells from rowStarts[r] to rowStarts[r + 1]. Lists that grow
+        // in place (realloc), so that a file read in pieces never holds two
+        // copies of them.
+        QList<quint32> cellBounds;
+        QList<quint32> rowStarts;
     };
     // Changed only while the table is made, before it is shared.
     std::shared_ptr<Data> d;
@@ -142,22 +154,46 @@ struct CsvContent {
 
 // Reads the whole file. Throws CsvError with "Could not determine delimiter"
 // when the beginning of the file shows no delimiter (an empty file among
-// others), with "No records found" when there is no data row, or with the
-// message of InputFile (core/base/inputfile.h) when the file cannot be read:
-// "<path> is not a regular file." for a pipe, a device or a folder, else
-// "Cannot read <path>: <system's reason>". Throws FileTooLargeError
-// (core/base/errors.h) when the file does not fit in memory. Writes "The CSV
+// others), with "No records found" when there is no data row, with
+// "<path> is not a CSV text file: it holds NUL bytes." (notCsvText), or with
+// the message of InputFile (core/base/inputfile.h) when the file cannot be
+// read: "<path> is not a regular file." for a pipe, a device or a folder,
+// else "Cannot read <path>: <system's reason>". Throws FileTooLargeError
+// (core/base/errors.h) when the file does not fit in memory: from its size
+// alone, before any of it is read, when it is larger than the memory left
+// (InputFile::requireRoom), else when memory runs out. Writes "The CSV
 // file doesn't appear to contain headers" to standard output when it finds
 // no header row.
 //
-// Memory: the file's bytes once (decoded in place, unless bytes that are not
-// UTF-8 make it grow) and four bytes per cell beside them, so a file of short
-// cells on one line needs about twice its size; the column names are made
-// only once the file is known to hold a data row.
+// The first piece of the file (INPUT_PIECE_BYTES) is judged before the rest
+// is read: NUL bytes, the delimiter and the header row. The rest is read a
+// piece at a time. Memory: the cells' contents (the file's text less its
+// delimiters, quotes and line ends, unless bytes that are not UTF-8 make it
+// grow), four bytes per cell and row beside them, and one piece; the column
+// names are made only once the file is known to hold a data row.
 CsvContent parseCSV(const QString& filename);
 
 // The steps of parseCSV, for the benchmark and the tests.
 namespace detail {
+
+// "<path> is not a CSV text file: it holds NUL bytes." when the first piece
+// of a file holds a NUL byte (a binary file, an empty file made large, or
+// text in UTF-16, which the reader does not read); no value otherwise.
+std::optional<QString> notCsvText(QByteArrayView firstPiece, const QString& path);
+
+// Decodes a file read in pieces as decodeCsvBytes decodes it whole: the
+// pieces' texts, one after the other, are the text of the whole file.
+class CsvPieceDecoder {
+public:
+    // The text of `bytes`, the next piece of the file (the last when
+    // `last`). A CR at its end and the first bytes of a character cut by
+    // the end of the piece are decoded with the next piece.
+    QByteArray decode(QByteArray bytes, bool last);
+
+private:
+    QByteArray m_kept;
+    bool m_first = true;
+};
 
 // Decodes file content: a UTF-8 byte-order mark is dropped, every byte that
 // is not part of a valid UTF-8 sequence is read as Latin-1 (a Windows

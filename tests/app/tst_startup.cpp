@@ -56,6 +56,8 @@ private Q_SLOTS:
     void unwritableDataDirectoryEndsWithReason_data();
     void unwritableDataDirectoryEndsWithReason();
     void unwritableDataDirectoryIsShownInABox();
+    void configFileNotRegularIsNamed_data();
+    void configFileNotRegularIsNamed();
 
 private:
     struct Run {
@@ -595,6 +597,51 @@ void TestStartup::unwritableDataDirectoryIsShownInABox()
     QCOMPARE(boxes.first().message.title, QStringLiteral("Quillmere"));
     QVERIFY(boxes.first().message.text.contains(QStringLiteral("\n/opt/quillmere/Resources\n")));
     QVERIFY(boxes.first().message.text.contains(QStringLiteral("writable")));
+}
+
+void TestStartup::configFileNotRegularIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe as crs.xml") << "crs.xml" << "named pipe";
+    QTest::newRow("folder as settings.xml") << "settings.xml" << "folder";
+}
+
+void TestStartup::configFileNotRegularIsNamed()
+{
+    // Before, the start stopped with "Quillmere cannot keep its settings in
+    // the folder ... Please make this folder writable", although the folder
+    // was writable; the real reason went to standard error only.
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QTemporaryDir dir(QStringLiteral(QM_BIN_DIR "/../apptest-XXXXXX"));
+    QString program;
+    QVERIFY(makeInstallation(dir, program));
+    const QString res = dir.filePath(QStringLiteral("Resources"));
+    const QString path = res + QLatin1Char('/') + name;
+    QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    const Run run = runProgram(program, dir.path());
+    QVERIFY2(run.finished, qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+    const QString reason =
+        QStringLiteral("Quillmere could not start: %1 is not a regular file; remove or rename it").arg(path);
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("writable")), qPrintable(run.err));
+    // What stands there is left as it is.
+    QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path));
+
+    // The box names the file, says what it is not and what to do.
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    qm::reportDataDirectoryError(qm::DataDirectoryError::notRegularFiles(res, {path}));
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().message.icon, qm::MessageIcon::Critical);
+    QCOMPARE(boxes.first().message.text,
+             QStringLiteral("%1\n\nThis is not a regular file: something else (a folder, a named pipe or a device) "
+                            "stands where Quillmere keeps its settings.\n\nRemove or rename it, then start Quillmere "
+                            "again: the file is made anew from the defaults.")
+                 .arg(path));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,13 +1,18 @@
 #include "config/readwriteXMLFile.h"
 #include "core/base/constants.h"
+#include "core/base/filelock.h"
 #include "diskfull.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <array>
+#include <cstdio>
 
 using qm::CrsComboSelection;
 
@@ -59,6 +64,8 @@ private Q_SLOTS:
     void twoSelectionsByNumber();
     void unnumberedChildrenAreNotReadButTheSaveNumbersItsOwn();
     void savesOfDifferentToolsKeepEachOther();
+    void savesAtOnceFromTwoProgramsKeepEachOther();
+    void lockHeldElsewhereFailsTheSaveInTime();
     void saveRepairsOnlyTheToolsElement();
     void otherFileForms_data();
     void otherFileForms();
@@ -580,6 +587,95 @@ void TestCrsXml::savesOfDifferentToolsKeepEachOther()
     QCOMPARE(qmtest::readFile(m_path), before);
 }
 
+namespace {
+
+constexpr int SAVES_PER_PROGRAM = 300;
+
+// Run as a child process by savesAtOnceFromTwoProgramsKeepEachOther: saves
+// the choice of the tool QM_CRS_SAVER_TOOL to QM_CRS_SAVER_FILE again and
+// again, System being the save's number. Before each save the file must
+// still hold the last choice this program saved: only this program writes
+// that element. Prints the saves that failed and those found lost.
+int saveRepeatedly(const QString& path, const QString& tool)
+{
+    const qm::readWriteCRSXMLFile xml;
+    int lost = 0;
+    int failed = 0;
+    for (int i = 1; i <= SAVES_PER_PROGRAM; ++i) {
+        if (i > 1) {
+            const auto read = xml.loadFile(path, tool, QString());
+            if (!read || read->size() != 1 || read->first().System != i - 1)
+                ++lost;
+        }
+        if (!xml.saveFile(path, tool, QString(), {{0, i, 374}}))
+            ++failed;
+    }
+    std::printf("\nfailed %d lost %d\n", failed, lost);
+    return 0;
+}
+
+} // namespace
+
+void TestCrsXml::savesAtOnceFromTwoProgramsKeepEachOther()
+{
+    // Before, a save read the file, changed its tool's element and wrote
+    // the file back with no lock: of two programs saving at once, one wrote
+    // back an older copy of the other's element, and a save that had been
+    // reported was lost (the last save of one program, every time in a loop
+    // of 300 saves each).
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const QStringList tools{QStringLiteral("PointScaleFactor"), QStringLiteral("LineScaleFactor")};
+    std::array<QProcess, 2> programs;
+    for (int k = 0; k < 2; ++k) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QM_CRS_SAVER_FILE"), m_path);
+        env.insert(QStringLiteral("QM_CRS_SAVER_TOOL"), tools[k]);
+        programs[k].setProcessEnvironment(env);
+        programs[k].start(QCoreApplication::applicationFilePath(), {});
+    }
+    for (int k = 0; k < 2; ++k) {
+        QVERIFY(programs[k].waitForFinished(120000));
+        const QByteArray output = programs[k].readAllStandardOutput();
+        QVERIFY2(programs[k].exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("\nfailed 0 lost 0\n"), qPrintable(tools[k] + QLatin1Char(':') + output));
+    }
+    for (const QString& tool : tools)
+        QCOMPARE(*m_xml.loadFile(m_path, tool, QString()),
+                 (QList<CrsComboSelection>{{0, SAVES_PER_PROGRAM, 374}}));
+}
+
+void TestCrsXml::lockHeldElsewhereFailsTheSaveInTime()
+{
+    // A program that holds the lock and does not let go: the save gives up
+    // after a few seconds, says why and leaves the file as it was.
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const QByteArray before = qmtest::readFile(m_path);
+    QString why;
+    {
+        const qm::FileLock elsewhere(m_path);
+        QVERIFY(elsewhere.held());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: another program")));
+        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
+        QCOMPARE(why, QStringLiteral("another program held its lock (%1.lock) for more than 5 seconds").arg(m_path));
+        QCOMPARE(qmtest::readFile(m_path), before);
+    }
+    // Let go, the lock file is gone.
+    QVERIFY(!QFileInfo::exists(qm::FileLock::lockPath(m_path)));
+
+    // Something other than a regular file in the lock file's place is
+    // neither waited on nor followed.
+    for (const char* kind : {"named pipe", "folder"}) {
+        const QString lockFile = qm::FileLock::lockPath(m_path);
+        QVERIFY(qmtest::makeNotRegularFile(lockFile, QString::fromLatin1(kind)));
+        qmtest::HangGuard guard(QStringLiteral("a lock file that is a ") + QString::fromLatin1(kind));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*not a regular file")));
+        QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
+        QCOMPARE(why, QStringLiteral("its lock file %1 is not a regular file").arg(lockFile));
+        QCOMPARE(qmtest::readFile(m_path), before);
+        QVERIFY(QFileInfo(lockFile).isDir() ? QDir(lockFile).removeRecursively() : QFile::remove(lockFile));
+    }
+}
+
 void TestCrsXml::saveRepairsOnlyTheToolsElement()
 {
     // The tool's element is gone (the file was edited after the start): the
@@ -760,5 +856,13 @@ void TestCrsXml::pipeIsNeverWaitedOn()
     QVERIFY(!QFileInfo(m_path).isFile() && QFileInfo::exists(m_path));
 }
 
-QTEST_GUILESS_MAIN(TestCrsXml)
+int main(int argc, char* argv[])
+{
+    if (const QString file = qEnvironmentVariable("QM_CRS_SAVER_FILE"); !file.isEmpty())
+        return saveRepeatedly(file, qEnvironmentVariable("QM_CRS_SAVER_TOOL"));
+    QCoreApplication app(argc, argv);
+    TestCrsXml test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_crsxml.moc"

@@ -1,4 +1,5 @@
 #include "config/readwriteXMLFile.h"
+#include "core/base/filelock.h"
 #include "core/compute/usersettings.h"
 #include "testsupport.h"
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void unparseableFileLoadsDefaults();
     void returnedMapFollowsTheObject();
     void textsXmlCannotCarryReadBack();
+    void lockHeldElsewhereFailsTheSaveInTime();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -230,6 +232,27 @@ void TestSettingsXml::saveWithMissingElementLeavesFileUntouched()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
     QVERIFY(!xml.saveFile(m_path, live));
     QCOMPARE(qmtest::readFile(m_path), text);
+}
+
+void TestSettingsXml::lockHeldElsewhereFailsTheSaveInTime()
+{
+    // The options are saved under the file's lock, as the tools' choices
+    // are: a program that holds it and does not let go fails the save after
+    // a few seconds, with the reason the box shows, and the file stays.
+    QVERIFY(qmtest::writeFile(m_path, golden()));
+    const qm::FileLock elsewhere(m_path);
+    QVERIFY(elsewhere.held());
+    qm::readWriteSETTINGSXMLFile xml;
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("DefaultGeoidModel"), 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*settings\\.xml: another program")));
+    QString why;
+    QVERIFY(!xml.saveFile(m_path, live, &why));
+    QCOMPARE(qmtest::readFile(m_path), golden());
+    QCOMPARE(qm::optionsNotSavedText(m_path, why),
+             QStringLiteral("The options could not be saved to %1: another program held its lock (%1.lock) for more "
+                            "than 5 seconds.")
+                 .arg(m_path));
 }
 
 // Files that users or other programs wrote in other forms: a root that

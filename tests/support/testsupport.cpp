@@ -1,8 +1,10 @@
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +22,62 @@
 #include <unistd.h>
 
 namespace qmtest {
+
+bool makeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+qint64 processStatusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).simplified().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool startMemoryMeasure(qint64 megabytes)
+{
+    if (megabytes > 0) {
+        const qint64 used = processStatusKb("VmSize:") * 1024;
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(used + megabytes * 1024 * 1024);
+        if (used <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return false;
+    }
+    // "5" sets the peak (VmHWM) back to the resident memory.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return true;
+}
+
+QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env)
+{
+    QProcess child;
+    QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : env)
+        vars.insert(name, value);
+    // Under AddressSanitizer freed memory is held back for a while.
+    vars.insert(QStringLiteral("ASAN_OPTIONS"),
+                vars.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
+    child.setProcessEnvironment(vars);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        QTest::qFail("the child process did not end", __FILE__, __LINE__);
+        return {};
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        QTest::qFail(("the child process failed: " + output).constData(), __FILE__, __LINE__);
+    return output;
+}
 
 QString resourcesDir() { return QStringLiteral(QM_RESOURCES_DIR); }
 QString testDataDir() { return QStringLiteral(QM_TEST_DATA_DIR); }

@@ -54,6 +54,26 @@ QStringList notRegularFileKinds();
 // to a device and a folder.
 void addUnreadableFileRows();
 
+// A file of `size` bytes that takes no room on the disk (truncate -s): its
+// bytes read as NUL. False when it cannot be made.
+bool makeSparseFile(const QString& path, qint64 size);
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:", "VmSize:"); -1
+// when it cannot be read.
+qint64 processStatusKb(const char* key);
+
+// For a test executable run as a child process of its own (memory measured
+// without the earlier tests'): limits the address space to what it has now
+// and `megabytes` more (RLIMIT_AS), when `megabytes` is above 0, and sets the
+// peak resident memory back to the present one. False when the limit could
+// not be set.
+bool startMemoryMeasure(qint64 megabytes);
+
+// Runs this test executable again as a child process with the variables
+// `env` added, and gives what it printed on standard output; an exit code
+// other than 0 or a child that does not end in two minutes fails the test.
+QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env);
+
 // Ends the test executable with a failure when what runs while it lives has
 // not ended after `seconds`: a reader that must never wait (on a pipe, on a
 // device) then fails the test instead of holding the run until its time

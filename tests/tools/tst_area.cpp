@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <shapefil.h>
 
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void columnPreselection();
     void csvLoad();
     void failedLoadKeepsThePolygonAndItsName();
+    void fileLargerThanMemoryIsRefusedFromItsSize();
     void computeProjectedSquare();
     void unitsReExpressTheStoredAreas();
     void ldpSquare();
@@ -295,6 +297,56 @@ void TestArea::failedLoadKeepsThePolygonAndItsName()
     QCOMPARE(t.boxes().size(), 3);
     QCOMPARE(t.dialog->lineEditFileName->text(), t.dir.filePath(QStringLiteral("square.csv")));
     QCOMPARE(t.dialog->coordinates().size(), 4);
+}
+
+namespace {
+
+// Run as a child process by fileLargerThanMemoryIsRefusedFromItsSize: the
+// window imports the file named by QM_AREA_IMPORT_FILE with 1 GiB of memory
+// beyond what it has, and prints the peak memory the import added and the
+// box it showed.
+int importAndReportMemory(const QString& path)
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+    Tool t;
+    t.rec.csvAnswers.enqueue(path);
+    if (!qmtest::startMemoryMeasure(1024)) {
+        std::printf("\nno memory limit\n");
+        return 1;
+    }
+    const qint64 before = qmtest::processStatusKb("VmRSS:");
+    t.dialog->openCSVFile();
+    std::printf("\nmemory %lld\nbox %s\nfile %s\n",
+                static_cast<long long>(qmtest::processStatusKb("VmHWM:") - before), qPrintable(t.lastBoxText()),
+                qPrintable(t.dialog->lineEditFileName->text()));
+    return 0;
+}
+
+} // namespace
+
+void TestArea::fileLargerThanMemoryIsRefusedFromItsSize()
+{
+    // Before, the whole size was allocated at the opening: a 2 GiB empty
+    // file (truncate -s 2G) froze the window for 9 to 17 s, took 2.16 GB
+    // and then said "Could not determine delimiter"; with less memory than
+    // that the program ended.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sparse.csv"));
+    QVERIFY(qmtest::makeSparseFile(path, qint64(2) << 30));
+    const QByteArray output = qmtest::runSelfAsChild({{QStringLiteral("QM_AREA_IMPORT_FILE"), path}});
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype at = output.lastIndexOf("\nmemory ");
+    QVERIFY2(at >= 0, output.constData());
+    const QList<QByteArray> lines = output.mid(at + 1).split('\n');
+    QVERIFY(lines.size() >= 3);
+    QCOMPARE(lines[1], "box " + QStringLiteral("The file is too large to be read into memory: %1.").arg(path).toUtf8());
+    // No file was taken in.
+    QCOMPARE(lines[2], QByteArray("file "));
+    const qint64 peakKb = lines[0].mid(7).toLongLong();
+    qDebug("peak %lld kB for a file of 2 GiB", static_cast<long long>(peakKb));
+    QVERIFY2(peakKb < 64 * 1024, lines[0].constData());
 }
 
 void TestArea::computeProjectedSquare()
@@ -797,5 +849,14 @@ void TestArea::readOnlyTargetIsRefusedBeforeAnyQuestion()
     QVERIFY(!QFile::exists(t.dir.filePath(QStringLiteral("parcel.shp"))));
 }
 
-QTEST_MAIN(TestArea)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (const QString file = qEnvironmentVariable("QM_AREA_IMPORT_FILE"); !file.isEmpty())
+        return importAndReportMemory(file);
+    TestArea test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_area.moc"

@@ -249,10 +249,9 @@ void EGMDialog::onAccept()
     QDialog::accept();
     if (!m_settingsxml || !QFileInfo::exists(m_xmlFile))
         return;
-    if (!m_settingsxml->saveFile(m_xmlFile, settings()))
-        interaction().critical(parentWidget(), QStringLiteral("Error"),
-                               QStringLiteral("The options could not be saved to %1.")
-                                   .arg(QDir::toNativeSeparators(m_xmlFile)));
+    QString why;
+    if (!m_settingsxml->saveFile(m_xmlFile, settings(), &why))
+        interaction().critical(parentWidget(), QStringLiteral("Error"), optionsNotSavedText(m_xmlFile, why));
 }
 
 void EGMDialog::onReject()

@@ -169,6 +169,10 @@ void TestGeoidCsv::unreadableInputNamesTheFile_data()
     // Before, a pipe held the batch until something wrote into it, and a
     // link to /dev/zero was read without end.
     qmtest::addUnreadableFileRows();
+    // Before, a 2 GiB empty file (truncate -s 2G) was read whole into one
+    // row before it was refused.
+    QTest::newRow("2 GiB of NUL bytes") << QStringLiteral("sparse")
+                                       << QStringLiteral("%1 is not a CSV text file: it holds NUL bytes.");
 }
 
 void TestGeoidCsv::unreadableInputNamesTheFile()
@@ -178,7 +182,8 @@ void TestGeoidCsv::unreadableInputNamesTheFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("points.csv"));
-    QVERIFY(qmtest::makeNotRegularFile(path, kind));
+    QVERIFY(kind == QStringLiteral("sparse") ? qmtest::makeSparseFile(path, qint64(2) << 30)
+                                             : qmtest::makeNotRegularFile(path, kind));
     qmtest::HangGuard guard(QStringLiteral("the geoid batch on a ") + QTest::currentDataTag());
     try {
         computeGeoidCsvFile(path, *m_egm96);

@@ -1,3 +1,4 @@
+#include "core/base/inputfile.h"
 #include "core/formats/csvreader.h"
 #include "testsupport.h"
 
@@ -81,8 +82,12 @@ private Q_SLOTS:
     void sampleCountsCharacters();
     void roundTrip_data();
     void roundTrip();
+    void piecesReadAsTheWhole_data();
+    void piecesReadAsTheWhole();
     void memoryAgainstFileSize_data();
     void memoryAgainstFileSize();
+    void judgedBeforeItIsRead_data();
+    void judgedBeforeItIsRead();
 };
 
 void TestCsvReader::files_data()
@@ -528,6 +533,74 @@ void TestCsvReader::roundTrip()
     }
 }
 
+void TestCsvReader::piecesReadAsTheWhole_data()
+{
+    // A row that stands across the end of the first piece of the file:
+    // its bytes, how many of them are in the first piece, and its middle
+    // cell as read.
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("CR LF cut after its CR") << QByteArray("\r\n") << QByteArray("X,\"a\r\nb\",1.5\r\n") << 5
+                                            << "a\nb";
+    QTest::newRow("CR line end at the cut") << QByteArray("\r") << QByteArray("X,a,1.5\r") << 8 << "a";
+    QTest::newRow("two-byte character cut") << QByteArray("\n") << QByteArray("X,Z\xC3\xBCrich,1.5\n") << 4
+                                            << u"Zürich"_qs;
+    QTest::newRow("three-byte character cut") << QByteArray("\n") << QByteArray("X,1\xE2\x82\xAC,1.5\n") << 5
+                                              << u"1€"_qs;
+    QTest::newRow("four-byte character cut") << QByteArray("\n") << QByteArray("X,\xF0\x9D\x94\xB8,1.5\n") << 3
+                                             << u"𝔸"_qs;
+    QTest::newRow("Latin-1 byte last in the piece") << QByteArray("\r\n") << QByteArray("X,13\xB0,1.5\r\n") << 5
+                                                    << u"13°"_qs;
+    QTest::newRow("quoted cell with a line end") << QByteArray("\n") << QByteArray("X,\"a\nb, \"\"c\"\"\",1.5\n") << 5
+                                                 << "a\nb, \"c\"";
+    // A byte-order mark counts at the start of the file only.
+    QTest::newRow("byte-order mark at the piece's start") << QByteArray("\n") << QByteArray("X,a\xEF\xBB\xBF b,1.5\n")
+                                                          << 3 << u"a\uFEFF b"_qs;
+}
+
+void TestCsvReader::piecesReadAsTheWhole()
+{
+    // A file is read a piece at a time; what stands across the end of a
+    // piece reads as it does in the whole text.
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, row);
+    QFETCH(int, before);
+    QFETCH(QString, cell);
+    const qint64 piece = qm::INPUT_PIECE_BYTES;
+    QByteArray bytes = "Name,North,East" + lineEnd;
+    Rows rows;
+    const auto addRow = [&](const QStringList& cells) {
+        bytes += cells.join(QLatin1Char(',')).toUtf8() + lineEnd;
+        rows.append(cells);
+    };
+    const QByteArray filler = "P0000000,1520000.123,670000.456" + lineEnd;
+    while (piece - before - bytes.size() > 2 * filler.size())
+        addRow({QStringLiteral("P%1").arg(rows.size(), 7, 10, QLatin1Char('0')), "1520000.123", "670000.456"});
+    // One row of the length that puts the row under test where it belongs.
+    const qsizetype pad = piece - before - bytes.size() - qsizetype(qstrlen("P,1.5,2.5")) - lineEnd.size();
+    QVERIFY(pad >= 0);
+    addRow({QStringLiteral("P") + QString(pad, QLatin1Char('x')), "1.5", "2.5"});
+    QCOMPARE(bytes.size() + before, piece);
+    bytes += row;
+    rows.append({"X", cell, "1.5"});
+    while (bytes.size() < 2 * piece + piece / 3)
+        addRow({QStringLiteral("P%1").arg(rows.size(), 7, 10, QLatin1Char('0')), "1520000.123", "670000.456"});
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pieces.csv"));
+    QVERIFY(qmtest::writeFile(path, bytes));
+    const qm::CsvContent content = qm::parseCSV(path);
+    QVERIFY(content.header);
+    QCOMPARE(content.headers, (QStringList{"Name", "North", "East"}));
+    QCOMPARE(content.data.rowCount(), rows.size());
+    const Rows read = content.data.toLists();
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        QVERIFY2(read[r] == rows[r], qPrintable(QStringLiteral("row %1: %2").arg(r).arg(read[r].join(u'|'))));
+}
+
 namespace {
 
 // AddressSanitizer's shadow memory and allocator add about a third to what
@@ -544,24 +617,18 @@ constexpr qint64 memoryFactor = 3;
 constexpr qint64 memoryFactor = 3;
 #endif
 
-// The resident memory of this process (VmRSS) or its peak (VmHWM), in kB.
-qint64 residentKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).simplified().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Run as a child process by memoryAgainstFileSize: reads the file named by
-// QM_CSV_MEMORY_FILE and prints the resident memory before and its peak
-// after, so that the earlier tests' memory does not count.
+// Run as a child process by memoryAgainstFileSize and judgedBeforeItIsRead:
+// reads the file named by QM_CSV_MEMORY_FILE and prints the resident memory
+// before and its peak after, so that the earlier tests' memory does not
+// count. With QM_CSV_MEMORY_LIMIT_MB the process may have no more than that
+// beyond its address space at the start (RLIMIT_AS).
 int readAndReportMemory(const QString& path)
 {
-    const qint64 before = residentKb("VmRSS:");
+    if (!qmtest::startMemoryMeasure(qEnvironmentVariableIntValue("QM_CSV_MEMORY_LIMIT_MB"))) {
+        std::printf("\nno memory limit\n");
+        return 1;
+    }
+    const qint64 before = qmtest::processStatusKb("VmRSS:");
     QByteArray outcome = "read";
     try {
         const qm::CsvContent content = qm::parseCSV(path);
@@ -570,8 +637,31 @@ int readAndReportMemory(const QString& path)
         outcome = e.message().toUtf8();
     }
     std::printf("\nmemory %lld %lld %s\n", static_cast<long long>(before),
-                static_cast<long long>(residentKb("VmHWM:")), outcome.constData());
+                static_cast<long long>(qmtest::processStatusKb("VmHWM:")), outcome.constData());
     return 0;
+}
+
+} // namespace
+
+namespace {
+
+// Reads `path` in a process of its own (readAndReportMemory), under a memory
+// limit of `limitMb` when it is not 0; compares the outcome and gives the
+// peak of the resident memory the reading added.
+void readInAChild(const QString& path, int limitMb, const QByteArray& outcome, qint64* peakKb)
+{
+    QList<QPair<QString, QString>> env{{QStringLiteral("QM_CSV_MEMORY_FILE"), path}};
+    if (limitMb > 0)
+        env.append({QStringLiteral("QM_CSV_MEMORY_LIMIT_MB"), QString::number(limitMb)});
+    const QByteArray output = qmtest::runSelfAsChild(env);
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype at = output.lastIndexOf("\nmemory ");
+    QVERIFY2(at >= 0, output.constData());
+    const QList<QByteArray> fields = output.mid(at + 8).trimmed().split(' ');
+    QVERIFY(fields.size() >= 3);
+    QCOMPARE(fields.mid(2).join(' '), outcome);
+    *peakKb = fields[1].toLongLong() - fields[0].toLongLong();
 }
 
 } // namespace
@@ -601,26 +691,47 @@ void TestCsvReader::memoryAgainstFileSize()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("big.csv"));
     QVERIFY(qmtest::writeFile(path, head + repeated.repeated((size - head.size()) / repeated.size())));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QM_CSV_MEMORY_FILE"), path);
-    // Under AddressSanitizer freed memory is held back for a while.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitCode(), 0);
-    const QByteArray output = child.readAllStandardOutput();
-    const qsizetype at = output.lastIndexOf("\nmemory ");
-    QVERIFY2(at >= 0, output.constData());
-    const QList<QByteArray> fields = output.mid(at + 8).trimmed().split(' ');
-    QVERIFY(fields.size() >= 3);
-    QCOMPARE(fields.mid(2).join(' '), outcome);
-    const qint64 peakKb = fields[1].toLongLong() - fields[0].toLongLong();
+    qint64 peakKb = 0;
+    readInAChild(path, 0, outcome, &peakKb);
+    if (QTest::currentTestFailed())
+        return;
     const qint64 fileKb = QFileInfo(path).size() / 1024;
     qDebug("peak %lld kB for a file of %lld kB", static_cast<long long>(peakKb), static_cast<long long>(fileKb));
     QVERIFY2(peakKb <= memoryFactor * fileKb, qPrintable(QStringLiteral("%1 kB").arg(peakKb)));
+}
+
+void TestCsvReader::judgedBeforeItIsRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<QString>("outcome");
+    // Before, the whole size was allocated at the opening and read: a
+    // 2 GiB file took 2.16 GB and 9 to 17 s before "Could not determine
+    // delimiter", and ended a program with less memory than that.
+    QTest::newRow("2 GiB, 1 GiB of memory") << (qint64(2) << 30) << 1024
+                                           << "The file is too large to be read into memory: %1.";
+    QTest::newRow("2 GiB of NUL bytes") << (qint64(2) << 30) << 0
+                                       << "%1 is not a CSV text file: it holds NUL bytes.";
+}
+
+void TestCsvReader::judgedBeforeItIsRead()
+{
+    // A large empty file (truncate -s 2G) is refused from its size, or from
+    // its first piece, with memory far below its size, in a process of its
+    // own.
+    QFETCH(qint64, size);
+    QFETCH(int, limitMb);
+    QFETCH(QString, outcome);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sparse.csv"));
+    QVERIFY(qmtest::makeSparseFile(path, size));
+    qint64 peakKb = 0;
+    readInAChild(path, limitMb, outcome.arg(path).toUtf8(), &peakKb);
+    if (QTest::currentTestFailed())
+        return;
+    qDebug("peak %lld kB for a file of %lld kB", static_cast<long long>(peakKb), static_cast<long long>(size / 1024));
+    QVERIFY2(peakKb <= 16 * 1024 * memoryFactor, qPrintable(QStringLiteral("%1 kB").arg(peakKb)));
 }
 
 int main(int argc, char* argv[])

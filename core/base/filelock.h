@@ -1,0 +1,63 @@
+#pragma once
+// An exclusive lock around the read, change and write of a file that more
+// than one running program changes (crs.xml, settings.xml), so that each
+// writer changes the latest file and no save that was reported is lost.
+//
+//   FileLock lock(path);   // throws FileLockError
+//   ... read path, change it, write it back ...
+//
+// The lock is flock(2) on "<path>.lock" beside the file, made for the lock
+// and removed as it is let go: the file itself cannot carry it, since a
+// save puts a new file in its place. Locks of programs that ended go with
+// them (a lock file they leave locks nothing).
+// A lock still held by another program after FILE_LOCK_WAIT_MS is not
+// waited for any longer: nothing waits without end. Where the lock file
+// cannot be made (a folder that does not exist or cannot be written) no lock
+// is held: the write that follows fails there as well, with its own reason.
+//
+// Unix calls (open, flock, unlink).
+
+#include "core/base/errors.h"
+
+#include <QString>
+
+namespace qm {
+
+// How long a writer waits for the lock of a file, in milliseconds.
+constexpr int FILE_LOCK_WAIT_MS = 5000;
+
+// A lock that could not be had. message() names the file; reason() is the
+// cause alone ("another program held its lock (<path>.lock) for more than 5
+// seconds", "its lock file <path>.lock is not a regular file").
+class FileLockError : public Error {
+public:
+    FileLockError(QString message, QString reason) : Error(std::move(message)), m_reason(std::move(reason)) {}
+    const QString& reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+class FileLock {
+public:
+    // Takes the lock of `path`, waiting at most `waitMs`. Throws
+    // FileLockError.
+    explicit FileLock(const QString& path, int waitMs = FILE_LOCK_WAIT_MS);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Whether the lock is held (false where the lock file cannot be made).
+    bool held() const { return m_fd >= 0; }
+    // The lock file of `path`: "<path>.lock".
+    static QString lockPath(const QString& path);
+
+private:
+    // Lets go of the lock; `remove` removes the lock file first.
+    void release(bool remove);
+
+    QString m_lockFile;
+    int m_fd = -1;
+};
+
+} // namespace qm
