@@ -192,8 +192,9 @@ void MyApp::InitGUI(double ratio)
     // reportSetAsideFiles() tells the user.
     const readWriteCRSXMLFile crsxml;
     std::optional<SetAsideFile> crsSetAside;
-    const bool crsOk = QFileInfo::exists(crsPath) ? crsxml.checkAndRepair(crsPath, COORREFSYS, &crsSetAside)
-                                                  : crsxml.createNewXMLFile(crsPath, COORREFSYS);
+    QString crsWhy;
+    const bool crsOk = QFileInfo::exists(crsPath) ? crsxml.checkAndRepair(crsPath, COORREFSYS, &crsSetAside, &crsWhy)
+                                                  : crsxml.createNewXMLFile(crsPath, COORREFSYS, &crsWhy);
     if (crsSetAside)
         setAsideFiles.append(*crsSetAside);
 
@@ -205,17 +206,23 @@ void MyApp::InitGUI(double ratio)
     if (settingsSetAside)
         setAsideFiles.append(*settingsSetAside);
     const bool settingsOk = settingsxml.written();
+    const QString settingsWhy = settingsxml.writeError();
     if (QFileInfo::exists(settingsPath))
         settingsxml.loadFile(settingsPath);
 
     // Carrying on would lose every option the user changes.
     QStringList failed;
-    if (!crsOk)
+    QStringList reasons;
+    if (!crsOk) {
         failed << QStringLiteral("crs.xml");
-    if (!settingsOk)
+        reasons << crsWhy;
+    }
+    if (!settingsOk) {
         failed << QStringLiteral("settings.xml");
+        reasons << settingsWhy;
+    }
     if (!failed.isEmpty())
-        throw DataDirectoryError(QDir::toNativeSeparators(respath), failed);
+        throw DataDirectoryError(QDir::toNativeSeparators(respath), failed, reasons);
 }
 
 void MyApp::reportSetAsideFiles()
@@ -247,14 +254,42 @@ DataDirectoryError::DataDirectoryError(const QString& message, const QString& fo
 {
 }
 
-DataDirectoryError::DataDirectoryError(const QString& folder, const QStringList& files)
-    : DataDirectoryError(QStringLiteral("%1 could not be written in %2; the data directory must be writable")
-                             .arg(files.join(QStringLiteral(" and ")), folder),
-                         folder,
-                         QStringLiteral("Quillmere cannot keep its settings in the folder\n\n%1\n\n"
-                                        "Please make this folder writable for your user account, then start "
-                                        "Quillmere again.")
-                             .arg(folder))
+namespace {
+
+// "crs.xml: <reason>" for each file whose reason is known, joined by
+// `separator` (a reason's closing period dropped where they run on).
+QString writeReasons(const QStringList& files, const QStringList& reasons, const QString& separator)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString reason = reasons.value(i).trimmed();
+        if (separator != QLatin1String("\n") && reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        if (!reason.isEmpty())
+            lines << QStringLiteral("%1: %2").arg(files[i], reason);
+    }
+    return lines.join(separator);
+}
+
+QString unwritableMessage(const QString& folder, const QStringList& files, const QStringList& reasons)
+{
+    const QString why = writeReasons(files, reasons, QStringLiteral("; "));
+    return QStringLiteral("%1 could not be written in %2; the data directory must be writable%3")
+        .arg(files.join(QStringLiteral(" and ")), folder, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+}
+
+QString unwritableBoxText(const QString& folder, const QStringList& files, const QStringList& reasons)
+{
+    const QString why = writeReasons(files, reasons, QStringLiteral("\n"));
+    return QStringLiteral("Quillmere cannot keep its settings in the folder\n\n%1\n\n%2Please make this folder "
+                          "writable for your user account, then start Quillmere again.")
+        .arg(folder, why.isEmpty() ? QString() : why + QStringLiteral("\n\n"));
+}
+
+} // namespace
+
+DataDirectoryError::DataDirectoryError(const QString& folder, const QStringList& files, const QStringList& reasons)
+    : DataDirectoryError(unwritableMessage(folder, files, reasons), folder, unwritableBoxText(folder, files, reasons))
 {
 }
 

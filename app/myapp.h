@@ -48,8 +48,10 @@ MainWindowSizes mainWindowSizes(double ratio);
 // every option the user changed would be lost at exit.
 class DataDirectoryError : public Error {
 public:
-    // `files` (crs.xml, settings.xml) could not be written in `folder`.
-    DataDirectoryError(const QString& folder, const QStringList& files);
+    // `files` (crs.xml, settings.xml) could not be written in `folder`;
+    // `reasons`, one per file where known (a lock another program holds, a
+    // full disk), are named with them.
+    DataDirectoryError(const QString& folder, const QStringList& files, const QStringList& reasons = {});
     // Something other than a regular file (a folder, a named pipe, a
     // device) stands where the configuration files `paths` belong.
     static DataDirectoryError notRegularFiles(const QString& folder, const QStringList& paths);

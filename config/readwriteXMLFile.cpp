@@ -417,29 +417,30 @@ bool underLock(const QString& filename, QString* why, Change change)
 
 // ---------------------------------------------------------------- crs.xml
 
-bool readWriteCRSXMLFile::createNewXMLFile(const QString& filename,
-                                           const QList<CoorRefSysEntry>& coorrefsys) const
+bool readWriteCRSXMLFile::createNewXMLFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
+                                           QString* why) const
 {
-    return underLock(filename, nullptr, [&] { return writeNewFile(filename, coorrefsys); });
+    return underLock(filename, why, [&] { return writeNewFile(filename, coorrefsys, why); });
 }
 
-bool readWriteCRSXMLFile::writeNewFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const
+bool readWriteCRSXMLFile::writeNewFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
+                                       QString* why) const
 {
     DocPtr doc = newDocument();
     xmlNode* root = xmlDocGetRootElement(doc.get());
     for (const auto& entry : coorrefsys)
         writeElement(root, entry.Name, entry.Tag, entry.CRSDefaults);
-    return writeDocument(doc.get(), filename);
+    return writeDocument(doc.get(), filename, why);
 }
 
 bool readWriteCRSXMLFile::checkAndRepair(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
-                                         std::optional<SetAsideFile>* setAsideFile) const
+                                         std::optional<SetAsideFile>* setAsideFile, QString* writeWhy) const
 {
     if (setAsideFile)
         setAsideFile->reset();
-    return underLock(filename, nullptr, [&] {
+    return underLock(filename, writeWhy, [&] {
         if (!QFileInfo::exists(filename))
-            return writeNewFile(filename, coorrefsys);
+            return writeNewFile(filename, coorrefsys, writeWhy);
         QString why;
         DocPtr doc = parseFile(filename, &why);
         if (!doc) {
@@ -448,7 +449,7 @@ bool readWriteCRSXMLFile::checkAndRepair(const QString& filename, const QList<Co
                 return false;
             if (setAsideFile)
                 *setAsideFile = moved;
-            return writeNewFile(filename, coorrefsys);
+            return writeNewFile(filename, coorrefsys, writeWhy);
         }
         xmlNode* root = xmlDocGetRootElement(doc.get());
         nameRoot(root);
@@ -456,7 +457,7 @@ bool readWriteCRSXMLFile::checkAndRepair(const QString& filename, const QList<Co
             if (!keyElement(root, entry.Name))
                 writeElement(root, entry.Name, entry.Tag, entry.CRSDefaults);
         }
-        return writeDocument(doc.get(), filename);
+        return writeDocument(doc.get(), filename, writeWhy);
     });
 }
 
@@ -749,7 +750,8 @@ void readWriteSETTINGSXMLFile::fillDefaults()
 const SettingsTextMap& readWriteSETTINGSXMLFile::createNewXMLFile(const QString& filename)
 {
     bool locked = false;
-    m_written = underLock(filename, nullptr, [&] {
+    m_writeError.clear();
+    m_written = underLock(filename, &m_writeError, [&] {
         locked = true;
         return writeNewFile(filename);
     });
@@ -765,7 +767,7 @@ bool readWriteSETTINGSXMLFile::writeNewFile(const QString& filename)
     for (const auto& d : QLMSETTINGS)
         writeElement(root, d.key, d.value);
     readElement(root);
-    return writeDocument(doc.get(), filename);
+    return writeDocument(doc.get(), filename, &m_writeError);
 }
 
 const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& filename,
@@ -774,7 +776,8 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
     if (setAsideFile)
         setAsideFile->reset();
     bool locked = false;
-    m_written = underLock(filename, nullptr, [&] {
+    m_writeError.clear();
+    m_written = underLock(filename, &m_writeError, [&] {
         locked = true;
         if (!QFileInfo::exists(filename))
             return writeNewFile(filename);
@@ -796,7 +799,7 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::checkAndRepair(const QString& f
                 writeElement(root, d.key, d.value);
         }
         readElement(root);
-        return writeDocument(doc.get(), filename);
+        return writeDocument(doc.get(), filename, &m_writeError);
     });
     if (!locked)
         fillDefaults();

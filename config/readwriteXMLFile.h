@@ -49,17 +49,20 @@ public:
     readWriteCRSXMLFile() = default;
 
     // Writes a new file from the entries' defaults, replacing any file of that
-    // name. False when the file could not be written.
-    bool createNewXMLFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const;
+    // name. False when the file could not be written, with the reason in
+    // `why` (the lock's, or the write's: "the file is read-only.").
+    bool createNewXMLFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
+                          QString* why = nullptr) const;
 
     // Names the root "root", appends the element of each entry that has none
     // (anywhere below the root) and writes the file back. A file that cannot
     // be parsed is set aside under the first name that holds nothing yet,
     // "<filename>.bad", "<filename>.bad.1", "<filename>.bad.2", ... (an
     // earlier copy is never replaced), told in `setAsideFile`, and re-created
-    // from the defaults. False when no usable file could be written.
+    // from the defaults. False when no usable file could be written, with
+    // the lock's or the write's reason in `writeWhy` where one is known.
     bool checkAndRepair(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys,
-                        std::optional<SetAsideFile>* setAsideFile = nullptr) const;
+                        std::optional<SetAsideFile>* setAsideFile = nullptr, QString* writeWhy = nullptr) const;
 
     // One tool's choice, all or nothing: for a tool with one choice (tag2
     // empty) a list of exactly one selection, otherwise one selection per
@@ -121,7 +124,7 @@ public:
 
 private:
     // createNewXMLFile with the lock held.
-    bool writeNewFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys) const;
+    bool writeNewFile(const QString& filename, const QList<CoorRefSysEntry>& coorrefsys, QString* why = nullptr) const;
 };
 
 // The settings map read from settings.xml: the keys of QLMSETTINGS in their
@@ -173,8 +176,10 @@ public:
     // produced (empty before). Each of them refills this one object and
     // returns it, so a holder of the reference sees the later contents.
     const SettingsTextMap& settings() const { return m_settings; }
-    // Whether the last createNewXMLFile or checkAndRepair wrote its file.
+    // Whether the last createNewXMLFile or checkAndRepair wrote its file,
+    // and if not, why, where the lock or the write said (else empty).
     bool written() const { return m_written; }
+    const QString& writeError() const { return m_writeError; }
 
     // Writes a new file from QLMSETTINGS, replacing any file of that name,
     // and returns the default texts (the empty text for PinMarkerFiles).
@@ -213,6 +218,7 @@ private:
     bool writeNewFile(const QString& filename);
     SettingsTextMap m_settings;
     bool m_written = false;
+    QString m_writeError;
 };
 
 } // namespace qm

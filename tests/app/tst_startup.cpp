@@ -4,6 +4,7 @@
 
 #include "app/myapp.h"
 #include "app/startup.h"
+#include "core/base/filelock.h"
 #include "core/compute/usersettings.h"
 #include "testsupport.h"
 #include "widgets/interaction.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void unwritableDataDirectoryIsShownInABox();
     void configFileNotRegularIsNamed_data();
     void configFileNotRegularIsNamed();
+    void configFileLockedElsewhereIsNamed();
 
 private:
     struct Run {
@@ -642,6 +644,38 @@ void TestStartup::configFileNotRegularIsNamed()
                             "stands where Quillmere keeps its settings.\n\nRemove or rename it, then start Quillmere "
                             "again: the file is made anew from the defaults.")
                  .arg(path));
+}
+
+void TestStartup::configFileLockedElsewhereIsNamed()
+{
+    // Another program holds crs.xml's lock through the whole wait: the start
+    // stops, and says which file and why, not only that the folder must be
+    // writable (the folder is).
+    QTemporaryDir dir(QStringLiteral(QM_BIN_DIR "/../apptest-XXXXXX"));
+    QString program;
+    QVERIFY(makeInstallation(dir, program));
+    const QString crs = dir.filePath(QStringLiteral("Resources/crs.xml"));
+    const qm::FileLock held(crs);
+    QVERIFY(held.held());
+    const Run run = runProgram(program, dir.path());
+    QVERIFY2(run.finished, qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+    const QString reason = QStringLiteral("crs.xml: another program held its lock (%1.lock) for more than 5 seconds")
+                               .arg(QDir::toNativeSeparators(crs));
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(crs));
+
+    // The box carries the same line.
+    qm::RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    qm::reportDataDirectoryError(qm::DataDirectoryError(dir.filePath(QStringLiteral("Resources")),
+                                                        {QStringLiteral("crs.xml"), QStringLiteral("settings.xml")},
+                                                        {reason.mid(9), QString()}));
+    const auto boxes = rec.calls(qm::RecordingInteraction::Call::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().message.text.contains(QStringLiteral("\n\n") + reason + QStringLiteral("\n\n")),
+             qPrintable(boxes.first().message.text));
+    QVERIFY(!boxes.first().message.text.contains(QStringLiteral("settings.xml:")));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
