@@ -28,6 +28,10 @@ QString shownPath(const QString& path)
 // they are written.
 constexpr qint64 READ_CHUNK = qint64(1) << 18;
 constexpr qsizetype WRITE_CHUNK = qsizetype(1) << 20;
+// The longest row the batch holds while it looks for the row's end: a row
+// is a longitude, a latitude and what follows them, never megabytes, and a
+// file of one endless line is refused without being held whole.
+constexpr qsizetype MAX_ROW_BYTES = qsizetype(1) << 24;
 
 // Where the rows of the file end, found on its bytes as readCsvTable
 // reads the decoded text (comma, double quote, a doubled quote inside quotes
@@ -201,8 +205,13 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
         scanned = ends.stopped();
         if (atEnd)
             cut = buffer.size();
-        if (cut <= 0)
+        if (cut <= 0) {
+            if (buffer.size() > MAX_ROW_BYTES)
+                rowError(inputPath, i + 1,
+                         QStringLiteral("the row is longer than %1 MiB; a row holds the longitude and the latitude.")
+                             .arg(MAX_ROW_BYTES >> 20));
             continue;
+        }
         // Whole rows only. A piece after the first is decoded behind the line
         // end before it, so that bytes at its start read as they would in
         // the whole text (a byte-order mark is skipped at the start of the

@@ -133,6 +133,10 @@ void TestGeoidCsv::badRowStopsTheFile_data()
                                           << "longitude 180.5 is not between -180° and 180°.";
     QTest::newRow("longitude beyond -180") << QByteArray("-181,0\n") << 1
                                            << "longitude -181 is not between -180° and 180°.";
+    // Before, a row without an end was held whole, however large the file,
+    // before it was refused.
+    QTest::newRow("row of 17 MiB") << QByteArray("100,13\n100,13,") + QByteArray(17 << 20, 'a') + "\n" << 2
+                                   << "the row is longer than 16 MiB";
 }
 
 void TestGeoidCsv::badRowStopsTheFile()
