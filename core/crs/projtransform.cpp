@@ -178,7 +178,13 @@ ProjectionParameters hotineVariantBFromA(const EllipsoidParameters& ellipsoid, c
         QStringLiteral("+proj=longlat +a=%1 +b=%2 +no_defs").arg(formatFixed(ellipsoid.a, 6), formatFixed(ellipsoid.b, 6)));
     const QList<double> a = variantA.numbers();
     const PlanePoint2D centre = transformChecked(geographic, projected, a[3], a[2]);
-    return ProjectionParameters({a[2], a[3], a[4], a[5], a[6], centre.x, centre.y});
+    // Variant B without a false origin places the centre at (0, 0), except
+    // where PROJ's variant B has its seam through the centre (an azimuth of
+    // -90 or 270 degrees): the shift is taken between the two as they are.
+    const ProjObject unshifted =
+        createProj4sLDP(9815, ellipsoid, ProjectionParameters({a[2], a[3], a[4], a[5], a[6], 0.0, 0.0}));
+    const PlanePoint2D origin = transformChecked(geographic, unshifted, a[3], a[2]);
+    return ProjectionParameters({a[2], a[3], a[4], a[5], a[6], centre.x - origin.x, centre.y - origin.y});
 }
 
 } // namespace qm
