@@ -2,6 +2,7 @@
 
 #include "core/crs/ellipsoidheight.h"
 #include "core/base/errors.h"
+#include "core/base/numbers.h"
 #include "core/crs/geoid.h"
 #include "core/crs/scaledispatch.h"
 #include "core/crs/systempath.h"
@@ -115,6 +116,21 @@ LDPDistortion computeLDPDistortion(const ResolvedDatum& datum, const LDPDistorti
         transformBetweenSets(geographic, SetCoordinates::Geographic, ldp, SetCoordinates::Grid, input.lon, input.lat);
     d.easting = grid.x;
     d.northing = grid.y;
+    // The labels promise the centre at the easting and northing typed for
+    // it. With an azimuth of -90 or 270 degrees PROJ's oblique Mercator has
+    // its seam through the centre and puts it half a world away: such a
+    // definition places no point where a surveyor expects it.
+    if (input.type == LDPProjectionType::ObliqueMercator) {
+        const PlanePoint2D centre = transformBetweenSets(geographic, SetCoordinates::Geographic, ldp,
+                                                         SetCoordinates::Grid, input.params.number(1),
+                                                         input.params.number(0));
+        const double off = std::hypot(centre.x - input.params.number(5), centre.y - input.params.number(6));
+        if (!(off <= 0.001))
+            throw ComputationError(QStringLiteral("The oblique Mercator does not place its projection center at the "
+                                                  "easting and northing typed for it (PROJ puts it %1 m away), as "
+                                                  "happens with an azimuth of initial line of -90 or 270 degrees.")
+                                       .arg(formatFixed(off, 3)));
+    }
 
     const std::optional<double> k =
         computeLDPGridScaleFactor(ldpMethodCode(input.type), ellipsoid, input.params, input.lat, input.lon);
