@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::optional<QList<CrsComboSelection>>& read = repairedChoices[i];
         fuzz::require(read && read->size() == entry.CRSDefaults.size(), "a tool read no choice for a side");
         fuzz::require(crs.saveToolChoice(crsPath, entry.Name, entry.Tag, *read), "a tool's choice could not be saved");
-        const auto saved = crs.loadFile(crsPath, entry.Name, entry.Tag);
-        fuzz::require(saved && saved->mid(0, read->size()) == *read, "a saved choice reads back otherwise");
+        // Read back as the tool reads it: its own sides only (a damaged
+        // child numbered beyond them is no choice of the tool's).
+        const auto saved = crs.loadToolChoices(crsPath, entry);
+        fuzz::require(saved && *saved == *read, "a saved choice reads back otherwise");
     }
     fuzz::require(toolChoices(crs, crsPath) == repairedChoices, "the saves changed another tool's choice");
 
