@@ -76,7 +76,18 @@ std::optional<qint64> cgroupLeft()
         const QString dir = QStringLiteral("/sys/fs/cgroup") + QString::fromUtf8(line.mid(3)).trimmed();
         bool okMax = false, okCurrent = false;
         const qint64 max = systemText(dir + QStringLiteral("/memory.max")).trimmed().toLongLong(&okMax);
-        const qint64 current = systemText(dir + QStringLiteral("/memory.current")).trimmed().toLongLong(&okCurrent);
+        qint64 current = systemText(dir + QStringLiteral("/memory.current")).trimmed().toLongLong(&okCurrent);
+        // The group's use counts the page cache of files read before, which
+        // the kernel gives back as soon as memory is wanted: the inactive
+        // part of it is no memory in use.
+        for (const QByteArray& stat : systemText(dir + QStringLiteral("/memory.stat")).split('\n')) {
+            if (!stat.startsWith("inactive_file "))
+                continue;
+            bool ok = false;
+            const qint64 cache = stat.mid(14).trimmed().toLongLong(&ok);
+            if (ok)
+                current = std::max<qint64>(0, current - cache);
+        }
         if (okMax && okCurrent) // "max" reads as no number: no limit
             return std::max<qint64>(0, max - current);
     }
