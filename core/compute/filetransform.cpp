@@ -393,10 +393,7 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
         // A Transverse Mercator target gives no factor for a point beyond its
         // usable range: its coordinates there are not to be trusted either.
         if (m_factors->limitedToZone() && (!row.scaleFactor || !row.convergence))
-            throw ComputationError(QStringLiteral("Latitude %1, longitude %2 lies outside the usable range of the "
-                                                  "Transverse Mercator target (more than 3,900 km from its "
-                                                  "central meridian)")
-                                       .arg(shortestFloatText(at.y), shortestFloatText(at.x)));
+            throw ComputationError(outsideTMRangeMessage(at.y, at.x));
         if ((row.scaleFactor && !std::isfinite(*row.scaleFactor))
             || (row.convergence && !std::isfinite(*row.convergence)))
             throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value"));

@@ -1,8 +1,10 @@
 #include "core/compute/pointtransform.h"
 
 #include "core/geodesy/angleformat.h"
+#include "core/base/constants.h"
 #include "core/base/numbers.h"
 #include "core/crs/scaledispatch.h"
+#include "core/geodesy/scalefactors.h"
 
 #include <cmath>
 
@@ -64,6 +66,13 @@ GridFactors gridFactors(const QString& dbCoorSysFile, const QString& dbLDPUserFi
                         double lat, double lon)
 {
     return gridFactors(prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, system), lat, lon);
+}
+
+QString outsideTMRangeMessage(double lat, double lon)
+{
+    return QStringLiteral("Latitude %1, longitude %2 lies outside the usable range of the Transverse Mercator target "
+                          "(more than 3,900 km from its central meridian)")
+        .arg(shortestFloatText(lat), shortestFloatText(lon));
 }
 
 QString scaleFactorText(std::optional<double> factor, int decimals)
@@ -142,7 +151,13 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
         // place a point its grid point is the image of another one, whose
         // factors exist.
         const PlanePoint2D at = m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start;
-        r.targetFactors = gridFactors(m_targetDispatch->get(), at.y, at.x);
+        const std::optional<PreparedScaleDispatch>& dispatch = m_targetDispatch->get();
+        r.targetFactors = gridFactors(dispatch, at.y, at.x);
+        if (dispatch && dispatch->limitedToZone() && (!r.targetFactors.scaleFactor || !r.targetFactors.convergence)) {
+            const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
+            if (!(chordLength(radius, r.targetLonLat.y, r.targetLonLat.x, at.y, at.x) <= TM_ROUND_TRIP_TOLERANCE))
+                throw ComputationError(outsideTMRangeMessage(at.y, at.x));
+        }
     } else {
         r.targetLonLat = m_geographicToGeographic->get().forward(start);
     }

@@ -21,6 +21,14 @@
 // non-finite result) or Error (the factor lookups and formulas), and the
 // panels stay as they were.
 //
+// A Transverse Mercator target refuses a point (ComputationError,
+// outsideTMRangeMessage) that it gives no factors for and whose grid point,
+// brought back to the target's latitude and longitude, lies more than 1 mm
+// (TM_ROUND_TRIP_TOLERANCE) from the point itself: near the equator about a
+// quarter turn from the central meridian PROJ's grid point there is the image
+// of another point, thousands of kilometres away. A point beyond the usable
+// range that PROJ does place keeps its coordinates, without factors.
+//
 // Factors: "pcs" uses the set's ellipsoid (the enlarged one on the scaled
 // datum, else the datum's), "ldp" the stored LDP; convergence in radians. A
 // method without a formula gives no value ("Unsupported").
@@ -79,6 +87,10 @@ std::optional<PreparedScaleDispatch> prepareGridDispatch(const QString& dbCoorSy
                                                          const PanelSystem& system);
 // Both factors from a prepared dispatch (none: nothing).
 GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, double lat, double lon);
+
+// Why a point's Transverse Mercator coordinates are refused: (lat, lon) in
+// degrees on the target's datum.
+QString outsideTMRangeMessage(double lat, double lon);
 
 // The word shown where a method has no formula.
 inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");

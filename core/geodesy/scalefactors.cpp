@@ -135,9 +135,8 @@ double longitudeDifference(double lon, double cm)
     return (d < 0 ? d + 360.0 : d) - 180.0;
 }
 
-// The straight-line distance between two points on the sphere of radius
-// `radius` (degrees): well defined at a pole, whatever its longitude, and
-// across the 180th meridian.
+} // namespace
+
 double chordLength(double radius, double lat1, double lon1, double lat2, double lon2)
 {
     const double p1 = rad(lat1), l1 = rad(lon1), p2 = rad(lat2), l2 = rad(lon2);
@@ -146,8 +145,6 @@ double chordLength(double radius, double lat1, double lon1, double lat2, double 
     const double dz = std::sin(p1) - std::sin(p2);
     return radius * std::sqrt(dx * dx + dy * dy + dz * dz);
 }
-
-} // namespace
 
 // --- Transverse Mercator ----------------------------------------------------
 

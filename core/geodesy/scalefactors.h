@@ -68,6 +68,11 @@ namespace qm {
 inline constexpr double TM_MAX_DISTANCE_FROM_CM = 3'900'000.0; // metres, |x| from the CM
 inline constexpr double TM_ROUND_TRIP_TOLERANCE = 0.001;         // metres, forward then inverse
 
+// The straight-line distance between two points on the sphere of radius
+// `radius` (latitudes and longitudes in degrees): well defined at a pole,
+// whatever its longitude, and across the 180th meridian.
+double chordLength(double radius, double lat1, double lon1, double lat2, double lon2);
+
 struct TMPointFactors {
     double k = 0.0;
     double gamma = 0.0; // radians

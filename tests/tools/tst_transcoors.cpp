@@ -481,66 +481,97 @@ void TestTransCoors::unsupportedMethod()
 
 void TestTransCoors::farFromTheCentralMeridian_data()
 {
+    QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QString>("lon");
     QTest::addColumn<double>("e");
     QTest::addColumn<double>("n");
     QTest::addColumn<QString>("k");
     QTest::addColumn<QString>("convergence");
+    // Empty: the point is refused with this text, and k and convergence are
+    // not looked at.
+    QTest::addColumn<QString>("refusal");
     // 23.75N 100.5E lies 169.5 degrees of longitude from the central meridian
     // of UTM 19S, past the pole, but only 1,074 km from it on the grid: its
     // factors are shown (before: "Unsupported"; earlier still 32.29).
     //   echo 23.75 100.5 | cs2cs -f %.6f EPSG:4326 EPSG:32719 -> 1574104.803062 27329439.632491
     //   echo "23.75 100.5" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
     //   -> 1074104.8030619696 17329439.6324908175 175.7304012865361926 1.0138840162036773
-    QTest::newRow("far side, 1,074 km") << "23.75" << "100.5" << 1574104.803062 << 27329439.632491 << "1.0138840162"
-                                        << "175.7304012865";
-    // 4,000 km west of the central meridian on the grid: PROJ's coordinates,
-    // no factors.
+    QTest::newRow("far side, 1,074 km") << "32719" << "23.75" << "100.5" << 1574104.803062 << 27329439.632491
+                                        << "1.0138840162" << "175.7304012865" << "";
+    // 4,000 km west of the central meridian on the grid, a point PROJ places
+    // (its grid point comes back to it): PROJ's coordinates, no factors.
     //   echo "-4000000 15000000" | TransverseMercatorProj -r -l -69 -k 0.9996 -p 12
     //   -> 36.060261354594523 154.424573814232929
     //   echo 36.060261354594523 154.424573814232929 | cs2cs -f %.6f EPSG:4326 EPSG:32719
     //   -> -3500000.000000 25000000.000000
-    QTest::newRow("4,000 km") << "36.060261354594523" << "154.424573814232929" << -3500000.0 << 25000000.0
-                              << "Unsupported" << "Unsupported";
+    //   and back: cs2cs -f %.9f EPSG:32719 EPSG:4326 -> 36.060261355 154.424573814
+    QTest::newRow("4,000 km") << "32719" << "36.060261354594523" << "154.424573814232929" << -3500000.0
+                              << 25000000.0 << "Unsupported" << "Unsupported" << "";
     // 10 m inside 3,900 km, 88.6 degrees of longitude away: placed.
     //   echo 57.006571561208347 19.646381092002514 | cs2cs -f %.6f EPSG:4326 EPSG:32719
     //   -> 4399990.000000 19900000.000000
     //   echo "57.006571561208347 19.646381092002514" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
     //   -> 3899990.0000000005 9899999.9999999981 88.3875915539406094 1.1911584975659473
-    QTest::newRow("3,899.99 km, 88.6 deg away") << "57.006571561208347" << "19.646381092002514" << 4399990.0
-                                                << 19900000.0 << "1.1911584976" << "88.3875915539";
-    // Near the equator 86.2 degrees away the exact projection puts the point
-    // 22,132 km out (TransverseMercatorProj -l -69 -k 0.9996 -> x
-    // 22131832.057, k 14.27); its series, and so PROJ, a small easting
-    // (E -1603014.067), and the factors were shown as k 696.03 and a
-    // convergence of 173 degrees. PROJ's coordinates, no factors.
-    QTest::newRow("band near the equator, 22,132 km") << "1" << "17.2" << qQNaN() << qQNaN() << "Unsupported"
-                                                      << "Unsupported";
+    QTest::newRow("3,899.99 km, 88.6 deg away") << "32719" << "57.006571561208347" << "19.646381092002514"
+                                                << 4399990.0 << 19900000.0 << "1.1911584976" << "88.3875915539"
+                                                << "";
+    // Near the equator about a quarter turn from the central meridian PROJ's
+    // grid point is the image of another point, and the point is refused as
+    // the file transformation refuses it. Before, its coordinates were shown
+    // (first with k 696.03 and a convergence of 173 degrees, then without
+    // factors).
+    // 86.2 degrees away the exact projection puts 1N 17.2E 22,132 km out
+    // (TransverseMercatorProj -l -69 -k 0.9996 -> x 22131832.057, k 14.27);
+    //   echo 1 17.2 | cs2cs -f %.6f EPSG:4326 EPSG:32719 -> -1603014.067015 25907302.461067
+    //   and back: cs2cs -f %.9f EPSG:32719 EPSG:4326 -> 34.728171128 133.766788772,
+    //   12,347,837 m away (GeodSolve -i).
+    const QString outside = QStringLiteral(" lies outside the usable range of the Transverse Mercator target (more "
+                                           "than 3,900 km from its central meridian)");
+    QTest::newRow("band near the equator, 22,132 km") << "32719" << "1" << "17.2" << 0.0 << 0.0 << "" << ""
+                                                      << QStringLiteral("Latitude 1.0, longitude 17.2") + outside;
+    //   echo -1.03398282 -89.1294413 | cs2cs -f %.6f EPSG:4326 EPSG:32760 -> 2970866.669424 3093780.838078
+    //   and back: cs2cs -f %.9f EPSG:32760 EPSG:4326 -> -55.376604851 -142.568885859,
+    //   7,698,991 m away (GeodSolve -i).
+    QTest::newRow("band near the equator, UTM 60S")
+        << "32760" << "-1.03398282" << "-89.1294413" << 0.0 << 0.0 << "" << ""
+        << QStringLiteral("Latitude -1.03398282, longitude -89.1294413") + outside;
 }
 
 void TestTransCoors::farFromTheCentralMeridian()
 {
+    QFETCH(QString, system);
     QFETCH(QString, lat);
     QFETCH(QString, lon);
     QFETCH(double, e);
     QFETCH(double, n);
     QFETCH(QString, k);
     QFETCH(QString, convergence);
+    QFETCH(QString, refusal);
     Tool t;
     t.show();
     preciseSettings(t);
     t.choose(0, QStringLiteral("gcs"), 6326);
-    t.choose(1, QStringLiteral("pcs"), 6326, QStringLiteral("32719"));
+    t.choose(1, QStringLiteral("pcs"), 6326, system);
     t.panel(0).lineEditLat->setText(lat);
     t.panel(0).lineEditLong->setText(lon);
-    t.dialog->pushButtonProj1ToProj2->click();
-    QVERIFY(transtest::boxes(t.rec).isEmpty());
+    // A result of an earlier point on the target panel.
     const TransformPanel& p = t.panel(1);
-    if (!std::isnan(n)) {
-        QVERIFY2(std::abs(number(p.lineEditN) - n) < 0.001, qPrintable(p.lineEditN->text()));
-        QVERIFY2(std::abs(number(p.lineEditE) - e) < 0.001, qPrintable(p.lineEditE->text()));
+    p.lineEditName->setText(QStringLiteral("old"));
+    p.lineEditN->setText(QStringLiteral("1520582.494"));
+    p.lineEditSF->setText(QStringLiteral("0.999"));
+    t.dialog->pushButtonProj1ToProj2->click();
+    const auto shown = transtest::boxes(t.rec);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
+        QCOMPARE(shown[0].message.text, refusal);
+        QCOMPARE(t.texts(1), QStringList(7, QString()));
+        return;
     }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).message.text));
+    QVERIFY2(std::abs(number(p.lineEditN) - n) < 0.001, qPrintable(p.lineEditN->text()));
+    QVERIFY2(std::abs(number(p.lineEditE) - e) < 0.001, qPrintable(p.lineEditE->text()));
     QCOMPARE(p.lineEditSF->text(), k);
     QCOMPARE(p.lineEditConv->text(), convergence);
 }
