@@ -820,12 +820,21 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::loadFile(const QString& filenam
 
 bool readWriteSETTINGSXMLFile::saveFile(const QString& filename, const UserSettings& settings, QString* why) const
 {
-    // Read, changed and written under the lock, as crs.xml is.
+    return saveFile(filename, settings, settings.keys(), why);
+}
+
+bool readWriteSETTINGSXMLFile::saveFile(const QString& filename, const UserSettings& settings,
+                                        const QStringList& keys, QString* why) const
+{
+    if (keys.isEmpty())
+        return true;
+    // Read, changed and written under the lock, as crs.xml is: the elements
+    // of other keys are those of the latest file, not this program's copy.
     return underLock(filename, why, [&] {
         DocPtr doc = parseForSave(filename, QStringLiteral("settings not saved"), why);
         if (!doc)
             return false;
-        if (!updateElement(xmlDocGetRootElement(doc.get()), settings)) {
+        if (!updateElement(xmlDocGetRootElement(doc.get()), settings, keys)) {
             if (why)
                 *why = QStringLiteral("the file lacks an element of the options");
             return false;
@@ -843,10 +852,11 @@ const SettingsTextMap& readWriteSETTINGSXMLFile::readElement(const xmlNode* root
     return m_settings;
 }
 
-bool readWriteSETTINGSXMLFile::updateElement(xmlNode* root, const UserSettings& settings) const
+bool readWriteSETTINGSXMLFile::updateElement(xmlNode* root, const UserSettings& settings,
+                                             const QStringList& keys) const
 {
-    for (const QString& key : settings.keys()) {
-        if (!isPlainName(key)) {
+    for (const QString& key : keys) {
+        if (!isPlainName(key) || !settings.contains(key)) {
             qWarning().noquote() << QStringLiteral("settings.xml: invalid key %1; settings not saved").arg(key);
             return false;
         }

@@ -203,11 +203,17 @@ public:
     // result is false. A failure gives its reason in `why` ("the file is
     // read-only.", the lock's reason). The object's map is left alone.
     bool saveFile(const QString& filename, const UserSettings& settings, QString* why = nullptr) const;
+    // The same for the elements of `keys` only: every other element keeps
+    // what the file holds when the lock is taken, so a key that another
+    // program saved meanwhile stays as it saved it. No key writes nothing.
+    bool saveFile(const QString& filename, const UserSettings& settings, const QStringList& keys,
+                  QString* why = nullptr) const;
 
     // The reading step: fills and returns the object's map.
     const SettingsTextMap& readElement(const xmlNode* root);
-    // The changing step of saveFile; false when a key has no element.
-    bool updateElement(xmlNode* root, const UserSettings& settings) const;
+    // The changing step of saveFile, for `keys`; false when a key has no
+    // element.
+    bool updateElement(xmlNode* root, const UserSettings& settings, const QStringList& keys) const;
     // Appends the element `tag` with the text form of `value` to the root.
     void writeElement(xmlNode* root, const QString& tag, const QVariant& value) const;
 

@@ -610,11 +610,29 @@ void OptionSettingsDialog::onAccepted()
         acceptedValues = widgetValues();
         readSettingValues();
         emit settingsChanged(userSettings);
+        // Only the options whose text differs from what this program last
+        // read or wrote are written (those this OK changed, and a stored text
+        // the widgets could not show): another program may have saved other
+        // options since, and they stay as it saved them.
+        QStringList keys{QStringLiteral("PinMarkerFiles")};
+        for (const KeyWidget& kw : keyWidgets())
+            keys.append(kw.key);
+        QStringList changed;
+        for (const QString& key : keys) {
+            if (!settings.contains(key) || settings.value(key) != settingValueText(userSettings.value(key)))
+                changed.append(key);
+        }
         // The new options are in use either way; a file that cannot be
         // written is said, so the user knows they will be lost at exit.
+        if (!QFileInfo::exists(xmlFile))
+            return;
         QString why;
-        if (QFileInfo::exists(xmlFile) && !settingsxml.saveFile(xmlFile, userSettings, &why))
+        if (!settingsxml.saveFile(xmlFile, userSettings, changed, &why)) {
             interaction().critical(parentWidget(), QStringLiteral("Error"), optionsNotSavedText(xmlFile, why));
+            return;
+        }
+        for (const QString& key : changed)
+            settings.set(key, settingValueText(userSettings.value(key)));
     } catch (const std::exception& e) {
         qWarning("Settings could not be taken: %s", e.what());
     }

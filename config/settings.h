@@ -6,11 +6,14 @@
 // settingsChanged. Nothing copies the live settings: every holder sees an
 // accepted change at once.
 //
-// The stored texts of settings.xml are read once, in the constructor, and
-// only fill the widgets. Only accepted values reach the live settings: OK
-// takes the widgets, getSettings() gives the values of the last OK (or of the
-// start), and Cancel, Escape and the close button put the widgets back to
-// those values. settings.xml is written only at OK and only when it exists.
+// The stored texts of settings.xml are read once, in the constructor; they
+// fill the widgets and tell OK which elements differ. Only accepted values
+// reach the live settings: OK takes the widgets, getSettings() gives the
+// values of the last OK (or of the start), and Cancel, Escape and the close
+// button put the widgets back to those values. settings.xml is written only
+// at OK and only when it exists, and then only the elements whose text
+// differs from what this dialog last read or wrote: the others stay as the
+// latest writer left them.
 
 #include "config/readwriteXMLFile.h"
 #include "core/compute/usersettings.h"
@@ -98,7 +101,8 @@ public:
     readWriteSETTINGSXMLFile settingsxml;
     QString xmlFile;
     QStringList fmarkers;
-    SettingsTextMap settings; // the stored texts, taken once
+    // The stored texts: those read at the start, then those OK wrote.
+    SettingsTextMap settings;
 
     // The frame.
     QTabWidget* tab_widget = nullptr;

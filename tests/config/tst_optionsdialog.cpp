@@ -187,6 +187,7 @@ private Q_SLOTS:
     void getSettingsIsOneObject();
     void okRefillsAnnouncesThenWrites();
     void okWithoutFileWritesNothing();
+    void okKeepsWhatAnotherProgramSaved();
     void okSaysWhenTheFileCannotBeWritten();
     void okSaysWhenTheOptionsCannotBeSaved_data();
     void okSaysWhenTheOptionsCannotBeSaved();
@@ -800,14 +801,17 @@ void TestOptionsDialog::storedGeoidModelIsIgnored()
     QCOMPARE(s.intValue("GeoidModel"), 0);
     QCOMPARE(s.boolValue("UseDarkTheme"), false);
 
-    // The geoid tool sets it in the live settings; a refill keeps it and OK
-    // writes it.
+    // The geoid tool sets it in the live settings and a refill keeps it; OK
+    // leaves both elements to their own writers (the geoid tool writes the
+    // model at its own OK).
     s.setValue("GeoidModel", 3);
     QCOMPARE(d.getSettings().intValue("GeoidModel"), 3);
+    d.spinBoxHeight->setValue(1);
     d.buttonBox->button(QDialogButtonBox::Ok)->click();
     qm::readWriteSETTINGSXMLFile xml;
-    QCOMPARE(xml.loadFile(file).value("GeoidModel"), OptText("3"));
-    QCOMPARE(xml.loadFile(file).value("UseDarkTheme"), OptText("False"));
+    QCOMPARE(xml.loadFile(file).value("ElevationDecimal"), OptText("1"));
+    QCOMPARE(xml.loadFile(file).value("GeoidModel"), OptText("4"));
+    QCOMPARE(xml.loadFile(file).value("UseDarkTheme"), OptText("True"));
 }
 
 // ---------------------------------------------------------------------------
@@ -906,6 +910,45 @@ void TestOptionsDialog::okWithoutFileWritesNothing()
         QVERIFY(!QFile::exists(dir + "/settings.xml"));
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
     }
+}
+
+// Two programs started on one settings.xml. Before: the OK of the first
+// wrote back every option it held, and the second program's saved change
+// was lost.
+void TestOptionsDialog::okKeepsWhatAnotherProgramSaved()
+{
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    const QString file = dir + "/settings.xml";
+    OptionSettingsDialog first(nullptr, 1.0, dir);
+    OptionSettingsDialog second(nullptr, 1.0, dir);
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+
+    second.spinBoxHeight->setValue(5);
+    second.colorBtnLineColorGE->setColor(std::nullopt);
+    second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    first.spinBoxArea->setValue(4);
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
+    qm::readWriteSETTINGSXMLFile xml;
+    QCOMPARE(xml.loadFile(file).value("ElevationDecimal"), OptText("5"));
+    QCOMPARE(xml.loadFile(file).value("GEDrawLineColor"), OptText());
+    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("4"));
+    QVERIFY(xml.loadFile(file).value("PinMarkerFiles")->startsWith("['" + first.fmarkers.first()));
+
+    // An OK without edits writes nothing; a change back to the value the
+    // program read at its start is written all the same.
+    const QByteArray saved = qmtest::readFile(file);
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(qmtest::readFile(file), saved);
+    second.spinBoxArea->setValue(2);
+    second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    first.spinBoxArea->setValue(3);
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("3"));
+    QCOMPARE(xml.loadFile(file).value("ElevationDecimal"), OptText("5"));
+    QCOMPARE(first.getSettings().intValue("ElevationDecimal"), 3); // its own copy
+    QVERIFY(recorder.calls().isEmpty());
 }
 
 void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()

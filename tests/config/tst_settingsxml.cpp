@@ -43,6 +43,8 @@ private Q_SLOTS:
     void saveLiveSettings();
     void clearedColourReadsBackAsNoValue();
     void saveWithMissingElementLeavesFileUntouched();
+    void savesOfNamedKeysKeepEachOther();
+    void saveOfNamedKeysRefusesAnUnknownKey();
     void otherFileForms_data();
     void otherFileForms();
     void loadSaveRoundTripIsByteIdentical();
@@ -231,6 +233,51 @@ void TestSettingsXml::saveWithMissingElementLeavesFileUntouched()
     live.setValue(QStringLiteral("DefaultGeoidModel"), 1); // a key before the missing one
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no element GEDrawArea")));
     QVERIFY(!xml.saveFile(m_path, live));
+    QCOMPARE(qmtest::readFile(m_path), text);
+}
+
+// Two programs, each with its own copy of the options read at its start:
+// each save changes its own elements of the latest file. Before: the later
+// save wrote back every key from its copy, and the other program's reported
+// save was lost.
+void TestSettingsXml::savesOfNamedKeysKeepEachOther()
+{
+    qm::readWriteSETTINGSXMLFile xml;
+    xml.createNewXMLFile(m_path);
+    qm::UserSettings first;  // started first, its geoid tool open
+    qm::UserSettings second; // its options dialog changes a precision
+
+    second.setValue(QStringLiteral("ElevationDecimal"), 5);
+    second.setValue(QStringLiteral("GEDrawLineColor"), QVariant()); // cleared
+    QVERIFY(qm::readWriteSETTINGSXMLFile().saveFile(
+        m_path, second, {QStringLiteral("ElevationDecimal"), QStringLiteral("GEDrawLineColor")}));
+    first.setValue(QStringLiteral("GeoidModel"), 3);
+    QVERIFY(qm::readWriteSETTINGSXMLFile().saveFile(m_path, first, {QStringLiteral("GeoidModel")}));
+
+    QByteArray expected = golden();
+    expected.replace("<ElevationDecimal>3</ElevationDecimal>", "<ElevationDecimal>5</ElevationDecimal>");
+    expected.replace("<GEDrawLineColor>#ffff7f</GEDrawLineColor>", "<GEDrawLineColor/>");
+    expected.replace("<GeoidModel>0</GeoidModel>", "<GeoidModel>3</GeoidModel>");
+    expected.replace("<PinMarkerFiles></PinMarkerFiles>", "<PinMarkerFiles/>");
+    QCOMPARE(qmtest::readFile(m_path), expected);
+
+    // No key leaves the file as it is, even one that cannot be read.
+    QVERIFY(qmtest::writeFile(m_path, "<root"));
+    QVERIFY(xml.saveFile(m_path, first, QStringList()));
+    QCOMPARE(qmtest::readFile(m_path), QByteArray("<root"));
+}
+
+void TestSettingsXml::saveOfNamedKeysRefusesAnUnknownKey()
+{
+    // An element the file holds that is no option is never written over.
+    QByteArray text = golden();
+    text.replace("</root>", "  <OldKey>7</OldKey>\n</root>");
+    QVERIFY(qmtest::writeFile(m_path, text));
+    qm::UserSettings live;
+    live.setValue(QStringLiteral("GeoidModel"), 2);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("invalid key OldKey; settings not saved")));
+    QVERIFY(!qm::readWriteSETTINGSXMLFile().saveFile(m_path, live,
+                                                     {QStringLiteral("GeoidModel"), QStringLiteral("OldKey")}));
     QCOMPARE(qmtest::readFile(m_path), text);
 }
 

@@ -144,6 +144,7 @@ private slots:
     void gridProblemsEmptyTheResult();
     void modelIsRememberedForTheRun();
     void okWritesSettingsFile();
+    void okKeepsWhatAnotherProgramSaved();
     void csvFileFromChooser();
     void csvBadRowLeavesNoOutput_data();
     void csvBadRowLeavesNoOutput();
@@ -373,6 +374,28 @@ void TestEgm::okWritesSettingsFile()
         u.dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
         QVERIFY(!QFileInfo::exists(u.dir.filePath(QStringLiteral("settings.xml"))));
     }
+}
+
+// Another program saved its options after this one started. Before: OK
+// wrote back every option of this program's copy, and the other program's
+// saved change was lost.
+void TestEgm::okKeepsWhatAnotherProgramSaved()
+{
+    Tool t(true);
+    const QString file = t.dir.filePath(QStringLiteral("settings.xml"));
+    t.show();
+    UserSettings other;
+    other.setValue(QStringLiteral("ElevationDecimal"), 6);
+    QVERIFY(readWriteSETTINGSXMLFile().saveFile(file, other, {QStringLiteral("ElevationDecimal")}));
+    QByteArray expected = qmtest::readFile(file);
+    QVERIFY(expected.contains("<GeoidModel>0</GeoidModel>"));
+    expected.replace("<GeoidModel>0</GeoidModel>", "<GeoidModel>2</GeoidModel>");
+
+    t.dialog->comboBoxEGM->setCurrentIndex(2);
+    t.dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(qmtest::readFile(file), expected);
+    QCOMPARE(t.settings().intValue(QStringLiteral("ElevationDecimal")), 3);
+    QVERIFY(t.boxes().isEmpty());
 }
 
 void TestEgm::csvFileFromChooser()

@@ -249,8 +249,10 @@ void EGMDialog::onAccept()
     QDialog::accept();
     if (!m_settingsxml || !QFileInfo::exists(m_xmlFile))
         return;
+    // Only the model is this window's: the other options in the file may
+    // have been saved since by another program and stay as it saved them.
     QString why;
-    if (!m_settingsxml->saveFile(m_xmlFile, settings(), &why))
+    if (!m_settingsxml->saveFile(m_xmlFile, settings(), {QStringLiteral("GeoidModel")}, &why))
         interaction().critical(parentWidget(), QStringLiteral("Error"), optionsNotSavedText(m_xmlFile, why));
 }
 

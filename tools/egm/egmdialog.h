@@ -3,8 +3,8 @@
 // every point of CSV files, in one of the six geoid models (core/crs/geoid.h).
 // The point can be stored in the points database, filled by dropping a
 // stored point, shown on a map page or saved as a KML file. The chosen model
-// is kept in the live settings under GeoidModel, and OK writes the settings
-// to settings.xml when that file exists.
+// is kept in the live settings under GeoidModel, and OK writes that one
+// element of settings.xml when the file exists.
 
 #include "core/crs/geoid.h"
 #include "widgets/tooldialog.h"
