@@ -38,7 +38,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -184,7 +184,7 @@ int windowBench(int argc, char** argv)
     const long rssB = peakRssKiB();
     // The window must have run the transformation of (a), row for row.
     bool same = rec.calls(RecordingInteraction::Call::MessageBox).isEmpty() && dialog.transcoors().size() == std::size_t(n)
-                && !dialog.tableViewOutput->item(n - 1, 3)->text().isEmpty();
+                && !dialog.tableViewOutput->model()->index(n - 1, 3).data().toString().isEmpty();
     for (std::size_t i = 0; same && i < std::size_t(n); ++i) {
         const TransformedRow& w = dialog.transcoors()[i];
         const TransformedRow& r = result->rows[i];
