@@ -157,6 +157,8 @@ private slots:
     void exportGeographicTwoColumns();
     void exportNames();
     void exportFailureKeepsFile();
+    void largeFileUnderLimit_data();
+    void largeFileUnderLimit();
 };
 
 void TestFileTransformDialog::crsXmlRestoreAndSave()
@@ -1085,6 +1087,64 @@ void TestFileTransformDialog::exportFailureKeepsFile()
              QStringList());
 }
 
-QTEST_MAIN(TestFileTransformDialog)
+namespace {
+
+// Run as a child process by largeFileUnderLimit: the window imports the file
+// named by QM_FT_LIMITED_FILE with the whole address space limited to
+// QM_FT_ADDRESS_SPACE bytes, and says what it shows (the rows held, which
+// both tables must show).
+int importUnderLimit(const QString& path)
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+    Tool t;
+    if (!qmtest::limitAddressSpace(qEnvironmentVariable("QM_FT_ADDRESS_SPACE").toLongLong())) {
+        std::printf("\nno memory limit\n");
+        return 1;
+    }
+    t.load(path);
+    // The rows held, when both tables show them.
+    const qint64 held = t.d().coordinates().size();
+    const bool shown = held == 0 || (t.output()->rowCount() == held && t.d().tableViewInput->model()->rowCount() == held);
+    qmtest::printImportOutcome(t.boxes().isEmpty() ? QString() : t.boxes().last().message.text,
+                               t.d().lineEditFileName->text(), shown ? held : -1);
+    return 0;
+}
+
+} // namespace
+
+void TestFileTransformDialog::largeFileUnderLimit_data()
+{
+    qmtest::addLargeFileRows();
+}
+
+void TestFileTransformDialog::largeFileUnderLimit()
+{
+    // A 400 MB file of 12.46 million points ended the window with signal
+    // 11 under 2 and 2.5 GiB (an item per cell of the output table), and
+    // the reader's unchecked reservation under 0.8 GiB. Now the window
+    // judges what it will hold before its tables are built: every file is
+    // taken in whole or refused with the box, both tables empty.
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    qint64 rows = 0;
+    const QString path = qmtest::largeCsvFile(kind, &rows);
+    QVERIFY(!path.isEmpty());
+    const QByteArray output = qmtest::runSelfAsChild(
+        {{QStringLiteral("QM_FT_LIMITED_FILE"), path}, {QStringLiteral("QM_FT_ADDRESS_SPACE"), QString::number(limit)}});
+    if (QTest::currentTestFailed())
+        return;
+    qDebug("%s", qmtest::checkLoadedOrRefused(output, path, rows).constData());
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (const QString file = qEnvironmentVariable("QM_FT_LIMITED_FILE"); !file.isEmpty())
+        return importUnderLimit(file);
+    TestFileTransformDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "moc_utm2geo_fixture.cpp"
 #include "tst_ftranscoors.moc"
