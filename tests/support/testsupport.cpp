@@ -70,14 +70,17 @@ QString largeCsvFile(const QString& kind, qint64* rows)
     return made[kind].first;
 }
 
-void addLargeFileRows()
+bool addLargeFileRows()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<qint64>("limit");
+    if (processStatusKb("VmSize:") > 4 * 1024 * 1024)
+        return false;
     for (const char* kind : {"cell-dense", "many rows"})
         for (const qint64 tenthsGiB : {8, 15, 25})
             QTest::addRow("%s, %.1f GiB", kind, tenthsGiB / 10.0)
                 << QString::fromLatin1(kind) << tenthsGiB * (qint64(1) << 30) / 10;
+    return true;
 }
 
 bool limitAddressSpace(qint64 bytes)

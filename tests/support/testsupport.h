@@ -79,8 +79,10 @@ bool startMemoryMeasure(qint64 megabytes);
 QString largeCsvFile(const QString& kind, qint64* rows = nullptr);
 // The rows of a test that reads or imports each large file under each of
 // the address-space limits 0.8, 1.5 and 2.5 GiB: the columns "kind" and
-// "limit" (bytes).
-void addLargeFileRows();
+// "limit" (bytes). False, with no rows, when this process's address space
+// is already larger than the limits allow (AddressSanitizer's shadow
+// memory): the test is then to be skipped.
+bool addLargeFileRows();
 // For a child process: limits its whole address space to `bytes`, as
 // `prlimit --as` does for a program. False when the limit cannot be set.
 bool limitAddressSpace(qint64 bytes);

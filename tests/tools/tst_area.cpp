@@ -374,7 +374,8 @@ int importUnderLimit(const QString& path)
 
 void TestArea::largeFileUnderLimit_data()
 {
-    qmtest::addLargeFileRows();
+    if (!qmtest::addLargeFileRows())
+        QSKIP("The address space is larger than the limits already (AddressSanitizer).");
 }
 
 void TestArea::largeFileUnderLimit()

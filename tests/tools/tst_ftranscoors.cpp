@@ -1114,7 +1114,8 @@ int importUnderLimit(const QString& path)
 
 void TestFileTransformDialog::largeFileUnderLimit_data()
 {
-    qmtest::addLargeFileRows();
+    if (!qmtest::addLargeFileRows())
+        QSKIP("The address space is larger than the limits already (AddressSanitizer).");
 }
 
 void TestFileTransformDialog::largeFileUnderLimit()

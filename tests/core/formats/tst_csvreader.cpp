@@ -761,7 +761,8 @@ int readUnderLimit(const QString& path)
 
 void TestCsvReader::largeFileUnderLimit_data()
 {
-    qmtest::addLargeFileRows();
+    if (!qmtest::addLargeFileRows())
+        QSKIP("The address space is larger than the limits already (AddressSanitizer).");
 }
 
 void TestCsvReader::largeFileUnderLimit()
