@@ -83,11 +83,34 @@ bool addLargeFileRows()
     return true;
 }
 
-bool limitAddressSpace(qint64 bytes)
+void runLargeFileUnderLimit()
 {
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    qint64 rows = 0;
+    const QString path = largeCsvFile(kind, &rows);
+    QVERIFY(!path.isEmpty());
+    const QByteArray output = runSelfAsChild(
+        {{QStringLiteral("QM_LIMITED_FILE"), path}, {QStringLiteral("QM_ADDRESS_SPACE"), QString::number(limit)}});
+    if (QTest::currentTestFailed())
+        return;
+    qDebug("%s", checkLoadedOrRefused(output, path, rows).constData());
+}
+
+QString limitedFile()
+{
+    return qEnvironmentVariable("QM_LIMITED_FILE");
+}
+
+bool limitAddressSpace()
+{
+    const qint64 bytes = qEnvironmentVariable("QM_ADDRESS_SPACE").toLongLong();
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    const bool set = bytes > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    if (!set)
+        std::printf("\nno memory limit\n");
+    return set;
 }
 
 void printImportOutcome(const QString& box, const QString& file, qint64 rows)

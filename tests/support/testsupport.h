@@ -83,9 +83,19 @@ QString largeCsvFile(const QString& kind, qint64* rows = nullptr);
 // is already larger than the limits allow (AddressSanitizer's shadow
 // memory): the test is then to be skipped.
 bool addLargeFileRows();
-// For a child process: limits its whole address space to `bytes`, as
-// `prlimit --as` does for a program. False when the limit cannot be set.
-bool limitAddressSpace(qint64 bytes);
+// A test of the rows of addLargeFileRows: runs this test executable again
+// as a child process with the file's path in QM_LIMITED_FILE and the limit
+// in QM_ADDRESS_SPACE, and checks what it says (checkLoadedOrRefused). The
+// main() of the executable runs the child's side when QM_LIMITED_FILE is
+// set (limitedFile()): limitAddressSpace() first, then the read or the
+// Import, then printImportOutcome().
+void runLargeFileUnderLimit();
+// In the child: the file to read or import; empty when not a child of
+// runLargeFileUnderLimit.
+QString limitedFile();
+// In the child: limits its whole address space to QM_ADDRESS_SPACE bytes,
+// as `prlimit --as` does for a program. False when the limit cannot be set.
+bool limitAddressSpace();
 // For a child process: prints what it holds after reading or importing a
 // large file, for checkLoadedOrRefused: the box shown (none when empty), the
 // file name shown and the rows held.

@@ -353,18 +353,16 @@ void TestArea::fileLargerThanMemoryIsRefusedFromItsSize()
 
 namespace {
 
-// Run as a child process by largeFileUnderLimit: the window imports the file
-// named by QM_AREA_LIMITED_FILE with the whole address space limited to
-// QM_AREA_ADDRESS_SPACE bytes, and says what it shows.
+// Run as a child process by largeFileUnderLimit (through
+// qmtest::runLargeFileUnderLimit): the window imports the file under the
+// address-space limit and says what it shows.
 int importUnderLimit(const QString& path)
 {
     qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
     Tool t;
     t.rec.csvAnswers.enqueue(path);
-    if (!qmtest::limitAddressSpace(qEnvironmentVariable("QM_AREA_ADDRESS_SPACE").toLongLong())) {
-        std::printf("\nno memory limit\n");
+    if (!qmtest::limitAddressSpace())
         return 1;
-    }
     t.dialog->openCSVFile();
     qmtest::printImportOutcome(t.lastBoxText(), t.dialog->lineEditFileName->text(), t.dialog->coordinates().size());
     return 0;
@@ -383,16 +381,7 @@ void TestArea::largeFileUnderLimit()
     // The reader's unchecked reservation ended the window's Import of the
     // cell-dense file with signal 11 under 0.8 GiB. Now every file is
     // taken in or refused with the box.
-    QFETCH(QString, kind);
-    QFETCH(qint64, limit);
-    qint64 rows = 0;
-    const QString path = qmtest::largeCsvFile(kind, &rows);
-    QVERIFY(!path.isEmpty());
-    const QByteArray output = qmtest::runSelfAsChild(
-        {{QStringLiteral("QM_AREA_LIMITED_FILE"), path}, {QStringLiteral("QM_AREA_ADDRESS_SPACE"), QString::number(limit)}});
-    if (QTest::currentTestFailed())
-        return;
-    qDebug("%s", qmtest::checkLoadedOrRefused(output, path, rows).constData());
+    qmtest::runLargeFileUnderLimit();
 }
 
 void TestArea::computeProjectedSquare()
@@ -901,7 +890,7 @@ int main(int argc, char* argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     if (const QString file = qEnvironmentVariable("QM_AREA_IMPORT_FILE"); !file.isEmpty())
         return importAndReportMemory(file);
-    if (const QString file = qEnvironmentVariable("QM_AREA_LIMITED_FILE"); !file.isEmpty())
+    if (const QString file = qmtest::limitedFile(); !file.isEmpty())
         return importUnderLimit(file);
     TestArea test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1089,18 +1089,16 @@ void TestFileTransformDialog::exportFailureKeepsFile()
 
 namespace {
 
-// Run as a child process by largeFileUnderLimit: the window imports the file
-// named by QM_FT_LIMITED_FILE with the whole address space limited to
-// QM_FT_ADDRESS_SPACE bytes, and says what it shows (the rows held, which
-// both tables must show).
+// Run as a child process by largeFileUnderLimit (through
+// qmtest::runLargeFileUnderLimit): the window imports the file under the
+// address-space limit and says what it shows (the rows held, which both
+// tables must show).
 int importUnderLimit(const QString& path)
 {
     qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
     Tool t;
-    if (!qmtest::limitAddressSpace(qEnvironmentVariable("QM_FT_ADDRESS_SPACE").toLongLong())) {
-        std::printf("\nno memory limit\n");
+    if (!qmtest::limitAddressSpace())
         return 1;
-    }
     t.load(path);
     // The rows held, when both tables show them.
     const qint64 held = t.d().coordinates().size();
@@ -1125,23 +1123,14 @@ void TestFileTransformDialog::largeFileUnderLimit()
     // the reader's unchecked reservation under 0.8 GiB. Now the window
     // judges what it will hold before its tables are built: every file is
     // taken in whole or refused with the box, both tables empty.
-    QFETCH(QString, kind);
-    QFETCH(qint64, limit);
-    qint64 rows = 0;
-    const QString path = qmtest::largeCsvFile(kind, &rows);
-    QVERIFY(!path.isEmpty());
-    const QByteArray output = qmtest::runSelfAsChild(
-        {{QStringLiteral("QM_FT_LIMITED_FILE"), path}, {QStringLiteral("QM_FT_ADDRESS_SPACE"), QString::number(limit)}});
-    if (QTest::currentTestFailed())
-        return;
-    qDebug("%s", qmtest::checkLoadedOrRefused(output, path, rows).constData());
+    qmtest::runLargeFileUnderLimit();
 }
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    if (const QString file = qEnvironmentVariable("QM_FT_LIMITED_FILE"); !file.isEmpty())
+    if (const QString file = qmtest::limitedFile(); !file.isEmpty())
         return importUnderLimit(file);
     TestFileTransformDialog test;
     QTEST_SET_MAIN_SOURCE_PATH

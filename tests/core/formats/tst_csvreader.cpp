@@ -738,16 +738,13 @@ void TestCsvReader::judgedBeforeItIsRead()
 
 namespace {
 
-// Run as a child process by largeFileUnderLimit: reads the file named by
-// QM_CSV_LIMITED_FILE with the whole address space limited to
-// QM_CSV_ADDRESS_SPACE bytes, and says what it holds (see
-// qmtest::checkLoadedOrRefused).
+// Run as a child process by largeFileUnderLimit (through
+// qmtest::runLargeFileUnderLimit): reads the file under the address-space
+// limit and says what it holds.
 int readUnderLimit(const QString& path)
 {
-    if (!qmtest::limitAddressSpace(qEnvironmentVariable("QM_CSV_ADDRESS_SPACE").toLongLong())) {
-        std::printf("\nno memory limit\n");
+    if (!qmtest::limitAddressSpace())
         return 1;
-    }
     try {
         const qm::CsvContent content = qm::parseCSV(path);
         qmtest::printImportOutcome(QString(), path, content.data.rowCount());
@@ -771,23 +768,14 @@ void TestCsvReader::largeFileUnderLimit()
     // reserve wrote through a null pointer where memory could not give it,
     // and the cell-dense file ended the reader with signal 11 under 450 and
     // 600 MB. Now every file is read or refused with the message.
-    QFETCH(QString, kind);
-    QFETCH(qint64, limit);
-    qint64 rows = 0;
-    const QString path = qmtest::largeCsvFile(kind, &rows);
-    QVERIFY(!path.isEmpty());
-    const QByteArray output = qmtest::runSelfAsChild(
-        {{QStringLiteral("QM_CSV_LIMITED_FILE"), path}, {QStringLiteral("QM_CSV_ADDRESS_SPACE"), QString::number(limit)}});
-    if (QTest::currentTestFailed())
-        return;
-    qDebug("%s", qmtest::checkLoadedOrRefused(output, path, rows).constData());
+    qmtest::runLargeFileUnderLimit();
 }
 
 int main(int argc, char* argv[])
 {
     if (const QString file = qEnvironmentVariable("QM_CSV_MEMORY_FILE"); !file.isEmpty())
         return readAndReportMemory(file);
-    if (const QString file = qEnvironmentVariable("QM_CSV_LIMITED_FILE"); !file.isEmpty())
+    if (const QString file = qmtest::limitedFile(); !file.isEmpty())
         return readUnderLimit(file);
     QCoreApplication app(argc, argv);
     TestCsvReader test;
