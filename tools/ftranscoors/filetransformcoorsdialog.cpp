@@ -512,13 +512,14 @@ void FileTransformCoorsDialog::openCSVFile()
             m_run.reset();
         };
         // A file too large for the window leaves no file, not half of one.
-        // The earlier file's tables and results go first; the file is then
-        // judged by what the window will hold for it beside its cells,
-        // before any table is built.
+        // The earlier file's results go first; the file is then judged by
+        // what the window will hold for it beside its cells, before any
+        // table is built.
         takeInFile(
             *file,
             [&] {
-                takeIn(QString(), CsvContent());
+                m_output->setAppendedText({}); // it shares the results
+                m_run.reset();
                 requireMemoryFor(*file, qint64(csv.data.rowCount()) * ROW_BYTES);
                 takeIn(*file, csv);
             },
