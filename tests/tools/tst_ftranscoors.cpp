@@ -950,6 +950,11 @@ void TestFileTransformDialog::exportWorkbook()
     QCOMPARE(sheet->cell("B6").style.fontSize, 10.0);
     QCOMPARE(sheet->cell("B6").style.bottom, QStringLiteral("thin"));
     QCOMPARE(sheet->maxRow, 10);
+    // Every cell of the workbook is what the table shows (columns A to G,
+    // the file's three and the four written).
+    for (int r = 0; r < t.output()->rowCount(); ++r)
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(sheet->cell(QChar(u'A' + c) + QString::number(r + 5)).text, t.out(r, c));
 
     const QList<double> widths{10, 16, 16, 22, 22, 22, 22};
     for (int c = 1; c <= 7; ++c)
