@@ -19,7 +19,10 @@
 //   bench_filetransform --window [points]   (offscreen)
 //     (b) end to end in the tool window, from the CSV file to the filled
 //         output table, checked row for row against the core step, and the
-//         workbook export from the window; peak memory growth per row.
+//         workbook export from the window (1,000,000 points by default);
+//         peak memory growth per row, and the window's memory above the
+//         window at rest at the import and after the run, against the goal
+//         of 250 bytes a row.
 // See bench/pairs.h for what is printed.
 
 #include "bench/pairs.h"
@@ -38,7 +41,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +75,31 @@ QString perRow(long kib, int n)
     return formatFixed(kib * 1024.0 / n, 0) + QStringLiteral(" bytes/row");
 }
 
+// The resident memory now and its peak since the last call, in KiB
+// (/proc/self/status); the peak is then set back to the present.
+struct Resident {
+    long now = 0;
+    long peak = 0;
+};
+
+Resident residentSinceLast()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                r.now = line.mid(6).simplified().split(' ').first().toLong();
+            else if (line.startsWith("VmHWM:"))
+                r.peak = line.mid(6).simplified().split(' ').first().toLong();
+        }
+    }
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return r;
+}
+
 // The bench's points, as a CSV file with a header for the project and as
 // "lat lon" lines for cs2cs.
 bool writeInputs(const QString& csvPath, const QString& cs2csPath, int n)
@@ -99,7 +127,7 @@ int windowBench(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int n = app.arguments().size() > 2 ? app.arguments()[2].toInt() : 100000;
+    const int n = app.arguments().size() > 2 ? app.arguments()[2].toInt() : 1000000;
     if (n <= 0) {
         print(QStringLiteral("usage: bench_filetransform --window [points]"));
         return 2;
@@ -173,18 +201,21 @@ int windowBench(int argc, char** argv)
     dialog.comboBoxSystemOutput->setCurrentIndex(dialog.comboBoxSystemOutput->findData(32647));
     QCoreApplication::processEvents();
     const long rssBeforeB = peakRssKiB();
+    const Resident rest = residentSinceLast();
     t.restart();
     rec.csvAnswers.enqueue(csvPath);
     dialog.openCSVFile();
     QCoreApplication::processEvents();
     const qint64 loadNs = t.nsecsElapsed();
+    const Resident imported = residentSinceLast();
     dialog.transformFilesCoordinates();
     QCoreApplication::processEvents();
     const qint64 endNs = t.nsecsElapsed();
+    const Resident ran = residentSinceLast();
     const long rssB = peakRssKiB();
     // The window must have run the transformation of (a), row for row.
     bool same = rec.calls(RecordingInteraction::Call::MessageBox).isEmpty() && dialog.transcoors().size() == std::size_t(n)
-                && !dialog.tableViewOutput->item(n - 1, 3)->text().isEmpty();
+                && !dialog.tableViewOutput->model()->index(n - 1, 3).data().toString().isEmpty();
     for (std::size_t i = 0; same && i < std::size_t(n); ++i) {
         const TransformedRow& w = dialog.transcoors()[i];
         const TransformedRow& r = result->rows[i];
@@ -223,6 +254,19 @@ int windowBench(int argc, char** argv)
     print(QStringLiteral("export time / (b) time:    ") + formatFixed(double(exportNs) / endNs, 2));
     print(QStringLiteral("peak memory growth: (a) ") + perRow(rssA - rssBeforeA, n) + QStringLiteral(", (b) ")
           + perRow(rssB - std::max(rssBeforeB, rssA), n) + QStringLiteral(", (c) ") + perRow(rssC - rssB, n));
+    // The window's memory above the window at rest (file shown, nothing
+    // loaded), against the goal of 250 bytes a row, and beside it the
+    // file's own bytes a row.
+    const auto againstGoal = [&](long kib) {
+        const double bytes = kib * 1024.0 / n;
+        return formatFixed(bytes, 0) + QStringLiteral(" (") + formatFixed(bytes / 250.0, 2) + QStringLiteral(" of the goal)");
+    };
+    print(QStringLiteral("window memory above rest, bytes a row (goal at most 250; the file has ")
+          + formatFixed(double(QFileInfo(csvPath).size()) / n, 0) + QStringLiteral("):"));
+    print(QStringLiteral("  import: peak ") + againstGoal(imported.peak - rest.now) + QStringLiteral(", held ")
+          + againstGoal(imported.now - rest.now));
+    print(QStringLiteral("  run:    peak ") + againstGoal(ran.peak - rest.now) + QStringLiteral(", held ")
+          + againstGoal(ran.now - rest.now));
     return 0;
 }
 

@@ -10,15 +10,19 @@ void CsvTableModel::setEmpty(int rows, const QStringList& headers)
 {
     beginResetModel();
     m_headers = headers;
+    m_appended.clear();
+    m_appendedText = nullptr;
     m_rows = CsvTable();
     m_emptyRows = std::max(rows, 0);
     endResetModel();
 }
 
-void CsvTableModel::setTable(const QStringList& headers, CsvTable rows)
+void CsvTableModel::setTable(const QStringList& headers, CsvTable rows, const QStringList& appended)
 {
     beginResetModel();
     m_headers = headers;
+    m_appended = appended;
+    m_appendedText = nullptr;
     m_rows = std::move(rows);
     m_emptyRows = 0;
     endResetModel();
@@ -38,6 +42,15 @@ void CsvTableModel::setHeaders(const QStringList& headers)
         emit headerDataChanged(Qt::Horizontal, 0, before - 1);
 }
 
+void CsvTableModel::setAppendedText(AppendedText text)
+{
+    m_appendedText = std::move(text);
+    const int first = int(m_headers.size());
+    if (!m_appended.isEmpty() && rowCount() > 0)
+        emit dataChanged(index(0, first), index(rowCount() - 1, first + int(m_appended.size()) - 1),
+                         {Qt::DisplayRole});
+}
+
 int CsvTableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
@@ -47,7 +60,17 @@ int CsvTableModel::rowCount(const QModelIndex& parent) const
 
 int CsvTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_headers.size());
+    return parent.isValid() ? 0 : int(m_headers.size() + m_appended.size());
+}
+
+QString CsvTableModel::cellText(int row, int column) const
+{
+    if (row >= m_rows.rowCount())
+        return QString();
+    const int fileColumns = int(m_headers.size());
+    if (column < fileColumns)
+        return column < m_rows.cellCount(row) ? m_rows.cell(row, column) : QString();
+    return m_appendedText ? m_appendedText(row, column - fileColumns) : QString();
 }
 
 QVariant CsvTableModel::data(const QModelIndex& index, int role) const
@@ -56,10 +79,9 @@ QVariant CsvTableModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignHCenter | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole || index.row() >= m_rows.rowCount()
-        || index.column() >= m_rows.cellCount(index.row()))
-        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    return m_rows.cell(index.row(), index.column());
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    return cellText(index.row(), index.column());
 }
 
 QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -67,8 +89,10 @@ QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal) {
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignHCenter | Qt::AlignVCenter);
-        if (role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-            return m_headers[section];
+        if (role == Qt::DisplayRole && section >= 0 && section < columnCount()) {
+            const int fileColumns = int(m_headers.size());
+            return section < fileColumns ? m_headers[section] : m_appended[section - fileColumns];
+        }
         return QVariant();
     }
     return QAbstractTableModel::headerData(section, orientation, role);

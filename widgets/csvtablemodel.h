@@ -5,6 +5,11 @@
 // of a million rows costs no item per cell. Every cell and column name is
 // centred; cells beyond the named columns are not shown.
 //
+// Columns may follow the file's (a tool's results beside the file's rows):
+// their cells hold nothing of their own either, they show what a text
+// function gives for a row and column when the view asks, so results kept
+// as numbers become texts only when shown or read.
+//
 // Before a file is loaded the model shows an empty grid of a given size
 // under its own column names.
 
@@ -12,6 +17,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 
 namespace qm {
 
@@ -19,16 +25,25 @@ class CsvTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    // The text of a cell of the appended columns: `row` and `column` from 0,
+    // `column` counted among the appended columns.
+    using AppendedText = std::function<QString(int row, int column)>;
+
     explicit CsvTableModel(QObject* parent = nullptr);
 
     // An empty grid of `rows` rows under `headers`.
     void setEmpty(int rows, const QStringList& headers);
-    // The rows of a file under its column names.
-    void setTable(const QStringList& headers, CsvTable rows);
-    // The column names, keeping the rows.
+    // The rows of a file under its column names, and after them the
+    // columns `appended`, empty until setAppendedText.
+    void setTable(const QStringList& headers, CsvTable rows, const QStringList& appended = {});
+    // The column names of the file, keeping the rows.
     void setHeaders(const QStringList& headers);
+    // What the appended columns show from now on (nothing without a
+    // function); the view repaints them.
+    void setAppendedText(AppendedText text);
 
     const CsvTable& table() const { return m_rows; }
+    // The file's column names (without the appended ones).
     const QStringList& headers() const { return m_headers; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,7 +53,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    QString cellText(int row, int column) const;
+
     QStringList m_headers;
+    QStringList m_appended;
+    AppendedText m_appendedText;
     CsvTable m_rows;
     int m_emptyRows = 0;
 };

@@ -67,31 +67,125 @@ std::optional<qint64> rlimitLeft(int resource, std::optional<qint64> used)
     return std::max<qint64>(0, qint64(limit.rlim_cur) - *used);
 }
 
-// What the process's control group (version 2) leaves.
-std::optional<qint64> cgroupLeft()
+// A number in a file of a control group; no value for "max", an empty or
+// missing file.
+std::optional<qint64> groupNumber(const QString& path)
 {
-    for (const QByteArray& line : systemText(QStringLiteral("/proc/self/cgroup")).split('\n')) {
-        if (!line.startsWith("0::"))
-            continue;
-        const QString dir = QStringLiteral("/sys/fs/cgroup") + QString::fromUtf8(line.mid(3)).trimmed();
-        bool okMax = false, okCurrent = false;
-        const qint64 max = systemText(dir + QStringLiteral("/memory.max")).trimmed().toLongLong(&okMax);
-        qint64 current = systemText(dir + QStringLiteral("/memory.current")).trimmed().toLongLong(&okCurrent);
-        // The group's use counts the page cache of files read before, which
-        // the kernel gives back as soon as memory is wanted: the inactive
-        // part of it is no memory in use.
-        for (const QByteArray& stat : systemText(dir + QStringLiteral("/memory.stat")).split('\n')) {
-            if (!stat.startsWith("inactive_file "))
-                continue;
-            bool ok = false;
-            const qint64 cache = stat.mid(14).trimmed().toLongLong(&ok);
+    bool ok = false;
+    const qint64 n = systemText(path).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// The value of `key` in a group's memory.stat.
+std::optional<qint64> groupStat(const QString& dir, const QByteArray& key)
+{
+    for (const QByteArray& line : systemText(dir + QStringLiteral("/memory.stat")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool ok = false;
+        if (fields.size() == 2 && fields[0] == key) {
+            const qint64 n = fields[1].toLongLong(&ok);
             if (ok)
-                current = std::max<qint64>(0, current - cache);
+                return n;
         }
-        if (okMax && okCurrent) // "max" reads as no number: no limit
-            return std::max<qint64>(0, max - current);
     }
     return std::nullopt;
+}
+
+// What the group `dir` leaves: its limit less its use. The use counts the
+// page cache of files read before, which the kernel gives back as soon as
+// memory is wanted: the inactive part of it is no memory in use.
+std::optional<qint64> groupLeft(const QString& dir, bool version2)
+{
+    const std::optional<qint64> limit =
+        groupNumber(dir + (version2 ? QStringLiteral("/memory.max") : QStringLiteral("/memory.limit_in_bytes")));
+    std::optional<qint64> used =
+        groupNumber(dir + (version2 ? QStringLiteral("/memory.current") : QStringLiteral("/memory.usage_in_bytes")));
+    // Version 1 writes "no limit" as a number near 2^63.
+    if (!limit || !used || *limit >= (qint64(1) << 60))
+        return std::nullopt;
+    std::optional<qint64> cache = groupStat(dir, version2 ? "inactive_file" : "total_inactive_file");
+    if (!cache && !version2)
+        cache = groupStat(dir, "inactive_file");
+    return std::max<qint64>(0, *limit - std::max<qint64>(0, *used - cache.value_or(0)));
+}
+
+// Where a hierarchy of control groups is mounted: the group it shows at its
+// mount point, and that mount point.
+struct GroupMount {
+    QString root;
+    QString point;
+};
+
+// The mount of the version 2 hierarchy, or of the version 1 hierarchy that
+// holds the memory controller, from /proc/self/mountinfo; the usual place
+// when it is not listed there.
+GroupMount groupMount(const QByteArray& mountInfo, bool version2)
+{
+    for (const QByteArray& line : mountInfo.split('\n')) {
+        // id parent major:minor root mount-point options ... - type source super-options
+        const qsizetype dash = line.indexOf(" - ");
+        if (dash < 0)
+            continue;
+        const QList<QByteArray> before = line.left(dash).split(' ');
+        const QList<QByteArray> after = line.mid(dash + 3).split(' ');
+        if (before.size() < 5 || after.size() < 3)
+            continue;
+        const bool match = version2 ? after[0] == "cgroup2"
+                                    : after[0] == "cgroup" && after[2].trimmed().split(',').contains("memory");
+        if (match)
+            return {QString::fromUtf8(before[3]), QString::fromUtf8(before[4])};
+    }
+    return {QStringLiteral("/"), version2 ? QStringLiteral("/sys/fs/cgroup") : QStringLiteral("/sys/fs/cgroup/memory")};
+}
+
+} // namespace
+
+namespace detail {
+
+std::optional<qint64> cgroupMemoryLeft(const QByteArray& procCgroup, const QByteArray& mountInfo, const QString& root)
+{
+    std::optional<qint64> least;
+    for (const QByteArray& line : procCgroup.split('\n')) {
+        // hierarchy-id:controllers:path
+        const QList<QByteArray> fields = line.trimmed().split(':');
+        if (fields.size() < 3)
+            continue;
+        const bool version2 = fields[0] == "0" && fields[1].isEmpty();
+        if (!version2 && !fields[1].split(',').contains("memory"))
+            continue;
+        const GroupMount mount = groupMount(mountInfo, version2);
+        // The path as the mount shows it: the part below the mount's root.
+        QString path = QString::fromUtf8(fields.mid(2).join(':'));
+        if (mount.root != QStringLiteral("/")) {
+            if (path != mount.root && !path.startsWith(mount.root + QLatin1Char('/')))
+                path = QStringLiteral("/"); // a group outside the mount's view: its top
+            else
+                path = path.mid(mount.root.size());
+        }
+        // The group and every group above it up to the mount: a limit on a
+        // parent holds for its children too.
+        QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (;;) {
+            const QString dir = root + mount.point + (parts.isEmpty() ? QString() : QLatin1Char('/') + parts.join(QLatin1Char('/')));
+            if (const auto left = groupLeft(dir, version2); left && (!least || *left < *least))
+                least = left;
+            if (parts.isEmpty())
+                break;
+            parts.removeLast();
+        }
+    }
+    return least;
+}
+
+} // namespace detail
+
+namespace {
+
+// What the process's control groups leave (version 1 or 2).
+std::optional<qint64> cgroupLeft()
+{
+    return detail::cgroupMemoryLeft(systemText(QStringLiteral("/proc/self/cgroup")),
+                                    systemText(QStringLiteral("/proc/self/mountinfo")), QString());
 }
 
 } // namespace
@@ -167,11 +261,16 @@ InputFile::~InputFile()
         ::close(m_fd);
 }
 
-void InputFile::requireRoom() const
+void requireMemoryFor(const QString& path, qint64 bytes)
 {
     const std::optional<qint64> left = memoryLeft();
-    if (left && m_size > *left)
-        throw FileTooLargeError(m_path);
+    if (left && bytes > *left)
+        throw FileTooLargeError(path);
+}
+
+void InputFile::requireRoom() const
+{
+    requireMemoryFor(m_path, m_size);
 }
 
 qint64 InputFile::readInto(char* data, qint64 maxBytes)

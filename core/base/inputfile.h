@@ -59,9 +59,27 @@ constexpr qint64 INPUT_PIECE_BYTES = qint64(1) << 20;
 // The bytes this process can still have in memory now: the least of what the
 // system has available (MemAvailable and free swap), what the process's
 // limits leave (RLIMIT_AS less its address space, RLIMIT_DATA less its data)
-// and what its control group leaves (memory.max less memory.current). No
-// value when none of them can be told.
+// and what its control groups leave (cgroupMemoryLeft). No value when none
+// of them can be told.
 std::optional<qint64> memoryLeft();
+
+namespace detail {
+// What the memory limits of the process's control groups leave: for its
+// group of the version 2 hierarchy (memory.max less memory.current) and of
+// a version 1 memory controller (memory.limit_in_bytes less
+// memory.usage_in_bytes), and for every group above it up to the
+// hierarchy's mount point, the least; inactive page cache counts as free.
+// `procCgroup` and `mountInfo` are the texts of /proc/self/cgroup and
+// /proc/self/mountinfo; the groups' files are read under `root` + the
+// mount point (`root` empty but for tests). No value when no group has a
+// limit.
+std::optional<qint64> cgroupMemoryLeft(const QByteArray& procCgroup, const QByteArray& mountInfo, const QString& root);
+} // namespace detail
+
+// Throws FileTooLargeError ("The file is too large to be read into memory:
+// <path>.") when `bytes` are more than memoryLeft(): what a reader or a
+// window will hold for the file `path` is judged before it is made.
+void requireMemoryFor(const QString& path, qint64 bytes);
 
 class InputFile {
 public:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <array>
 #include <map>
 #include <optional>
@@ -103,9 +104,12 @@ class CsvTableReader {
 public:
     explicit CsvTableReader(const CsvDialect& dialect);
 
-    // Room for the cells and rows of [p, end) times `scale`: a cell ends at a
-    // delimiter or a line end (or the end of the text).
-    void reserveFor(const char* p, const char* end, double scale);
+    // Room for the cells and rows of [p, end) times `scale` (a cell ends at
+    // a delimiter or a line end, or the end of the text), at most
+    // `maxBytes` of it: the lists grow beyond it as they must. Throws
+    // std::bad_alloc when the room cannot be had.
+    void reserveFor(const char* p, const char* end, double scale,
+                    qint64 maxBytes = std::numeric_limits<qint64>::max());
     // Reads the cells of [p, end), writing their contents from `w` on in the
     // text that starts at `base`; returns where the writing ended. `w` may be
     // `p`: the writing never overtakes the reading, since delimiters, line
@@ -153,16 +157,46 @@ CsvTableReader::CsvTableReader(const CsvDialect& dialect)
     m_table.d->rowStarts.push_back(0);
 }
 
-void CsvTableReader::reserveFor(const char* p, const char* end, double scale)
+namespace {
+
+// QList::reserve (Qt 6.4) does not report an allocation that failed: it
+// copies the list's elements through a null pointer. The room is taken by
+// an empty list, whose capacity then tells whether it came, and the
+// elements follow into it.
+template <typename T>
+void reserveChecked(QList<T>& list, qsizetype n)
+{
+    if (n <= list.capacity())
+        return;
+    QList<T> room;
+    room.reserve(n);
+    if (room.capacity() < n)
+        throw std::bad_alloc();
+    room.append(list);
+    list.swap(room);
+}
+
+} // namespace
+
+void CsvTableReader::reserveFor(const char* p, const char* end, double scale, qint64 maxBytes)
 {
     qsizetype lines = 0, delimiters = 0;
     for (const char* q = p; q != end; ++q) {
         lines += *q == '\n';
         delimiters += m_dlen > 0 && *q == m_delim[0];
     }
+    double cells = double(lines + delimiters) * scale + 2;
+    double rows = double(lines) * scale + 2;
+    // Both lists shrink alike to what is admitted.
+    const double bytes = double(sizeof(quint32)) * (cells + rows);
+    if (bytes > double(std::max<qint64>(maxBytes, 0))) {
+        const double share = double(std::max<qint64>(maxBytes, 0)) / bytes;
+        cells *= share;
+        rows *= share;
+    }
     CsvTable::Data& d = *m_table.d;
-    d.cellBounds.reserve(d.cellBounds.size() + qsizetype(double(lines + delimiters) * scale) + 2);
-    d.rowStarts.reserve(d.rowStarts.size() + qsizetype(double(lines) * scale) + 2);
+    reserveChecked(d.cellBounds, d.cellBounds.size() + qsizetype(cells));
+    reserveChecked(d.rowStarts, d.rowStarts.size() + qsizetype(rows));
 }
 
 char* CsvTableReader::read(const char* p, const char* const end, char* const base, char* w)
@@ -1095,7 +1129,11 @@ try {
     const CsvDialect dialect = detail::sniffDialect(sample);
 
     detail::CsvTableReader reader(dialect);
-    reader.reserveFor(text.constData(), text.constData() + text.size(), scale);
+    // The room the first piece foretells for the lists of cells and rows,
+    // within what memory leaves beside the cells' text still to come.
+    const std::optional<qint64> left = memoryLeft();
+    reader.reserveFor(text.constData(), text.constData() + text.size(), scale,
+                      left ? *left - input.size() : std::numeric_limits<qint64>::max());
     QByteArray cells; // the cells' contents, one after the other
     for (;;) {
         detail::requireOffsets(quint64(cells.size()) + quint64(text.size()));

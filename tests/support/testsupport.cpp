@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -27,6 +30,122 @@ bool makeSparseFile(const QString& path, qint64 size)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+namespace {
+
+// `line` repeated to about `bytes`, written a block at a time.
+bool writeRepeated(const QString& path, const QByteArray& head, const QByteArray& line, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    constexpr qint64 blockLines = 250000;
+    const QByteArray block = line.repeated(blockLines);
+    for (qint64 done = 0; done < lines; done += blockLines) {
+        const qint64 n = std::min(blockLines, lines - done);
+        if (file.write(block.constData(), n * line.size()) != n * line.size())
+            return false;
+    }
+    return file.flush();
+}
+
+} // namespace
+
+QString largeCsvFile(const QString& kind, qint64* rows)
+{
+    static QTemporaryDir dir;
+    static QMap<QString, QPair<QString, qint64>> made;
+    if (!made.contains(kind)) {
+        const bool dense = kind == QLatin1String("cell-dense");
+        const QString path = dir.filePath(dense ? QStringLiteral("dense.csv") : QStringLiteral("points.csv"));
+        const qint64 n = dense ? 7500000 : 5000000;
+        const bool ok = dir.isValid()
+                        && (dense ? writeRepeated(path, {}, QByteArray("1,").repeated(19) + "1\n", n)
+                                  : writeRepeated(path, "Name,Northing,Easting\n", "P0000001,1520582.494,662176.290\n", n));
+        made.insert(kind, {ok ? path : QString(), n});
+    }
+    if (rows)
+        *rows = made[kind].second;
+    return made[kind].first;
+}
+
+bool addLargeFileRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("limit");
+    if (processStatusKb("VmSize:") > 4 * 1024 * 1024)
+        return false;
+    for (const char* kind : {"cell-dense", "many rows"})
+        for (const qint64 tenthsGiB : {8, 15, 25})
+            QTest::addRow("%s, %.1f GiB", kind, tenthsGiB / 10.0)
+                << QString::fromLatin1(kind) << tenthsGiB * (qint64(1) << 30) / 10;
+    return true;
+}
+
+void runLargeFileUnderLimit()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    qint64 rows = 0;
+    const QString path = largeCsvFile(kind, &rows);
+    QVERIFY(!path.isEmpty());
+    const QByteArray output = runSelfAsChild(
+        {{QStringLiteral("QM_LIMITED_FILE"), path}, {QStringLiteral("QM_ADDRESS_SPACE"), QString::number(limit)}});
+    if (QTest::currentTestFailed())
+        return;
+    qDebug("%s", checkLoadedOrRefused(output, path, rows).constData());
+}
+
+QString limitedFile()
+{
+    return qEnvironmentVariable("QM_LIMITED_FILE");
+}
+
+bool limitAddressSpace()
+{
+    const qint64 bytes = qEnvironmentVariable("QM_ADDRESS_SPACE").toLongLong();
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
+    const bool set = bytes > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    if (!set)
+        std::printf("\nno memory limit\n");
+    return set;
+}
+
+void printImportOutcome(const QString& box, const QString& file, qint64 rows)
+{
+    if (!box.isEmpty())
+        std::printf("\nbox %s", box.toUtf8().constData());
+    std::printf("\nfile %s\nrows %lld\n", file.toUtf8().constData(), static_cast<long long>(rows));
+}
+
+QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, qint64 rows)
+{
+    QMap<QByteArray, QByteArray> said;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0)
+            said.insert(line.left(blank), line.mid(blank + 1));
+        else if (!line.isEmpty())
+            said.insert(line, QByteArray());
+    }
+    const auto fail = [&](const char* what) {
+        QTest::qFail(QByteArray(what + QByteArray(": ") + output).constData(), __FILE__, __LINE__);
+        return QByteArray();
+    };
+    if (!said.contains("file") || !said.contains("rows"))
+        return fail("the child did not say what it holds");
+    if (!said.contains("box")) {
+        if (said["file"] != path.toUtf8() || said["rows"].toLongLong() != rows)
+            return fail("the file was not taken in whole");
+        return "loaded";
+    }
+    if (said["box"] != QStringLiteral("The file is too large to be read into memory: %1.").arg(path).toUtf8())
+        return fail("another box than the one of a file too large");
+    if (!said["file"].isEmpty() || said["rows"].toLongLong() != 0)
+        return fail("a refused file left something behind");
+    return "refused";
 }
 
 qint64 processStatusKb(const char* key)

@@ -69,6 +69,45 @@ qint64 processStatusKb(const char* key);
 // not be set.
 bool startMemoryMeasure(qint64 megabytes);
 
+// The large CSV files of the tests of memory running short, made once per
+// test executable in a temporary folder that lives as long as it:
+//   "cell-dense": 300 MB of rows of 20 one-character cells (7.5 million
+//     rows), whose cells take more room than their text;
+//   "many rows": 160 MB of points under "Name,Northing,Easting" (5
+//     million rows).
+// `rows` gets the number of data rows. Empty when it cannot be made.
+QString largeCsvFile(const QString& kind, qint64* rows = nullptr);
+// The rows of a test that reads or imports each large file under each of
+// the address-space limits 0.8, 1.5 and 2.5 GiB: the columns "kind" and
+// "limit" (bytes). False, with no rows, when this process's address space
+// is already larger than the limits allow (AddressSanitizer's shadow
+// memory): the test is then to be skipped.
+bool addLargeFileRows();
+// A test of the rows of addLargeFileRows: runs this test executable again
+// as a child process with the file's path in QM_LIMITED_FILE and the limit
+// in QM_ADDRESS_SPACE, and checks what it says (checkLoadedOrRefused). The
+// main() of the executable runs the child's side when QM_LIMITED_FILE is
+// set (limitedFile()): limitAddressSpace() first, then the read or the
+// Import, then printImportOutcome().
+void runLargeFileUnderLimit();
+// In the child: the file to read or import; empty when not a child of
+// runLargeFileUnderLimit.
+QString limitedFile();
+// In the child: limits its whole address space to QM_ADDRESS_SPACE bytes,
+// as `prlimit --as` does for a program. False when the limit cannot be set.
+bool limitAddressSpace();
+// For a child process: prints what it holds after reading or importing a
+// large file, for checkLoadedOrRefused: the box shown (none when empty), the
+// file name shown and the rows held.
+void printImportOutcome(const QString& box, const QString& file, qint64 rows);
+// What a window's Import of a large file must end in, from the lines a
+// child printed ("box <text>", "file <name shown>", "rows <rows held>"):
+// either the file taken in whole (no box, its name shown, all `rows`), or
+// the box "The file is too large to be read into memory: <path>." with no
+// file and no row left. A signal fails in runSelfAsChild already. Gives
+// "loaded" or "refused" for the log.
+QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, qint64 rows);
+
 // Runs this test executable again as a child process with the variables
 // `env` added, and gives what it printed on standard output; an exit code
 // other than 0 or a child that does not end in two minutes fails the test.

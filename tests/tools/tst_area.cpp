@@ -124,6 +124,8 @@ private Q_SLOTS:
     void csvLoad();
     void failedLoadKeepsThePolygonAndItsName();
     void fileLargerThanMemoryIsRefusedFromItsSize();
+    void largeFileUnderLimit_data();
+    void largeFileUnderLimit();
     void computeProjectedSquare();
     void unitsReExpressTheStoredAreas();
     void ldpSquare();
@@ -347,6 +349,39 @@ void TestArea::fileLargerThanMemoryIsRefusedFromItsSize()
     const qint64 peakKb = lines[0].mid(7).toLongLong();
     qDebug("peak %lld kB for a file of 2 GiB", static_cast<long long>(peakKb));
     QVERIFY2(peakKb < 64 * 1024, lines[0].constData());
+}
+
+namespace {
+
+// Run as a child process by largeFileUnderLimit (through
+// qmtest::runLargeFileUnderLimit): the window imports the file under the
+// address-space limit and says what it shows.
+int importUnderLimit(const QString& path)
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+    Tool t;
+    t.rec.csvAnswers.enqueue(path);
+    if (!qmtest::limitAddressSpace())
+        return 1;
+    t.dialog->openCSVFile();
+    qmtest::printImportOutcome(t.lastBoxText(), t.dialog->lineEditFileName->text(), t.dialog->coordinates().size());
+    return 0;
+}
+
+} // namespace
+
+void TestArea::largeFileUnderLimit_data()
+{
+    if (!qmtest::addLargeFileRows())
+        QSKIP("The address space is larger than the limits already (AddressSanitizer).");
+}
+
+void TestArea::largeFileUnderLimit()
+{
+    // The reader's unchecked reservation ended the window's Import of the
+    // cell-dense file with signal 11 under 0.8 GiB. Now every file is
+    // taken in or refused with the box.
+    qmtest::runLargeFileUnderLimit();
 }
 
 void TestArea::computeProjectedSquare()
@@ -855,6 +890,8 @@ int main(int argc, char* argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     if (const QString file = qEnvironmentVariable("QM_AREA_IMPORT_FILE"); !file.isEmpty())
         return importAndReportMemory(file);
+    if (const QString file = qmtest::limitedFile(); !file.isEmpty())
+        return importUnderLimit(file);
     TestArea test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

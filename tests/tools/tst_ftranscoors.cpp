@@ -22,12 +22,13 @@
 #include "xlsxread.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <array>
@@ -93,18 +94,21 @@ struct Tool {
         if (system)
             sys->setCurrentIndex(sys->findData(system));
     }
+    // What the output table shows in a cell, as the view reads it.
     QString out(int row, int column) const
     {
-        const QTableWidgetItem* item = dialog->tableViewOutput->item(row, column);
-        return item ? item->text() : QStringLiteral("<no item>");
+        const QModelIndex cell = output()->index(row, column);
+        return cell.isValid() ? cell.data().toString() : QStringLiteral("<no cell>");
     }
     QStringList outRow(int row) const
     {
         QStringList texts;
-        for (int c = 0; c < dialog->tableViewOutput->columnCount(); ++c)
+        for (int c = 0; c < output()->columnCount(); ++c)
             texts << out(row, c);
         return texts;
     }
+    QString outHeader(int column) const { return output()->headerData(column, Qt::Horizontal).toString(); }
+    const QAbstractItemModel* output() const { return dialog->tableViewOutput->model(); }
     QList<Call> boxes() const { return rec.calls(Call::MessageBox); }
 
     QTemporaryDir dir;
@@ -153,6 +157,8 @@ private slots:
     void exportGeographicTwoColumns();
     void exportNames();
     void exportFailureKeepsFile();
+    void largeFileUnderLimit_data();
+    void largeFileUnderLimit();
 };
 
 void TestFileTransformDialog::crsXmlRestoreAndSave()
@@ -369,8 +375,8 @@ void TestFileTransformDialog::columnMatching()
     QCOMPARE(t.d().coordinates().size(), qsizetype(text.count('\n') - (chosen.first() == QLatin1String("Col1") ? 0 : 1)));
     const int n = int(t.d().originheaders().size());
     QCOMPARE(t.d().tableViewInput->model()->columnCount(), n);
-    QCOMPARE(t.d().tableViewOutput->columnCount(), n + 4);
-    QCOMPARE(t.d().tableViewOutput->horizontalHeaderItem(n)->text(), QStringLiteral("Col%1").arg(n + 1));
+    QCOMPARE(t.output()->columnCount(), n + 4);
+    QCOMPARE(t.outHeader(n), QStringLiteral("Col%1").arg(n + 1));
     QCOMPARE(t.d().comboBoxY->currentText(), QStringLiteral("Col%1").arg(n + 1));
     QCOMPARE(t.d().comboBoxConvergence->currentText(), QStringLiteral("Col%1").arg(n + 4));
     QCOMPARE(t.d().comboBoxY->itemText(0), QStringLiteral("None"));
@@ -449,7 +455,7 @@ void TestFileTransformDialog::headerlessFileRunsAsLoaded()
     QVERIFY(t.out(0, 3).startsWith(QStringLiteral("1520582.494")));
     QVERIFY(t.out(0, 4).startsWith(QStringLiteral("662176.290")));
     // No "..." in place of digits: each result column holds its widest text.
-    QTableWidget* output = t.d().tableViewOutput;
+    QTableView* output = t.d().tableViewOutput;
     for (int c = 3; c < 7; ++c) {
         // The text and the cell's margins on both sides.
         const int needed = output->fontMetrics().horizontalAdvance(t.out(0, c)) + 8;
@@ -482,7 +488,7 @@ void TestFileTransformDialog::geographicToUtm()
     QCOMPARE(t.d().transheaders(), (QStringList{"Northing", "Easting", "ScaleFactor", "Convergence"}));
     QCOMPARE(t.d().transcoors().size(), std::size_t(3));
     // The output headers stay the appended names.
-    QCOMPARE(t.d().tableViewOutput->horizontalHeaderItem(3)->text(), QStringLiteral("Col4"));
+    QCOMPARE(t.outHeader(3), QStringLiteral("Col4"));
 
     // The cells keep the texts of their run; decimals changed afterwards show
     // from the next run on.
@@ -553,6 +559,8 @@ void TestFileTransformDialog::parisLambertInGreenwichDegrees()
 void TestFileTransformDialog::chosenColumnsAndClearedCells()
 {
     Tool t;
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
     t.load(fixture(QStringLiteral("utm47.csv")));
     t.choose(0, 1, 6326, 32647);
     t.choose(1, 1, 6326, 32648);
@@ -570,9 +578,17 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
     QVERIFY(!t.out(0, 6).isEmpty());
     QCOMPARE(t.d().transheaders(), (QStringList{"Easting", "Northing", "Convergence"}));
 
-    // A cell edited in the table is still written by the next run.
-    t.d().tableViewOutput->item(0, 3)->setText(QStringLiteral("edited"));
-    QCOMPARE(t.out(0, 3), QStringLiteral("edited"));
+    // The output table takes no edit, as the input table: the workbook
+    // holds what the run computed, so the table shows nothing else.
+    QTableView* view = t.d().tableViewOutput;
+    const QModelIndex written = view->model()->index(0, 3);
+    view->setFocus();
+    view->setCurrentIndex(written);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(written).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QVERIFY(!view->viewport()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(t.out(0, 3), QStringLiteral("13073.580"));
 
     // A geographic run after it: the grid-only cells are cleared.
     t.choose(1, 0, 6326);
@@ -589,29 +605,20 @@ void TestFileTransformDialog::chosenColumnsAndClearedCells()
     QCOMPARE(t.out(0, 6), QString());
     QCOMPARE(t.d().transheaders(), (QStringList{"Latitude", "Longitude"}));
 
-    // Every cell of the output table, as loaded, written or cleared, is an
-    // item whose text the view centres.
-    const auto allCentred = [](const QTableWidget* table) {
-        for (int r = 0; r < table->rowCount(); ++r)
-            for (int c = 0; c < table->columnCount(); ++c)
-                if (!table->item(r, c)
-                    || table->model()->index(r, c).data(Qt::TextAlignmentRole).toInt() != int(Qt::AlignCenter))
-                    return false;
-        return true;
-    };
-    // The input table is a view of the file's rows: every cell centred.
-    const QAbstractItemModel* input = t.d().tableViewInput->model();
-    for (int r = 0; r < input->rowCount(); ++r)
-        for (int c = 0; c < input->columnCount(); ++c)
-            QCOMPARE(input->index(r, c).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-    QVERIFY(allCentred(t.d().tableViewOutput));
-    // A copy of a cell has its text and alignment.
-    const std::unique_ptr<QTableWidgetItem> copy(t.d().tableViewOutput->item(0, 4)->clone());
-    QCOMPARE(copy->text(), QStringLiteral("100.4999999956"));
-    QCOMPARE(copy->textAlignment(), int(Qt::AlignCenter));
-    // An alignment given to a cell is kept.
-    t.d().tableViewOutput->item(0, 5)->setTextAlignment(Qt::AlignLeft);
-    QCOMPARE(t.d().tableViewOutput->item(0, 5)->textAlignment(), int(Qt::AlignLeft));
+    // Every cell and column name of both tables, as loaded, written or
+    // cleared, is centred.
+    for (const QAbstractItemModel* table : {static_cast<const QAbstractItemModel*>(t.d().tableViewInput->model()), t.output()}) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QCOMPARE(table->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+            for (int r = 0; r < table->rowCount(); ++r)
+                QCOMPARE(table->index(r, c).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        }
+    }
+    // Copying a cell (Ctrl+C on the table) takes the text it shows.
+    QGuiApplication::clipboard()->clear();
+    view->setCurrentIndex(view->model()->index(0, 4));
+    QTest::keySequence(view, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("100.4999999956"));
 }
 
 void TestFileTransformDialog::badInputKeepsEarlierResults_data()
@@ -663,7 +670,7 @@ void TestFileTransformDialog::badInputKeepsEarlierResults()
         t.d().comboBoxConvergence->setCurrentIndex(choosers[3]);
     }
     QList<QStringList> table;
-    for (int r = 0; r < t.d().tableViewOutput->rowCount(); ++r)
+    for (int r = 0; r < t.output()->rowCount(); ++r)
         table << t.outRow(r);
     const QStringList headers = t.d().transheaders();
     const bool hadResults = t.d().hasResults();
@@ -943,6 +950,11 @@ void TestFileTransformDialog::exportWorkbook()
     QCOMPARE(sheet->cell("B6").style.fontSize, 10.0);
     QCOMPARE(sheet->cell("B6").style.bottom, QStringLiteral("thin"));
     QCOMPARE(sheet->maxRow, 10);
+    // Every cell of the workbook is what the table shows (columns A to G,
+    // the file's three and the four written).
+    for (int r = 0; r < t.output()->rowCount(); ++r)
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(sheet->cell(QChar(u'A' + c) + QString::number(r + 5)).text, t.out(r, c));
 
     const QList<double> widths{10, 16, 16, 22, 22, 22, 22};
     for (int c = 1; c <= 7; ++c)
@@ -1080,6 +1092,54 @@ void TestFileTransformDialog::exportFailureKeepsFile()
              QStringList());
 }
 
-QTEST_MAIN(TestFileTransformDialog)
+namespace {
+
+// Run as a child process by largeFileUnderLimit (through
+// qmtest::runLargeFileUnderLimit): the window imports the file under the
+// address-space limit and says what it shows (the rows held, which both
+// tables must show).
+int importUnderLimit(const QString& path)
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+    Tool t;
+    if (!qmtest::limitAddressSpace())
+        return 1;
+    t.load(path);
+    // The rows held, when both tables show them.
+    const qint64 held = t.d().coordinates().size();
+    const bool shown = held == 0 || (t.output()->rowCount() == held && t.d().tableViewInput->model()->rowCount() == held);
+    qmtest::printImportOutcome(t.boxes().isEmpty() ? QString() : t.boxes().last().message.text,
+                               t.d().lineEditFileName->text(), shown ? held : -1);
+    return 0;
+}
+
+} // namespace
+
+void TestFileTransformDialog::largeFileUnderLimit_data()
+{
+    if (!qmtest::addLargeFileRows())
+        QSKIP("The address space is larger than the limits already (AddressSanitizer).");
+}
+
+void TestFileTransformDialog::largeFileUnderLimit()
+{
+    // A 400 MB file of 12.46 million points ended the window with signal
+    // 11 under 2 and 2.5 GiB (an item per cell of the output table), and
+    // the reader's unchecked reservation under 0.8 GiB. Now the window
+    // judges what it will hold before its tables are built: every file is
+    // taken in whole or refused with the box, both tables empty.
+    qmtest::runLargeFileUnderLimit();
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (const QString file = qmtest::limitedFile(); !file.isEmpty())
+        return importUnderLimit(file);
+    TestFileTransformDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "moc_utm2geo_fixture.cpp"
 #include "tst_ftranscoors.moc"

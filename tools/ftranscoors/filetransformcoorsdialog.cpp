@@ -2,8 +2,8 @@
 
 #include "config/crschoice.h"
 #include "config/settings.h"
+#include "core/base/inputfile.h"
 #include "core/formats/csvreader.h"
-#include "core/base/slabpool.h"
 #include "core/compute/transformworkbook.h"
 #include "tools/ftranscoors/transformcoorstable.h"
 #include "widgets/combofillers.h"
@@ -28,11 +28,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpacerItem>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <memory>
-#include <variant>
 
 namespace qm {
 
@@ -42,6 +41,11 @@ const QString CRS_TAG = QStringLiteral("FileTransformCoordinates");
 constexpr Qt::Alignment CENTRED = Qt::AlignHCenter | Qt::AlignVCenter;
 // The appended columns of the output table.
 constexpr int OUTPUT_COLUMNS = 4;
+// What the window holds for each row of a file beside the file's cells
+// (which both tables show from the file's one table): the results of two
+// runs (the earlier ones stay until a run is complete), the points a run
+// reads, and a row header in each table.
+constexpr qint64 ROW_BYTES = 2 * qint64(sizeof(TransformedRow)) + qint64(sizeof(PlanePoint2D)) + 2 * 16;
 
 const QString INPUT_HEADER_STYLE =
     QStringLiteral("QHeaderView::section{color:white;Background-color:#167F92;border-radius:1px; font-size: 9pt;}");
@@ -57,19 +61,6 @@ QVariant currentData(const QComboBox* cmb)
 {
     return cmb->currentIndex() < 0 ? QVariant() : cmb->currentData();
 }
-
-QTableWidgetItem* headerItem(QTableWidget* table, int column)
-{
-    QTableWidgetItem* item = table->horizontalHeaderItem(column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        table->setHorizontalHeaderItem(column, item);
-    }
-    item->setTextAlignment(CENTRED);
-    return item;
-}
-
-SlabPool& cellPool();
 
 } // namespace
 
@@ -89,137 +80,13 @@ struct OutputCellValues {
 
 namespace {
 
-// A cell whose text is centred, as every cell of both tables is, unless it is
-// given another alignment. The tables of a large file hold a million cells:
-// the alignment is answered rather than stored, a cell of the file reads its
-// text from the file's table (the rows are held once, by the table), and a
-// result cell keeps the value it shows and makes its text only when it is
-// shown or read. A text or alignment set through the item's own setters is
-// stored as usual and comes first.
-class CentredItem final : public QTableWidgetItem {
-public:
-    CentredItem() = default;
-    explicit CentredItem(const QString& text) : m_content(text) {}
-    CentredItem(std::shared_ptr<const OutputCellValues> values, int row, OutputKey key)
-        : m_content(ResultValue{std::move(values), row, key})
-    {
-    }
-    CentredItem(const CsvTable& rows, int row, int column) : m_content(FileCell{rows, row, column}) {}
-    QVariant data(int role) const override
-    {
-        QVariant own = QTableWidgetItem::data(role);
-        if (own.isValid())
-            return own;
-        if (role == Qt::TextAlignmentRole)
-            return int(CENTRED);
-        if (role == Qt::DisplayRole || role == Qt::EditRole) {
-            QString text = shownText();
-            if (!text.isEmpty())
-                return text;
-        }
-        return own;
-    }
-    QTableWidgetItem* clone() const override { return new CentredItem(*this); }
-
-    // True while nothing is stored through the item's own setters.
-    bool isPlain() const
-    {
-        return !QTableWidgetItem::data(Qt::DisplayRole).isValid()
-               && !QTableWidgetItem::data(Qt::TextAlignmentRole).isValid();
-    }
-    // The content of a plain cell in a table whose change signals are held
-    // back (see BulkCells, which redraws the view afterwards).
-    void setBulkText(const QString& text) { m_content = text; }
-    void setBulkValue(std::shared_ptr<const OutputCellValues> values, int row, OutputKey key)
-    {
-        m_content = ResultValue{std::move(values), row, key};
-    }
-
-    // A large file makes a million cells: their memory comes in slabs (the
-    // class is final, so every object has its size).
-    static void* operator new(std::size_t) { return cellPool().allocate(); }
-    static void operator delete(void* p) noexcept { cellPool().deallocate(p); }
-
-private:
-    struct ResultValue {
-        std::shared_ptr<const OutputCellValues> values;
-        int row = 0;
-        OutputKey key = OutputKey::Northing;
-    };
-    struct FileCell {
-        CsvTable rows; // shared with the dialog, not copied
-        int row = 0;
-        int column = 0;
-    };
-
-    QString shownText() const
-    {
-        if (const auto* value = std::get_if<ResultValue>(&m_content))
-            return value->values->text(value->row, value->key);
-        if (const auto* cell = std::get_if<FileCell>(&m_content))
-            return cell->rows.cell(cell->row, cell->column);
-        return std::get<QString>(m_content);
-    }
-
-    std::variant<QString, ResultValue, FileCell> m_content;
-};
-
-SlabPool& cellPool()
-{
-    // Never destroyed: cells of a table deleted at exit may outlive it.
-    static SlabPool* pool = new SlabPool(sizeof(CentredItem));
-    return *pool;
-}
-
-QTableWidgetItem* centredItem(const QString& text = QString())
-{
-    return text.isEmpty() ? new CentredItem : new CentredItem(text);
-}
-
-// Many cells at once: the model's change signals are held back while the
-// cells are filled (one per cell would repaint the view each time) and the
-// view is redrawn once afterwards. Rows and columns are set before, so the
-// view knows the table's shape.
-class BulkCells {
-public:
-    explicit BulkCells(QTableWidget* table) : m_table(table), m_blocked(table->model()->blockSignals(true)) {}
-    ~BulkCells()
-    {
-        m_table->model()->blockSignals(m_blocked);
-        m_table->viewport()->update();
-    }
-    BulkCells(const BulkCells&) = delete;
-    BulkCells& operator=(const BulkCells&) = delete;
-
-private:
-    QTableWidget* m_table;
-    bool m_blocked;
-};
-
-// The rows of a file into a table of `columns` columns; values past the last
-// column are not shown.
-void fillRows(QTableWidget* table, const CsvTable& datalist, int columns)
-{
-    table->setRowCount(int(datalist.rowCount()));
-    const BulkCells bulk(table);
-    for (int row = 0; row < datalist.rowCount(); ++row) {
-        for (int k = 0; k < std::min(columns, int(datalist.cellCount(row))); ++k)
-            table->setItem(row, k, datalist.cellView(row, k).isEmpty() ? centredItem() : new CentredItem(datalist, row, k));
-    }
-}
-
 // A fresh table: 20 empty rows under Col1 to Col4.
 void setupTable(QTableView* table, double ratio, const QString& style)
 {
     const QStringList names{QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"),
                             QStringLiteral("Col4")};
-    if (auto* widget = qobject_cast<QTableWidget*>(table)) {
-        widget->setColumnCount(4);
-        widget->setRowCount(20);
-        widget->setHorizontalHeaderLabels(names);
-    } else if (auto* input = qobject_cast<TransformCoorsTable*>(table)) {
-        input->rows()->setEmpty(20, names);
-    }
+    if (auto* rows = qobject_cast<CsvTableModel*>(table->model()))
+        rows->setEmpty(20, names);
     table->horizontalHeader()->setDefaultAlignment(CENTRED);
     table->verticalHeader()->setDefaultAlignment(CENTRED);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -356,14 +223,21 @@ void FileTransformCoorsDialog::buildSide(int side, QDialog* Dialog, double ratio
     if (in)
         connect(angFormat, &QComboBox::currentIndexChanged, this, &FileTransformCoorsDialog::angleformatInputChanged);
 
-    QTableView* table = in ? static_cast<QTableView*>(tableViewInput = new TransformCoorsTable(box))
-                           : (tableViewOutput = new QTableWidget(box));
+    QTableView* table = nullptr;
+    if (in) {
+        table = tableViewInput = new TransformCoorsTable(box);
+    } else {
+        table = tableViewOutput = new QTableView(box);
+        m_output = new CsvTableModel(tableViewOutput);
+        tableViewOutput->setModel(m_output);
+    }
     table->setObjectName(in ? QStringLiteral("tableViewInput") : QStringLiteral("tableViewOutput"));
     setupTable(table, ratio, in ? INPUT_HEADER_STYLE : OUTPUT_HEADER_STYLE);
-    // The run reads the file as loaded, not the cells: an edited cell would
-    // show one value and compute another (and travel by row drag).
-    if (in)
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Both tables show what is read and computed and take no edit: the run
+    // reads the file as loaded, not the cells (an edited cell would show one
+    // value, compute another and travel by row drag), and the workbook
+    // holds the results as the output table shows them.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableGrid->addWidget(table, 1, 0, 1, 1);
 
     opts->addLayout(crsGrid);
@@ -508,7 +382,6 @@ void FileTransformCoorsDialog::firstShow(QShowEvent*)
     lineEditFileName->setText(m_filename);
     updateComboBoxColumns();
     updateCRSInputAndOutput();
-    formatRows(tableViewOutput);
 }
 
 void FileTransformCoorsDialog::closeEvent(QCloseEvent* event)
@@ -571,42 +444,17 @@ void FileTransformCoorsDialog::writeTableInput(TransformCoorsTable* table, const
         table->setColumnWidth(c, widths[c]);
 }
 
-QStringList FileTransformCoorsDialog::writeTableOutput(QTableWidget* table, const QStringList& headers,
+QStringList FileTransformCoorsDialog::writeTableOutput(CsvTableModel* table, const QStringList& headers,
                                                        const CsvTable& datalist)
 {
-    table->setUpdatesEnabled(false);
+    // The file's cells are read from its table, the appended columns are
+    // empty until a run: nothing is held per cell.
     const int n = int(headers.size());
-    // The old rows go first: changing the columns of a long table would
-    // move every row's cells.
-    table->setRowCount(0);
-    table->setColumnCount(n + OUTPUT_COLUMNS);
-    for (int i = 0; i < n; ++i)
-        headerItem(table, i)->setText(headers[i]);
     QStringList appended;
-    for (int j = n; j < n + OUTPUT_COLUMNS; ++j) {
+    for (int j = n; j < n + OUTPUT_COLUMNS; ++j)
         appended << QStringLiteral("Col%1").arg(j + 1);
-        headerItem(table, j)->setText(appended.last());
-    }
-    fillRows(table, datalist, n);
-    formatRows(table);
-    table->setUpdatesEnabled(true);
+    table->setTable(headers, datalist, appended);
     return appended;
-}
-
-void FileTransformCoorsDialog::formatRows(QTableWidget* table)
-{
-    const int rows = table->rowCount();
-    const int columns = table->columnCount();
-    const BulkCells bulk(table);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            QTableWidgetItem* item = table->item(row, column);
-            if (!item)
-                table->setItem(row, column, centredItem());
-            else if (item->textAlignment() != int(CENTRED))
-                item->setTextAlignment(CENTRED);
-        }
-    }
 }
 
 void FileTransformCoorsDialog::updateComboboxMatchedColumn(const QStringList& headers, bool hasHeader)
@@ -653,7 +501,7 @@ void FileTransformCoorsDialog::openCSVFile()
             m_originheaders = csv.headers;
             lineEditFileName->setText(name);
             writeTableInput(tableViewInput, csv.headers, csv.data);
-            const QStringList appended = writeTableOutput(tableViewOutput, csv.headers, csv.data);
+            const QStringList appended = writeTableOutput(m_output, csv.headers, csv.data);
             updateComboboxMatchedColumn(csv.headers, csv.header);
             updateComboboxOutput(appended);
             updateTableViewInput();
@@ -663,8 +511,19 @@ void FileTransformCoorsDialog::openCSVFile()
             // The results of an earlier file do not belong to this one.
             m_run.reset();
         };
-        // A file too large for the tables leaves no file, not half of one.
-        takeInFile(*file, [&] { takeIn(*file, csv); }, [&] { takeIn(QString(), CsvContent()); });
+        // A file too large for the window leaves no file, not half of one.
+        // The earlier file's results go first; the file is then judged by
+        // what the window will hold for it beside its cells, before any
+        // table is built.
+        takeInFile(
+            *file,
+            [&] {
+                m_output->setAppendedText({}); // it shares the results
+                m_run.reset();
+                requireMemoryFor(*file, qint64(csv.data.rowCount()) * ROW_BYTES);
+                takeIn(*file, csv);
+            },
+            [&] { takeIn(QString(), CsvContent()); });
     });
 }
 
@@ -743,29 +602,17 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
 
 void FileTransformCoorsDialog::writeAdditionalOutputTable(const RunOutput& run)
 {
-    const int n = int(m_originheaders.size());
-    const int rows = std::min(tableViewOutput->rowCount(), int(run.values->rows.size()));
+    // Each appended column shows the value its chooser names, made into
+    // text with the run's decimals and angle format when it is shown;
+    // columns the run does not write are cleared: no value of an earlier
+    // run stays beside the new ones.
     std::array<std::optional<OutputKey>, OUTPUT_COLUMNS> keys;
     for (const OutputColumn& c : run.columns)
         keys[std::size_t(c.column)] = c.key;
-    const BulkCells bulk(tableViewOutput);
-    for (int r = 0; r < rows; ++r) {
-        // Cells the run does not write are cleared: no value of an earlier
-        // run stays beside the new ones. A plain cell of the table gets its
-        // new content in place.
-        for (int c = 0; c < OUTPUT_COLUMNS; ++c) {
-            const auto& key = keys[std::size_t(c)];
-            auto* item = dynamic_cast<CentredItem*>(tableViewOutput->item(r, n + c));
-            if (item && item->isPlain()) {
-                if (key)
-                    item->setBulkValue(run.values, r, *key);
-                else
-                    item->setBulkText(QString());
-            } else {
-                tableViewOutput->setItem(r, n + c, key ? new CentredItem(run.values, r, *key) : centredItem());
-            }
-        }
-    }
+    m_output->setAppendedText([values = run.values, keys](int row, int column) {
+        const auto& key = keys[std::size_t(column)];
+        return key && row < int(values->rows.size()) ? values->text(row, *key) : QString();
+    });
 }
 
 // ---- The workbook

@@ -38,7 +38,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 
 namespace qm {
@@ -46,6 +46,7 @@ namespace qm {
 // The values of one run as the output table shows them (the .cpp).
 struct OutputCellValues;
 
+class CsvTableModel;
 class ExtendedComboBox;
 class OptionSettingsDialog;
 class TransformCoorsTable;
@@ -66,12 +67,10 @@ public:
     // The table fillers of a load and a run, also for the benchmark.
     // The input table: the names as column titles, a view of the rows.
     static void writeTableInput(TransformCoorsTable* table, const QStringList& headers, const CsvTable& datalist);
-    // The output table: the file's columns and rows plus four empty columns
-    // "Col<n+1>" .. "Col<n+4>"; returns those four names.
-    static QStringList writeTableOutput(QTableWidget* table, const QStringList& headers,
+    // The output table: the file's columns and rows (a view of them) plus
+    // four empty columns "Col<n+1>" .. "Col<n+4>"; returns those four names.
+    static QStringList writeTableOutput(CsvTableModel* table, const QStringList& headers,
                                         const CsvTable& datalist);
-    // Every cell gets an item, centred.
-    static void formatRows(QTableWidget* table);
 
     // State shared with the tests.
     const QList<CrsComboSelection>& crs() const { return m_crs; }
@@ -134,7 +133,9 @@ public:
     QComboBox* comboBoxConvergence = nullptr;
     QLabel* labelAngFormatOutput = nullptr;
     QComboBox* comboBoxAngFormatOutput = nullptr;
-    QTableWidget* tableViewOutput = nullptr;
+    // A view of the file's rows and the results of the last run (no item
+    // per cell); its model is a CsvTableModel.
+    QTableView* tableViewOutput = nullptr;
 
 public slots:
     void openCSVFile();
@@ -165,8 +166,8 @@ private:
     struct RunOutput {
         RunLabels labels;
         QList<OutputColumn> columns;
-        // Shared with the output table's cells, which make their texts from
-        // it when shown or read.
+        // Shared with the output table's model, which makes the texts of the
+        // appended columns from it when they are shown or read.
         std::shared_ptr<const OutputCellValues> values;
     };
 
@@ -197,6 +198,7 @@ private:
     QStringList m_originheaders;
     QStringList m_transheaders;
     std::optional<RunOutput> m_run;
+    CsvTableModel* m_output = nullptr; // the model of tableViewOutput
     QString m_dbCoorSysFile;
     QString m_xmlFile;
     QString m_dbLDPUserFile;

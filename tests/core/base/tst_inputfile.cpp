@@ -17,6 +17,8 @@ private Q_SLOTS:
     void linksAreFollowed();
     void readsNoFurtherThanTheSizeAtOpening();
     void piecesAndRewind();
+    void controlGroupLimits_data();
+    void controlGroupLimits();
 
 private:
     QTemporaryDir m_dir;
@@ -117,6 +119,91 @@ void TestInputFile::piecesAndRewind()
     QCOMPARE(in.read(4), QByteArray());
     in.rewind();
     QCOMPARE(in.readAll(), QByteArray("0123456789"));
+}
+
+namespace {
+
+const QByteArray V2_MOUNT = "41 31 0:38 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n";
+const QByteArray V1_MOUNT = "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+                            "35 31 0:32 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n";
+// Version 1 writes "no limit" as this number.
+const QByteArray V1_NO_LIMIT = "9223372036854771712";
+
+} // namespace
+
+void TestInputFile::controlGroupLimits_data()
+{
+    // The files of the groups: "path=content", paths below the test's root.
+    QTest::addColumn<QByteArray>("procCgroup");
+    QTest::addColumn<QByteArray>("mountInfo");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<qint64>("left"); // -1: no limit
+    QTest::newRow("version 2, own group, inactive cache free")
+        << QByteArray("0::/user.slice/app\n") << V2_MOUNT
+        << QStringList{"/sys/fs/cgroup/user.slice/app/memory.max=1000000",
+                       "/sys/fs/cgroup/user.slice/app/memory.current=400000",
+                       "/sys/fs/cgroup/user.slice/app/memory.stat=anon 300000\ninactive_file 100000\n"}
+        << qint64(700000);
+    // Only the process's own group was read: a limit above it was not seen.
+    QTest::newRow("version 2, limit on the parent")
+        << QByteArray("0::/user.slice/app\n") << V2_MOUNT
+        << QStringList{"/sys/fs/cgroup/user.slice/app/memory.max=max",
+                       "/sys/fs/cgroup/user.slice/app/memory.current=100000",
+                       "/sys/fs/cgroup/user.slice/memory.max=500000",
+                       "/sys/fs/cgroup/user.slice/memory.current=300000"}
+        << qint64(200000);
+    // A version 1 memory controller was not read at all.
+    QTest::newRow("version 1, limit on the parent")
+        << QByteArray("9:name=systemd:/\n4:memory:/jobs/abc\n0::/\n") << V1_MOUNT
+        << QStringList{"/sys/fs/cgroup/memory/jobs/abc/memory.limit_in_bytes=" + V1_NO_LIMIT,
+                       "/sys/fs/cgroup/memory/jobs/abc/memory.usage_in_bytes=100000",
+                       "/sys/fs/cgroup/memory/jobs/memory.limit_in_bytes=2000000",
+                       "/sys/fs/cgroup/memory/jobs/memory.usage_in_bytes=500000",
+                       "/sys/fs/cgroup/memory/jobs/memory.stat=inactive_file 1\ntotal_inactive_file 100000\n",
+                       "/sys/fs/cgroup/memory/memory.limit_in_bytes=" + V1_NO_LIMIT}
+        << qint64(1600000);
+    QTest::newRow("version 1, own limit below the parent's")
+        << QByteArray("4:cpu,memory:/jobs/abc\n") << QByteArray(V1_MOUNT).replace("rw,memory", "rw,cpu,memory")
+        << QStringList{"/sys/fs/cgroup/memory/jobs/abc/memory.limit_in_bytes=800000",
+                       "/sys/fs/cgroup/memory/jobs/abc/memory.usage_in_bytes=100000",
+                       "/sys/fs/cgroup/memory/jobs/memory.limit_in_bytes=2000000",
+                       "/sys/fs/cgroup/memory/jobs/memory.usage_in_bytes=500000"}
+        << qint64(700000);
+    // In a container the mount shows the container's group at its top.
+    QTest::newRow("version 1, mounted at the container's group")
+        << QByteArray("4:memory:/docker/abc\n")
+        << QByteArray("35 31 0:32 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n")
+        << QStringList{"/sys/fs/cgroup/memory/memory.limit_in_bytes=3000000",
+                       "/sys/fs/cgroup/memory/memory.usage_in_bytes=1000000"}
+        << qint64(2000000);
+    QTest::newRow("over its limit") << QByteArray("0::/app\n") << V2_MOUNT
+                                    << QStringList{"/sys/fs/cgroup/app/memory.max=1000",
+                                                   "/sys/fs/cgroup/app/memory.current=5000"}
+                                    << qint64(0);
+    QTest::newRow("no limit anywhere")
+        << QByteArray("4:memory:/jobs\n0::/app\n") << V1_MOUNT + V2_MOUNT
+        << QStringList{"/sys/fs/cgroup/memory/jobs/memory.limit_in_bytes=" + V1_NO_LIMIT,
+                       "/sys/fs/cgroup/memory/jobs/memory.usage_in_bytes=100000",
+                       "/sys/fs/cgroup/app/memory.max=max", "/sys/fs/cgroup/app/memory.current=100000"}
+        << qint64(-1);
+}
+
+void TestInputFile::controlGroupLimits()
+{
+    QFETCH(QByteArray, procCgroup);
+    QFETCH(QByteArray, mountInfo);
+    QFETCH(QStringList, files);
+    QFETCH(qint64, left);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const QString& file : files) {
+        const qsizetype eq = file.indexOf(QLatin1Char('='));
+        const QString path = root.path() + file.left(eq);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(qmtest::writeFile(path, file.mid(eq + 1).toUtf8() + "\n"));
+    }
+    const std::optional<qint64> got = qm::detail::cgroupMemoryLeft(procCgroup, mountInfo, root.path());
+    QCOMPARE(got.value_or(-1), left);
 }
 
 QTEST_GUILESS_MAIN(TestInputFile)

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void memoryAgainstFileSize();
     void judgedBeforeItIsRead_data();
     void judgedBeforeItIsRead();
+    void largeFileUnderLimit_data();
+    void largeFileUnderLimit();
 };
 
 void TestCsvReader::files_data()
@@ -734,10 +736,47 @@ void TestCsvReader::judgedBeforeItIsRead()
     QVERIFY2(peakKb <= 16 * 1024 * memoryFactor, qPrintable(QStringLiteral("%1 kB").arg(peakKb)));
 }
 
+namespace {
+
+// Run as a child process by largeFileUnderLimit (through
+// qmtest::runLargeFileUnderLimit): reads the file under the address-space
+// limit and says what it holds.
+int readUnderLimit(const QString& path)
+{
+    if (!qmtest::limitAddressSpace())
+        return 1;
+    try {
+        const qm::CsvContent content = qm::parseCSV(path);
+        qmtest::printImportOutcome(QString(), path, content.data.rowCount());
+    } catch (const qm::Error& e) {
+        qmtest::printImportOutcome(e.message(), QString(), 0);
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestCsvReader::largeFileUnderLimit_data()
+{
+    if (!qmtest::addLargeFileRows())
+        QSKIP("The address space is larger than the limits already (AddressSanitizer).");
+}
+
+void TestCsvReader::largeFileUnderLimit()
+{
+    // The cells' room was reserved from the first piece unchecked: Qt's
+    // reserve wrote through a null pointer where memory could not give it,
+    // and the cell-dense file ended the reader with signal 11 under 450 and
+    // 600 MB. Now every file is read or refused with the message.
+    qmtest::runLargeFileUnderLimit();
+}
+
 int main(int argc, char* argv[])
 {
     if (const QString file = qEnvironmentVariable("QM_CSV_MEMORY_FILE"); !file.isEmpty())
         return readAndReportMemory(file);
+    if (const QString file = qmtest::limitedFile(); !file.isEmpty())
+        return readUnderLimit(file);
     QCoreApplication app(argc, argv);
     TestCsvReader test;
     QTEST_SET_MAIN_SOURCE_PATH
