@@ -1,10 +1,9 @@
 // Every typed number and angle field of every tool, typed key by key: what
 // the readers take stays as typed, for Compute to read or refuse. Before,
-// the fields dropped digits of other scripts one key at a time (35 of 44
-// fields), the minus sign and the dashes documents write for a minus (the
-// other hemisphere, the other side of a false origin), and in decimal
-// degrees the key of a second separator: 1.000,5 became 1.0005 and 1,000.5
-// became 1,0005.
+// most fields dropped, one key at a time, digits of other scripts, the minus
+// sign and the dashes documents write for a minus (the other hemisphere, the
+// other side of a false origin), and in decimal degrees the key of a second
+// separator: 1.000,5 became 1.0005 and 1,000.5 became 1,0005.
 
 #include "config/readwriteXMLFile.h"
 #include "core/base/validators.h"
@@ -134,8 +133,8 @@ void TestTypedFields::fieldsKeepWhatTheReadersTake()
                       QStringLiteral(u"\u2013\uFF11\uFF12"), QStringLiteral("1.000,5"),
                       QStringLiteral("1,000.5")};
     for (QLineEdit* edit : fields) {
-        if (!edit->isEnabled())
-            edit->setEnabled(true);
+        // A field the current choices disable is typed into once enabled.
+        edit->setEnabled(true);
         for (const QString& text : texts) {
             edit->clear();
             qmtest::typeText(edit, text);
