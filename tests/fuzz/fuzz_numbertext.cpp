@@ -80,13 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::require(message.size() <= 24, "a message's number is too long", text);
     }
 
+    // The free-form readers: a minus before the text makes the angle
+    // negative whatever follows. (In the packed catalogue forms a field
+    // after the point may carry a sign of its own.)
+    for (const std::optional<double>& angle : {dms2deg(text), dm2deg(text)}) {
+        if (angle && leadsWithMinus(text))
+            fuzz::require(std::signbit(*angle), "an angle after a minus reads as positive", text);
+    }
     for (const std::optional<double>& angle :
          {dms2deg(text), dm2deg(text), sexagesimalDMS2deg(text), sexagesimalDM2deg(text), sexagesimalDMSs2deg(text)}) {
-        if (angle) {
+        if (angle)
             checkAngleTexts(*angle, text);
-            if (leadsWithMinus(text))
-                fuzz::require(std::signbit(*angle), "an angle after a minus reads as positive", text);
-        }
     }
     (void)detail::readsAsAngle(text);
     (void)codePoints(text);
