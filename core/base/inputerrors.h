@@ -38,10 +38,20 @@ inline QString quotedText(QStringView text)
 // "<subject> <text>: use a point as the decimal separator.": the message for
 // a number typed with a decimal comma (isDecimalCommaNumber in
 // core/base/numbers.h), in the same words in every window ("Input
-// Orthometric Height 12,5: ...").
+// Orthometric Height 12,5: ..."). Where the comma stands before exactly
+// three digits ("664,000") it may as well separate thousands, and taking
+// the advice would give 664: the message then says how numbers are written.
 inline QString decimalCommaMessage(const QString& subject, QStringView text)
 {
-    return QStringLiteral("%1 %2: use a point as the decimal separator.").arg(subject, quotedText(text));
+    const QStringView t = text.trimmed();
+    const qsizetype comma = t.indexOf(u',');
+    const auto digitAt = [&](qsizetype i) { return i < t.size() && t[i].isDigit(); };
+    const bool thousands =
+        comma >= 0 && digitAt(comma + 1) && digitAt(comma + 2) && digitAt(comma + 3) && !digitAt(comma + 4);
+    return thousands ? QStringLiteral("%1 %2: numbers are written without thousands separators and with a point "
+                                      "for decimals.")
+                           .arg(subject, quotedText(text))
+                     : QStringLiteral("%1 %2: use a point as the decimal separator.").arg(subject, quotedText(text));
 }
 
 // "<subject> <text> is not between -<limit>° and <limit>°.": the message for a

@@ -49,6 +49,30 @@ QString shortestText(double value)
     return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
 }
 
+QString messageNumberText(double value, int decimals)
+{
+    const QString fixed = formatFixed(value, decimals);
+    return fixed.size() <= MESSAGE_NUMBER_LIMIT ? fixed : shortestText(value);
+}
+
+bool isMinusSign(char32_t c)
+{
+    switch (c) {
+    case U'-':
+    case U'\u2010': // hyphen
+    case U'\u2011': // non-breaking hyphen
+    case U'\u2012': // figure dash
+    case U'\u2013': // en dash
+    case U'\u2014': // em dash
+    case U'\u2212': // minus sign
+    case U'\uFE63': // small hyphen-minus
+    case U'\uFF0D': // full-width hyphen-minus
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString shortestFloatText(double value)
 {
     if (const auto special = nonFiniteText(value))
@@ -249,8 +273,8 @@ std::optional<double> parseNumber(QStringView textView)
         return std::nullopt;
 
     bool negative = false;
-    if (text[begin] == U'+' || text[begin] == U'-') {
-        negative = text[begin] == U'-';
+    if (text[begin] == U'+' || isMinusSign(text[begin])) {
+        negative = text[begin] != U'+';
         ++begin;
     }
     if (begin == end)
@@ -285,8 +309,8 @@ std::optional<double> parseNumber(QStringView textView)
     bool exponentNegative = false;
     if (pos < end && (text[pos] == U'e' || text[pos] == U'E')) {
         ++pos;
-        if (pos < end && (text[pos] == U'+' || text[pos] == U'-')) {
-            exponentNegative = text[pos] == U'-';
+        if (pos < end && (text[pos] == U'+' || isMinusSign(text[pos]))) {
+            exponentNegative = text[pos] != U'+';
             ++pos;
         }
         size_t exponentCount = 0;

@@ -23,8 +23,16 @@ QString formatFixed(double value, int decimals);
 // ("1e-05", "1e+16"); "nan", "inf", "-inf" for the others.
 QString shortestFloatText(double value);
 
+// Whether `c` is a minus as typography writes it, where a sign may stand:
+// "-" and the minus sign U+2212, and the hyphens and dashes that documents
+// put in its place (U+2010 to U+2014, small and full-width hyphen-minus
+// U+FE63 and U+FF0D). Read as anything else, a text copied with one of them
+// would name a point in the other hemisphere.
+bool isMinusSign(char32_t c);
+
 // Reads a real number written in the one number syntax of the program (the
-// syntax isNumber accepts): optional white space around it, an optional sign,
+// syntax isNumber accepts): optional white space around it, an optional sign
+// ("+", or a minus as isMinusSign takes it, also before the exponent),
 // decimal digits (any script's decimal digits count with their value) with at
 // most one point, which may stand first or last, an optional exponent
 // ("e" or "E", optional sign, digits), single underscores between two digits,
@@ -46,6 +54,16 @@ bool isDecimalCommaNumber(QStringView text);
 // The shortest text that reads back as the same double, for messages that
 // name a value: "1000", "0.1", "1e+10", "-2.5e-07"; "inf", "-inf", "nan".
 QString shortestText(double value);
+
+// The longest fixed-point number a message writes back: longer ones are
+// written as shortestText gives them.
+inline constexpr qsizetype MESSAGE_NUMBER_LIMIT = 20;
+
+// A value as a message names it: formatFixed with `decimals` while that
+// text has at most MESSAGE_NUMBER_LIMIT characters ("664000.000"), the
+// shortest text otherwise ("1e+308"), so that a number of 309 digits never
+// runs out of its message box.
+QString messageNumberText(double value, int decimals);
 
 // The text as a sequence of code points: a surrogate pair becomes one
 // character, so that a decimal digit outside the basic plane counts as one

@@ -1,6 +1,7 @@
 #include "core/base/validators.h"
 
 #include "core/base/constants.h"
+#include "core/base/numbers.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -23,9 +24,11 @@ namespace {
 // The parts of the notations. Degrees take any number of digits (their
 // limit is the reader's to check); minutes and whole seconds one or two,
 // as written in any angle notation.
-// Decimal degrees take a comma where the point stands, so that a decimal
-// comma stays in the field (dropped, "13,5" would read 135).
-const QString DECIMAL = QStringLiteral("(?:\\d+(?:[.,]\\d*)?|[.,]\\d*)");
+// Decimal degrees take points and commas anywhere among the digits and an
+// exponent, so that every key of a number stays in the field for the reader
+// to read or refuse: dropped, the comma of "13,5" would leave 135, the
+// second separator of "1.000,5" 1.0005, the "e" of "1e1" 11.
+const QString DECIMAL = QStringLiteral("[\\d.,]*(?:\\d[eE][+-]?\\d*)?");
 const QString DEGREES = QStringLiteral("-?\\d+");
 const QString DEGREE_SEP = QStringLiteral("(?:[ :\u00B0d]|\\s)");
 const QString MINUTE_SEP = QStringLiteral("(?:[ :'m]|\\s)");
@@ -69,6 +72,23 @@ QString angleNotation(QStringView pattern)
     return QString();
 }
 
+// The text as the readers take it: digits of any script as the digits 0-9
+// of the same value, a minus as isMinusSign takes it as "-", the blanks
+// before it dropped. A field checks this form, so that it lets through
+// what the readers read ("\u0661\u0663 \u0664\u0665", "\u221233 26 00").
+QString readerForm(const QString& input)
+{
+    QString form = withAsciiDigits(input);
+    for (QChar& c : form) {
+        if (isMinusSign(c.unicode()))
+            c = u'-';
+    }
+    qsizetype blanks = 0;
+    while (blanks < form.size() && form[blanks].isSpace())
+        ++blanks;
+    return form.sliced(blanks);
+}
+
 } // namespace
 
 AngleFieldValidator::AngleFieldValidator(QStringView pattern, QObject* parent)
@@ -85,9 +105,14 @@ QValidator::State AngleFieldValidator::validate(QString& input, int& pos) const
     const State state = QRegularExpressionValidator::validate(input, pos);
     if (state != Invalid || m_notation.pattern().isEmpty())
         return state;
-    // Beyond the pattern's limits but still an angle as typed: kept, for
-    // the computation to refuse by its range.
-    const QRegularExpressionMatch m = m_notation.match(input, 0, QRegularExpression::PartialPreferCompleteMatch);
+    // Beyond the pattern's limits, or written with other digits or minus
+    // signs, but still an angle as typed: kept, for the computation to read
+    // or to refuse by its range.
+    QString form = readerForm(input);
+    int formPos = int(form.size());
+    if (form != input && QRegularExpressionValidator::validate(form, formPos) != Invalid)
+        return Intermediate;
+    const QRegularExpressionMatch m = m_notation.match(form, 0, QRegularExpression::PartialPreferCompleteMatch);
     return m.hasMatch() || m.hasPartialMatch() ? Intermediate : Invalid;
 }
 
@@ -103,9 +128,16 @@ NumberFieldValidator::NumberFieldValidator(QObject* parent)
 QValidator::State NumberFieldValidator::validate(QString& input, int& pos) const
 {
     const State state = QDoubleValidator::validate(input, pos);
-    if (state != Invalid || !input.contains(u','))
+    if (state != Invalid)
         return state;
-    return m_withComma.match(input).hasMatch() ? Intermediate : Invalid;
+    // Digits of other scripts and minus signs as the readers take them.
+    QString form = readerForm(input);
+    int formPos = int(form.size());
+    if (form != input && QDoubleValidator::validate(form, formPos) != Invalid)
+        return Intermediate;
+    if (!form.contains(u','))
+        return Invalid;
+    return m_withComma.match(form).hasMatch() ? Intermediate : Invalid;
 }
 
 void setRegEx(QLineEdit* edit, QStringView pattern)

@@ -67,14 +67,17 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 // The validator of an angle field: acceptable and intermediate as `pattern`
 // says; a text the pattern refuses is intermediate when the whole text is,
 // or begins, a well-formed angle of the pattern's notation without its
-// limits, invalid otherwise. The notations: decimal degrees (any number of
-// digits before and after the point or a decimal comma, which the reader
+// limits, invalid otherwise. The notations: decimal degrees (digits, points
+// and commas in any order and an exponent, which the reader reads or
 // refuses by name, a sign where the pattern has one),
 // degrees minutes seconds and degrees decimal minutes (degrees of any
 // number of digits, minutes and whole seconds of one or two digits, the
 // pattern's separators, hemisphere letters and seconds marks, a point or a
-// comma before the fraction). regularExpression() is `pattern`; a pattern
-// that is none of the nine above keeps its own states.
+// comma before the fraction). A text is checked as the readers take it:
+// digits of any script as the digits of their value, a minus sign or dash
+// where "-" may stand (isMinusSign in core/base/numbers.h), blanks before
+// it; such a text is intermediate. regularExpression() is `pattern`; a
+// pattern that is none of the nine above keeps its own states.
 class AngleFieldValidator : public QRegularExpressionValidator {
 public:
     AngleFieldValidator(QStringView pattern, QObject* parent);
@@ -89,7 +92,9 @@ private:
 // QDoubleValidator takes it. A text with a comma in it stays in the field as
 // typed (intermediate) while it is made only of the characters of a number
 // and commas, so a decimal comma is kept for the reader to refuse by name;
-// refused, the keystroke would join "12,5" into 125.
+// refused, the keystroke would join "12,5" into 125. Digits of other
+// scripts and a minus sign or dash before the number (or its exponent) are
+// kept too (intermediate), as the readers take them.
 class NumberFieldValidator : public QDoubleValidator {
 public:
     explicit NumberFieldValidator(QObject* parent);

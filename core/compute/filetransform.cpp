@@ -138,21 +138,20 @@ std::optional<double> readLimitedAngle(QStringView cell, int angleFormat, bool l
 
 // Why a cell that does not read in its format is refused when the fault is
 // its sign, or the empty text: a decimal-degree cell is signed by a leading
-// "-" alone ("+33.5" and "−33.5" with the Unicode minus are refused),
-// and a DMS or DM cell by its hemisphere letter alone (a sign before it
-// makes "-33d52'07.68\"S" ambiguous).
+// minus alone ("+33.5" is refused), and a DMS or DM cell by its hemisphere
+// letter alone (a sign before it makes "-33d52'07.68\"S" ambiguous).
 QString signFault(QStringView cell, int angleFormat, bool latitude)
 {
     const QStringView text = cell.trimmed();
     if (text.isEmpty())
         return QString();
     const QChar sign = text.front();
-    const bool minus = sign == u'-' || sign == QChar(0x2212);
+    const bool minus = isMinusSign(sign.unicode());
     if (!minus && sign != u'+')
         return QString();
     const QStringView rest = text.sliced(1);
     if (angleFormat == AngleDegree) {
-        if (sign == u'-' || !readGridCell(rest))
+        if (minus || !readGridCell(rest))
             return QString();
         return QStringLiteral("only a leading \"-\" signs a decimal-degree angle.");
     }
@@ -217,9 +216,9 @@ void requireCell(const CsvTable& rows, qsizetype row, int column)
 std::optional<double> readGridCell(QStringView cell)
 {
     const QStringView text = cell.trimmed();
-    // A leading minus: grid coordinates south or west of a false origin,
-    // southern latitudes and western longitudes.
-    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    // A leading minus (as isMinusSign takes it): grid coordinates south or
+    // west of a false origin, southern latitudes and western longitudes.
+    const QStringView digits = !text.isEmpty() && isMinusSign(text.front().unicode()) ? text.sliced(1) : text;
     if (const auto ascii = asciiGridMatch(digits)) {
         if (!*ascii)
             return std::nullopt;

@@ -129,7 +129,7 @@ LDPDistortion computeLDPDistortion(const ResolvedDatum& datum, const LDPDistorti
             throw ComputationError(QStringLiteral("The oblique Mercator does not place its projection center at the "
                                                   "easting and northing typed for it (PROJ puts it %1 m away), as "
                                                   "happens with an azimuth of initial line of -90 or 270 degrees.")
-                                       .arg(formatFixed(off, 3)));
+                                       .arg(messageNumberText(off, 3)));
     }
 
     const std::optional<double> k =

@@ -382,7 +382,7 @@ std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const Projectio
         if (!(std::hypot(again.x - v.x, again.y - v.y) <= tolerance))
             throw ProjError(QStringLiteral("Cannot transform E %1, N %2 (%3): the point lies outside the "
                                            "projection's domain.")
-                                .arg(formatFixed(v.x, 3), formatFixed(v.y, 3), ring.name(i)));
+                                .arg(messageNumberText(v.x, 3), messageNumberText(v.y, 3), ring.name(i)));
         const PlanePoint2D w = toWgs84.forward(p.x, p.y);
         out.push_back({w.x, w.y});
     }

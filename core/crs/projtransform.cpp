@@ -64,7 +64,7 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
 
 QString gridPointText(double easting, double northing)
 {
-    return QStringLiteral("E %1, N %2").arg(formatFixed(easting, 3), formatFixed(northing, 3));
+    return QStringLiteral("E %1, N %2").arg(messageNumberText(easting, 3), messageNumberText(northing, 3));
 }
 
 } // namespace
@@ -146,8 +146,8 @@ PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northi
 {
     if (m_northings && !(northing >= m_northings->min && northing <= m_northings->max))
         throw ProjError(QStringLiteral("The northing %1 lies outside the range of the grid (%2 to %3).")
-                            .arg(formatFixed(northing, 3), formatFixed(m_northings->min, 3),
-                                 formatFixed(m_northings->max, 3)));
+                            .arg(messageNumberText(northing, 3), messageNumberText(m_northings->min, 3),
+                                 messageNumberText(m_northings->max, 3)));
     PlanePoint2D geographic;
     PlanePoint2D back;
     try {
@@ -161,7 +161,7 @@ PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northi
     if (!(distance <= m_tolerance))
         throw ProjError(QStringLiteral("The grid point %1 has no geographic position: its result converts back "
                                        "to a grid point %2 grid units away.")
-                            .arg(gridPointText(easting, northing), formatFixed(distance, 3)));
+                            .arg(gridPointText(easting, northing), messageNumberText(distance, 3)));
     return geographic;
 }
 

@@ -57,13 +57,17 @@ std::optional<double> finiteOrNothing(double value)
     return value;
 }
 
-// Takes a leading sign off the text and gives it as -1 or 1. Only the very
-// first character may be the minus; a "+" is tested after it, so "-+13" is
-// negative and "+-13" positive.
+// Takes the blanks before the text and a leading sign off it and gives the
+// sign as -1 or 1. The minus (any that isMinusSign takes: a text copied from
+// a document may carry U+2212 or a dash) must be the first character after
+// the blanks; a "+" is tested after it, so "-+13" is negative and "+-13"
+// positive. Anywhere else a minus is no sign.
 double takeLeadingSign(Text& text)
 {
     double sign = 1.0;
-    if (!text.empty() && text.front() == U'-') {
+    const auto blanks = std::find_if(text.begin(), text.end(), [](char32_t c) { return !QChar::isSpace(c); });
+    text.erase(text.begin(), blanks);
+    if (!text.empty() && isMinusSign(text.front())) {
         sign = -1.0;
         text.erase(0, 1);
     }

@@ -25,8 +25,10 @@ bool isNumber(QStringView s);
 // Free-form degrees, minutes and seconds: every character that is not a
 // decimal digit separates numbers, so "13°45'30.5\"N", "13 45 30.5",
 // "13:45:30,5" and "13d45m30.5s" read alike. The fourth run of digits is the
-// fraction of the seconds. A leading "-" (only the very first character),
-// or a hemisphere letter "S", "W" or "w" anywhere, makes the angle negative.
+// fraction of the seconds. A leading minus (the first character after any
+// blanks: "-", the minus sign U+2212 or a dash, see isMinusSign in
+// core/base/numbers.h; elsewhere it only separates numbers), or a
+// hemisphere letter "S", "W" or "w" anywhere, makes the angle negative.
 // A lower-case "s" directly after the digits of the seconds (the third run
 // or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
 // hemisphere letter; any other "s" means south ("13 45 30 s",

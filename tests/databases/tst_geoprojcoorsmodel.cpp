@@ -161,6 +161,12 @@ private slots:
         QTest::newRow("DMS text in a degree row") << "P1" << 3 << "100:30:00 E" << false << "X" << "text:100.5018";
         QTest::newRow("latitude nan") << "P1" << 2 << "nan" << false << "Y" << "text:13.7563";
         QTest::newRow("DMS latitude with colons") << "D1" << 2 << "13:46:00.5 N" << true << "Y" << "text:13:46:00.5 N";
+        // A minus as documents write it reads as a minus (a degree text
+        // with one was refused), and beyond 90 it is refused as such.
+        QTest::newRow("latitude with a minus sign")
+            << "P1" << 2 << QStringLiteral(u"\u221213.5") << true << "Y" << QStringLiteral(u"text:\u221213.5");
+        QTest::newRow("latitude with an en dash beyond 90")
+            << "P1" << 2 << QStringLiteral(u"\u201390.5") << false << "Y" << "text:13.7563";
         QTest::newRow("DMS longitude abc") << "D1" << 3 << "abc" << false << "X" << "text:100:30:06.48 E";
         QTest::newRow("northing abc") << "U1" << 2 << "abc" << false << "Y" << "text:1521000.000";
         QTest::newRow("northing empty") << "U1" << 2 << "" << false << "Y" << "text:1521000.000";

@@ -41,6 +41,17 @@ void checkAngleTexts(double degrees, const QString& input)
     }
 }
 
+// Whether the text begins, after blanks, with a minus as the readers take
+// it: whatever they read from it lies on the minus side.
+bool leadsWithMinus(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return isMinusSign(c.unicode());
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,6 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       "a fixed-point text reads back as another number", text);
     }
 
+    if (number && !std::isnan(*number) && leadsWithMinus(text))
+        fuzz::require(std::signbit(*number), "a number after a minus reads as positive", text);
+    if (number) {
+        const QString message = messageNumberText(*number, 3);
+        fuzz::require(message.size() <= 24, "a message's number is too long", text);
+    }
+
+    // The free-form readers: a minus before the text makes the angle
+    // negative whatever follows. (In the packed catalogue forms a field
+    // after the point may carry a sign of its own.)
+    for (const std::optional<double>& angle : {dms2deg(text), dm2deg(text)}) {
+        if (angle && leadsWithMinus(text))
+            fuzz::require(std::signbit(*angle), "an angle after a minus reads as positive", text);
+    }
     for (const std::optional<double>& angle :
          {dms2deg(text), dm2deg(text), sexagesimalDMS2deg(text), sexagesimalDM2deg(text), sexagesimalDMSs2deg(text)}) {
         if (angle)

@@ -1,6 +1,7 @@
 #include "windowevents.h"
 
 #include <QEvent>
+#include <QTest>
 #include <QObject>
 #include <QWidget>
 
@@ -34,6 +35,17 @@ int showAgain(QWidget* window, ShowAgain how)
     }
     window->removeEventFilter(&counter);
     return counter.shows;
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString key = text.mid(i, length);
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, key, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, key, Qt::NoModifier);
+        i += length - 1;
+    }
 }
 
 } // namespace qmtest

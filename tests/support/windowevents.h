@@ -23,6 +23,11 @@ enum class ShowAgain {
 // reached it (1 when the window really was shown again).
 int showAgain(QWidget* window, ShowAgain how);
 
+// Types `text` into `widget` key by key, as a keyboard or input method of
+// any script sends it: one key press and release per character (a pair of
+// surrogates is one character). QTest::keyClicks takes Latin-1 only.
+void typeText(QWidget* widget, const QString& text);
+
 } // namespace qmtest
 
 Q_DECLARE_METATYPE(qmtest::ShowAgain)

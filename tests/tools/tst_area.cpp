@@ -130,6 +130,7 @@ private Q_SLOTS:
     void unitsReExpressTheStoredAreas();
     void ldpSquare();
     void twoZonesGiveTwoGridSystems();
+    void southernPolygonGetsTheSouthernZone_data();
     void southernPolygonGetsTheSouthernZone();
     void inputErrors_data();
     void inputErrors();
@@ -480,14 +481,43 @@ void TestArea::twoZonesGiveTwoGridSystems()
 //   printf -- "-33.45 -70.65\n-33.45 -70.60\n-33.42 -70.59\n-33.41 -70.64\n" |
 //     cs2cs -f %.12f EPSG:4326 EPSG:32719, then the shoelace area: 18560977.1476 m^2
 // A northern polygon keeps its northern system (twoZonesGiveTwoGridSystems).
+// The file may write its minus as documents do (the minus sign, a dash),
+// and in DMS or DM with blanks before it: before, the polygon so written was
+// placed at 33.4°N in the Atlantic and gridded in UTM 19N.
+void TestArea::southernPolygonGetsTheSouthernZone_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("vertices"); // four "latitude,longitude" rows, "~" the minus
+    QTest::addColumn<QString>("minus");
+    const QString degrees = QStringLiteral("~33.45,~70.65;~33.45,~70.60;~33.42,~70.59;~33.41,~70.64");
+    const QString dms = QStringLiteral("~33 27 00,~70 39 00;~33 27 00,~70 36 00;~33 25 12,~70 35 24;"
+                                       "~33 24 36,~70 38 24");
+    const QString dm = QStringLiteral("~33 27.0,~70 39.0;~33 27.0,~70 36.0;~33 25.2,~70 35.4;~33 24.6,~70 38.4");
+    QTest::newRow("degrees") << 0 << degrees << "-";
+    QTest::newRow("degrees, minus sign") << 0 << degrees << QStringLiteral(u"\u2212");
+    QTest::newRow("degrees, en dash") << 0 << degrees << QStringLiteral(u"\u2013");
+    QTest::newRow("DMS, minus sign") << 1 << dms << QStringLiteral(u"\u2212");
+    QTest::newRow("DMS, blank before the minus") << 1 << dms << " -";
+    QTest::newRow("DMS, figure dash") << 1 << dms << QStringLiteral(u"\u2012");
+    QTest::newRow("DM, em dash after a blank") << 2 << dm << QStringLiteral(u" \u2014");
+    QTest::newRow("DM, full-width hyphen-minus") << 2 << dm << QStringLiteral(u"\uFF0D");
+}
+
 void TestArea::southernPolygonGetsTheSouthernZone()
 {
+    QFETCH(int, format);
+    QFETCH(QString, vertices);
+    QFETCH(QString, minus);
+    QString csv = QStringLiteral("Name,Latitude,Longitude\n");
+    const QStringList rows = vertices.replace(QLatin1Char('~'), minus).split(QLatin1Char(';'));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        csv += QChar(char16_t(u'A' + i)) + QLatin1Char(',') + rows[i] + QLatin1Char('\n');
     Tool t;
     t.choose(QStringLiteral("gcs"), 6326);
     t.ellipsoidal(QStringLiteral("0"));
-    t.load(QStringLiteral("santiago.csv"), "Name,Latitude,Longitude\nA,-33.45,-70.65\nB,-33.45,-70.60\n"
-                                            "C,-33.42,-70.59\nD,-33.41,-70.64\n");
+    t.load(QStringLiteral("santiago.csv"), csv.toUtf8());
     ComputeAreaDialog& d = *t.dialog;
+    d.comboBoxAngleFormat->setCurrentIndex(format);
     d.pushButtonCompute->click();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
     QCOMPARE(d.comboBoxMapProj2->count(), 1);

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void mixedFormatsGiveOneDistance();
     void unreadableInput_data();
     void unreadableInput();
+    void typedSecondSeparatorIsRefused_data();
+    void typedSecondSeparatorIsRefused();
     void unitChangeWithEmptyPanels();
     void newDecimalsApplyToNextComputation();
     void missingEllipsoidIsReported();
@@ -186,6 +188,41 @@ void TestGeodesicDialog::unreadableInput()
     QCOMPARE(boxes[0].message.icon, qm::MessageIcon::Information);
     QCOMPARE(boxes[0].parent.data(), t.dialog.get());
     QCOMPARE(t.dialog->focusWidget()->objectName(), focus);
+    QVERIFY(t.distance().isEmpty());
+}
+
+// Typed key by key, a second decimal separator stays and Compute refuses
+// it: the field dropped the key, so 1.000,5 was computed as 1.0005 and
+// 1,000.5 read 1,0005, a text nobody typed.
+void TestGeodesicDialog::typedSecondSeparatorIsRefused_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<bool>("latitude");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("point then comma") << 2 << true << "1.000,5" << "Input Latitude 1.000,5 is not a Degree angle.";
+    QTest::newRow("comma then point") << 1 << false << "1,000.5" << "Input Longitude 1,000.5 is not a Degree angle.";
+}
+
+void TestGeodesicDialog::typedSecondSeparatorIsRefused()
+{
+    QFETCH(int, panel);
+    QFETCH(bool, latitude);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Tool t(TITLE);
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("1"), QStringLiteral("2"), 0);
+    t.setPoint(2, QString(), QStringLiteral("3"), QStringLiteral("4"), 0);
+    QLineEdit* edit = latitude ? t.panel(panel).lineEditLat : t.panel(panel).lineEditLong;
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    t.dialog->form.pushButtonCompute->click();
+    const auto boxes = t.boxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].message.text, message);
+    QCOMPARE(t.dialog->focusWidget(), edit);
     QVERIFY(t.distance().isEmpty());
 }
 

@@ -693,7 +693,10 @@ void TestTransCoors::decimalCommaTypedIsNamed()
     t.dialog->pushButtonProj2ToProj1->click();
     const auto shown = transtest::boxes(t.rec);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].message.text, QStringLiteral("Input Northing 1520582,494: use a point as the decimal separator."));
+    // Three digits after the comma may as well be thousands: the message
+    // says how numbers are written.
+    QCOMPARE(shown[0].message.text, QStringLiteral("Input Northing 1520582,494: numbers are written without thousands "
+                                                   "separators and with a point for decimals."));
     QCOMPARE(t.texts(0), QStringList(7, QString()));
     QCOMPARE(t.texts(1), before1);
 }

@@ -455,6 +455,12 @@ void TestUtm2Geo::projFailureClearsTarget_data()
     QTest::newRow("47N, below the range") << true << "47N" << "-9100000.01" << "500000" << "-9100000.010";
     QTest::newRow("1S, below the range") << true << "1S" << "899999.99" << "500000" << "899999.990";
     QTest::newRow("60S, above the range") << true << "60S" << "19600000.01" << "500000" << "19600000.010";
+    // A number too long to write out is named in exponent form: a northing
+    // of 1e308 gave a message of 745 characters.
+    QTest::newRow("47N, northing 1e308")
+        << true << "47N" << "1e308" << "500000"
+        << "The northing 1e+308 lies outside the range of the grid (-9100000.000 to 9600000.000).";
+    QTest::newRow("47N, easting -1e308") << true << "47N" << "1520582.494" << "-1e308" << "E -1e+308, N 1520582.494";
 }
 
 void TestUtm2Geo::projFailureClearsTarget()
@@ -482,6 +488,7 @@ void TestUtm2Geo::projFailureClearsTarget()
     QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
     QVERIFY(!calls[0].message.text.isEmpty());
     QVERIFY2(calls[0].message.text.contains(named), qPrintable(calls[0].message.text));
+    QVERIFY2(calls[0].message.text.size() < 200, qPrintable(calls[0].message.text));
     // The input stays as it was; the other side's earlier point is gone
     // (the zone of the grid side stays, it is the grid side's input too).
     if (fromGrid) {
@@ -633,6 +640,16 @@ void TestUtm2Geo::typedBeyondRangeIsRefused_data()
     QTest::newRow("DMS, longitude seconds 60") << 1 << "13 45 00N" << "179d59'60" + DQ + "E"
                                                << "Input Longitude 179d59'60" + DQ + "E" + sixty;
     QTest::newRow("DM, minutes 65.5") << 2 << "13d65.5'N" << "100°30.0'E" << "Input Latitude 13d65.5'N" + sixty;
+    // A second separator stays as typed and is refused (its key was
+    // dropped: 1.000,5 became 1.0005 and was converted), and a comma before
+    // three digits is named as a thousands separator.
+    QTest::newRow("degrees, point then comma") << 0 << "1.000,5" << "100.5"
+                                               << "Input Latitude 1.000,5 is not a Degree angle.";
+    QTest::newRow("degrees, comma then point") << 0 << "13.5" << "1,000.5"
+                                               << "Input Longitude 1,000.5 is not a Degree angle.";
+    QTest::newRow("degrees, comma before three digits")
+        << 0 << "13,500" << "100.5"
+        << "Input Latitude 13,500: numbers are written without thousands separators and with a point for decimals.";
 }
 
 void TestUtm2Geo::typedBeyondRangeIsRefused()
@@ -814,6 +831,31 @@ void TestUtm2Geo::gridFieldsRefuseLetters()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].message.text, QStringLiteral("Input Easting 662176,5: use a point as the decimal separator."));
     QCOMPARE(t.dialog->lineEditE->text(), QStringLiteral("662176,5"));
+    QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
+    // Arabic-Indic digits typed key by key (the field dropped every one of
+    // them) convert to the same point as the digits 0-9.
+    t.dialog->lineEditE->setText(QStringLiteral("662176.29"));
+    t.dialog->pushButtonUTM2Geo->click();
+    const QStringList ascii = t.geoTexts();
+    QVERIFY(!ascii[1].isEmpty());
+    t.dialog->lineEditN->clear();
+    t.dialog->lineEditE->clear();
+    qmtest::typeText(t.dialog->lineEditN, QStringLiteral(u"\u0661\u0665\u0662\u0660\u0665\u0668\u0662.\u0664\u0669\u0664"));
+    qmtest::typeText(t.dialog->lineEditE, QStringLiteral(u"\u0666\u0666\u0662\u0661\u0667\u0666.\u0662\u0669"));
+    QCOMPARE(t.dialog->lineEditN->text().size(), 11);
+    t.setGeo(QStringLiteral("g"), QString(), QString());
+    t.dialog->pushButtonUTM2Geo->click();
+    QCOMPARE(utmtest::boxes(t.rec).size(), 1);
+    QCOMPARE(t.geoTexts().mid(1), ascii.mid(1));
+    // A comma before three digits: the advice to write a point made
+    // 664,000 the easting 664.
+    t.dialog->lineEditE->clear();
+    QTest::keyClicks(t.dialog->lineEditE, QStringLiteral("664,000"));
+    t.dialog->pushButtonUTM2Geo->click();
+    QCOMPARE(utmtest::boxes(t.rec).size(), 2);
+    QCOMPARE(utmtest::boxes(t.rec).last().message.text,
+             QStringLiteral("Input Easting 664,000: numbers are written without thousands separators and with a "
+                            "point for decimals."));
     QCOMPARE(t.geoTexts(), (QStringList{"", "", ""}));
 }
 

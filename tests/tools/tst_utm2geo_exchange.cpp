@@ -274,7 +274,11 @@ void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack_data()
     QTest::newRow("grid nan") << true << "nan" << "229660.377" << northing;
     QTest::newRow("grid inf") << true << "6322792.555" << "inf" << easting;
     QTest::newRow("grid decimal comma") << true << "6322792,555" << "229660.377"
-                                        << "Input Northing 6322792,555: use a point as the decimal separator.";
+                                        << "Input Northing 6322792,555: numbers are written without thousands "
+                                           "separators and with a point for decimals.";
+    QTest::newRow("grid decimal comma, two decimals") << true << "6322792,55" << "229660.377"
+                                                      << "Input Northing 6322792,55: use a point as the decimal "
+                                                         "separator.";
     QTest::newRow("grid trailing sign") << true << "6322792.555" << "5-" << easting;
     QTest::newRow("grid 1e308") << true << "1e308" << "229660.377"
                                 << "lies outside the range of the grid (900000.000 to 19600000.000).";

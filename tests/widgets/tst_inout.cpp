@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <cmath>
+#include <optional>
 
 // Reference values from GeoConvert -g -p 12 (geographiclib-tools):
 //   12d30'15.5"S -> -12.50430555555556, 12d30.5' -> 12.50833333333333,
@@ -63,6 +64,18 @@ void TestInOut::readAngle_data()
     QTest::newRow("degree beyond range") << 0 << "91.5" << 91.5;
     QTest::newRow("degree with blanks and sign") << 0 << "  -33.25\t" << -33.25;
     QTest::newRow("degree exponent") << 0 << "1.5e1" << 15.0;
+    // A minus as documents write it, with or without blanks before it, in
+    // every format (the DMS and DM readers took it, or a blank before "-",
+    // for a separator: the other hemisphere).
+    for (const char16_t minus : {u'\u2212', u'\u2010', u'\u2012', u'\u2013', u'\u2014', u'\uFE63', u'\uFF0D'}) {
+        const QString m{QChar(minus)};
+        QTest::addRow("degree U+%04X", unsigned(minus)) << 0 << m + "33.25" << -33.25;
+        QTest::addRow("dms U+%04X", unsigned(minus)) << 1 << " " + m + "12 30 15.5" << -12.50430555555556;
+        QTest::addRow("dms colons U+%04X", unsigned(minus)) << 1 << m + "12:30:15.5" << -12.50430555555556;
+        QTest::addRow("dm U+%04X", unsigned(minus)) << 2 << m + "12 30.5" << -12.50833333333333;
+    }
+    QTest::newRow("dms blank before minus") << 1 << " -12 30 15.5" << -12.50430555555556;
+    QTest::newRow("dm no-break space before minus") << 2 << QStringLiteral(u"\u00A0-12\u00B030.5'") << -12.50833333333333;
 }
 
 void TestInOut::readAngle()
@@ -75,6 +88,12 @@ void TestInOut::readAngle()
     f.edit.setText(text);
     const double value = qm::readInputAngle(&f.combo, &f.edit, QStringLiteral("Latitude"));
     QVERIFY2(std::abs(value - expected) < 1e-12, qPrintable(QString::number(value, 'g', 17)));
+    // The plain readers take the text as it stands, blanks and all, to the
+    // same angle.
+    const std::optional<double> inRange = value;
+    QVERIFY(qm::readAngleText(text, format) == inRange);
+    QVERIFY(qm::readLongitudeText(text, format) == (std::abs(value) <= 180 ? inRange : std::nullopt));
+    QVERIFY(qm::readLatitudeText(text, format) == (std::abs(value) <= 90 ? inRange : std::nullopt));
     // The reader changes nothing in the widgets.
     QCOMPARE(f.edit.text(), text);
     QCOMPARE(f.combo.currentIndex(), format);
@@ -158,6 +177,9 @@ void TestInOut::readDecimal_data()
     QTest::newRow("negative height") << "-12.345" << -12.345;
     QTest::newRow("zero scale factor") << "0" << 0.0;
     QTest::newRow("plus sign") << "+500000" << 500000.0;
+    QTest::newRow("minus sign") << QStringLiteral(u"\u2212664000.5") << -664000.5;
+    QTest::newRow("en dash after a blank") << QStringLiteral(u" \u201312.345") << -12.345;
+    QTest::newRow("full-width minus, Arabic-Indic digits") << QStringLiteral(u"\uFF0D\u0661\u0662") << -12.0;
 }
 
 void TestInOut::readDecimal()
@@ -216,6 +238,16 @@ void TestInOut::messagesNameTheTypedText_data()
     QTest::newRow("decimal comma") << "decimal" << "5,5" << "Input Scale Factor 5,5" + comma;
     QTest::newRow("decimal comma with blanks") << "decimal" << " -0,25e3 " << "Input Scale Factor -0,25e3" + comma;
     QTest::newRow("height comma") << "height" << "12,5" << "Input Orthometric Height 12,5" + comma;
+    // A comma before exactly three digits may separate thousands: the
+    // advice to write a point made 664,000 the number 664.
+    const QString thousands =
+        QStringLiteral(": numbers are written without thousands separators and with a point for decimals.");
+    QTest::newRow("comma before three digits") << "decimal" << "664,000" << "Input Scale Factor 664,000" + thousands;
+    QTest::newRow("comma before three digits, exponent") << "decimal" << "-1,500e3"
+                                                        << "Input Scale Factor -1,500e3" + thousands;
+    QTest::newRow("latitude comma before three digits") << "latitude" << "13,500" << "Input Latitude 13,500" + thousands;
+    QTest::newRow("comma before four digits") << "decimal" << "664,0005" << "Input Scale Factor 664,0005" + comma;
+    QTest::newRow("comma before two digits") << "decimal" << "664,00" << "Input Scale Factor 664,00" + comma;
     QTest::newRow("latitude comma") << "latitude" << "13,5" << "Input Latitude 13,5" + comma;
     QTest::newRow("long comma number") << "decimal" << "1," + forty + "9"
                                        << "Input Scale Factor 1," + forty.left(38) + "\u2026" + comma;

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void withAsciiDigits();
     void decimalCommaNumber_data();
     void decimalCommaNumber();
+    void messageNumberText_data();
+    void messageNumberText();
 };
 
 void TestNumbers::formatFixed_data()
@@ -82,6 +84,23 @@ void TestNumbers::parseNumber_data()
     QTest::newRow("overflow") << "1e400" << true << std::numeric_limits<double>::infinity();
     QTest::newRow("negative overflow") << "-1000e306" << true << -std::numeric_limits<double>::infinity();
     QTest::newRow("zero with huge exponent") << "0e99999" << true << 0.0;
+    // A minus as documents write it is a minus, never a wrong number: the
+    // minus sign, the hyphens and dashes, also before the exponent.
+    const struct {
+        const char* name;
+        char16_t minus;
+    } minuses[] = {{"minus sign", u'\u2212'},       {"hyphen", u'\u2010'},         {"non-breaking hyphen", u'\u2011'},
+                   {"figure dash", u'\u2012'},      {"en dash", u'\u2013'},        {"em dash", u'\u2014'},
+                   {"small hyphen-minus", u'\uFE63'}, {"full-width hyphen-minus", u'\uFF0D'}};
+    for (const auto& m : minuses) {
+        const QString minus(QChar(m.minus));
+        QTest::addRow("%s", m.name) << minus + "33.5" << true << -33.5;
+        QTest::addRow("%s after blanks", m.name) << "  " + minus + "664000.25" << true << -664000.25;
+        QTest::addRow("%s in the exponent", m.name) << "2.5e" + minus + "2" << true << 0.025;
+        QTest::addRow("%s inside", m.name) << "33" + minus + "5" << false << 0.0;
+    }
+    QTest::newRow("minus sign before Arabic-Indic digits") << QStringLiteral(u"\u2212\u0661\u0662") << true << -12.0;
+    QTest::newRow("minus sign and plus") << QStringLiteral(u"\u2212+1") << false << 0.0;
 
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blanks") << "   " << false << 0.0;
@@ -190,6 +209,32 @@ void TestNumbers::decimalCommaNumber()
     QFETCH(QString, text);
     QFETCH(bool, comma);
     QCOMPARE(qm::isDecimalCommaNumber(text), comma);
+}
+
+// A number written back in a message keeps its decimals while it is short;
+// a northing of 1e308 gave 309 digits and a message of 745 characters.
+void TestNumbers::messageNumberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("grid coordinate") << 1520582.4944 << 3 << "1520582.494";
+    QTest::newRow("negative") << -9100000.0 << 3 << "-9100000.000";
+    QTest::newRow("twenty characters") << 1234567890123456.0 << 3 << "1234567890123456.000";
+    QTest::newRow("twenty-one characters") << 12345678901234567.0 << 3 << "12345678901234568";
+    QTest::newRow("fraction of 24 characters") << -0.0001234 << 20 << "-0.0001234";
+    QTest::newRow("1e308") << 1e308 << 3 << "1e+308";
+    QTest::newRow("-1e308") << -1e308 << 3 << "-1e+308";
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << 3 << "1.7976931348623157e+308";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << "inf";
+}
+
+void TestNumbers::messageNumberText()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(qm::messageNumberText(value, decimals), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

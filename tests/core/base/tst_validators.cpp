@@ -1,5 +1,6 @@
 #include "core/geodesy/angles.h"
 #include "core/base/validators.h"
+#include "windowevents.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -312,6 +313,30 @@ void TestValidators::typedTextIsKept_data()
     row("RXANGLE360_DEGREE", "-360.5", partial);
     row("RXANGLE360_DDMMSS", "400 30 15.5\"", partial);
     row("RXANGLE360_DDMMMM", "360 0.0'", partial);
+    // A second separator or an exponent stays for the reader to refuse or
+    // read: the key was dropped, so 1.000,5 became 1.0005, 1,000.5 became
+    // 1,0005 and 1e1 became 11, each a latitude in range.
+    row("RXLATLIMIT90DEGREE", "1.000,5", partial);
+    row("RXLATLIMIT90DEGREE", "1,000.5", partial);
+    row("RXLONLIMIT180DEGREE", "-1.2.3", partial);
+    row("RXLATLIMIT90DEGREE", "1e3", partial);
+    row("RXLATLIMIT90DEGREE", "-1.5e1", partial);
+    row("RXANGLE360_DEGREE", "4.5E+1", partial);
+    // What the readers take stays as well: digits of other scripts (they
+    // were dropped key by key) and a minus as documents write it, with
+    // blanks before it (the minus sign was dropped: the other hemisphere).
+    row("RXLATLIMIT90DEGREE", QStringLiteral(u"\u0661\u0663.\u0665"), partial);
+    row("RXLONLIMIT180DEGREE", QStringLiteral(u"\u2212\u0661\u0660\u0660.5"), partial);
+    row("RXLATLIMIT90NS_DDMMSS", QStringLiteral(u"\u0661\u0663 \u0664\u0665 \u0663\u0660.5\"S"), partial);
+    row("RXLONLIMIT180EW_DDMMMM", QStringLiteral(u"\u0E51\u0E50\u0E50 \u0E53\u0E50.5'E"), partial);
+    row("RXLATLIMIT90DEGREE", QStringLiteral(u"\u221233.5"), partial);
+    row("RXLATLIMIT90DEGREE", QStringLiteral(u"\u2013,5"), partial);
+    row("RXANGLE360_DEGREE", QStringLiteral(u"\u2014120.5"), partial);
+    row("RXLATLIMIT90NS_DDMMSS", QStringLiteral(u"\u221233 26 00"), partial);
+    row("RXLATLIMIT90NS_DDMMSS", " -33 26 00", partial);
+    row("RXLONLIMIT180EW_DDMMSS", QStringLiteral(u"\uFF0D70\u00B039'00\""), partial);
+    row("RXLATLIMIT90NS_DDMMMM", QStringLiteral(u"\u201033 26.5'"), partial);
+    row("RXANGLE360_DDMMSS", QStringLiteral(u"\uFE6345 30 15.5\""), partial);
 }
 
 void TestValidators::typedTextIsKept()
@@ -321,7 +346,9 @@ void TestValidators::typedTextIsKept()
     QFETCH(int, state);
     QLineEdit edit;
     qm::setRegEx(&edit, patternByName(pattern));
-    QTest::keyClicks(&edit, text);
+    qmtest::typeText(&edit, text);
+    QCOMPARE(edit.text(), text);
+    QTest::keyClick(&edit, Qt::Key_Return);
     QCOMPARE(edit.text(), text);
     const QValidator* validator = edit.validator();
     QString copy = edit.text();
@@ -346,7 +373,10 @@ void TestValidators::typedTextOutsideTheNotationIsRefused_data()
         QTest::addRow("%s %s", pattern, qPrintable(typed)) << QString::fromLatin1(pattern) << typed << kept;
     };
     row("RXLATLIMIT90DEGREE", "95x", "95");
-    row("RXLATLIMIT90DEGREE", "1e3", "13");
+    row("RXLATLIMIT90DEGREE", "1x3", "13");
+    row("RXLATLIMIT90DEGREE", "1.5e1x", "1.5e1");
+    row("RXLATLIMIT90DEGREE", QStringLiteral(u"\u2212\u22125"), QStringLiteral(u"\u22125"));
+    row("RXLATLIMIT90DEGREE", QStringLiteral(u"+\u22125"), "+5");
     row("RXLATLIMIT90DEGREE", "--5", "-5");
     row("RXLATLIMIT90DEGREE", "95 N", "95");
     row("RXANGLE360_DEGREE", "+400", "400");
@@ -365,7 +395,7 @@ void TestValidators::typedTextOutsideTheNotationIsRefused()
     QFETCH(QString, kept);
     QLineEdit edit;
     qm::setRegEx(&edit, patternByName(pattern));
-    QTest::keyClicks(&edit, typed);
+    qmtest::typeText(&edit, typed);
     QCOMPARE(edit.text(), kept);
 }
 
@@ -431,6 +461,18 @@ void TestValidators::numberFieldKeepsTypedText_data()
     QTest::newRow("letter refused") << "12x5" << "125" << ok;
     QTest::newRow("letter after a comma refused") << "1,x5" << "1,5" << partial;
     QTest::newRow("blank refused") << "12 5" << "125" << ok;
+    // What the readers take: digits of other scripts (dropped key by key
+    // before, so nothing was left of them) and a minus as documents write it
+    // (dropped, the northing changed its sign).
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral(u"\u0666\u0666\u0664\u0660\u0660\u0660.\u0665")
+                                         << QStringLiteral(u"\u0666\u0666\u0664\u0660\u0660\u0660.\u0665") << partial;
+    QTest::newRow("full-width digits with a comma") << QStringLiteral(u"\uFF11\uFF12,\uFF15")
+                                                    << QStringLiteral(u"\uFF11\uFF12,\uFF15") << partial;
+    QTest::newRow("minus sign") << QStringLiteral(u"\u2212664000.5") << QStringLiteral(u"\u2212664000.5") << ok;
+    QTest::newRow("en dash") << QStringLiteral(u"\u2013664000.5") << QStringLiteral(u"\u2013664000.5") << partial;
+    QTest::newRow("en dash in the exponent") << QStringLiteral(u"1e\u20133") << QStringLiteral(u"1e\u20133") << partial;
+    QTest::newRow("en dash inside refused") << QStringLiteral(u"66\u20134") << "664" << ok;
+    QTest::newRow("second separator") << "1.000,5" << "1.000,5" << partial;
 }
 
 void TestValidators::numberFieldKeepsTypedText()
@@ -440,7 +482,10 @@ void TestValidators::numberFieldKeepsTypedText()
     QFETCH(int, state);
     QLineEdit edit;
     edit.setValidator(new qm::NumberFieldValidator(&edit));
-    QTest::keyClicks(&edit, typed);
+    qmtest::typeText(&edit, typed);
+    QCOMPARE(edit.text(), kept);
+    // Enter fixes nothing up.
+    QTest::keyClick(&edit, Qt::Key_Return);
     QCOMPARE(edit.text(), kept);
     QString copy = edit.text();
     int pos = 0;

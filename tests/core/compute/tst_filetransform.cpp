@@ -159,6 +159,16 @@ void TestFileTransform::inputCells_data()
     QTest::newRow("grid minus then blank") << QStringLiteral("- 1") << 0 << 0 << no;
     QTest::newRow("grid minus at the end") << QStringLiteral("1-") << 0 << 0 << no;
     QTest::newRow("grid plus") << QStringLiteral("+1") << 0 << 0 << no;
+    // A minus as documents write it is a minus (U+2212 was refused, the
+    // dashes too); anywhere else it is no number.
+    for (const char16_t minus : {u'\u2212', u'\u2010', u'\u2012', u'\u2013', u'\u2014', u'\uFE63', u'\uFF0D'}) {
+        const QString m{QChar(minus)};
+        QTest::addRow("grid U+%04X", unsigned(minus)) << " " + m + "55341.388216" << 0 << 0 << -55341.388216;
+        QTest::addRow("dd latitude U+%04X", unsigned(minus)) << m + "33.8688" << 1 << 0 << -33.8688;
+        QTest::addRow("grid U+%04X at the end", unsigned(minus)) << "1" + m << 0 << 0 << no;
+        QTest::addRow("grid U+%04X and minus", unsigned(minus)) << "-" + m + "1" << 0 << 0 << no;
+        QTest::addRow("dms U+%04X and S", unsigned(minus)) << m + "33°52'07.68\"S" << 1 << 1 << no;
+    }
     QTest::newRow("grid negative exponent") << QStringLiteral("-1e3") << 0 << 0 << no;
     QTest::newRow("grid negative comma") << QStringLiteral("-1,5") << 0 << 0 << no;
     QTest::newRow("grid grouping") << QStringLiteral("-1,000.5") << 0 << 0 << no;
@@ -327,14 +337,24 @@ void TestFileTransform::geographicRows_data()
     // A sign the file reader does not take is named as the fault, not the
     // format, with the column as every row message names it (before, the
     // sign and format messages named the row only).
-    const QString plusOrUnicode = QStringLiteral(": only a leading \"-\" signs a decimal-degree angle.");
+    const QString plusSign = QStringLiteral(": only a leading \"-\" signs a decimal-degree angle.");
     const QString ambiguous =
         QStringLiteral(" and a hemisphere letter together are ambiguous; the hemisphere letter alone gives the sign.");
-    QTest::newRow("plus in degrees") << 0 << "+33.5" << "151.2093" << "Row 4: latitude \"+33.5\"" + plusOrUnicode << 0.0
+    QTest::newRow("plus in degrees") << 0 << "+33.5" << "151.2093" << "Row 4: latitude \"+33.5\"" + plusSign << 0.0
                                      << 0.0;
-    QTest::newRow("Unicode minus in degrees") << 0 << "10" << QStringLiteral(u"\u221233.5")
-                                              << QStringLiteral(u"Row 4: longitude \"\u221233.5\"") + plusOrUnicode << 0.0
-                                              << 0.0;
+    // A minus as documents write it signs a decimal-degree cell (the minus
+    // sign was refused), and is as ambiguous as "-" before a letter.
+    QTest::newRow("Unicode minus in degrees") << 0 << "10" << QStringLiteral(u"\u221233.5") << QString() << 10.0
+                                              << -33.5;
+    QTest::newRow("en dash in degrees") << 0 << QStringLiteral(u"\u201333.8688") << "151.2093" << QString() << -33.8688
+                                        << 151.2093;
+    QTest::newRow("minus sign and S in DMS") << 1 << QStringLiteral(u"\u221233d52'07.68\"S") << "151°12'33.48\"E"
+                                             << QStringLiteral(u"Row 4: latitude \"\u221233d52'07.68\"S\": a minus")
+                                                    + ambiguous
+                                             << 0.0 << 0.0;
+    QTest::newRow("em dash and W in DM") << 2 << "33°52.128'S" << QStringLiteral(u"\u2014151°12.558'W")
+                                         << QStringLiteral(u"Row 4: longitude \"\u2014151°12.558'W\": a minus") + ambiguous
+                                         << 0.0 << 0.0;
     QTest::newRow("minus and S in DMS") << 1 << "-33d52'07.68\"S" << "151°12'33.48\"E"
                                         << "Row 4: latitude \"-33d52'07.68\"S\": a minus" + ambiguous << 0.0 << 0.0;
     QTest::newRow("minus and W in DM") << 2 << "33°52.128'S" << "-151°12.558'W"

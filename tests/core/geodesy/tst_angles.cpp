@@ -6,7 +6,9 @@
 #include <QtTest>
 #include <cmath>
 #include <limits>
+#include <initializer_list>
 #include <optional>
+#include <tuple>
 
 // Angle texts: reading free-form and packed angle texts, writing DMS and DM
 // texts.
@@ -42,6 +44,26 @@ void checkReader(Reader reader)
 }
 
 const QString deg = QStringLiteral("\u00B0");
+
+// The minus as documents write it: texts copied with one of these read as
+// the other hemisphere before (88 of 113 DMS, DM and colon texts), the
+// character taken for a separator.
+const char16_t MINUSES[] = {u'-',      u'\u2212', u'\u2010', u'\u2011', u'\u2012',
+                            u'\u2013', u'\u2014', u'\uFE63', u'\uFF0D'};
+
+// Rows of `forms` (name, text after the sign, value) with each minus, and
+// with blanks before it (a blank before the minus once made it a separator).
+void addMinusRows(std::initializer_list<std::tuple<const char*, QString, double>> forms)
+{
+    for (const char16_t minus : MINUSES) {
+        for (const auto& [name, text, value] : forms) {
+            const QString signedText = QChar(minus) + text;
+            QTest::addRow("%s U+%04X", name, unsigned(minus)) << signedText << true << -value;
+            QTest::addRow("%s U+%04X after blanks", name, unsigned(minus)) << QStringLiteral(" \t") + signedText
+                                                                            << true << -value;
+        }
+    }
+}
 
 } // namespace
 
@@ -95,7 +117,9 @@ void TestAngles::dms2deg_data()
     // Edge cases.
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blanks only") << "   " << false << 0.0;
-    QTest::newRow("blank before minus is positive") << " -13 45 30" << true << 13.7583333333;
+    // The callers trim, but a text given as it stands keeps its sign (it was
+    // read as 13.7583333333, the other hemisphere).
+    QTest::newRow("blank before minus") << " -13 45 30" << true << -13.7583333333;
     QTest::newRow("minus and S do not cancel") << "-13 45 30.5 S" << true << -13.7584722222;
     // Minutes or seconds of 60 and more are a typing slip, not a carry:
     // 10 75 0 is no angle (it was read as 11.25), 59.999 stays valid.
@@ -121,6 +145,13 @@ void TestAngles::dms2deg_data()
         << QStringLiteral(u"\U0001D7CF\U0001D7D1 \U0001D7D2\U0001D7D3") << true << 13.75; // math bold 13 45
     QTest::newRow("superscript is no digit") << QStringLiteral(u"13\u00B2 45") << true << 13.0 + 45.0 / 60.0 + 0.0;
     QTest::newRow("run too long for a double") << QString(400, QLatin1Char('9')) << false << 0.0;
+    // echo "33d26'00\"S 70d39'W" | GeoConvert -g -p 10 -> -33.43333333333333
+    addMinusRows({{"DMS", "33 26 00", 33.43333333333333},
+                  {"DMS marks", "33" + deg + "26'00\"", 33.43333333333333},
+                  {"DMS colons", "33:26:00", 33.43333333333333}});
+    // A minus after the sign's place separates numbers, as "-" does.
+    QTest::newRow("minus sign between numbers") << QStringLiteral(u"33\u221226\u221200") << true << 33.43333333333333;
+    QTest::newRow("plus then minus sign is positive") << QStringLiteral(u"+\u221213 45") << true << 13.75;
 }
 
 void TestAngles::dms2deg() { checkReader(&qm::dms2deg); }
@@ -145,6 +176,8 @@ void TestAngles::dm2deg_data()
     QTest::newRow("no digit") << "N" << false << 0.0;
     QTest::newRow("leading minus") << "-13 45.5" << true << -13.7583333333;
     QTest::newRow("lower-case w") << "100 30.25w" << true << -100.5041666667;
+    // echo "33d26.5'S 0" | GeoConvert -g -p 10 -> -33.44166666666667
+    addMinusRows({{"DM", "33 26.5", 33.44166666666667}, {"DM marks", "33" + deg + "26.5'", 33.44166666666667}});
 }
 
 void TestAngles::dm2deg() { checkReader(&qm::dm2deg); }
@@ -251,6 +284,7 @@ void TestAngles::sexagesimalDMS2deg_data()
     addReaderColumns();
     QTest::newRow("13.453012") << "13.453012" << true << 13.7583666667;
     QTest::newRow("-13.4530") << "-13.4530" << true << -13.7583333333;
+    QTest::newRow("minus sign") << QStringLiteral(u"\u221213.4530") << true << -13.7583333333;
     QTest::newRow("one minute digit") << "13.3" << true << 13.5;
     QTest::newRow("one seconds digit") << "13.453" << true << 13.7583333333;
     QTest::newRow("no point") << "-13" << true << -13.0;

@@ -303,6 +303,18 @@ void TestLDPStore::recordReading_data()
     QTest::newRow("DMS seconds as sixtieths of a minute")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40°30'15\"S")) << true
         << "2 6326 | 0=1:40°30'15.0000\"S 1=1:102°15'0.0000\"E 4=-1:1.00001 5=-1:200000.0 6=-1:100000.0";
+    // A minus as documents write it, blanks before it: the other
+    // hemisphere before (the character was taken for a separator).
+    QTest::newRow("DMS with a minus sign")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral(u"\u221240°30'15\"")) << true
+        << "2 6326 | 0=1:40°30'15.0000\"S 1=1:102°15'0.0000\"E 4=-1:1.00001 5=-1:200000.0 6=-1:100000.0";
+    QTest::newRow("degrees with an en dash after a blank")
+        << with(1, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral(u" \u201313.5")) << true
+        << "0 6326 | 0=0:-13.50000000 1=0:101.50000000 4=-1:1.00002 5=-1:50000.0 6=-1:0.0";
+    QTest::newRow("DM with an em dash")
+        << with(3, QStringLiteral("PARAMETER_VALUE_3"), QStringLiteral(u"\u201418°47.5'")) << true
+        << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:18°47.500000'S 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
+           "4=-1:1.00001";
     QTest::newRow("a name with colons keeps them")
         << with(1, QStringLiteral("Name"), QStringLiteral("Site: 12:30")) << true
         << "0 6326 | 0=0:13.50000000 1=0:101.50000000 4=-1:1.00002 5=-1:50000.0 6=-1:0.0";
