@@ -183,7 +183,10 @@ private:
     std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
     std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
     std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
-    std::optional<SystemTransformer> m_toTargetGeographic; // source lon/lat -> target lon/lat (the factors)
+    std::optional<SystemTransformer> m_toTargetGeographic; // source lon/lat -> target lon/lat
+    std::optional<SystemTransformer> m_targetToOwn;   // target grid -> its lon/lat, its projection alone
+    std::optional<SystemTransformer> m_targetFromOwn; // and back (whether the projection places a point)
+    double m_targetRadius = 0.0;
     std::optional<PreparedScaleDispatch> m_factors;
 };
 
