@@ -304,38 +304,44 @@ QString ellipsoidText(const EllipsoidParameters& eparams)
     return QStringLiteral("+a=%1 +b=%2 +units=m +no_defs").arg(formatFixed(eparams.a, 6), formatFixed(eparams.b, 6));
 }
 
-// A point of a projection operation (not a system): (longitude, latitude)
-// in degrees to (easting, northing). Throws ProjError for a failure or a
-// result that is not finite.
-PlanePoint2D projectedPoint(PJ* op, double lon, double lat)
-{
-    proj_errno_reset(op);
-    const PJ_COORD c = proj_trans(op, PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 0.0, 0.0));
-    if (proj_errno(op) != 0 || !std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
-        throw ProjError(QStringLiteral("PROJ cannot project longitude %1, latitude %2 of the oblique Mercator LDP")
-                            .arg(shortestFloatText(lon), shortestFloatText(lat)));
-    return {c.xy.x, c.xy.y};
-}
+// Farther than this from where the points beside it put it, PROJ's image of
+// the centre lies across its seam (20,000 km away); nearer, the difference
+// is PROJ's rounding (millimetres at an azimuth of 90 degrees).
+constexpr double SEAM_DISTANCE = 1000.0;
 
 // The centre (latc, lonc) in the definition `projection` without false
 // origin; see hotineCentre.
-PlanePoint2D hotineCentreOf(const QString& projection, double latc, double lonc)
+PlanePoint2D hotineCentreOf(const QString& projection, const QString& ellipsoid, double latc, double lonc)
 {
-    const QByteArray text = projection.toUtf8();
-    const OwnedPJ op = owned(proj_create(PJ_DEFAULT_CTX, text.constData()));
-    if (!op)
-        throw ProjError(QStringLiteral("PROJ cannot create '%1': %2").arg(projection, lastProjError()));
-    const PlanePoint2D centre = projectedPoint(op.get(), lonc, latc);
+    // Through PROJ's systems, as every tool projects: at an azimuth of 90
+    // degrees the last bits of the parameters move PROJ's points by
+    // centimetres, and PROJ's operation read from the text alone holds them
+    // otherwise than its systems do.
+    const ProjObject lonlat = ProjObject::fromDefinition(QStringLiteral("+proj=longlat ") + ellipsoid);
+    const ProjObject grid = ProjObject::fromDefinition(projection + ellipsoid);
+    const OwnedPJ op = owned(proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, lonlat.get(), grid.get(), nullptr, nullptr));
+    const OwnedPJ lonFirst = owned(op ? proj_normalize_for_visualization(PJ_DEFAULT_CTX, op.get()) : nullptr);
+    if (!lonFirst)
+        throw ProjError(QStringLiteral("PROJ cannot project to '%1': %2").arg(grid.definition(), lastProjError()));
+    const auto toGrid = [&](double lon, double lat) {
+        proj_errno_reset(lonFirst.get());
+        const PJ_COORD c = proj_trans(lonFirst.get(), PJ_FWD, proj_coord(lon, lat, 0.0, 0.0));
+        if (proj_errno(lonFirst.get()) != 0 || !std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
+            throw ProjError(QStringLiteral("PROJ cannot project longitude %1, latitude %2 to '%3'")
+                                .arg(shortestFloatText(lon), shortestFloatText(lat), grid.definition()));
+        return PlanePoint2D{c.xy.x, c.xy.y};
+    };
+    const PlanePoint2D centre = toGrid(lonc, latc);
     const auto midpoint = [&](double step) {
-        const PlanePoint2D w = projectedPoint(op.get(), lonc - step, latc);
-        const PlanePoint2D e = projectedPoint(op.get(), lonc + step, latc);
+        const PlanePoint2D w = toGrid(lonc - step, latc);
+        const PlanePoint2D e = toGrid(lonc + step, latc);
         return PlanePoint2D{(w.x + e.x) / 2.0, (w.y + e.y) / 2.0};
     };
     constexpr double STEP = 1e-4;
     const PlanePoint2D near = midpoint(STEP);
     const PlanePoint2D far = midpoint(2.0 * STEP);
     const PlanePoint2D beside{(4.0 * near.x - far.x) / 3.0, (4.0 * near.y - far.y) / 3.0};
-    return std::hypot(beside.x - centre.x, beside.y - centre.y) <= 0.001 ? centre : beside;
+    return std::hypot(beside.x - centre.x, beside.y - centre.y) <= SEAM_DISTANCE ? centre : beside;
 }
 
 // The projection and the centre, azimuth, skew and scale factor of an
@@ -357,9 +363,8 @@ QString hotineText(double latc, double lonc, double azimuth, double skew, double
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
                           double k)
 {
-    return hotineCentreOf(hotineText(latc, lonc, azimuth, skew, k) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff ")
-                              + ellipsoidText(ellipsoid),
-                          latc, lonc);
+    return hotineCentreOf(hotineText(latc, lonc, azimuth, skew, k) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "),
+                          ellipsoidText(ellipsoid), latc, lonc);
 }
 
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
