@@ -165,7 +165,9 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
         const std::optional<PreparedScaleDispatch>& dispatch = m_targetDispatch->get();
         std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
         if (dispatch && dispatch->limitedToZone())
-            ownRoundTrip = [this](PlanePoint2D p) { return m_targetToOwn->get().forward(m_targetFromOwn->get().forward(p)); };
+            ownRoundTrip = [this](PlanePoint2D p) {
+                return m_targetToOwn->get().forward(m_targetFromOwn->get().forward(p));
+            };
         const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
         const PlanePoint2D at = factorPoint(point, r.targetLonLat, radius, ownRoundTrip);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);

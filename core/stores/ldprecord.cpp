@@ -160,7 +160,7 @@ constexpr int MAX_RECORD_ANGLE_DECIMALS = 15;
 // The text of a record's angle with the record decimals, or with as many
 // more as it takes to read back as the record's own value: a record whose
 // seconds carry 5 decimals would otherwise be computed with 4, and an
-// oblique Mercator's centre move by up to half a millimetre.
+// oblique Mercator's points move by a millimetre and more.
 std::optional<QString> angleText(LDPField field, double degrees, int format)
 {
     AngleDecimals decimals = LDP_RECORD_DECIMALS;

@@ -97,9 +97,10 @@ LDPRecordReading readLDPRecord(const QStringList& fields);
 // ellipsoid of `datumCode`, the datum the dialog will show it on: the centre,
 // azimuth, skew and scale factor texts stay, and the easting and northing
 // become the centre's variant A coordinates (5 decimals), so a check and a
-// new store give the record's own coordinates. Any other reading is returned as it is. A variant A record
-// without all seven values, with a value that does not read, or whose
-// centre PROJ cannot project is refused like an unreadable record.
+// new store give the record's own coordinates. Any other reading is
+// returned as it is. A variant A record without all seven values, with a
+// value that does not read, or whose centre PROJ cannot project is refused
+// like an unreadable record.
 LDPRecordReading withHotineVariantB(const LDPRecordReading& reading, const QString& dbCoorSysFile,
                                     const QVariant& datumCode);
 

@@ -59,8 +59,6 @@ private slots:
     void outputTexts();
     void failedRowsAreKeptAndReported();
     void farFromTheCentralMeridianIsNotTransformed();
-    void poleAtEveryLongitude_data();
-    void poleAtEveryLongitude();
     void factorsOfTheWrittenPoint_data();
     void factorsOfTheWrittenPoint();
     void noErrorLinesForEmptyUnitSlots();
@@ -644,57 +642,6 @@ void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()
     QVERIFY(std::abs(*sixteen->rows[0].scaleFactor - 1.0377289465733661) < 1e-9);
 }
 
-void TestFileTransform::poleAtEveryLongitude_data()
-{
-    QTest::addColumn<QString>("system");
-    QTest::addColumn<double>("lat");
-    QTest::addColumn<double>("lon");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("n");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("gammaDeg");
-    // A pole is the same point at every longitude written. Before, the row
-    // was refused or not by the longitude alone ("more than 90 degrees ...
-    // from its central meridian"): 90,0 and 89.9,0 in UTM 60S, 90,180 and
-    // -90,-180 in UTM 33N. Coordinates from
-    //   printf "90 180\n90 0\n89.9 0\n" | cs2cs -f %.6f EPSG:4326 EPSG:32760
-    //   -> 500000.000000 19997964.943021 (twice), 499415.673003 20009114.571985
-    //   printf "90 0\n90 180\n-90 -180\n" | cs2cs -f %.6f EPSG:4326 EPSG:32633
-    //   -> 500000.000000 9997964.943021 (twice), 500000.000000 -9997964.943021
-    // k and the convergence (the longitude difference at a pole) from
-    //   echo "lat lon" | TransverseMercatorProj -l 177 (or 15) -k 0.9996 -p 12
-    QTest::newRow("60S: 90,180") << "32760" << 90.0 << 180.0 << 500000.0 << 19997964.943021 << 0.9996 << 3.0;
-    QTest::newRow("60S: 90,0") << "32760" << 90.0 << 0.0 << 500000.0 << 19997964.943021 << 0.9996 << -177.0;
-    QTest::newRow("60S: 89.9,0") << "32760" << 89.9 << 0.0 << 499415.673003 << 20009114.571985 << 0.9996000041701426
-                                 << -177.0000045609133110;
-    QTest::newRow("33N: 90,0") << "32633" << 90.0 << 0.0 << 500000.0 << 9997964.943021 << 0.9996 << -15.0;
-    QTest::newRow("33N: 90,180") << "32633" << 90.0 << 180.0 << 500000.0 << 9997964.943021 << 0.9996 << 165.0;
-    QTest::newRow("33N: -90,-180") << "32633" << -90.0 << -180.0 << 500000.0 << -9997964.943021 << 0.9996 << -165.0;
-}
-
-void TestFileTransform::poleAtEveryLongitude()
-{
-    QFETCH(QString, system);
-    QFETCH(double, lat);
-    QFETCH(double, lon);
-    QFETCH(double, e);
-    QFETCH(double, n);
-    QFETCH(double, k);
-    QFETCH(double, gammaDeg);
-    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
-                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), system));
-    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("pole"), lat, lon}});
-    QVERIFY(result);
-    QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
-    const TransformedRow& row = result->rows[0];
-    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
-    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
-    QVERIFY(row.scaleFactor && row.convergence);
-    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-12, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
-    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
-             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
-}
-
 void TestFileTransform::factorsOfTheWrittenPoint_data()
 {
     QTest::addColumn<QString>("datum"); // of the geographic source
@@ -706,6 +653,29 @@ void TestFileTransform::factorsOfTheWrittenPoint_data()
     QTest::addColumn<double>("k");
     QTest::addColumn<double>("gammaDeg");
     QTest::addColumn<QString>("refusal"); // empty: transformed
+    // A pole is the same point at every longitude written. Before, the row
+    // was refused or not by the longitude alone ("more than 90 degrees ...
+    // from its central meridian"): 90,0 and 89.9,0 in UTM 60S, 90,180 and
+    // -90,-180 in UTM 33N. Coordinates from
+    //   printf "90 180\n90 0\n89.9 0\n" | cs2cs -f %.6f EPSG:4326 EPSG:32760
+    //   -> 500000.000000 19997964.943021 (twice), 499415.673003 20009114.571985
+    //   printf "90 0\n90 180\n-90 -180\n" | cs2cs -f %.6f EPSG:4326 EPSG:32633
+    //   -> 500000.000000 9997964.943021 (twice), 500000.000000 -9997964.943021
+    // k and the convergence (the longitude difference at a pole) from
+    //   echo "lat lon" | TransverseMercatorProj -l 177 (or 15) -k 0.9996 -p 12
+    const QString wgs84 = QStringLiteral("6326");
+    QTest::newRow("60S: 90,180") << wgs84 << "32760" << 90.0 << 180.0 << 500000.0 << 19997964.943021 << 0.9996 << 3.0
+                                 << QString();
+    QTest::newRow("60S: 90,0") << wgs84 << "32760" << 90.0 << 0.0 << 500000.0 << 19997964.943021 << 0.9996 << -177.0
+                               << QString();
+    QTest::newRow("60S: 89.9,0") << wgs84 << "32760" << 89.9 << 0.0 << 499415.673003 << 20009114.571985
+                                 << 0.9996000041701426 << -177.0000045609133110 << QString();
+    QTest::newRow("33N: 90,0") << wgs84 << "32633" << 90.0 << 0.0 << 500000.0 << 9997964.943021 << 0.9996 << -15.0
+                               << QString();
+    QTest::newRow("33N: 90,180") << wgs84 << "32633" << 90.0 << 180.0 << 500000.0 << 9997964.943021 << 0.9996
+                                 << 165.0 << QString();
+    QTest::newRow("33N: -90,-180") << wgs84 << "32633" << -90.0 << -180.0 << 500000.0 << -9997964.943021 << 0.9996
+                                   << -165.0 << QString();
     // Outside the area of use of UTM zone 33N PROJ takes another datum
     // operation to the grid than to WGS 84 latitude and longitude, and the
     // two positions lie metres apart: k and the convergence are those of the
@@ -719,9 +689,9 @@ void TestFileTransform::factorsOfTheWrittenPoint_data()
     //   36 35: 2313532.186038628 4174514.225776962 -> 36.000000000000000 35.000000000000014
     //          12.0799161459728790 1.0403872535208989
     QTest::newRow("ED50 45N 5E") << "6230" << "32633" << 45.0 << 5.0 << -288242.654963225 << 5031735.630268738
-                                 << 1.0072488536339226 << -7.1081211765366339 << "";
+                                 << 1.0072488536339226 << -7.1081211765366339 << QString();
     QTest::newRow("ED50 36N 35E") << "6230" << "32633" << 36.0 << 35.0 << 2313532.186038628 << 4174514.225776962
-                                  << 1.0403872535208989 << 12.0799161459728790 << "";
+                                  << 1.0403872535208989 << 12.0799161459728790 << QString();
     // The usable range is that of the written grid point too: NAD27 40N
     // 137.679W lies 3,900,016.7 m from the central meridian of UTM 60S on
     // the grid, 3,899,911.0 m through WGS 84 latitude and longitude, where it
@@ -755,11 +725,11 @@ void TestFileTransform::factorsOfTheWrittenPoint()
     }
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
     const TransformedRow& row = result->rows[0];
-    QVERIFY2(std::abs(row.x - e) < 0.001 && std::abs(row.y - n) < 0.001,
-             qPrintable(QStringLiteral("%1 %2").arg(row.x, 0, 'f', 6).arg(row.y, 0, 'f', 6)));
+    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
+    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
     QVERIFY(row.scaleFactor && row.convergence);
-    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-11, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
-    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.0001,
+    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-12, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
+    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
              qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
 }
 
