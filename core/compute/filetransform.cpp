@@ -4,6 +4,7 @@
 #include "core/base/numbers.h"
 #include "core/compute/pointtransform.h"
 #include "core/compute/usersettings.h"
+#include "core/base/constants.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -354,14 +355,19 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
                        m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic);
     if (!m_targetGrid)
         return;
-    // The factors are those of the row's point on the target's own latitude
-    // and longitude, reached from the source (when the source's latitude and
-    // longitude are of the same system they are the row's own), not from the
-    // grid point: where the projection cannot place a point its grid point
-    // is the image of another one, whose factors exist.
+    // The factors are those of the point the written grid coordinates are.
+    // When the source's latitude and longitude are of the target's system,
+    // the grid point is their projection alone: the row's own point. Across
+    // datums PROJ may take another datum operation to the grid than to the
+    // target's latitude and longitude, and the point is found from both
+    // (factorPoint): the row's point on the target's latitude and longitude
+    // and the grid point brought back through the target's own projection.
     m_sameGeographic = s.geographic.definition() == t.geographic.definition();
-    if (!m_sameGeographic)
+    if (!m_sameGeographic) {
         m_toTargetGeographic.emplace(s, SetCoordinates::Geographic, t, SetCoordinates::Geographic);
+        m_targetToOwn.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
+        m_targetRadius = t.ellipsoid ? t.ellipsoid->a : ELLIPSOID_WGS84.a;
+    }
     if (target.group == CrsGroup::LDP) {
         m_factors = PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, target.systemCode, target.datumCode);
     } else {
@@ -369,6 +375,8 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
             throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(target.datumCode)));
         m_factors = PreparedScaleDispatch::forSystem(dbCoorSysFile, target.systemCode, *t.ellipsoid);
     }
+    if (m_targetToOwn && m_factors->limitedToZone())
+        m_targetFromOwn.emplace(t, SetCoordinates::Geographic, t, SetCoordinates::Grid);
 }
 
 TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
@@ -386,7 +394,14 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
     row.x = out.x;
     row.y = out.y;
     if (m_targetGrid) {
-        const PlanePoint2D at = m_sameGeographic ? lonlat : m_toTargetGeographic->forward(lonlat);
+        PlanePoint2D at = lonlat;
+        if (!m_sameGeographic) {
+            std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
+            if (m_targetFromOwn)
+                ownRoundTrip = [this](PlanePoint2D p) { return m_targetToOwn->forward(m_targetFromOwn->forward(p)); };
+            at = factorPoint(m_toTargetGeographic->forward(lonlat), m_targetToOwn->forward(out), m_targetRadius,
+                             ownRoundTrip);
+        }
         row.scaleFactor = m_factors->scaleFactor(at.y, at.x);
         row.convergence = m_factors->convergence(at.y, at.x);
         // A Transverse Mercator target gives no factor for a point beyond its

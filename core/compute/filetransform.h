@@ -183,7 +183,13 @@ private:
     std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
     std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
     std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
-    std::optional<SystemTransformer> m_toTargetGeographic; // source lon/lat -> target lon/lat (the factors)
+    // Across datums, for the point of the factors: source lon/lat -> target
+    // lon/lat, target grid -> its lon/lat (its projection alone) and back
+    // (whether a Transverse Mercator target places a point).
+    std::optional<SystemTransformer> m_toTargetGeographic;
+    std::optional<SystemTransformer> m_targetToOwn;
+    std::optional<SystemTransformer> m_targetFromOwn;
+    double m_targetRadius = 0.0;
     std::optional<PreparedScaleDispatch> m_factors;
 };
 

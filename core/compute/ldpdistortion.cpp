@@ -8,6 +8,7 @@
 #include "core/crs/systempath.h"
 #include "core/crs/systemset.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -116,20 +117,26 @@ LDPDistortion computeLDPDistortion(const ResolvedDatum& datum, const LDPDistorti
         transformBetweenSets(geographic, SetCoordinates::Geographic, ldp, SetCoordinates::Grid, input.lon, input.lat);
     d.easting = grid.x;
     d.northing = grid.y;
-    // The labels promise the centre at the easting and northing typed for
-    // it. With an azimuth of -90 or 270 degrees PROJ's oblique Mercator has
-    // its seam through the centre and puts it half a world away: such a
-    // definition places no point where a surveyor expects it.
+    // With an initial line due west PROJ's oblique Mercator has a seam along
+    // a hair's breadth of the centre's meridian (core/crs/projdefs.h,
+    // hotineCentre): a check point there would show the coordinates of a
+    // point some 20,000 km away. Elsewhere the points 1e-4 degrees east and
+    // west of it lie about 11 m from it, one of them at least on its side of
+    // the seam.
     if (input.type == LDPProjectionType::ObliqueMercator) {
-        const PlanePoint2D centre = transformBetweenSets(geographic, SetCoordinates::Geographic, ldp,
-                                                         SetCoordinates::Grid, input.params.number(1),
-                                                         input.params.number(0));
-        const double off = std::hypot(centre.x - input.params.number(5), centre.y - input.params.number(6));
-        if (!(off <= 0.001))
-            throw ComputationError(QStringLiteral("The oblique Mercator does not place its projection center at the "
-                                                  "easting and northing typed for it (PROJ puts it %1 m away), as "
-                                                  "happens with an azimuth of initial line of -90 or 270 degrees.")
-                                       .arg(messageNumberText(off, 3)));
+        const auto apart = [&](double step) {
+            const PlanePoint2D p = transformBetweenSets(geographic, SetCoordinates::Geographic, ldp,
+                                                        SetCoordinates::Grid, input.lon + step, input.lat);
+            return std::hypot(p.x - grid.x, p.y - grid.y);
+        };
+        const double off = std::min(apart(-1e-4), apart(1e-4));
+        if (!(off <= 1000.0))
+            throw ComputationError(QStringLiteral("The oblique Mercator puts the check point %1 km from the points "
+                                                  "beside it: with an azimuth of initial line of -90 or 270 degrees "
+                                                  "PROJ has a seam along the meridian of the projection center. "
+                                                  "Check at a point at least 0.0001 degrees of longitude away from "
+                                                  "that meridian.")
+                                       .arg(messageNumberText(off / 1000.0, 3)));
     }
 
     const std::optional<double> k =

@@ -75,6 +75,19 @@ QString outsideTMRangeMessage(double lat, double lon)
         .arg(shortestFloatText(lat), shortestFloatText(lon));
 }
 
+PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
+                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip)
+{
+    const auto apart = [&](PlanePoint2D a, PlanePoint2D b) {
+        return !(chordLength(radius, a.y, a.x, b.y, b.x) <= TM_ROUND_TRIP_TOLERANCE);
+    };
+    if (!apart(point, back))
+        return point;
+    if (ownRoundTrip && apart(point, ownRoundTrip(point)))
+        throw ComputationError(outsideTMRangeMessage(point.y, point.x));
+    return back;
+}
+
 QString scaleFactorText(std::optional<double> factor, int decimals)
 {
     return factor ? formatFixed(*factor, decimals) : UNSUPPORTED_TEXT;
@@ -107,6 +120,7 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
     if (hasGrid(m_target)) {
         m_toTargetGrid = transformer(m_source.set, m_from, m_target.set, SetCoordinates::Grid);
         m_targetToOwn = transformer(m_target.set, SetCoordinates::Grid, m_target.set, SetCoordinates::Geographic);
+        m_targetFromOwn = transformer(m_target.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Grid);
         if (m_source.set.geographic.definition() != m_target.set.geographic.definition())
             m_sourceToTargetOwn =
                 transformer(m_source.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Geographic);
@@ -119,7 +133,7 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
 
 bool PreparedPointTransform::complete() const
 {
-    for (const auto* t : {&m_sourceToOwn, &m_toTargetGrid, &m_targetToOwn, &m_sourceToTargetOwn,
+    for (const auto* t : {&m_sourceToOwn, &m_toTargetGrid, &m_targetToOwn, &m_targetFromOwn, &m_sourceToTargetOwn,
                           &m_geographicToGeographic}) {
         if (*t && (*t)->failed())
             return false;
@@ -146,18 +160,17 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
         const PlanePoint2D grid = m_toTargetGrid->get().forward(x, y);
         r.targetGrid = grid;
         r.targetLonLat = m_targetToOwn->get().forward(grid);
-        // The factors are those of the point itself on the target's latitude
-        // and longitude, not of the grid point's: where the projection cannot
-        // place a point its grid point is the image of another one, whose
-        // factors exist.
-        const PlanePoint2D at = m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start;
+        // The factors are those of the point the grid coordinates are.
+        const PlanePoint2D point = m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start;
         const std::optional<PreparedScaleDispatch>& dispatch = m_targetDispatch->get();
+        std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
+        if (dispatch && dispatch->limitedToZone())
+            ownRoundTrip = [this](PlanePoint2D p) {
+                return m_targetToOwn->get().forward(m_targetFromOwn->get().forward(p));
+            };
+        const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
+        const PlanePoint2D at = factorPoint(point, r.targetLonLat, radius, ownRoundTrip);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);
-        if (dispatch && dispatch->limitedToZone() && (!r.targetFactors.scaleFactor || !r.targetFactors.convergence)) {
-            const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
-            if (!(chordLength(radius, r.targetLonLat.y, r.targetLonLat.x, at.y, at.x) <= TM_ROUND_TRIP_TOLERANCE))
-                throw ComputationError(outsideTMRangeMessage(at.y, at.x));
-        }
     } else {
         r.targetLonLat = m_geographicToGeographic->get().forward(start);
     }

@@ -11,7 +11,8 @@
 //   grid source:      source grid -> source latitude/longitude (its own
 //                     datum), factors there; then
 //   grid target:      source -> target grid, target grid -> target
-//                     latitude/longitude, factors there;
+//                     latitude/longitude through the target's own inverse
+//                     projection, factors there (factorPoint below);
 //   geographic target: source latitude/longitude -> target latitude/longitude.
 //   geographic source: the target steps alone, from the typed latitude and
 //                     longitude.
@@ -22,12 +23,11 @@
 // panels stay as they were.
 //
 // A Transverse Mercator target refuses a point (ComputationError,
-// outsideTMRangeMessage) that it gives no factors for and whose grid point,
-// brought back to the target's latitude and longitude, lies more than 1 mm
-// (TM_ROUND_TRIP_TOLERANCE) from the point itself: near the equator about a
+// outsideTMRangeMessage) that its own projection does not bring back to
+// itself within 1 mm (TM_ROUND_TRIP_TOLERANCE): near the equator about a
 // quarter turn from the central meridian PROJ's grid point there is the image
-// of another point, thousands of kilometres away. A point beyond the usable
-// range that PROJ does place keeps its coordinates, without factors.
+// of another point, thousands of kilometres away. A point whose grid point
+// lies beyond the usable range keeps its coordinates, without factors.
 //
 // Factors: "pcs" uses the set's ellipsoid (the enlarged one on the scaled
 // datum, else the datum's), "ldp" the stored LDP; convergence in radians. A
@@ -39,6 +39,7 @@
 #include "core/geodesy/angles.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -92,6 +93,25 @@ GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, do
 // degrees on the target's datum.
 QString outsideTMRangeMessage(double lat, double lon);
 
+// The (longitude, latitude) on a grid target's datum at which the factors of
+// a written grid point are taken. `point` is the source point on the
+// target's latitude and longitude (PROJ's operation to them), `back` the
+// position the written grid point converts back to through the target's own
+// inverse projection, without a datum step. Within 1 mm of each other they
+// are one point, and `point` is taken (at a pole its longitude names the
+// meridian of the convergence). Otherwise PROJ chose different datum
+// operations for the grid and for the latitude and longitude (outside a
+// zone's area of use they lie metres to hundreds of metres apart), and the
+// factors are those of `back`, the point the grid coordinates are.
+// Where `ownRoundTrip` is given (a Transverse Mercator target: a position
+// to the grid and back through the target's projection alone) and the two
+// are not one point, that projection must bring `point` back to itself
+// within 1 mm; otherwise the grid point is the image of another point and
+// ComputationError (outsideTMRangeMessage at `point`) is thrown. `radius`:
+// the target's semi-major axis.
+PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
+                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip);
+
 // The word shown where a method has no formula.
 inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");
 // A grid scale factor in fixed point with `decimals`, or "Unsupported".
@@ -126,11 +146,13 @@ private:
     std::optional<Deferred<SystemTransformer>> m_sourceToOwn;
     std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_sourceDispatch;
     // Grid target: source to target grid, target grid to its latitude and
-    // longitude, the source's latitude and longitude to the target's (the
-    // point of the factors; none when they are one system), its dispatch.
+    // longitude and back (its own projection), the source's latitude and
+    // longitude to the target's (none when they are one system), its
+    // dispatch.
     // Geographic target: latitude and longitude to latitude and longitude.
     std::optional<Deferred<SystemTransformer>> m_toTargetGrid;
     std::optional<Deferred<SystemTransformer>> m_targetToOwn;
+    std::optional<Deferred<SystemTransformer>> m_targetFromOwn;
     std::optional<Deferred<SystemTransformer>> m_sourceToTargetOwn;
     std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_targetDispatch;
     std::optional<Deferred<SystemTransformer>> m_geographicToGeographic;

@@ -294,6 +294,79 @@ ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePai
     return set;
 }
 
+namespace {
+
+// The ellipsoid and units of an LDP definition.
+QString ellipsoidText(const EllipsoidParameters& eparams)
+{
+    if (!std::isfinite(eparams.a) || !std::isfinite(eparams.b))
+        throw LookupError(QStringLiteral("Ellipsoid axes are not finite numbers"));
+    return QStringLiteral("+a=%1 +b=%2 +units=m +no_defs").arg(formatFixed(eparams.a, 6), formatFixed(eparams.b, 6));
+}
+
+// Farther than this from where the points beside it put it, PROJ's image of
+// the centre lies across its seam (20,000 km away); nearer, the difference
+// is PROJ's rounding (millimetres at an azimuth of 90 degrees).
+constexpr double SEAM_DISTANCE = 1000.0;
+
+// The centre (latc, lonc) in the definition `projection` without false
+// origin; see hotineCentre.
+PlanePoint2D hotineCentreOf(const QString& projection, const QString& ellipsoid, double latc, double lonc)
+{
+    // Through PROJ's systems, as every tool projects: at an azimuth of 90
+    // degrees the last bits of the parameters move PROJ's points by
+    // centimetres, and PROJ's operation read from the text alone holds them
+    // otherwise than its systems do.
+    const ProjObject lonlat = ProjObject::fromDefinition(QStringLiteral("+proj=longlat ") + ellipsoid);
+    const ProjObject grid = ProjObject::fromDefinition(projection + ellipsoid);
+    const OwnedPJ op = owned(proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, lonlat.get(), grid.get(), nullptr, nullptr));
+    const OwnedPJ lonFirst = owned(op ? proj_normalize_for_visualization(PJ_DEFAULT_CTX, op.get()) : nullptr);
+    if (!lonFirst)
+        throw ProjError(QStringLiteral("PROJ cannot project to '%1': %2").arg(grid.definition(), lastProjError()));
+    const auto toGrid = [&](double lon, double lat) {
+        proj_errno_reset(lonFirst.get());
+        const PJ_COORD c = proj_trans(lonFirst.get(), PJ_FWD, proj_coord(lon, lat, 0.0, 0.0));
+        if (proj_errno(lonFirst.get()) != 0 || !std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
+            throw ProjError(QStringLiteral("PROJ cannot project longitude %1, latitude %2 to '%3'")
+                                .arg(shortestFloatText(lon), shortestFloatText(lat), grid.definition()));
+        return PlanePoint2D{c.xy.x, c.xy.y};
+    };
+    const PlanePoint2D centre = toGrid(lonc, latc);
+    const auto midpoint = [&](double step) {
+        const PlanePoint2D w = toGrid(lonc - step, latc);
+        const PlanePoint2D e = toGrid(lonc + step, latc);
+        return PlanePoint2D{(w.x + e.x) / 2.0, (w.y + e.y) / 2.0};
+    };
+    constexpr double STEP = 1e-4;
+    const PlanePoint2D near = midpoint(STEP);
+    const PlanePoint2D far = midpoint(2.0 * STEP);
+    const PlanePoint2D beside{(4.0 * near.x - far.x) / 3.0, (4.0 * near.y - far.y) / 3.0};
+    return std::hypot(beside.x - centre.x, beside.y - centre.y) <= SEAM_DISTANCE ? centre : beside;
+}
+
+// The projection and the centre, azimuth, skew and scale factor of an
+// oblique Mercator LDP: angles with 15 decimals, the scale factor in the
+// shortest text that reads back as the same double.
+QString hotineText(double latc, double lonc, double azimuth, double skew, double k)
+{
+    for (double v : {latc, lonc, azimuth, skew, k}) {
+        if (!std::isfinite(v))
+            throw LookupError(QStringLiteral("An oblique Mercator parameter is not a finite number"));
+    }
+    return QStringLiteral("+proj=omerc +lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 ")
+        .arg(formatFixed(latc, 15), formatFixed(lonc, 15), formatFixed(azimuth, 15), formatFixed(skew, 15),
+             shortestFloatText(k));
+}
+
+} // namespace
+
+PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
+                          double k)
+{
+    return hotineCentreOf(hotineText(latc, lonc, azimuth, skew, k) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "),
+                          ellipsoidText(ellipsoid), latc, lonc);
+}
+
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
 {
     const auto need = [&](qsizetype count) {
@@ -326,16 +399,25 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
         // Variant A (9812): Ec, Nc, latc, lonc, azic, aziskew, kc, the
         // false easting and northing at the natural origin. Variant B
         // (9815): latc, lonc, azic, aziskew, kc, Ec, Nc, the easting and
-        // northing of the projection centre.
+        // northing of the projection centre. Both are written as PROJ's
+        // variant A (+no_uoff): variant B with the false origin that puts
+        // the centre at Ec, Nc (hotineCentre). PROJ's own variant B misplaces
+        // the centre for an initial line near east or west (by 0.13 m at 90
+        // degrees, 84 um at 89.9999, 19,978 km at -90).
         const bool variantA = optmethod == 9812;
         const qsizetype c = variantA ? 2 : 0;
-        const qsizetype en = variantA ? 0 : 5;
-        projection = QStringLiteral("+proj=omerc ");
-        parameters = QStringLiteral("+lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=%6 +y_0=%7 ")
-                         .arg(num(c, 15), num(c + 1, 15), num(c + 2, 15), num(c + 3, 15), scale(c + 4), num(en, 5),
-                              num(en + 1, 5));
-        if (variantA)
-            parameters += QStringLiteral("+no_uoff ");
+        const QList<double> v = pparams.numbers();
+        projection = hotineText(v[c], v[c + 1], v[c + 2], v[c + 3], v[c + 4]);
+        QString x0, y0;
+        if (variantA) {
+            x0 = num(0, 5);
+            y0 = num(1, 5);
+        } else {
+            const PlanePoint2D centre = hotineCentre(eparams, v[0], v[1], v[2], v[3], v[4]);
+            x0 = shortestFloatText(v[5] - centre.x);
+            y0 = shortestFloatText(v[6] - centre.y);
+        }
+        parameters = QStringLiteral("+x_0=%1 +y_0=%2 +no_uoff ").arg(x0, y0);
         break;
     }
     case 9801:
@@ -348,10 +430,7 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
     default:
         throw LookupError(QStringLiteral("No LDP definition for method %1").arg(optmethod));
     }
-    if (!std::isfinite(eparams.a) || !std::isfinite(eparams.b))
-        throw LookupError(QStringLiteral("Ellipsoid axes are not finite numbers"));
-    const QString ellipsoid = QStringLiteral("+a=%1 +b=%2 ").arg(formatFixed(eparams.a, 6), formatFixed(eparams.b, 6));
-    return projection + parameters + ellipsoid + QStringLiteral("+units=m +no_defs");
+    return projection + parameters + ellipsoidText(eparams);
 }
 
 ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)

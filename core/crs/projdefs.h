@@ -169,12 +169,29 @@ ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant
 ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePair& pair);
 
 // The definition text of an LDP (tmerc 9807, lcc 9801, omerc 9815 and the
-// variant A omerc 9812 of LDPs stored earlier, with +no_uoff):
-// latitudes, longitudes and angles with 15 decimals, false origins with 5,
-// the scale factor (k_0, k) in the shortest text that reads back as the same
-// double. Throws LookupError for another method, a wrong number of parameters
-// or a value that is not a number.
+// variant A omerc 9812 of LDPs stored earlier): latitudes, longitudes and
+// angles with 15 decimals, false origins with 5, the scale factor (k_0, k)
+// in the shortest text that reads back as the same double. Both oblique
+// Mercator methods are written as PROJ's variant A (+no_uoff); variant B
+// (9815) with the false origin that puts its projection centre at the
+// easting and northing given for it (hotineCentre), in the shortest text
+// that reads back as the same double. Throws LookupError for another
+// method, a wrong number of parameters or a value that is not a number,
+// ProjError when PROJ cannot place the centre of a 9815 definition.
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
+
+// The grid position of an oblique Mercator LDP's projection centre in PROJ's
+// variant A on `ellipsoid` without false origin (x_0 = y_0 = 0), angles in
+// degrees. With an initial line due west (-90 or 270 degrees) PROJ has a
+// seam through the centre: within about 1e-5 degrees of its meridian, the
+// centre included, it gives the image of the centre line's other equator
+// crossing, some 20,000 km away, and every other point lies on the far side
+// of it. The centre is then where the points beside it put it (their
+// midpoints 1e-4 and 2e-4 degrees east and west, extrapolated to a step of
+// zero). Throws LookupError for a scale factor that is not finite, ProjError
+// when PROJ refuses the definition or a point.
+PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
+                          double k);
 
 // The PROJ object of an LDP.
 ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);

@@ -173,18 +173,13 @@ PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd&
 
 ProjectionParameters hotineVariantBFromA(const EllipsoidParameters& ellipsoid, const ProjectionParameters& variantA)
 {
-    const ProjObject projected = createProj4sLDP(9812, ellipsoid, variantA);
-    const ProjObject geographic = ProjObject::fromDefinition(
-        QStringLiteral("+proj=longlat +a=%1 +b=%2 +no_defs").arg(formatFixed(ellipsoid.a, 6), formatFixed(ellipsoid.b, 6)));
+    if (variantA.size() != 7)
+        throw LookupError(QStringLiteral("The oblique Mercator takes 7 parameters, not %1").arg(variantA.size()));
     const QList<double> a = variantA.numbers();
-    const PlanePoint2D centre = transformChecked(geographic, projected, a[3], a[2]);
-    // Variant B without a false origin places the centre at (0, 0), except
-    // where PROJ's variant B has its seam through the centre (an azimuth of
-    // -90 or 270 degrees): the shift is taken between the two as they are.
-    const ProjObject unshifted =
-        createProj4sLDP(9815, ellipsoid, ProjectionParameters({a[2], a[3], a[4], a[5], a[6], 0.0, 0.0}));
-    const PlanePoint2D origin = transformChecked(geographic, unshifted, a[3], a[2]);
-    return ProjectionParameters({a[2], a[3], a[4], a[5], a[6], centre.x - origin.x, centre.y - origin.y});
+    // Variant A puts the centre at its position without false origin plus
+    // the false origin; variant B is written from the same position.
+    const PlanePoint2D centre = hotineCentre(ellipsoid, a[2], a[3], a[4], a[5], a[6]);
+    return ProjectionParameters({a[2], a[3], a[4], a[5], a[6], a[0] + centre.x, a[1] + centre.y});
 }
 
 } // namespace qm

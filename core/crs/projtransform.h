@@ -120,10 +120,9 @@ PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd&
 // variants differ only by a constant shift, the variant A easting and
 // northing of the projection centre less its false origin, so variant B
 // keeps the centre, azimuth, skew and scale factor and takes as its
-// easting and northing at the centre the centre's variant A coordinates
-// (PROJ's omerc with +no_uoff, the definition of ldpProjDefinition), less
-// where variant B without a false origin puts the centre (0, 0 but at
-// PROJ's seam, an azimuth of -90 or 270 degrees).
+// easting and northing at the centre the centre's variant A coordinates:
+// its false origin plus hotineCentre (core/crs/projdefs.h), the position
+// from which a variant B definition (ldpProjDefinition) places its centre.
 // `variantA` in 9812 order [Ec, Nc, latc, lonc, azic, aziskew, kc], the
 // result in 9815 order [latc, lonc, azic, aziskew, kc, Ec, Nc]. Throws
 // LookupError for parameters that are not seven finite numbers, ProjError

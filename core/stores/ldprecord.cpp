@@ -142,16 +142,37 @@ int angleLimit(LDPField field)
     }
 }
 
-std::optional<QString> angleText(LDPField field, double degrees, int format)
+std::optional<QString> angleTextWith(LDPField field, double degrees, int format, const AngleDecimals& decimals)
 {
     switch (field) {
     case LDPField::LatOrigin:
-        return formatLatAngleText(degrees, format, LDP_RECORD_DECIMALS);
+        return formatLatAngleText(degrees, format, decimals);
     case LDPField::LongOrigin:
-        return formatLongAngleText(degrees, format, LDP_RECORD_DECIMALS);
+        return formatLongAngleText(degrees, format, decimals);
     default:
-        return formatConvergenceAngleText(degrees, format, LDP_RECORD_DECIMALS);
+        return formatConvergenceAngleText(degrees, format, decimals);
     }
+}
+
+// Decimals of an angle text beyond which a record's value is not followed.
+constexpr int MAX_RECORD_ANGLE_DECIMALS = 15;
+
+// The text of a record's angle with the record decimals, or with as many
+// more as it takes to read back as the record's own value: a record whose
+// seconds carry 5 decimals would otherwise be computed with 4, and an
+// oblique Mercator's points move by a millimetre and more.
+std::optional<QString> angleText(LDPField field, double degrees, int format)
+{
+    AngleDecimals decimals = LDP_RECORD_DECIMALS;
+    if (format < 0 || format > 2)
+        return angleTextWith(field, degrees, format, decimals);
+    std::optional<QString> text;
+    for (; decimals[format] <= MAX_RECORD_ANGLE_DECIMALS; ++decimals[format]) {
+        text = angleTextWith(field, degrees, format, decimals);
+        if (!text || angleDegrees(format, *text) == degrees)
+            break;
+    }
+    return text;
 }
 
 // The refusal of a record, naming the LDP when the record names it.

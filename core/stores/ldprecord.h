@@ -62,8 +62,9 @@ struct LDPFieldValue {
     LDPField field = LDPField::ScaleFactor;
     // The field's new text: a plain value unchanged, an angle rewritten in
     // its AngleFormat with the record decimals (8 decimals of degrees, 4 of
-    // DMS seconds, 6 of DM minutes; hemisphere letters for the latitude and
-    // longitude, a leading "-" for the azimuth and skew).
+    // DMS seconds, 6 of DM minutes, or as many more as the text takes to
+    // read back as the record's own value; hemisphere letters for the
+    // latitude and longitude, a leading "-" for the azimuth and skew).
     QString text;
     int angleFormat = -1; // 0, 1, 2 for an angle; -1 for a plain value
 };
@@ -85,7 +86,7 @@ struct LDPRecordReading {
     QString message;               // why, for a record that says it is an LDP
 };
 
-// The decimals of the angle texts written from a record.
+// The decimals of the angle texts written from a record, at least.
 inline constexpr AngleDecimals LDP_RECORD_DECIMALS{8, 4, 6};
 
 LDPRecordReading readLDPRecord(const QStringList& fields);
@@ -95,11 +96,11 @@ LDPRecordReading readLDPRecord(const QStringList& fields);
 // coordinates (hotineVariantBFromA in core/crs/projtransform.h) on the
 // ellipsoid of `datumCode`, the datum the dialog will show it on: the centre,
 // azimuth, skew and scale factor texts stay, and the easting and northing
-// become the centre's variant A coordinates (5 decimals, as a definition
-// writes them), so a check and a new store give the record's own
-// coordinates. Any other reading is returned as it is. A variant A record
-// without all seven values, with a value that does not read, or whose
-// centre PROJ cannot project is refused like an unreadable record.
+// become the centre's variant A coordinates (5 decimals), so a check and a
+// new store give the record's own coordinates. Any other reading is
+// returned as it is. A variant A record without all seven values, with a
+// value that does not read, or whose centre PROJ cannot project is refused
+// like an unreadable record.
 LDPRecordReading withHotineVariantB(const LDPRecordReading& reading, const QString& dbCoorSysFile,
                                     const QVariant& datumCode);
 

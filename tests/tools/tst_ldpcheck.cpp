@@ -176,7 +176,9 @@ private slots:
     void droppedLDPRecord();
     void obliqueLDPCentredWhereItsLabelsSay_data();
     void obliqueLDPCentredWhereItsLabelsSay();
+    void variantBThroughStoreBrowserAndTool_data();
     void variantBThroughStoreBrowserAndTool();
+    void storedVariantAKeepsItsCoordinates_data();
     void storedVariantAKeepsItsCoordinates();
     void fieldsStayReadableAfterEveryProjectionSwitch();
     void messagesNameFieldsByTheirLabels_data();
@@ -748,15 +750,48 @@ void TestLDPCheck::obliqueLDPCentredWhereItsLabelsSay()
 // A variant B LDP stored here is stored as 9815, drags back from the
 // browser as the same definition, and the transformation tool puts a point
 // where this window's check does.
+void TestLDPCheck::variantBThroughStoreBrowserAndTool_data()
+{
+    QTest::addColumn<QStringList>("definition"); // latc, lonc, kc, Ec, Nc, azimuth, skew
+    QTest::addColumn<QStringList>("shown");      // the fields after the drag, in slot order
+    QTest::addColumn<QStringList>("point");      // lat, lon
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::addColumn<double>("k");
+    // Easting, northing and k: tests/data/ldpcheck/distortion.txt (cs2cs of
+    // the definition, k by finite differences of PROJ).
+    QTest::newRow("azimuth 45") << QStringList{"14", "100.5", "1.00001", "100000", "50000", "45", "45"}
+                                << QStringList{"14.00000000", "100.50000000", "45.00000000", "45.00000000", "1.00001",
+                                               "100000.0", "50000.0"}
+                                << QStringList{"14.016", "100.516"} << 101728.441518 << 51770.305940
+                                << 1.000009999952799;
+    // Due east with a skew of 30 degrees PROJ's own variant B put the centre
+    // 0.134 m from where it was typed, and the LDP was refused.
+    QTest::newRow("azimuth 90, skew 30") << QStringList{"13.5", "100.5", "1.00002", "50000", "10000", "90", "30"}
+                                         << QStringList{"13.50000000", "100.50000000", "90.00000000", "30.00000000",
+                                                        "1.00002", "50000.0", "10000.0"}
+                                         << QStringList{"13.62", "100.73"} << 50936.428218 << 38198.297113
+                                         << 1.000022183218355;
+}
+
 void TestLDPCheck::variantBThroughStoreBrowserAndTool()
 {
+    QFETCH(QStringList, definition);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, point);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    QFETCH(double, k);
     Tool t;
     t.show();
     LDPCheckedDialog& d = *t.dialog;
-    t.define(1, 6326, {QStringLiteral("14"), QStringLiteral("100.5"), QStringLiteral("1.00001"),
-                       QStringLiteral("100000"), QStringLiteral("50000"), QStringLiteral("45"), QStringLiteral("45")});
+    t.define(1, 6326, definition);
     d.lineEditName->setText(QStringLiteral("Bangkok OM"));
-    t.point(QStringLiteral("14"), QStringLiteral("100.5"), 0, QStringLiteral("0"));
+    // The centre is where it is typed.
+    t.point(definition[0], definition[1], 0, QStringLiteral("0"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.results().mid(2, 2), (QStringList{shown[6] + QStringLiteral("0000"), shown[5] + QStringLiteral("0000")}));
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     d.pushButtonStoreLDP->click();
     QCOMPARE(t.boxes().size(), 1);
@@ -767,7 +802,7 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool()
         "|| ' ' || PARAMETER_CODE_4 || ' ' || PARAMETER_CODE_5 || ' ' || PARAMETER_CODE_6 || ' ' || PARAMETER_CODE_7 "
         "|| ' ' || PARAMETER_VALUE_6 || ' ' || PARAMETER_VALUE_7 FROM lowdistortionprojection WHERE ID = %1");
     QCOMPARE(qmtest::queryValue(t.ldpFile(), codes.arg(id)).toString(),
-             QStringLiteral("9815 8811 8812 8813 8814 8815 8816 8817 100000.0 50000.0"));
+             QStringLiteral("9815 8811 8812 8813 8814 8815 8816 8817 ") + shown[5] + QLatin1Char(' ') + shown[6]);
 
     // Another definition in the window, then the browser's record of the
     // stored one dropped on it.
@@ -780,24 +815,24 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool()
     QCOMPARE((QStringList{d.lineEditLatOrigin->text(), d.lineEditLongOrigin->text(), d.lineEditAzimuth->text(),
                           d.lineEditSkewAng->text(), d.lineEditSFOrigin->text(), d.lineEditFalseEasting->text(),
                           d.lineEditFalseNorthing->text()}),
-             (QStringList{"14.00000000", "100.50000000", "45.00000000", "45.00000000", "1.00001", "100000.0",
-                          "50000.0"}));
-    t.point(QStringLiteral("14.016"), QStringLiteral("100.516"), 0, QStringLiteral("0"));
+             shown);
+    t.point(point[0], point[1], 0, QStringLiteral("0"));
     d.pushButtonCompute->click();
-    QCOMPARE(t.results().mid(2, 2), (QStringList{"51770.30594", "101728.44152"}));
+    QVERIFY2(t.results().size() >= 4 && std::abs(t.results()[2].toDouble() - n) < 0.00001
+                 && std::abs(t.results()[3].toDouble() - e) < 0.00001,
+             qPrintable(t.results().join(QLatin1Char(' '))));
 
-    const auto p = transformedByTheTool(t, 6326, id, QStringLiteral("14.016"), QStringLiteral("100.516"));
+    const auto p = transformedByTheTool(t, 6326, id, point[0], point[1]);
     QVERIFY2(p, "the transformation tool does not list the stored LDP");
     QVERIFY2(t.boxes().size() == 1, qPrintable(t.boxes().last().message.text));
-    QVERIFY2(std::abs(p->x - 101728.441518) < 0.001 && std::abs(p->y - 51770.305940) < 0.001,
+    QVERIFY2(std::abs(p->x - e) < 0.001 && std::abs(p->y - n) < 0.001,
              qPrintable(QStringLiteral("%1 %2").arg(p->x, 0, 'f', 5).arg(p->y, 0, 'f', 5)));
 
-    // The scale-factor tools list it and their dispatch gives its k (finite
-    // differences of PROJ, distortion.txt); their Compute stays off, as for
-    // every oblique Mercator system.
-    const auto k = computeLDPGridPointScaleFactor(t.dir.filePath(QStringLiteral("database/coorrefsys.db")), t.ldpFile(),
-                                                  id, 6326, 14.016, 100.516);
-    QVERIFY2(k && std::abs(*k - 1.000009999952799) < 1e-8, qPrintable(QString::number(k.value_or(0.0), 'f', 12)));
+    // The scale-factor tools list it and their dispatch gives its k; their
+    // Compute stays off, as for every oblique Mercator system.
+    const auto got = computeLDPGridPointScaleFactor(t.dir.filePath(QStringLiteral("database/coorrefsys.db")),
+                                                    t.ldpFile(), id, 6326, point[0].toDouble(), point[1].toDouble());
+    QVERIFY2(got && std::abs(*got - k) < 1e-8, qPrintable(QString::number(got.value_or(0.0), 'f', 12)));
     PointScaleFactorDialog psf(toolContext(nullptr, &t.options, 1.0, QString(), QStringLiteral("P"), t.dir.path()));
     psf.comboBoxGroup->setCurrentIndex(psf.comboBoxGroup->findData(QStringLiteral("ldp")));
     psf.comboBoxDatum->setCurrentIndex(psf.comboBoxDatum->findData(6326));
@@ -812,13 +847,39 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool()
 // coordinates, so a check and a new store give them again, not those of a
 // variant B read from its variant A false origin (E 512291.516, N 11995.601
 // at the same point).
-void TestLDPCheck::storedVariantAKeepsItsCoordinates()
+void TestLDPCheck::storedVariantAKeepsItsCoordinates_data()
 {
-    // A="+proj=omerc +lat_0=18.791666666666667 +lonc=98.983333333333333 +alpha=45 +gamma=45 +k=1.00001
+    // The fixture's row with these angles (texts as stored, in the unit).
+    QTest::addColumn<QStringList>("angles"); // latc, lonc, azimuth, skew
+    QTest::addColumn<qint64>("unit");
+    QTest::addColumn<double>("e"); // 18.9N 99.1E on the stored variant A
+    QTest::addColumn<double>("n");
+    // A="+proj=omerc +lat_0=latc +lonc=98.983333333333333 +alpha=.. +gamma=.. +k=1.00001
     //    +x_0=500000 +y_0=0 +no_uoff +ellps=WGS84"
     // echo "99.1 18.9" | cs2cs -f %.9f +proj=longlat +ellps=WGS84 +to $A
-    const double e = 2524396.020268296;
-    const double n = 2024100.104745090;
+    const QString lat = QStringLiteral("18°47.50000'N");
+    const QString lon = QStringLiteral("98°59.00000'E");
+    QTest::newRow("azimuth and skew 45") << QStringList{lat, lon, "45°00.00000'", "45°00.00000'"} << qint64(10002)
+                                         << 2524396.020268296 << 2024100.104745090;
+    // Due west PROJ's seam runs through the centre; before, Compute refused
+    // the record ("PROJ puts it 19978353.258 m away").
+    QTest::newRow("azimuth and skew -90") << QStringList{lat, lon, "-90°00.00000'", "-90°00.00000'"}
+                                          << qint64(10002) << -9479912.456049323 << 11995.600322284;
+    QTest::newRow("azimuth 270, skew 45") << QStringList{lat, lon, "270°00.00000'", "45°00.00000'"} << qint64(10002)
+                                          << 7565345.943652859 << 7048381.602988278;
+    // Seconds with 5 decimals (+lat_0=18.791700958333337) are kept: rounded
+    // to 4 the point moved by 1.4 mm.
+    QTest::newRow("seconds with 5 decimals")
+        << QStringList{"18°47'30.12345\"N", "98°59'00.00000\"E", "45°00'00.00000\"", "45°00'00.00000\""}
+        << qint64(10001) << 2524399.470136372 << 2024099.758858450;
+}
+
+void TestLDPCheck::storedVariantAKeepsItsCoordinates()
+{
+    QFETCH(QStringList, angles);
+    QFETCH(qint64, unit);
+    QFETCH(double, e);
+    QFETCH(double, n);
     // The window shows 5 decimals, the transformation tool 3.
     const auto near = [](double got, double want, double shown = 0.0005) {
         return std::abs(got - want) < shown + 1e-5;
@@ -826,6 +887,17 @@ void TestLDPCheck::storedVariantAKeepsItsCoordinates()
     Tool t;
     t.show();
     LDPCheckedDialog& d = *t.dialog;
+    QString set;
+    for (int i = 0; i < 4; ++i)
+        set += QStringLiteral("%1PARAMETER_VALUE_%2 = '%3', PARAMETER_UOM_%2 = %4")
+                   .arg(i ? QStringLiteral(", ") : QString())
+                   .arg(i + 3)
+                   .arg(QString(angles[i]).replace(QLatin1Char('\''), QStringLiteral("''")))
+                   .arg(unit);
+    QCOMPARE(qmtest::execSql(t.ldpFile(), QStringLiteral("UPDATE lowdistortionprojection SET %1 WHERE ID = %2")
+                                              .arg(set)
+                                              .arg(qmtest::LDP_OM_ID)),
+             QString());
     const auto old = transformedByTheTool(t, 6326, qmtest::LDP_OM_ID, QStringLiteral("18.9"), QStringLiteral("99.1"));
     QVERIFY2(old && near(old->x, e) && near(old->y, n),
              qPrintable(QStringLiteral("%1 %2").arg(old->x, 0, 'f', 6).arg(old->y, 0, 'f', 6)));

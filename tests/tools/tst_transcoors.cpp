@@ -481,7 +481,8 @@ void TestTransCoors::unsupportedMethod()
 
 void TestTransCoors::farFromTheCentralMeridian_data()
 {
-    QTest::addColumn<QString>("system");
+    QTest::addColumn<qint64>("datum"); // of the geographic source
+    QTest::addColumn<QString>("system"); // on WGS 84
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QString>("lon");
     QTest::addColumn<double>("e");
@@ -497,7 +498,7 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   echo 23.75 100.5 | cs2cs -f %.6f EPSG:4326 EPSG:32719 -> 1574104.803062 27329439.632491
     //   echo "23.75 100.5" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
     //   -> 1074104.8030619696 17329439.6324908175 175.7304012865361926 1.0138840162036773
-    QTest::newRow("far side, 1,074 km") << "32719" << "23.75" << "100.5" << 1574104.803062 << 27329439.632491
+    QTest::newRow("far side, 1,074 km") << qint64(6326) << "32719" << "23.75" << "100.5" << 1574104.803062 << 27329439.632491
                                         << "1.0138840162" << "175.7304012865" << "";
     // 4,000 km west of the central meridian on the grid, a point PROJ places
     // (its grid point comes back to it): PROJ's coordinates, no factors.
@@ -506,14 +507,14 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   echo 36.060261354594523 154.424573814232929 | cs2cs -f %.6f EPSG:4326 EPSG:32719
     //   -> -3500000.000000 25000000.000000
     //   and back: cs2cs -f %.9f EPSG:32719 EPSG:4326 -> 36.060261355 154.424573814
-    QTest::newRow("4,000 km") << "32719" << "36.060261354594523" << "154.424573814232929" << -3500000.0
+    QTest::newRow("4,000 km") << qint64(6326) << "32719" << "36.060261354594523" << "154.424573814232929" << -3500000.0
                               << 25000000.0 << "Unsupported" << "Unsupported" << "";
     // 10 m inside 3,900 km, 88.6 degrees of longitude away: placed.
     //   echo 57.006571561208347 19.646381092002514 | cs2cs -f %.6f EPSG:4326 EPSG:32719
     //   -> 4399990.000000 19900000.000000
     //   echo "57.006571561208347 19.646381092002514" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
     //   -> 3899990.0000000005 9899999.9999999981 88.3875915539406094 1.1911584975659473
-    QTest::newRow("3,899.99 km, 88.6 deg away") << "32719" << "57.006571561208347" << "19.646381092002514"
+    QTest::newRow("3,899.99 km, 88.6 deg away") << qint64(6326) << "32719" << "57.006571561208347" << "19.646381092002514"
                                                 << 4399990.0 << 19900000.0 << "1.1911584976" << "88.3875915539"
                                                 << "";
     // Near the equator about a quarter turn from the central meridian PROJ's
@@ -528,18 +529,43 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   12,347,837 m away (GeodSolve -i).
     const QString outside = QStringLiteral(" lies outside the usable range of the Transverse Mercator target (more "
                                            "than 3,900 km from its central meridian)");
-    QTest::newRow("band near the equator, 22,132 km") << "32719" << "1" << "17.2" << 0.0 << 0.0 << "" << ""
+    QTest::newRow("band near the equator, 22,132 km") << qint64(6326) << "32719" << "1" << "17.2" << 0.0 << 0.0 << "" << ""
                                                       << QStringLiteral("Latitude 1.0, longitude 17.2") + outside;
     //   echo -1.03398282 -89.1294413 | cs2cs -f %.6f EPSG:4326 EPSG:32760 -> 2970866.669424 3093780.838078
     //   and back: cs2cs -f %.9f EPSG:32760 EPSG:4326 -> -55.376604851 -142.568885859,
     //   7,698,991 m away (GeodSolve -i).
     QTest::newRow("band near the equator, UTM 60S")
-        << "32760" << "-1.03398282" << "-89.1294413" << 0.0 << 0.0 << "" << ""
+        << qint64(6326) << "32760" << "-1.03398282" << "-89.1294413" << 0.0 << 0.0 << "" << ""
         << QStringLiteral("Latitude -1.03398282, longitude -89.1294413") + outside;
+    // With a datum change the factors are those of the grid point written,
+    // which PROJ's operation to the grid puts metres away from where its
+    // operation to WGS 84 latitude and longitude puts the point, outside
+    // the zone's area of use (there they were taken before: ED50 45N 5E
+    // k 1.0072488779, 36N 35E convergence 12.0794539591). With PROJ_DATA
+    // the build's share/proj:
+    //   echo "lat lon" | cs2cs -f %.9f EPSG:4230 EPSG:32633 -> E N
+    //   echo "E-500000 N" | TransverseMercatorProj -r -l 15 -k 0.9996 -p 12 -> lat lon gamma k
+    //   45 5:  -288242.654963225 5031735.630268738 -> ... -7.1081211765366339 1.0072488536339226
+    //   36 35: 2313532.186038628 4174514.225776962 -> ... 12.0799161459728790 1.0403872535208989
+    QTest::newRow("ED50 outside zone 33's area, 45N 5E")
+        << qint64(6230) << "32633" << "45" << "5" << -288242.654963225 << 5031735.630268738 << "1.0072488536"
+        << "-7.1081211765" << "";
+    QTest::newRow("ED50 outside zone 33's area, 36N 35E")
+        << qint64(6230) << "32633" << "36" << "35" << 2313532.186038628 << 4174514.225776962 << "1.0403872535"
+        << "12.0799161460" << "";
+    // And so is the usable range: the grid point lies 3,900,016.7 m from the
+    // central meridian, the point through WGS 84 3,899,911.0 m.
+    //   echo "40 -137.679" | cs2cs -f %.6f EPSG:4267 EPSG:32760 -> 4400016.722741 15547341.133496
+    //   echo "40 -137.679" | cs2cs -f %.12f EPSG:4267 EPSG:4326 -> 39.999754259074 -137.680446881836
+    //   echo "39.999754259074 -137.680446881836" | TransverseMercatorProj -l 177 -k 0.9996 -> x 3899911.017
+    QTest::newRow("NAD27 written 3,900,016.7 m out")
+        << qint64(6267) << "32760" << "40" << "-137.679" << 4400016.722741 << 15547341.133496 << "Unsupported"
+        << "Unsupported" << "";
 }
 
 void TestTransCoors::farFromTheCentralMeridian()
 {
+    QFETCH(qint64, datum);
     QFETCH(QString, system);
     QFETCH(QString, lat);
     QFETCH(QString, lon);
@@ -551,7 +577,7 @@ void TestTransCoors::farFromTheCentralMeridian()
     Tool t;
     t.show();
     preciseSettings(t);
-    t.choose(0, QStringLiteral("gcs"), 6326);
+    t.choose(0, QStringLiteral("gcs"), datum);
     t.choose(1, QStringLiteral("pcs"), 6326, system);
     t.panel(0).lineEditLat->setText(lat);
     t.panel(0).lineEditLong->setText(lon);

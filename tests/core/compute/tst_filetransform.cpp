@@ -59,8 +59,8 @@ private slots:
     void outputTexts();
     void failedRowsAreKeptAndReported();
     void farFromTheCentralMeridianIsNotTransformed();
-    void poleAtEveryLongitude_data();
-    void poleAtEveryLongitude();
+    void factorsOfTheWrittenPoint_data();
+    void factorsOfTheWrittenPoint();
     void noErrorLinesForEmptyUnitSlots();
     void cancelledRunGivesNothing();
     void unbuildableSystems();
@@ -662,15 +662,17 @@ void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()
     QVERIFY(std::abs(*sixteen->rows[0].scaleFactor - 1.0377289465733661) < 1e-9);
 }
 
-void TestFileTransform::poleAtEveryLongitude_data()
+void TestFileTransform::factorsOfTheWrittenPoint_data()
 {
-    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("datum"); // of the geographic source
+    QTest::addColumn<QString>("system"); // on WGS 84
     QTest::addColumn<double>("lat");
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("e");
     QTest::addColumn<double>("n");
     QTest::addColumn<double>("k");
     QTest::addColumn<double>("gammaDeg");
+    QTest::addColumn<QString>("refusal"); // empty: transformed
     // A pole is the same point at every longitude written. Before, the row
     // was refused or not by the longitude alone ("more than 90 degrees ...
     // from its central meridian"): 90,0 and 89.9,0 in UTM 60S, 90,180 and
@@ -681,17 +683,49 @@ void TestFileTransform::poleAtEveryLongitude_data()
     //   -> 500000.000000 9997964.943021 (twice), 500000.000000 -9997964.943021
     // k and the convergence (the longitude difference at a pole) from
     //   echo "lat lon" | TransverseMercatorProj -l 177 (or 15) -k 0.9996 -p 12
-    QTest::newRow("60S: 90,180") << "32760" << 90.0 << 180.0 << 500000.0 << 19997964.943021 << 0.9996 << 3.0;
-    QTest::newRow("60S: 90,0") << "32760" << 90.0 << 0.0 << 500000.0 << 19997964.943021 << 0.9996 << -177.0;
-    QTest::newRow("60S: 89.9,0") << "32760" << 89.9 << 0.0 << 499415.673003 << 20009114.571985 << 0.9996000041701426
-                                 << -177.0000045609133110;
-    QTest::newRow("33N: 90,0") << "32633" << 90.0 << 0.0 << 500000.0 << 9997964.943021 << 0.9996 << -15.0;
-    QTest::newRow("33N: 90,180") << "32633" << 90.0 << 180.0 << 500000.0 << 9997964.943021 << 0.9996 << 165.0;
-    QTest::newRow("33N: -90,-180") << "32633" << -90.0 << -180.0 << 500000.0 << -9997964.943021 << 0.9996 << -165.0;
+    const QString wgs84 = QStringLiteral("6326");
+    QTest::newRow("60S: 90,180") << wgs84 << "32760" << 90.0 << 180.0 << 500000.0 << 19997964.943021 << 0.9996 << 3.0
+                                 << QString();
+    QTest::newRow("60S: 90,0") << wgs84 << "32760" << 90.0 << 0.0 << 500000.0 << 19997964.943021 << 0.9996 << -177.0
+                               << QString();
+    QTest::newRow("60S: 89.9,0") << wgs84 << "32760" << 89.9 << 0.0 << 499415.673003 << 20009114.571985
+                                 << 0.9996000041701426 << -177.0000045609133110 << QString();
+    QTest::newRow("33N: 90,0") << wgs84 << "32633" << 90.0 << 0.0 << 500000.0 << 9997964.943021 << 0.9996 << -15.0
+                               << QString();
+    QTest::newRow("33N: 90,180") << wgs84 << "32633" << 90.0 << 180.0 << 500000.0 << 9997964.943021 << 0.9996
+                                 << 165.0 << QString();
+    QTest::newRow("33N: -90,-180") << wgs84 << "32633" << -90.0 << -180.0 << 500000.0 << -9997964.943021 << 0.9996
+                                   << -165.0 << QString();
+    // Outside the area of use of UTM zone 33N PROJ takes another datum
+    // operation to the grid than to WGS 84 latitude and longitude, and the
+    // two positions lie metres apart: k and the convergence are those of the
+    // written grid point. Before, they were taken at the other position
+    // (45N 5E: k 1.0072488778873, convergence 0.042" off; 36N 35E: 124 m
+    // apart, 1.66" off). With PROJ_DATA the build's share/proj:
+    //   echo "lat lon" | cs2cs -f %.9f EPSG:4230 EPSG:32633 -> E N
+    //   echo "E-500000 N" | TransverseMercatorProj -r -l 15 -k 0.9996 -p 12 -> lat lon gamma k
+    //   45 5:  -288242.654963225 5031735.630268738 -> 44.999019004933054 4.998883279161783
+    //          -7.1081211765366339 1.0072488536339226
+    //   36 35: 2313532.186038628 4174514.225776962 -> 36.000000000000000 35.000000000000014
+    //          12.0799161459728790 1.0403872535208989
+    QTest::newRow("ED50 45N 5E") << "6230" << "32633" << 45.0 << 5.0 << -288242.654963225 << 5031735.630268738
+                                 << 1.0072488536339226 << -7.1081211765366339 << QString();
+    QTest::newRow("ED50 36N 35E") << "6230" << "32633" << 36.0 << 35.0 << 2313532.186038628 << 4174514.225776962
+                                  << 1.0403872535208989 << 12.0799161459728790 << QString();
+    // The usable range is that of the written grid point too: NAD27 40N
+    // 137.679W lies 3,900,016.7 m from the central meridian of UTM 60S on
+    // the grid, 3,899,911.0 m through WGS 84 latitude and longitude, where it
+    // was written with factors.
+    //   echo "40 -137.679" | cs2cs -f %.6f EPSG:4267 EPSG:32760 -> 4400016.722741 15547341.133496
+    //   echo "40 -137.679" | cs2cs -f %.12f EPSG:4267 EPSG:4326 -> 39.999754259074 -137.680446881836
+    //   echo "39.999754259074 -137.680446881836" | TransverseMercatorProj -l 177 -k 0.9996 -> x 3899911.017
+    QTest::newRow("NAD27 written beyond 3,900 km") << "6267" << "32760" << 40.0 << -137.679 << 0.0 << 0.0 << 0.0
+                                                   << 0.0 << "(more than 3,900 km from its central meridian)";
 }
 
-void TestFileTransform::poleAtEveryLongitude()
+void TestFileTransform::factorsOfTheWrittenPoint()
 {
+    QFETCH(QString, datum);
     QFETCH(QString, system);
     QFETCH(double, lat);
     QFETCH(double, lon);
@@ -699,10 +733,16 @@ void TestFileTransform::poleAtEveryLongitude()
     QFETCH(double, n);
     QFETCH(double, k);
     QFETCH(double, gammaDeg);
-    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+    QFETCH(QString, refusal);
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), datum, QStringLiteral("-")),
                             choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), system));
-    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("pole"), lat, lon}});
+    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), lat, lon}});
     QVERIFY(result);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(result->failedRows, QList<int>{1});
+        QVERIFY2(result->firstFailure.contains(refusal), qPrintable(result->firstFailure));
+        return;
+    }
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
     const TransformedRow& row = result->rows[0];
     QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));

@@ -194,15 +194,17 @@ void TestLDPDistortion::failuresThrow_data()
     QTest::newRow("five values for OM") << QVariant(6326) << 1 << tm << 13.75 << 0.0 << "7";
     QTest::newRow("NaN latitude") << QVariant(6326) << 0 << tm << nan << 0.0 << "check point";
     QTest::newRow("infinite height") << QVariant(6326) << 0 << tm << 13.75 << inf << "height";
-    // PROJ's seam runs through the centre: the centre lands 19,978 km from
-    // where its labels put it (cs2cs, omerc +alpha=-90 +gamma=-90 without
-    // +no_uoff: 19978353.258 m east of the false origin).
-    QTest::newRow("OM with azimuth -90") << QVariant(6326) << 1
-                                         << QList<double>{13.5, 101.5, -90, -90, 1.00002, 50000, 0} << 13.75 << 0.0
-                                         << "does not place its projection center";
-    QTest::newRow("OM with azimuth 270") << QVariant(6326) << 1
-                                         << QList<double>{13.5, 101.5, 270, 45, 1.00002, 50000, 0} << 13.75 << 0.0
-                                         << "does not place its projection center";
+    // With an initial line due west PROJ's seam runs along the centre's
+    // meridian (the check point's, 101.8): there it gives the image of a
+    // point some 20,000 km away (cs2cs, omerc +lat_0=13.5 +lonc=101.8
+    // +alpha=-90 +gamma=-90 +no_uoff: 101.8 13.75 and 101.8001 13.75 lie
+    // 19,978 km apart).
+    QTest::newRow("OM with azimuth -90, on the centre's meridian")
+        << QVariant(6326) << 1 << QList<double>{13.5, 101.8, -90, -90, 1.00002, 50000, 0} << 13.75 << 0.0
+        << "seam along the meridian of the projection center";
+    QTest::newRow("OM with azimuth 270, at the centre")
+        << QVariant(6326) << 1 << QList<double>{13.75, 101.8, 270, 45, 1.00002, 50000, 0} << 13.75 << 0.0
+        << "seam along the meridian of the projection center";
     // PROJ refuses a tangent cone at the pole.
     QTest::newRow("LCC at the pole") << QVariant(6326) << 2 << QList<double>{90, 0, 1.0, 0, 0} << 89.0 << 0.0
                                      << "";

@@ -269,10 +269,21 @@ void TestProjDefs::ldpTexts()
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
                             "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
-    // Variant B: the easting and northing of the projection centre, no +no_uoff.
-    QCOMPARE(ldpProjDefinition(9815, e, ProjectionParameters({14.0, 100.5, 45.0, 44.0, 1.00001, 100000.0, 50000.0})),
+    // Variant B: the easting and northing of the projection centre, written
+    // as variant A with the false origin that puts the centre there:
+    //   echo "100.5 14" | cs2cs -f %.9f +proj=longlat $E +to +proj=omerc +lat_0=14 +lonc=100.5 +alpha=45
+    //   +gamma=44 +k=1.00001 +x_0=0 +y_0=0 +no_uoff $E -> 1493136.448244389 1546188.054782649
+    QStringList b = ldpProjDefinition(9815, e, ProjectionParameters({14.0, 100.5, 45.0, 44.0, 1.00001, 100000.0, 50000.0}))
+                        .split(QLatin1Char(' '));
+    QCOMPARE(b.size(), 13);
+    const double x0 = b[6].mid(5).toDouble(), y0 = b[7].mid(5).toDouble();
+    QVERIFY2(std::abs(x0 - (100000.0 - 1493136.448244389)) < 1e-6 && std::abs(y0 - (50000.0 - 1546188.054782649)) < 1e-6,
+             qPrintable(b.join(QLatin1Char(' '))));
+    b[6] = QStringLiteral("+x_0=X");
+    b[7] = QStringLiteral("+y_0=Y");
+    QCOMPARE(b.join(QLatin1Char(' ')),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
-                            "+gamma=44.000000000000000 +k=1.00001 +x_0=100000.00000 +y_0=50000.00000 "
+                            "+gamma=44.000000000000000 +k=1.00001 +x_0=X +y_0=Y +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
     QCOMPARE(ldpProjDefinition(9801, e, ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0})),
              QStringLiteral("+proj=lcc +lat_0=15.000000000000000 +lat_1=15.000000000000000 +lon_0=102.250000000000000 "

@@ -226,13 +226,14 @@ void TestProjTransform::hotineVariantBFromA_data()
     QTest::newRow("southern, skew other than azimuth") << QList<double>{1000, 2000, -20, 30, 40, 35, 0.9996}
                                                        << -1612663.946118455 << -2302550.948200687 << 30.3 << -20.2
                                                        << -1579509.805026163 << -2321895.509209670;
-    // PROJ's variant B without a false origin puts this centre 19,978 km
-    // east (B0 = the row's variant B with +x_0=0 +y_0=0, no +no_uoff):
-    //   echo "100.5 14" | cs2cs -f %.9f +proj=longlat $E +to $B0   -> 19978353.258267354 0
-    // so Ec is the variant A centre less that; the point lies across the
-    // seam of both variants and keeps its variant A coordinates.
+    // PROJ's variant A has its seam through this centre: the centre itself
+    // comes out at E 9990176.495121293, every point beside it on the far
+    // side, and Ec is where those put the centre: the midpoints m1, m2 of
+    // the points 1e-4 and 2e-4 degrees of longitude east and west,
+    // (4 m1 - m2) / 3, from
+    //   printf "100.4999 14\n100.5001 14\n100.4998 14\n100.5002 14\n" | cs2cs -f %.9f +proj=longlat $E +to $A
     QTest::newRow("azimuth -90, PROJ's seam") << QList<double>{1000, 2000, 14, 100.5, -90, -90, 1.00001}
-                                              << -9988176.763146061 << 2000.0 << 100.8 << 14.2
+                                              << -9988176.503034778 << 2000.0 << 100.8 << 14.2
                                               << -9955794.020106010 << 24148.817050746;
 }
 
@@ -252,8 +253,7 @@ void TestProjTransform::hotineVariantBFromA()
     const ProjectionParameters b = qm::hotineVariantBFromA(wgs84, ProjectionParameters(values));
     QCOMPARE(b.size(), 7);
     // The centre, azimuth, skew and scale factor stay; Ec and Nc are the
-    // centre's variant A coordinates less where variant B without a false
-    // origin puts the centre.
+    // centre's variant A coordinates.
     for (int i = 0; i < 5; ++i)
         QCOMPARE(b.number(i), variantA.at(i + 2));
     QVERIFY2(std::abs(b.number(5) - ec) < 1e-6 && std::abs(b.number(6) - nc) < 1e-6,

@@ -336,9 +336,19 @@ void TestLDPStore::recordReading_data()
                                          << true << "refused: 9101";
     QTest::newRow("an angle that does not read") << with(3, QStringLiteral("PARAMETER_VALUE_5"), QStringLiteral("abc"))
                                                  << true << "refused: azimuth";
-    // The minutes' text rounds to 60 and carries into the degrees.
-    QTest::newRow("DM minutes that round to 60")
+    // An angle keeps the record's own value: more decimals than the record
+    // decimals where it has them (rounded, the 5-decimal seconds moved an
+    // oblique Mercator's points by 0.44 mm).
+    QTest::newRow("DM minutes with 7 decimals")
         << with(3, QStringLiteral("PARAMETER_VALUE_3"), QStringLiteral("18°59.9999999'N")) << true
+        << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:18°59.9999999'N 1=2:98°59.000000'E 2=2:45°0.000000' "
+           "3=2:45°0.000000' 4=-1:1.00001";
+    QTest::newRow("DMS seconds with 5 decimals")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40°30'15.12345\"S")) << true
+        << "2 6326 | 0=1:40°30'15.12345\"S 1=1:102°15'0.0000\"E 4=-1:1.00001 5=-1:200000.0 6=-1:100000.0";
+    // Minutes that are 60 as a double carry into the degrees.
+    QTest::newRow("DM minutes that read as 60")
+        << with(3, QStringLiteral("PARAMETER_VALUE_3"), QStringLiteral("18°59.99999999999999999'N")) << true
         << "1 6326 | 5=-1:500000.0 6=-1:0.0 0=2:19°0.000000'N 1=2:98°59.000000'E 2=2:45°0.000000' 3=2:45°0.000000' "
            "4=-1:1.00001";
     // Minutes or seconds of 60 and more in a dropped record are refused,

@@ -35,8 +35,15 @@ definition() { # type a b params...
     case "$type" in
     TM) echo "proj=tmerc lat_0=$1 lon_0=$2 k_0=$3 x_0=$4 y_0=$5 a=$a b=$b units=m no_defs type=crs" ;;
     LCC) echo "proj=lcc lat_0=$1 lat_1=$1 lon_0=$2 k_0=$3 x_0=$4 y_0=$5 a=$a b=$b units=m no_defs type=crs" ;;
-    # Hotine variant B: the easting and northing of the projection centre.
-    OM) echo "proj=omerc lat_0=$1 lonc=$2 alpha=$3 gamma=$4 k=$5 x_0=$6 y_0=$7 a=$a b=$b units=m no_defs type=crs" ;;
+    # Hotine variant B: the easting and northing of the projection centre,
+    # as variant A (no_uoff) with the false origin that puts the centre there
+    # (PROJ's own variant B puts it 0.13 m off at an azimuth of 90 degrees).
+    OM)
+        local c
+        c=$(echo "$2 $1" | cs2cs -f %.10f +proj=longlat +a=$a +b=$b +no_defs +to +proj=omerc +lat_0=$1 +lonc=$2 \
+            +alpha=$3 +gamma=$4 +k=$5 +x_0=0 +y_0=0 +no_uoff +a=$a +b=$b +units=m +no_defs |
+            awk -v e="$6" -v n="$7" '{printf "x_0=%.10f y_0=%.10f", e - $1, n - $2}')
+        echo "proj=omerc lat_0=$1 lonc=$2 alpha=$3 gamma=$4 k=$5 $c no_uoff a=$a b=$b units=m no_defs type=crs" ;;
     esac
 }
 
@@ -101,6 +108,9 @@ om_k() { # epsg definition lat lon a rf
 6240 OM 7.5 99.5 -20 -20 0.99998 200000 300000 | 7.2 99.2 150
 6326 OM 14 100.5 45 45 1.00001 100000 50000 | 14 100.5 0
 6326 OM 14 100.5 45 45 1.00001 100000 50000 | 14.016 100.516 0
+6326 OM 13.5 100.5 90 30 1.00002 50000 10000 | 13.5 100.5 0
+6326 OM 13.5 100.5 90 30 1.00002 50000 10000 | 13.62 100.73 0
+6326 OM 13.5 100.5 -270 30 1.00002 50000 10000 | 13.62 100.73 0
 ROWS
 } >"$here/distortion.txt"
 
