@@ -188,6 +188,7 @@ private Q_SLOTS:
     void okRefillsAnnouncesThenWrites();
     void okWithoutFileWritesNothing();
     void okKeepsWhatAnotherProgramSaved();
+    void okKeepsTheOptionsConfirmedLast();
     void okSaysWhenTheFileCannotBeWritten();
     void okSaysWhenTheOptionsCannotBeSaved_data();
     void okSaysWhenTheOptionsCannotBeSaved();
@@ -951,6 +952,44 @@ void TestOptionsDialog::okKeepsWhatAnotherProgramSaved()
     QVERIFY(recorder.calls().isEmpty());
 }
 
+// Two programs on one settings.xml; the second shows 3 decimals of
+// distance. Before, its OK after a change to 7 and back to 3 wrote nothing
+// (the text equalled what it had read at its start), and the first
+// program's 5, saved meanwhile, stayed: the user's last word was lost.
+void TestOptionsDialog::okKeepsTheOptionsConfirmedLast()
+{
+    QTemporaryDir tmp;
+    const QString dir = makeDataDir(tmp, 16, true);
+    const QString file = dir + "/settings.xml";
+    OptionSettingsDialog first(nullptr, 1.0, dir);
+    OptionSettingsDialog second(nullptr, 1.0, dir);
+    qm::RecordingInteraction recorder;
+    qm::ScopedInteraction scoped(recorder);
+    qm::readWriteSETTINGSXMLFile xml;
+
+    first.spinBoxDistance->setValue(5);
+    first.spinBoxArea->setValue(6);
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
+    second.spinBoxDistance->setValue(7);
+    second.spinBoxDistance->setValue(3);
+    second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
+    // What the second program did not touch stays as the first saved it.
+    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("6"));
+    OptionSettingsDialog next(nullptr, 1.0, dir);
+    QCOMPARE(next.spinBoxDistance->value(), 3);
+
+    // Edits dropped with Cancel are not written at a later OK, nor are the
+    // options confirmed at an earlier OK once they were saved.
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
+    second.spinBoxArea->setValue(1);
+    second.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("6"));
+    QVERIFY(recorder.calls().isEmpty());
+}
+
 void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
 {
     QTemporaryDir tmp;
@@ -1152,10 +1191,14 @@ void TestOptionsDialog::pinStyleBeyondMarkersReadsMinusOne()
     QCOMPARE(d.comboBoxPin1StyleGM->count(), 8);
     QCOMPARE(d.comboBoxPin1StyleGM->currentIndex(), -1);
     QCOMPARE(d.getSettings().intValue("GMPin1Style"), -1);
+    // OK leaves the stored styles the user did not touch as they are (an
+    // installation with more markers shows them again); one chosen now is
+    // written.
+    d.comboBoxPin3StyleGE->setCurrentIndex(7);
     d.buttonBox->button(QDialogButtonBox::Ok)->click();
     qm::readWriteSETTINGSXMLFile xml;
-    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GMPin1Style"), OptText("-1"));
-    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GEPin3Style"), OptText("-1"));
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GMPin1Style"), OptText("10"));
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GEPin3Style"), OptText("7"));
 }
 
 void TestOptionsDialog::clearedColourSurvivesRestart()
