@@ -996,6 +996,7 @@ void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
     const QString dir = makeDataDir(tmp, 16, true);
     OptionSettingsDialog d(nullptr, 1.0, dir);
     // Something that is there but cannot be replaced by a file.
+    const QByteArray text = qmtest::readFile(dir + "/settings.xml");
     QVERIFY(QFile::remove(dir + "/settings.xml"));
     QVERIFY(QDir(dir).mkdir(QStringLiteral("settings.xml")));
     qm::RecordingInteraction recorder;
@@ -1008,6 +1009,14 @@ void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
     QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
+
+    // Once the file can be written, the next OK saves the option confirmed
+    // before, untouched since.
+    QVERIFY(QDir(dir).rmdir(QStringLiteral("settings.xml")));
+    QVERIFY(qmtest::writeFile(dir + "/settings.xml", text));
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    qm::readWriteSETTINGSXMLFile xml;
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("ElevationDecimal"), OptText("2"));
 }
 
 // What the file holds when OK is pressed (another program may have changed
