@@ -313,8 +313,6 @@ QString GridScaleToolDialog::factorText(double factor) const
 void GridScaleToolDialog::storePoint(int index)
 {
     guarded([&] {
-        if (!confirmGeographicStore())
-            return;
         const GridPointForm& f = pointForm(index);
         // The reader's message for a northing or easting that does not read.
         const TypedGridPoint p = readGridCoordinates(index);
@@ -341,9 +339,13 @@ void GridScaleToolDialog::storePoint(int index)
         record.CRS = *system;
         record.DatumCode = *datum;
         record.AngleFormat = -1;
-        const PointStoreResult result = qm::storePoint(m_dbCoorsUserFile, record);
-        if (!result.stored)
-            return showError(result.message);
+        // Checked through and through before the question.
+        const PointStoreResult result = askAndStorePoint(m_dbCoorsUserFile, record);
+        if (!result.stored) {
+            if (!result.message.isEmpty())
+                showError(result.message);
+            return;
+        }
         pointsBrowserChanged();
     });
 }

@@ -436,10 +436,11 @@ void TestLDPCheck::definitionBounds()
         QCOMPARE(t.ldpRows(), rowsBefore + 1);
         return;
     }
-    // Compute's box, Store's question and its box, both naming the field.
-    QCOMPARE(boxes.size(), 3);
+    // Compute's box and Store's, both naming the field; Store asks nothing
+    // before it refuses.
+    QCOMPARE(boxes.size(), 2);
     QVERIFY2(boxes[0].message.text.startsWith(message), qPrintable(boxes[0].message.text));
-    QVERIFY2(boxes[2].message.text.startsWith(message), qPrintable(boxes[2].message.text));
+    QVERIFY2(boxes[1].message.text.startsWith(message), qPrintable(boxes[1].message.text));
     QCOMPARE(t.results().mid(2), QStringList(4, QString()));
     QCOMPARE(t.ldpRows(), rowsBefore);
     QCOMPARE(edit->text(), text);
@@ -524,7 +525,10 @@ void TestLDPCheck::storesOnlyAUsableLDP()
     QCOMPARE(t.results(), resultsBefore);
 
     const QList<RecordingInteraction::Call> boxes = t.boxes();
-    QCOMPARE(boxes.first().message.title, QStringLiteral("Store Low Distortion Projection."));
+    QVERIFY(!boxes.isEmpty());
+    const bool asked = message.isEmpty() || message == QLatin1String("-");
+    QCOMPARE(boxes.first().message.title,
+             asked ? QStringLiteral("Store Low Distortion Projection.") : QStringLiteral("Error"));
     if (message.isEmpty()) {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(t.ldpRows(), rowsBefore + 1);
@@ -541,13 +545,13 @@ void TestLDPCheck::storesOnlyAUsableLDP()
         QCOMPARE(boxes.size(), 1);
         return;
     }
-    QCOMPARE(boxes.size(), 2);
-    QCOMPARE(boxes.last().message.title, QStringLiteral("Error"));
+    // Refused before any question (before, the user was asked first).
+    QCOMPARE(boxes.size(), 1);
     if (message != QLatin1String("*"))
         QVERIFY2(boxes.last().message.text.contains(message), qPrintable(boxes.last().message.text));
     // Compute's own message.
     t.dialog->pushButtonCompute->click();
-    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.boxes().size(), 2);
     QCOMPARE(t.boxes().last().message.text, boxes.last().message.text);
 }
 

@@ -470,22 +470,24 @@ void TestPointScaleFactor::storeRows()
     QCOMPARE(t.dialog->point().lineEditY->text(), QStringLiteral("70000.1234"));
 
     // Refused: No; a northing that does not read (the reader's message);
-    // an empty system list. Nothing more is stored.
+    // an empty system list; a name holding the record separator. The last
+    // three with no question before. Nothing more is stored.
     t.rec.clear();
     t.rec.messageAnswers.enqueue(QMessageBox::No);
     t.dialog->point().pushButtonStorePoint->click();
+    t.dialog->point().lineEditName->setText(QStringLiteral("a@#$b"));
+    t.dialog->point().pushButtonStorePoint->click();
     t.dialog->point().lineEditY->setText(QString());
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->point().pushButtonStorePoint->click();
     t.choose(QStringLiteral("ldp"), 6258, 0);
     t.dialog->point().lineEditY->setText(QStringLiteral("1"));
     t.dialog->point().lineEditX->setText(QStringLiteral("2"));
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->point().pushButtonStorePoint->click();
     const auto shown = t.boxes();
-    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[1].message.text, QStringLiteral("A point name cannot contain \"@#$\"."));
     QCOMPARE(shown[2].message.text, QStringLiteral("Input Northing cannot be empty or not a number."));
-    QCOMPARE(shown[4].message.text, QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
+    QCOMPARE(shown[3].message.text, QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
     QCOMPARE(sftest::storedRows(t.pointsFile()).size(), 1);
 }
 
@@ -518,12 +520,12 @@ void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack()
     t.show();
     t.choose(QStringLiteral("pcs"), 6326, 32647);
     t.type(0, QStringLiteral("P"), northing, QStringLiteral("500000"), vertRef, height);
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->point().pushButtonStorePoint->click();
+    // Refused before any question (before, the user was asked first).
     const auto shown = t.boxes();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[1].message.title, QStringLiteral("Error"));
-    QVERIFY2(shown[1].message.text.contains(error), qPrintable(shown[1].message.text));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(shown[0].message.text.contains(error), qPrintable(shown[0].message.text));
     QVERIFY(sftest::storedRows(t.pointsFile()).isEmpty());
 }
 

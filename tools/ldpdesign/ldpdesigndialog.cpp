@@ -438,8 +438,6 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
 void LDPDesignDialog::storePointToDatabase()
 {
     guarded([&] {
-        if (!confirmGeographicStore())
-            return;
         const int format = comboBoxAngleFormat->currentIndex();
         // Read as Compute reads it: a height it refuses is never stored.
         const std::optional<double> height = readInputHeight(lineEditEllHeight, fieldName(labelEllHeight));
@@ -468,8 +466,9 @@ void LDPDesignDialog::storePointToDatabase()
         point.CRS = projection;
         point.DatumCode = datumCode;
         point.AngleFormat = format;
-        const PointStoreResult stored = storePoint(m_dbCoorsFile, point);
-        if (!stored.stored)
+        // Checked through and through before the question.
+        const PointStoreResult stored = askAndStorePoint(m_dbCoorsFile, point);
+        if (!stored.stored && !stored.message.isEmpty())
             showError(stored.message);
     });
 }
