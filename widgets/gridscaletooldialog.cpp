@@ -271,6 +271,7 @@ TypedGridPoint GridScaleToolDialog::readTypedPoint(int index, const QString& ort
     const bool ellipsoidal = f.comboBoxVertRef->currentIndex() == 0;
     p.height.reference = ellipsoidal ? VerticalReference::Ellipsoidal : VerticalReference::Orthometric;
     p.height.value = readInputHeight(f.lineEditHeight, ellipsoidal ? QStringLiteral("Ellipsoidal Height") : orthometricName);
+    p.height.name = orthometricName;
     return p;
 }
 

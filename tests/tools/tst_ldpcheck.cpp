@@ -232,6 +232,24 @@ void TestLDPCheck::orthometricHeightOnAnotherDatum()
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     const QStringList r = t.results();
     QCOMPARE(r.mid(0, 2), (QStringList{"-27.192", "196.971"}));
+
+    // A height within ±100 km whose h is not (-99997 - 27.192298 + 24.163141
+    // m): Compute and Store refuse it alike, naming the typed field and h,
+    // Store before any question. Before, Compute gave the distortion for it.
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("-99997"));
+    const int rowsBefore = t.ldpRows();
+    t.dialog->pushButtonCompute->click();
+    t.dialog->pushButtonStoreLDP->click();
+    const QList<RecordingInteraction::Call> boxes = t.boxes();
+    QCOMPARE(boxes.size(), 2);
+    for (const RecordingInteraction::Call& box : boxes) {
+        QCOMPARE(box.message.title, QStringLiteral("Error"));
+        QVERIFY2(box.message.text.contains(QStringLiteral("-99997 m gives an ellipsoidal height of -100000.029 m, "
+                                                          "beyond \u00b1100 km")),
+                 qPrintable(box.message.text));
+    }
+    QCOMPARE(t.ldpRows(), rowsBefore);
+    QCOMPARE(t.results().mid(2), QStringList(4, QString()));
 }
 
 void TestLDPCheck::parisDatumInGreenwichDegrees()

@@ -384,6 +384,13 @@ void TestLDPDesignDialog::failuresSayWhyAndClearResults_data()
         << "13.75" << "100.5" << 1 << "12,5" << 0
         << QStringList{"Input Average orthometric height (H0) 12,5: use a point as the decimal separator."} << "lineEditOrthoHeight"
         << false;
+    // Within ±100 km as typed, beyond as h0 = H0 + N0 (N0 -31.625 there, see
+    // "Indian 1975, EGM96" above): before, K0 was computed from it and only
+    // Store refused it.
+    QTest::newRow("derived height beyond 100 km")
+        << "13.75" << "100.5" << 1 << "-99970" << 0
+        << QStringList{"Input Average orthometric height (H0) -99970 m gives an ellipsoidal height of -100001.6"}
+        << "" << false;
     // The default model's grid is not shipped.
     QTest::newRow("grid missing") << "13.75" << "100.5" << 1 << "10" << 2 << QStringList{"tgm2017.gtx"} << ""
                                   << true;

@@ -251,6 +251,15 @@ void TestPointScaleFactor::computeFailuresClearResults_data()
                                                "height between -100000 and 100000 m.";
     QTest::newRow("height 1e30") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "1e30" << 0
                                  << "Input Orthometric Height 1e30 m is beyond ±100 km";
+    // Within ±100 km as typed, beyond as h = H + N, with N -34.633 there:
+    //   echo 500000 1500000 | cs2cs -f %.9f EPSG:32647 EPSG:4326 -> 13.568451278 99
+    //   echo 99 13.568451278 0 0 | cct -d 4 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
+    //     +step +proj=longlat +ellps=WGS84 +step +proj=vgridshift +grids=egm96_15.gtx +inv -> -34.6328
+    // Before, the factors came for that height without a word.
+    QTest::newRow("derived height beyond 100 km") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
+                                                  << "-99966" << 0
+                                                  << "Input Orthometric Height -99966 m gives an ellipsoidal height of "
+                                                     "-100000.63";
     // Typed key by key, the comma once went and the factors came for 125 m.
     QTest::newRow("height with a decimal comma") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
                                                  << "12,5" << 0

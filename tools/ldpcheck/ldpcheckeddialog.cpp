@@ -638,6 +638,7 @@ LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPC
     in.height = in.reference == LDPHeightReference::Ellipsoidal
         ? readInputHeight(lineEditEllipHeight, fieldName(labelEllipHeight))
         : readInputHeight(lineEditOrthoHeight, fieldName(labelOrthoHeight));
+    in.heightName = fieldName(labelOrthoHeight);
     LDPCheckHeights heights;
     if (in.reference == LDPHeightReference::Orthometric) {
         in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));

@@ -397,6 +397,7 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
         input.lon = centre->lon;
         input.reference = orthometric ? LDPHeightReference::Orthometric : LDPHeightReference::Ellipsoidal;
         input.height = *height;
+        input.heightName = fieldName(labelOrthoHeight);
         input.geoidModel = model;
         input.geoids = &m_geoids;
 
