@@ -1,5 +1,6 @@
 #include "core/stores/rowinsert.h"
 
+#include "core/base/constants.h"
 #include "core/base/diagnostics.h"
 #include "core/base/inputfile.h"
 
@@ -12,10 +13,6 @@
 namespace qm {
 
 namespace {
-
-// How long an insert waits for a browser or another tool that is reading or
-// writing the same file at that moment.
-constexpr int BUSY_TIMEOUT_MS = 5000;
 
 class Connection {
 public:
@@ -53,7 +50,7 @@ bool bind(sqlite3_stmt* stmt, int pos, const QVariant& value)
 // A failure as the checks find it: the database's own message (the line
 // on standard output) and what it says of the file.
 struct Failure {
-    enum class Cause { Database, Damaged, NotOurs };
+    enum class Cause { Database, Damaged, NotOurs, FolderReadOnly };
     QString message;
     Cause cause = Cause::Database;
 };
@@ -68,8 +65,14 @@ bool isDamage(int code)
 // The failure of the last call on the connection, damage or not.
 Failure lastFailure(sqlite3* db)
 {
-    return {QString::fromUtf8(sqlite3_errmsg(db)),
-            isDamage(sqlite3_errcode(db)) ? Failure::Cause::Damaged : Failure::Cause::Database};
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (isDamage(sqlite3_errcode(db)))
+        return {message, Failure::Cause::Damaged};
+    // A file that may be written in a folder that may not: SQLite writes
+    // its journal beside the file, and calls the file read-only.
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY)
+        return {message, Failure::Cause::FolderReadOnly};
+    return {message, Failure::Cause::Database};
 }
 
 // The number of tables named `table` (all of them when `table` is null).
@@ -149,6 +152,7 @@ std::optional<QString> unusableText(const UserDatabase& database, const Failure&
         return QStringLiteral("%1 is not %2 (it holds no table %3)")
             .arg(path, database.kind, failure.message);
     case Failure::Cause::Database:
+    case Failure::Cause::FolderReadOnly:
         break;
     }
     return std::nullopt;
@@ -193,6 +197,12 @@ RowInsertError report(const UserDatabase& database, const Failure& failure)
     printDiagnosticLine(QStringLiteral("Error %1:").arg(failure.message));
     if (const std::optional<QString> unusable = unusableText(database, failure))
         return RowInsertError{*unusable, true};
+    if (failure.cause == Failure::Cause::FolderReadOnly)
+        return RowInsertError{QStringLiteral("%1: the folder %2 cannot be written, and a store writes its journal "
+                                             "file there; make the folder writable")
+                                  .arg(failure.message,
+                                       QDir::toNativeSeparators(QFileInfo(database.file).absolutePath())),
+                              false};
     return RowInsertError{failure.message, false};
 }
 
@@ -208,7 +218,7 @@ std::optional<RowInsertError> insertRow(const UserDatabase& database, const char
     const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return report(database, c.db ? lastFailure(c.db) : Failure{QStringLiteral("out of memory")});
-    sqlite3_busy_timeout(c.db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(c.db, DATABASE_BUSY_TIMEOUT_MS);
 
     // The write lock first, so that no other writer changes the file between
     // the check and the commit.
@@ -248,7 +258,7 @@ std::optional<QString> unusableDatabase(const UserDatabase& database)
     const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return std::nullopt;
-    sqlite3_busy_timeout(c.db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(c.db, DATABASE_BUSY_TIMEOUT_MS);
     if (const std::optional<Failure> failure = checkFile(c.db, database.tables))
         return unusableText(database, *failure);
     return std::nullopt;

@@ -6,7 +6,11 @@
 // its rowid, commit. On failure the transaction is rolled back (the file
 // stays as it was), the line "Error <database message>:" is written to
 // standard output, and the database's message is returned for the caller's
-// "Error" box.
+// "Error" box. A file that may be written in a folder that may not (SQLite
+// writes its journal beside the file, and calls the database read-only)
+// gets the folder named: "attempt to write a readonly database: the folder
+// <folder> cannot be written, and a store writes its journal file there;
+// make the folder writable".
 //
 // A damaged file (SQLite finds pages it cannot read, or the file is not a
 // database at all) is refused even where the insert itself would succeed:

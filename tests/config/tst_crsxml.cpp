@@ -625,11 +625,8 @@ int saveRepeatedly(const QString& path, const QString& tool, int count)
     return 0;
 }
 
-// The user "nobody" of Debian, for the saves of another user.
-constexpr uid_t OTHER_USER = 65534;
-
 // A saving child process of this executable (saveRepeatedly), started; as
-// OTHER_USER when `otherUser`; under a umask of 077 when `privateUmask`,
+// qmtest::OTHER_USER when `otherUser`; under a umask of 077 when `privateUmask`,
 // which makes every new file of the program readable by its user alone.
 void startSaver(QProcess& program, const QString& path, const QString& tool, int count, bool otherUser,
                 bool privateUmask)
@@ -643,7 +640,8 @@ void startSaver(QProcess& program, const QString& path, const QString& tool, int
         if (privateUmask)
             ::umask(077);
         // 77: the user cannot be changed here.
-        if (otherUser && (::setgroups(0, nullptr) != 0 || ::setgid(OTHER_USER) != 0 || ::setuid(OTHER_USER) != 0))
+        if (otherUser && (::setgroups(0, nullptr) != 0 || ::setgid(qmtest::OTHER_USER) != 0
+                          || ::setuid(qmtest::OTHER_USER) != 0))
             ::_exit(77);
     });
     program.start(QCoreApplication::applicationFilePath(), {});
@@ -660,7 +658,7 @@ QByteArray saverOutput(QProcess& program)
     return output;
 }
 
-// A folder and crs.xml that OTHER_USER may write as well, as a data folder
+// A folder and crs.xml that qmtest::OTHER_USER may write as well, as a data folder
 // that two users share.
 bool shareWithOtherUser(const QString& folder, const QString& file)
 {

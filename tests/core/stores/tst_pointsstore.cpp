@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono;
@@ -151,6 +152,28 @@ private slots:
         QVERIFY(qmtest::execSql(m_db, QStringLiteral("DROP TRIGGER full;")).isEmpty());
         QVERIFY(qm::storePoint(m_db, geographicPoint()).stored);
         QCOMPARE(pointCount(), 1);
+    }
+
+    void folderThatCannotBeWrittenIsNamed()
+    {
+        // The file may be written, its folder may not: SQLite cannot make
+        // its journal and calls the database read-only. Before, that was
+        // all the user was told, of a file that is writable.
+        const QString folder = QFileInfo(m_db).absolutePath();
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_db).constData(), 0666) == 0);
+        const std::optional<QString> message = qmtest::asOtherUser([&] {
+            const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
+            return r.stored ? QStringLiteral("stored") : r.message;
+        });
+        if (!message)
+            QSKIP("another user's program needs the test to run as root");
+        QCOMPARE(*message, QStringLiteral("The point could not be stored in the Geo Database.\n%1: attempt to write a "
+                                          "readonly database: the folder %2 cannot be written, and a store writes its "
+                                          "journal file there; make the folder writable")
+                               .arg(m_db, folder));
+        QCOMPARE(pointCount(), 0);
     }
 
     void damagedDatabaseStoresNothing_data()
