@@ -212,7 +212,7 @@ bool DatabaseBrowserDialog::openConnection(const UserDatabase& database)
     if (const std::optional<QString> why = unusableDatabase(database))
         return refuse(*why);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(DATABASE_BUSY_TIMEOUT_MS));
     db.setDatabaseName(QUrl::fromLocalFile(database.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     if (db.open())
         return true;
