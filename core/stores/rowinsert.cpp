@@ -50,9 +50,10 @@ bool bind(sqlite3_stmt* stmt, int pos, const QVariant& value)
 // A failure as the checks find it: the database's own message (the line
 // on standard output) and what it says of the file.
 struct Failure {
-    enum class Cause { Database, Damaged, NotOurs, FolderReadOnly };
+    enum class Cause { Database, Damaged, NotOurs };
     QString message;
     Cause cause = Cause::Database;
+    int code = SQLITE_ERROR; // SQLite's extended result code
 };
 
 // SQLite's codes for a file whose pages cannot be read as a database.
@@ -65,14 +66,9 @@ bool isDamage(int code)
 // The failure of the last call on the connection, damage or not.
 Failure lastFailure(sqlite3* db)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    if (isDamage(sqlite3_errcode(db)))
-        return {message, Failure::Cause::Damaged};
-    // A file that may be written in a folder that may not: SQLite writes
-    // its journal beside the file, and calls the file read-only.
-    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY)
-        return {message, Failure::Cause::FolderReadOnly};
-    return {message, Failure::Cause::Database};
+    return {QString::fromUtf8(sqlite3_errmsg(db)),
+            isDamage(sqlite3_errcode(db)) ? Failure::Cause::Damaged : Failure::Cause::Database,
+            sqlite3_extended_errcode(db)};
 }
 
 // The number of tables named `table` (all of them when `table` is null).
@@ -152,7 +148,6 @@ std::optional<QString> unusableText(const UserDatabase& database, const Failure&
         return QStringLiteral("%1 is not %2 (it holds no table %3)")
             .arg(path, database.kind, failure.message);
     case Failure::Cause::Database:
-    case Failure::Cause::FolderReadOnly:
         break;
     }
     return std::nullopt;
@@ -197,16 +192,19 @@ RowInsertError report(const UserDatabase& database, const Failure& failure)
     printDiagnosticLine(QStringLiteral("Error %1:").arg(failure.message));
     if (const std::optional<QString> unusable = unusableText(database, failure))
         return RowInsertError{*unusable, true};
-    if (failure.cause == Failure::Cause::FolderReadOnly)
-        return RowInsertError{QStringLiteral("%1: the folder %2 cannot be written, and a store writes its journal "
-                                             "file there; make the folder writable")
-                                  .arg(failure.message,
-                                       QDir::toNativeSeparators(QFileInfo(database.file).absolutePath())),
-                              false};
-    return RowInsertError{failure.message, false};
+    return RowInsertError{databaseFailureText(database.file, failure.message, failure.code), false};
 }
 
 } // namespace
+
+QString databaseFailureText(const QString& file, const QString& message, int code)
+{
+    if (code != SQLITE_READONLY_DIRECTORY)
+        return message;
+    return QStringLiteral("%1: the folder %2 cannot be written, and a store writes its journal file there; make the "
+                          "folder writable")
+        .arg(message, QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+}
 
 std::optional<RowInsertError> insertRow(const UserDatabase& database, const char* sql, const QVariantList& values)
 {

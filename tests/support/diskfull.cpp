@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,14 @@ std::optional<QString> asOtherUser(const std::function<QString()>& body)
         return std::nullopt;
     return inChildProcess([] { return setgroups(0, nullptr) == 0 && setgid(OTHER_USER) == 0 && setuid(OTHER_USER) == 0; },
                           body);
+}
+
+bool writableFileInClosedFolder(const QString& top, const QString& file)
+{
+    const auto setMode = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    return setMode(top, 0755) && setMode(QFileInfo(file).absolutePath(), 0755) && setMode(file, 0666);
 }
 
 bool fillDisk(const QString& folder, qint64 room)

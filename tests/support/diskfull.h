@@ -67,6 +67,11 @@ inline constexpr unsigned OTHER_USER = 65534;
 // user cannot be changed): the test then skips.
 std::optional<QString> asOtherUser(const std::function<QString()>& body);
 
+// Lets OTHER_USER write `file` but not the folder that holds it: the folder
+// and `top`, a folder above it, go to mode 0755, the file to 0666. False
+// when a mode cannot be set.
+bool writableFileInClosedFolder(const QString& top, const QString& file);
+
 // Fills the file system of `folder` (a file "filler" in it) until only
 // `room` bytes (a multiple of 4 KiB) are free. False when it cannot.
 bool fillDisk(const QString& folder, qint64 room);

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono;
@@ -160,9 +159,7 @@ private slots:
         // its journal and calls the database read-only. Before, that was
         // all the user was told, of a file that is writable.
         const QString folder = QFileInfo(m_db).absolutePath();
-        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-        QVERIFY(::chmod(QFile::encodeName(m_db).constData(), 0666) == 0);
+        QVERIFY(qmtest::writableFileInClosedFolder(m_dir.path(), m_db));
         const std::optional<QString> message = qmtest::asOtherUser([&] {
             const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
             return r.stored ? QStringLiteral("stored") : r.message;
