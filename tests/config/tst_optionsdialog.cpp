@@ -188,7 +188,6 @@ private Q_SLOTS:
     void okRefillsAnnouncesThenWrites();
     void okWithoutFileWritesNothing();
     void okKeepsWhatAnotherProgramSaved();
-    void okKeepsTheOptionsConfirmedLast();
     void okSaysWhenTheFileCannotBeWritten();
     void okSaysWhenTheOptionsCannotBeSaved_data();
     void okSaysWhenTheOptionsCannotBeSaved();
@@ -949,44 +948,26 @@ void TestOptionsDialog::okKeepsWhatAnotherProgramSaved()
     QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("3"));
     QCOMPARE(xml.loadFile(file).value("ElevationDecimal"), OptText("5"));
     QCOMPARE(first.getSettings().intValue("ElevationDecimal"), 3); // its own copy
-    QVERIFY(recorder.calls().isEmpty());
-}
 
-// Two programs on one settings.xml; the second shows 3 decimals of
-// distance. Before, its OK after a change to 7 and back to 3 wrote nothing
-// (the text equalled what it had read at its start), and the first
-// program's 5, saved meanwhile, stayed: the user's last word was lost.
-void TestOptionsDialog::okKeepsTheOptionsConfirmedLast()
-{
-    QTemporaryDir tmp;
-    const QString dir = makeDataDir(tmp, 16, true);
-    const QString file = dir + "/settings.xml";
-    OptionSettingsDialog first(nullptr, 1.0, dir);
-    OptionSettingsDialog second(nullptr, 1.0, dir);
-    qm::RecordingInteraction recorder;
-    qm::ScopedInteraction scoped(recorder);
-    qm::readWriteSETTINGSXMLFile xml;
-
-    first.spinBoxDistance->setValue(5);
-    first.spinBoxArea->setValue(6);
-    first.buttonBox->button(QDialogButtonBox::Ok)->click();
-    second.spinBoxDistance->setValue(7);
-    second.spinBoxDistance->setValue(3);
+    // The options confirmed last are kept, even one changed and changed
+    // back to what its program showed. Before, the first program's OK after
+    // 7 and back to 3 wrote nothing (the text equalled what it had read),
+    // and the second program's 5 stayed.
+    second.spinBoxDistance->setValue(5);
     second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    first.spinBoxDistance->setValue(7);
+    first.spinBoxDistance->setValue(3);
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
-    // What the second program did not touch stays as the first saved it.
-    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("6"));
     OptionSettingsDialog next(nullptr, 1.0, dir);
     QCOMPARE(next.spinBoxDistance->value(), 3);
-
     // Edits dropped with Cancel are not written at a later OK, nor are the
-    // options confirmed at an earlier OK once they were saved.
-    first.buttonBox->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
+    // options of an earlier OK once they were saved.
     second.spinBoxArea->setValue(1);
     second.buttonBox->button(QDialogButtonBox::Cancel)->click();
     second.buttonBox->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("6"));
+    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("3"));
+    QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
     QVERIFY(recorder.calls().isEmpty());
 }
 
