@@ -28,8 +28,6 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
-#include <QScopedValueRollback>
-
 #include <functional>
 #include <limits>
 
