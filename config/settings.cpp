@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -60,6 +61,25 @@ OptionSettingsDialog::OptionSettingsDialog(QWidget* parent, double ratio, const 
 
     setupUi(this, ratio);
     acceptedValues = widgetValues();
+    watchEdits();
+}
+
+void OptionSettingsDialog::watchEdits()
+{
+    for (const KeyWidget& kw : keyWidgets()) {
+        const auto edited = [this, key = kw.key] {
+            if (!fillingWidgets)
+                editedKeys.insert(key);
+        };
+        if (auto* button = qobject_cast<ColorButton*>(kw.widget))
+            connect(button, &ColorButton::colorChanged, this, edited);
+        else if (auto* check = qobject_cast<QCheckBox*>(kw.widget))
+            connect(check, &QCheckBox::toggled, this, edited);
+        else if (auto* spin = qobject_cast<QSpinBox*>(kw.widget))
+            connect(spin, &QSpinBox::valueChanged, this, edited);
+        else if (auto* combo = qobject_cast<QComboBox*>(kw.widget))
+            connect(combo, &QComboBox::currentIndexChanged, this, edited);
+    }
 }
 
 QString OptionSettingsDialog::platformName()
@@ -509,6 +529,7 @@ QList<OptionSettingsDialog::KeyWidget> OptionSettingsDialog::keyWidgets() const
 
 void OptionSettingsDialog::initValue(const SettingsTextMap& opts)
 {
+    const QScopedValueRollback<bool> filling(fillingWidgets, true);
     for (const KeyWidget& kw : keyWidgets()) {
         const QVariant defaultValue = settingDefault(kw.key);
         // settings.xml read before the main window repaired it may lack an
@@ -566,6 +587,7 @@ QList<QVariant> OptionSettingsDialog::widgetValues() const
 
 void OptionSettingsDialog::setWidgetValues(const QList<QVariant>& values)
 {
+    const QScopedValueRollback<bool> filling(fillingWidgets, true);
     const QList<KeyWidget> widgets = keyWidgets();
     for (qsizetype i = 0; i < widgets.size() && i < values.size(); ++i) {
         QWidget* w = widgets[i].widget;
@@ -610,17 +632,21 @@ void OptionSettingsDialog::onAccepted()
         acceptedValues = widgetValues();
         readSettingValues();
         emit settingsChanged(userSettings);
-        // Only the options whose text differs from what this program last
-        // read or wrote are written (those this OK changed, and a stored text
-        // the widgets could not show): another program may have saved other
-        // options since, and they stay as it saved them.
-        QStringList keys{QStringLiteral("PinMarkerFiles")};
-        for (const KeyWidget& kw : keyWidgets())
-            keys.append(kw.key);
+        // Only the options the user changed are written, each with the
+        // value confirmed now, even one that ends where it started (another
+        // program may have saved another value meanwhile, and the user's
+        // last word is this one). Another program may have saved other
+        // options since: they stay as it saved them. The marker list is the
+        // installation's, written where it differs from what the file held.
+        unsavedKeys.unite(editedKeys);
+        editedKeys.clear();
         QStringList changed;
-        for (const QString& key : keys) {
-            if (!settings.contains(key) || settings.value(key) != settingValueText(userSettings.value(key)))
-                changed.append(key);
+        const QString markers = QStringLiteral("PinMarkerFiles");
+        if (!settings.contains(markers) || settings.value(markers) != settingValueText(userSettings.value(markers)))
+            changed.append(markers);
+        for (const KeyWidget& kw : keyWidgets()) {
+            if (unsavedKeys.contains(kw.key))
+                changed.append(kw.key);
         }
         // The new options are in use either way; a file that cannot be
         // written is said, so the user knows they will be lost at exit.
@@ -633,6 +659,7 @@ void OptionSettingsDialog::onAccepted()
         }
         for (const QString& key : changed)
             settings.set(key, settingValueText(userSettings.value(key)));
+        unsavedKeys.clear();
     } catch (const std::exception& e) {
         qWarning("Settings could not be taken: %s", e.what());
     }
@@ -648,6 +675,7 @@ void OptionSettingsDialog::reject()
     // What the user did not confirm is dropped here, so that it can never
     // reach the live settings; neither they nor the file are touched.
     setWidgetValues(acceptedValues);
+    editedKeys.clear();
     QDialog::reject();
 }
 

@@ -11,9 +11,12 @@
 // reach the live settings: OK takes the widgets, getSettings() gives the
 // values of the last OK (or of the start), and Cancel, Escape and the close
 // button put the widgets back to those values. settings.xml is written only
-// at OK and only when it exists, and then only the elements whose text
-// differs from what this dialog last read or wrote: the others stay as the
-// latest writer left them.
+// at OK and only when it exists, and then only the options the user changed
+// in this opening of the dialog (even where an option ends at the value
+// the dialog showed first: the user confirmed it), those of an earlier OK
+// that could not be saved, and the marker list where it differs from what
+// this dialog last read or wrote: the others stay as the latest writer left
+// them.
 
 #include "config/readwriteXMLFile.h"
 #include "core/compute/usersettings.h"
@@ -23,6 +26,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -235,8 +239,15 @@ private:
     // One pin combo box with its own model of the marker list.
     QComboBox* makePinComboBox(QWidget* parent, const QString& objectName, const QFont& font);
 
+    // Marks the key of each widget as changed by the user at each change
+    // that setWidgetValues and initValue do not make.
+    void watchEdits();
+
     UserSettings userSettings; // the one live settings object of the run
     QList<QVariant> acceptedValues; // widgetValues() at the start and at each OK
+    QSet<QString> editedKeys;       // changed by the user since the last OK or Cancel
+    QSet<QString> unsavedKeys;      // accepted, not yet written to the file
+    bool fillingWidgets = false;    // the widgets are being set by the dialog
 };
 
 } // namespace qm

@@ -110,7 +110,7 @@ bool BrowserSqlModel::runUpdate(const QString& table, const QString& column, con
         if (q.exec())
             return true;
     }
-    m_storeError = q.lastError().text();
+    m_storeError = failureText(q.lastError());
     return false;
 }
 
@@ -126,7 +126,16 @@ void BrowserSqlModel::deleteRecord(const QModelIndex& index)
             return;
     }
     // A locked file, say: the row stays, and the user is told why.
-    emit storeFailed(QStringLiteral("The record was not deleted: %1").arg(q.lastError().text()));
+    emit storeFailed(QStringLiteral("The record was not deleted: %1").arg(failureText(q.lastError())));
+}
+
+QString BrowserSqlModel::failureText(const QSqlError& error) const
+{
+    // A browser opens its file by a URI; a plain path is a path.
+    const QString name = QSqlDatabase::database(m_connectionName, false).databaseName();
+    const QUrl uri(name);
+    return databaseFailureText(uri.isLocalFile() ? uri.toLocalFile() : name, error.text(),
+                               error.nativeErrorCode().toInt());
 }
 
 // ---------------------------------------------------------------------------
@@ -212,7 +221,7 @@ bool DatabaseBrowserDialog::openConnection(const UserDatabase& database)
     if (const std::optional<QString> why = unusableDatabase(database))
         return refuse(*why);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(DATABASE_BUSY_TIMEOUT_MS));
     db.setDatabaseName(QUrl::fromLocalFile(database.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     if (db.open())
         return true;

@@ -17,6 +17,7 @@
 #include "widgets/slotguard.h"
 
 #include <QDialog>
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <array>
@@ -94,6 +95,10 @@ protected:
                    const QVariant& value);
 
 private:
+    // The database's message of a failed write (databaseFailureText: a
+    // folder that cannot be written is named).
+    QString failureText(const QSqlError& error) const;
+
     QString m_connectionName;
     QString m_storeError; // the database's message of the last failed update
 };

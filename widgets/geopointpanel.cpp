@@ -160,6 +160,15 @@ bool confirmGeographicStore()
     return answer == QMessageBox::Yes;
 }
 
+PointStoreResult askAndStorePoint(const QString& dbFile, const GeoProjRecord& point, const std::function<bool()>& ask)
+{
+    if (const std::optional<QString> why = unstorablePoint(point))
+        return {false, *why};
+    if (!ask())
+        return {false, QString()};
+    return storePoint(dbFile, point);
+}
+
 StorableTexts storableGeographic(const QString& lat, const QString& lon, int format)
 {
     readInputLatitudeText(format, lat.trimmed());
@@ -239,8 +248,8 @@ bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QSt
     point.CRS = WGS84_GEOGRAPHIC_CODE;
     point.DatumCode = WGS84_DATUM_CODE;
     point.AngleFormat = format;
-    const PointStoreResult result = qm::storePoint(dbFile, point);
-    if (!result.stored)
+    const PointStoreResult result = askAndStorePoint(dbFile, point);
+    if (!result.stored && !result.message.isEmpty())
         interaction().warning(dialog, QStringLiteral("Error"), result.message);
     return result.stored;
 }
@@ -269,8 +278,7 @@ std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWid
 
 bool GeoPointPanel::storePoint(QWidget* dialog, const QString& dbFile) const
 {
-    return confirmGeographicStore()
-        && storeWgs84GeographicPoint(dialog, dbFile, lineEditName->text(), lineEditLat->text(), lineEditLong->text(),
+    return storeWgs84GeographicPoint(dialog, dbFile, lineEditName->text(), lineEditLat->text(), lineEditLong->text(),
                                      comboBoxAngFormat->currentIndex());
 }
 

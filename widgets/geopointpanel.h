@@ -18,6 +18,7 @@
 
 #include "core/geodesy/angles.h"
 #include "core/stores/geoprojrecord.h"
+#include "core/stores/pointsstore.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,15 @@ struct PanelPoint {
 // The question "Store point to Geo Database." asked before a geographic
 // point is stored (No is the default); true on Yes.
 bool confirmGeographicStore();
+
+// The last step of every Store of a point, once its texts are read and
+// checked (the readers below throw before it): a point the store would
+// refuse as it stands (unstorablePoint) is refused at once, without a
+// question; otherwise `ask` (the question, confirmGeographicStore unless
+// given) and, on Yes, the insert (storePoint). The result: stored, or the
+// message for the "Error" box (empty after No).
+PointStoreResult askAndStorePoint(const QString& dbFile, const GeoProjRecord& point,
+                                  const std::function<bool()>& ask = confirmGeographicStore);
 
 // The texts of a point about to be stored, checked as every tool reads a
 // stored point back, and given as they are to be stored: trimmed, the
@@ -104,9 +114,10 @@ bool restorableGeographicPoint(QWidget* dialog, const GeoProjRecord& record);
 // Stores the latitude and longitude texts (as storableGeographic gives
 // them) as a WGS 84 geographic point in AngleFormat `format`. An empty
 // latitude or longitude gets the "Input Error" warning on `dialog`, a text
-// that does not read back the "Error" box of storableGeographicTexts, a
-// failed insert the "Error" box; true when a row was stored (the caller
-// then refreshes its points browser).
+// that does not read back the "Error" box of storableGeographicTexts; then
+// askAndStorePoint asks "Store point to Geo Database." and stores, a refusal
+// or a failed insert giving the "Error" box. True when a row was stored (the
+// caller then refreshes its points browser).
 bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QString& name, const QString& lat,
                                const QString& lon, int format);
 
@@ -151,12 +162,10 @@ public:
     // to that field.
     std::optional<PanelPoint> readPoint(QWidget* dialog) const;
 
-    // Stores the panel's texts as a WGS 84 geographic point after the
-    // question "Store point to Geo Database." (No is the default), with the
-    // combo's angle format; an empty latitude or longitude gets the "Input
-    // Error" warning. A failed insert is shown in an "Error" box on
-    // `dialog`. True when a row was stored (the caller then refreshes its
-    // points browser).
+    // Stores the panel's texts as a WGS 84 geographic point with the combo's
+    // angle format (storeWgs84GeographicPoint: checked, then the question
+    // "Store point to Geo Database.", No being the default). True when a row
+    // was stored (the caller then refreshes its points browser).
     bool storePoint(QWidget* dialog, const QString& dbFile) const;
 
     // Takes a dropped point record (fields as the box emits them): a

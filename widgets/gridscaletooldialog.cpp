@@ -271,6 +271,7 @@ TypedGridPoint GridScaleToolDialog::readTypedPoint(int index, const QString& ort
     const bool ellipsoidal = f.comboBoxVertRef->currentIndex() == 0;
     p.height.reference = ellipsoidal ? VerticalReference::Ellipsoidal : VerticalReference::Orthometric;
     p.height.value = readInputHeight(f.lineEditHeight, ellipsoidal ? QStringLiteral("Ellipsoidal Height") : orthometricName);
+    p.height.name = orthometricName;
     return p;
 }
 
@@ -313,8 +314,6 @@ QString GridScaleToolDialog::factorText(double factor) const
 void GridScaleToolDialog::storePoint(int index)
 {
     guarded([&] {
-        if (!confirmGeographicStore())
-            return;
         const GridPointForm& f = pointForm(index);
         // The reader's message for a northing or easting that does not read.
         const TypedGridPoint p = readGridCoordinates(index);
@@ -341,9 +340,13 @@ void GridScaleToolDialog::storePoint(int index)
         record.CRS = *system;
         record.DatumCode = *datum;
         record.AngleFormat = -1;
-        const PointStoreResult result = qm::storePoint(m_dbCoorsUserFile, record);
-        if (!result.stored)
-            return showError(result.message);
+        // Checked through and through before the question.
+        const PointStoreResult result = askAndStorePoint(m_dbCoorsUserFile, record);
+        if (!result.stored) {
+            if (!result.message.isEmpty())
+                showError(result.message);
+            return;
+        }
         pointsBrowserChanged();
     });
 }

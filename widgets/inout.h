@@ -82,10 +82,9 @@ double readInputLongitudeText(int format, QStringView text, const QString& angna
 double readInputAzimuth(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname);
 
 // readInputDecimal for a height in metres (orthometric or ellipsoidal) that
-// enters an elevation factor: a height beyond ±100 km (where R / (R + h)
-// stops meaning a scale factor and R + h may reach 0) throws
-// InputDecimalError naming the value and the limit.
-inline constexpr double HEIGHT_LIMIT_M = 100000.0;
+// enters an elevation factor: a height beyond ±HEIGHT_LIMIT_M
+// (core/base/constants.h) throws InputDecimalError naming the value and the
+// limit.
 double readInputHeight(const QLineEdit* ledit, const QString& name);
 double readInputHeightText(QStringView text, const QString& name);
 

@@ -45,6 +45,16 @@ enum class PointType : int {
 };
 inline constexpr int POINT_GROUP_LDP = 2;
 
+// The largest height above or below an ellipsoid, typed or derived, that the
+// tools compute with (metres): beyond ±100 km R / (R + h) stops meaning a
+// scale factor, and R + h may reach 0.
+inline constexpr double HEIGHT_LIMIT_M = 100000.0;
+
+// How long every connection to a database file waits for a lock that another
+// connection holds on it (a browser, a tool or another program writing at
+// that moment), in milliseconds: one wait for all, readers and writers.
+inline constexpr int DATABASE_BUSY_TIMEOUT_MS = 5000;
+
 // View column -> column name of table lowdistortionprojection (column 0 is ID).
 extern const QMap<int, QString> LDPParams;
 

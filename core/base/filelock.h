@@ -11,9 +11,14 @@
 // save puts a new file in its place. Locks of programs that ended go with
 // them (a lock file they leave locks nothing).
 // A lock still held by another program after FILE_LOCK_WAIT_MS is not
-// waited for any longer: nothing waits without end. Where the lock file
-// cannot be made (a folder that does not exist or cannot be written) no lock
-// is held: the write that follows fails there as well, with its own reason.
+// waited for any longer: nothing waits without end. The lock file is made
+// readable by everyone (mode 0644, set after it is made, whatever the
+// umask), so that another user who writes the file beside it can lock it
+// too; one that exists but cannot be opened (another user made it under a
+// program that did not set its mode) is waited for as a held lock is, then
+// refused with that reason. Where the lock file cannot be made (a folder
+// that does not exist or cannot be written) no lock is held: the write that
+// follows fails there as well, with its own reason.
 //
 // Unix calls (open, flock, unlink).
 
@@ -28,7 +33,8 @@ constexpr int FILE_LOCK_WAIT_MS = 5000;
 
 // A lock that could not be had. message() names the file; reason() is the
 // cause alone ("another program held its lock (<path>.lock) for more than 5
-// seconds", "its lock file <path>.lock is not a regular file").
+// seconds", "its lock file <path>.lock is not a regular file", "its lock
+// file <path>.lock cannot be opened (Permission denied)").
 class FileLockError : public Error {
 public:
     FileLockError(QString message, QString reason) : Error(std::move(message)), m_reason(std::move(reason)) {}

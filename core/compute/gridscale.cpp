@@ -129,7 +129,8 @@ GridPointScale scaleAt(const GridScaleSystem& system, const GridPointPosition& p
     r.ellipsoidalHeight = height.value;
     if (needsGeoid(height)) {
         r.geoidHeight = undulation(geoid, position);
-        r.ellipsoidalHeight = system.heightFromOrthometric(position, height.value, *r.geoidHeight);
+        r.ellipsoidalHeight = checkedDerivedHeight(system.heightFromOrthometric(position, height.value, *r.geoidHeight),
+                                                   height.name, height.value);
     }
     r.factors = system.factors(position, r.ellipsoidalHeight);
     return r;
@@ -156,7 +157,8 @@ GridLineScale computeGridLineScale(const GridScaleSystem& system, PlanePoint2D p
     r.points[1] = computeGridPointScale(system, point2.x, point2.y, height2, geoid);
     const GridPointPosition mid = system.locate(mean(point1.x, point2.x), mean(point1.y, point2.y));
     if (needsGeoid(height1) && needsGeoid(height2)) {
-        r.points[2] = scaleAt(system, mid, {mean(height1.value, height2.value), VerticalReference::Orthometric}, geoid);
+        r.points[2] = scaleAt(system, mid, {mean(height1.value, height2.value), VerticalReference::Orthometric, height1.name},
+                              geoid);
     } else {
         const double h = mean(r.points[0].ellipsoidalHeight, r.points[1].ellipsoidalHeight);
         r.points[2] = scaleAt(system, mid, {h, VerticalReference::Ellipsoidal}, nullptr);

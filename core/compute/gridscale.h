@@ -41,7 +41,9 @@
 // half: SystemSetError (no system chosen, a record that cannot be read),
 // ProjError (a point PROJ cannot transform, outside the projection's domain,
 // or no operation), GeoidError (grid file missing, point outside the grid),
-// Error from the factor lookups. A method without a grid factor is no
+// InputDecimalError (an h derived from an orthometric height beyond ±100 km,
+// naming the height's field: checkedDerivedHeight), Error from the factor
+// lookups. A method without a grid factor is no
 // failure: the factors then have no value.
 //
 // The PROJ objects, the datum's height offset and the scale-factor dispatch
@@ -74,6 +76,8 @@ std::optional<VerticalReference> verticalReferenceFromIndex(int index);
 struct TypedHeight {
     double value = 0.0; // metres
     VerticalReference reference = VerticalReference::Ellipsoidal;
+    // The field of an orthometric height, as messages name it.
+    QString name = QStringLiteral("Orthometric Height");
 };
 
 // A grid point with its latitude and longitude on the system's own datum and

@@ -67,7 +67,9 @@ LDPDesign computeLDPDesign(const QString& dbCoorSysFile, const LDPDesignInput& i
         d.geoidHeight = n0;
         // N0 is above WGS 84: take off how far the datum's ellipsoid lies
         // above WGS 84's at the centre (0 on WGS 84 and the scaled datum).
-        d.ellipsoidalHeight = DatumHeightOffset(set.geographic).ellipsoidalHeight(input.height, n0, input.lat, input.lon);
+        d.ellipsoidalHeight = checkedDerivedHeight(
+            DatumHeightOffset(set.geographic).ellipsoidalHeight(input.height, n0, input.lat, input.lon),
+            input.heightName, input.height);
     } else {
         d.ellipsoidalHeight = input.height;
     }

@@ -17,8 +17,9 @@
 // missing grid or a centre outside it, ProjError when PROJ cannot build the
 // datum's geographic system, carry the centre to WGS 84 or find s,
 // LookupError for a datum without geographic system or ellipsoid in the
-// catalogue, ComputationError for a height or result that is not a finite number. K0 is
-// never infinite or NaN.
+// catalogue, ComputationError for a height or result that is not a finite number,
+// InputDecimalError for an h0 derived from H0 beyond ±100 km
+// (checkedDerivedHeight, naming input.heightName). K0 is never infinite or NaN.
 //
 //   const LDPDesign d = computeLDPDesign(catalogue, {datum, lat, lon, LDPHeightReference::Orthometric, 1200.0, 0});
 //   // d.geoidHeight, d.ellipsoidalHeight, d.axisScaleFactor
@@ -43,6 +44,8 @@ struct LDPDesignInput {
     LDPHeightReference reference = LDPHeightReference::Ellipsoidal;
     double height = 0.0; // h (ellipsoidal) or H0 (orthometric), metres
     int geoidModel = 0;  // index of the geoid model table, for H0 only
+    // The field of an orthometric height, as messages name it.
+    QString heightName = QStringLiteral("Orthometric Height");
     QString gridFolder = projDataFolder();
     // A tool window's kept geoid; none: one is built for this call.
     GeoidCache* geoids = nullptr;

@@ -75,8 +75,9 @@ LDPCheckHeights computeLDPCheckHeights(const ResolvedDatum& datum, const LDPChec
     if (input.reference == LDPHeightReference::Orthometric) {
         r.geoidHeight = input.geoids ? input.geoids->model(input.geoidModel, input.gridFolder).at(r.lat84, r.lon84)
                                      : geoidUndulation(input.geoidModel, r.lat84, r.lon84, input.gridFolder);
-        r.ellipsoidalHeight =
-            heightAboveDatumEllipsoid(set.geographic, input.height, r.geoidHeight, input.lat, input.lon);
+        r.ellipsoidalHeight = checkedDerivedHeight(
+            heightAboveDatumEllipsoid(set.geographic, input.height, r.geoidHeight, input.lat, input.lon),
+            input.heightName, input.height);
     } else {
         r.ellipsoidalHeight = input.height;
     }

@@ -33,7 +33,9 @@
 // angles in decimal degrees, lengths in metres.
 //
 // Every failure throws and no value is ever infinite or NaN: LookupError for
-// a datum without geographic system or ellipsoid, ProjError when PROJ
+// a datum without geographic system or ellipsoid, InputDecimalError for an h
+// derived from H beyond ±100 km (checkedDerivedHeight, naming
+// input.heightName), ProjError when PROJ
 // refuses the LDP definition or a point, GeoidError for a missing grid (the
 // message names the file) or a point outside it, ComputationError for a
 // value that is not finite or a point where the factor has no value.
@@ -60,6 +62,8 @@ struct LDPCheckPointInput {
     LDPHeightReference reference = LDPHeightReference::Orthometric;
     double height = 0.0; // h (ellipsoidal) or H (orthometric), metres
     int geoidModel = 0;  // index of the geoid model table, for H only
+    // The field of an orthometric height, as messages name it.
+    QString heightName = QStringLiteral("Orthometric Height");
     QString gridFolder = projDataFolder();
     // A tool window's kept geoid; none: one is built for this call.
     GeoidCache* geoids = nullptr;

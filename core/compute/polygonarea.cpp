@@ -762,8 +762,10 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     if (input.reference == PolygonHeightReference::Orthometric) {
         const GeoidUndulation geoid(input.geoidModel, input.gridFolder);
         const double n = geoid.at(result.centroidWgs84.y, result.centroidWgs84.x);
-        h = DatumHeightOffset(set.geographic).ellipsoidalHeight(input.height, n, datumCentroid.y, datumCentroid.x)
-            - planeHeight;
+        h = checkedDerivedHeight(
+            DatumHeightOffset(set.geographic).ellipsoidalHeight(input.height, n, datumCentroid.y, datumCentroid.x)
+                - planeHeight,
+            input.heightName, input.height);
         result.heights = {1.0, input.height, n, h};
     } else {
         result.heights = {0.0, 0.0, 0.0, h};

@@ -48,7 +48,10 @@
 //                           or touch, naming the first such pair of edges;
 //   LatitudeLongitudeError  no UTM system in the catalogue for a zone;
 //   SystemSetError, ProjError, GeoidError, LookupError  from the shared
-//                           pieces (set, transformation, geoid grid).
+//                           pieces (set, transformation, geoid grid);
+//   InputDecimalError       an h derived from the orthometric height beyond
+//                           ±100 km (checkedDerivedHeight, naming
+//                           input.heightName).
 
 #include "core/crs/geoid.h"
 #include "core/base/inputerrors.h"
@@ -173,6 +176,8 @@ struct PolygonAreaInput {
     PolygonHeightReference reference = PolygonHeightReference::Ellipsoidal;
     double height = 0.0;          // h or H, metres
     int geoidModel = 0;           // DefaultGeoidModel: 0, 1, 2 (orthometric input)
+    // The field of an orthometric height, as messages name it.
+    QString heightName = QStringLiteral("Orthometric Height");
     int geoAngleDecimals = 10;    // decimals of the LAEA centre
     QString gridFolder = projDataFolder();
     // Keep the rings of every system in the result (the exports); without

@@ -1,5 +1,6 @@
 #include "core/crs/catalogue.h"
 
+#include "core/base/constants.h"
 #include "core/base/diagnostics.h"
 #include "core/base/inputfile.h"
 #include "core/base/numbers.h"
@@ -110,6 +111,8 @@ Connection::Connection(const QString& path, bool withRegexp)
         m_db = nullptr;
         throw DatabaseError(QStringLiteral("%1 (%2)").arg(message, path));
     }
+    // A reader of the LDP database waits while another program stores.
+    sqlite3_busy_timeout(m_db, DATABASE_BUSY_TIMEOUT_MS);
     if (withRegexp)
         registerRegexp(m_db);
 }
@@ -305,6 +308,7 @@ bool DatabaseSession::open()
         m_db = nullptr;
         return false;
     }
+    sqlite3_busy_timeout(m_db, DATABASE_BUSY_TIMEOUT_MS);
     registerRegexp(m_db);
     m_file = *file;
     ++m_generation;

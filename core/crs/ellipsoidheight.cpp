@@ -1,5 +1,9 @@
 #include "core/crs/ellipsoidheight.h"
 
+#include "core/base/constants.h"
+#include "core/base/inputerrors.h"
+#include "core/base/numbers.h"
+
 #include <cmath>
 #include <proj.h>
 #include <proj_experimental.h>
@@ -65,6 +69,15 @@ double DatumHeightOffset::surfaceHeight(double lat, double lon) const
 double heightAboveDatumEllipsoid(const GeographicObject& geographic, double H, double N, double lat, double lon)
 {
     return DatumHeightOffset(geographic).ellipsoidalHeight(H, N, lat, lon);
+}
+
+double checkedDerivedHeight(double h, const QString& typedName, double typed)
+{
+    if (std::fabs(h) > HEIGHT_LIMIT_M)
+        throw InputDecimalError(QStringLiteral("Input %1 %2 m gives an ellipsoidal height of %3 m, beyond \u00b1100 km; "
+                                               "type a height that gives one between -100000 and 100000 m.")
+                                    .arg(typedName, shortestText(typed), formatFixed(h, 3)));
+    return h;
 }
 
 } // namespace qm

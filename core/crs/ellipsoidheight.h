@@ -26,6 +26,8 @@
 
 #include "core/crs/projtransform.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace qm {
@@ -49,5 +51,16 @@ private:
 
 // One point; see DatumHeightOffset.
 double heightAboveDatumEllipsoid(const GeographicObject& geographic, double H, double N, double lat, double lon);
+
+// The height h derived from the height `typed` of the field `typedName`
+// (H + N - s above), as every computation takes it: within ±HEIGHT_LIMIT_M
+// (core/base/constants.h), as a typed one must be. Beyond, throws
+// InputDecimalError naming the field and both values:
+//   Input Orthometric Height -100000 m gives an ellipsoidal height of
+//   -100031.700 m, beyond ±100 km; type a height that gives one between
+//   -100000 and 100000 m.
+// A value that is not finite is given back as it is, for the computation's
+// own check.
+double checkedDerivedHeight(double h, const QString& typedName, double typed);
 
 } // namespace qm

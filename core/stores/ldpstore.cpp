@@ -68,14 +68,21 @@ QList<LDPParameterTriple> ldpParameterTriples(LDPProjectionType type, const LDPF
             {8807, t.falseNorthing, 9001}};
 }
 
-LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, std::chrono::system_clock::time_point when)
+std::optional<QString> unstorableLDP(const LDPStoreRow& row)
 {
     if (containsRecordSeparator(row.name) || containsRecordSeparator(row.description))
-        return {false, QStringLiteral("An LDP name or description cannot contain \"%1\".").arg(RECORD_SEPARATOR)};
+        return QStringLiteral("An LDP name or description cannot contain \"%1\".").arg(RECORD_SEPARATOR);
     if (row.parameters.size() != ldpParameterCount(row.type))
-        return {false, QStringLiteral("The LDP takes %1 parameters, not %2.")
-                           .arg(ldpParameterCount(row.type))
-                           .arg(row.parameters.size())};
+        return QStringLiteral("The LDP takes %1 parameters, not %2.")
+            .arg(ldpParameterCount(row.type))
+            .arg(row.parameters.size());
+    return std::nullopt;
+}
+
+LDPStoreResult storeLDP(const QString& dbLDPUserFile, const LDPStoreRow& row, std::chrono::system_clock::time_point when)
+{
+    if (const std::optional<QString> why = unstorableLDP(row))
+        return {false, *why};
 
     QVariantList values{row.name, row.description, static_cast<int>(row.type), row.datumCode,
                         ldpMethodCode(row.type)};

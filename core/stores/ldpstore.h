@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 namespace qm {
 
@@ -58,6 +59,12 @@ struct LDPStoreResult {
     bool stored = false;
     QString message; // why not, for the "Error" box; empty when stored
 };
+
+// Why `row` cannot be stored as it stands: a name or description holding
+// the record separator (the LDP could never be dragged back), or a count of
+// parameters its type does not take; no value when it can be stored.
+// storeLDP refuses such a row too; a Store asks this before its question.
+std::optional<QString> unstorableLDP(const LDPStoreRow& row);
 
 // Inserts the row (every value bound; slots 6 and 7 of a five-parameter row
 // stay NULL) in a transaction on a connection of its own and commits. The

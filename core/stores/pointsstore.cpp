@@ -38,11 +38,18 @@ QString pointTimestampText(std::chrono::system_clock::time_point when)
     return text;
 }
 
+std::optional<QString> unstorablePoint(const GeoProjRecord& point)
+{
+    if (containsRecordSeparator(point.PointName))
+        return recordSeparatorInNameMessage();
+    return std::nullopt;
+}
+
 PointStoreResult storePoint(const QString& dbFile, const GeoProjRecord& point,
                             std::chrono::system_clock::time_point when)
 {
-    if (containsRecordSeparator(point.PointName))
-        return {false, recordSeparatorInNameMessage()};
+    if (const std::optional<QString> why = unstorablePoint(point))
+        return {false, *why};
 
     const auto error = insertRow(pointsDatabase(dbFile), INSERT_SQL,
                                  {point.PointName, point.Y, point.X, point.Height, point.VertRef, point.PointGroup,

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <chrono>
+#include <optional>
 
 namespace qm {
 
@@ -30,6 +31,12 @@ struct PointStoreResult {
 // The DateTime text of a stored point: local date and time as
 // "2024-05-01 14:03:07.123456", the fraction left out when it is zero.
 QString pointTimestampText(std::chrono::system_clock::time_point when);
+
+// Why `point` cannot be stored as it stands: a name holding the record
+// separator gives recordSeparatorInNameMessage(); no value when it can be
+// stored. storePoint refuses such a point too; a Store asks this before its
+// question, so that nobody is asked to store a point that is then refused.
+std::optional<QString> unstorablePoint(const GeoProjRecord& point);
 
 // Inserts the point as one row of table geoprojcoors (the ten columns
 // PointName ... DateTime, all values bound) in a transaction on a connection

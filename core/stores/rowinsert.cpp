@@ -1,5 +1,6 @@
 #include "core/stores/rowinsert.h"
 
+#include "core/base/constants.h"
 #include "core/base/diagnostics.h"
 #include "core/base/inputfile.h"
 
@@ -12,10 +13,6 @@
 namespace qm {
 
 namespace {
-
-// How long an insert waits for a browser or another tool that is reading or
-// writing the same file at that moment.
-constexpr int BUSY_TIMEOUT_MS = 5000;
 
 class Connection {
 public:
@@ -56,6 +53,7 @@ struct Failure {
     enum class Cause { Database, Damaged, NotOurs };
     QString message;
     Cause cause = Cause::Database;
+    int code = SQLITE_ERROR; // SQLite's extended result code
 };
 
 // SQLite's codes for a file whose pages cannot be read as a database.
@@ -69,7 +67,8 @@ bool isDamage(int code)
 Failure lastFailure(sqlite3* db)
 {
     return {QString::fromUtf8(sqlite3_errmsg(db)),
-            isDamage(sqlite3_errcode(db)) ? Failure::Cause::Damaged : Failure::Cause::Database};
+            isDamage(sqlite3_errcode(db)) ? Failure::Cause::Damaged : Failure::Cause::Database,
+            sqlite3_extended_errcode(db)};
 }
 
 // The number of tables named `table` (all of them when `table` is null).
@@ -193,10 +192,19 @@ RowInsertError report(const UserDatabase& database, const Failure& failure)
     printDiagnosticLine(QStringLiteral("Error %1:").arg(failure.message));
     if (const std::optional<QString> unusable = unusableText(database, failure))
         return RowInsertError{*unusable, true};
-    return RowInsertError{failure.message, false};
+    return RowInsertError{databaseFailureText(database.file, failure.message, failure.code), false};
 }
 
 } // namespace
+
+QString databaseFailureText(const QString& file, const QString& message, int code)
+{
+    if (code != SQLITE_READONLY_DIRECTORY)
+        return message;
+    return QStringLiteral("%1: the folder %2 cannot be written, and a store writes its journal file there; make the "
+                          "folder writable")
+        .arg(message, QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+}
 
 std::optional<RowInsertError> insertRow(const UserDatabase& database, const char* sql, const QVariantList& values)
 {
@@ -208,7 +216,7 @@ std::optional<RowInsertError> insertRow(const UserDatabase& database, const char
     const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return report(database, c.db ? lastFailure(c.db) : Failure{QStringLiteral("out of memory")});
-    sqlite3_busy_timeout(c.db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(c.db, DATABASE_BUSY_TIMEOUT_MS);
 
     // The write lock first, so that no other writer changes the file between
     // the check and the commit.
@@ -248,7 +256,7 @@ std::optional<QString> unusableDatabase(const UserDatabase& database)
     const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return std::nullopt;
-    sqlite3_busy_timeout(c.db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(c.db, DATABASE_BUSY_TIMEOUT_MS);
     if (const std::optional<Failure> failure = checkFile(c.db, database.tables))
         return unusableText(database, *failure);
     return std::nullopt;

@@ -6,7 +6,8 @@
 // its rowid, commit. On failure the transaction is rolled back (the file
 // stays as it was), the line "Error <database message>:" is written to
 // standard output, and the database's message is returned for the caller's
-// "Error" box.
+// "Error" box; a file that may be written in a folder that may not gets the
+// folder named (databaseFailureText).
 //
 // A damaged file (SQLite finds pages it cannot read, or the file is not a
 // database at all) is refused even where the insert itself would succeed:
@@ -45,6 +46,15 @@ struct RowInsertError {
 // cannot be used (unusableDatabase) stores nothing, checked inside the
 // transaction that inserts.
 std::optional<RowInsertError> insertRow(const UserDatabase& database, const char* sql, const QVariantList& values);
+
+// `message`, the database's text of a failure on `file` with SQLite's
+// extended result code `code`. Where the code says that the file may be
+// written but its folder may not (SQLite writes its journal beside the
+// file, and calls the database read-only), the folder is named:
+//   "attempt to write a readonly database: the folder <folder> cannot be
+//   written, and a store writes its journal file there; make the folder
+//   writable".
+QString databaseFailureText(const QString& file, const QString& message, int code);
 
 // Why the file cannot be used as `database`, as a clause that names the file
 // (no final period); no value when it can be. Nothing is created or changed:

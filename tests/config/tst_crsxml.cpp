@@ -13,6 +13,10 @@
 
 #include <array>
 #include <cstdio>
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using qm::CrsComboSelection;
 
@@ -64,7 +68,9 @@ private Q_SLOTS:
     void twoSelectionsByNumber();
     void unnumberedChildrenAreNotReadButTheSaveNumbersItsOwn();
     void savesOfDifferentToolsKeepEachOther();
+    void savesAtOnceFromTwoProgramsKeepEachOther_data();
     void savesAtOnceFromTwoProgramsKeepEachOther();
+    void lockFileOfAnotherUserFailsTheSave();
     void lockHeldElsewhereFailsTheSaveInTime();
     void saveRepairsOnlyTheToolsElement();
     void otherFileForms_data();
@@ -591,30 +597,86 @@ namespace {
 
 constexpr int SAVES_PER_PROGRAM = 300;
 
-// Run as a child process by savesAtOnceFromTwoProgramsKeepEachOther: saves
-// the choice of the tool QM_CRS_SAVER_TOOL to QM_CRS_SAVER_FILE again and
-// again, System being the save's number. Before each save the file must
+// Run as a child process by the tests below: saves the choice of the tool
+// QM_CRS_SAVER_TOOL to QM_CRS_SAVER_FILE QM_CRS_SAVER_COUNT times (300 when
+// unset), System being the save's number. Before each save the file must
 // still hold the last choice this program saved: only this program writes
-// that element. Prints the saves that failed and those found lost.
-int saveRepeatedly(const QString& path, const QString& tool)
+// that element. Prints the saves that failed and those found lost, and the
+// reason of the first failure.
+int saveRepeatedly(const QString& path, const QString& tool, int count)
 {
     const qm::readWriteCRSXMLFile xml;
     int lost = 0;
     int failed = 0;
-    for (int i = 1; i <= SAVES_PER_PROGRAM; ++i) {
+    QString firstWhy;
+    for (int i = 1; i <= count; ++i) {
         if (i > 1) {
             const auto read = xml.loadFile(path, tool, QString());
             if (!read || read->size() != 1 || read->first().System != i - 1)
                 ++lost;
         }
-        if (!xml.saveFile(path, tool, QString(), {{0, i, 374}}))
-            ++failed;
+        QString why;
+        if (!xml.saveFile(path, tool, QString(), {{0, i, 374}}, &why)) {
+            if (failed++ == 0)
+                firstWhy = why;
+        }
     }
-    std::printf("\nfailed %d lost %d\n", failed, lost);
+    std::printf("\nfailed %d lost %d\nwhy %s\n", failed, lost, qPrintable(firstWhy));
     return 0;
 }
 
+// A saving child process of this executable (saveRepeatedly), started; as
+// qmtest::OTHER_USER when `otherUser`; under a umask of 077 when `privateUmask`,
+// which makes every new file of the program readable by its user alone.
+void startSaver(QProcess& program, const QString& path, const QString& tool, int count, bool otherUser,
+                bool privateUmask)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_CRS_SAVER_FILE"), path);
+    env.insert(QStringLiteral("QM_CRS_SAVER_TOOL"), tool);
+    env.insert(QStringLiteral("QM_CRS_SAVER_COUNT"), QString::number(count));
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([otherUser, privateUmask] {
+        if (privateUmask)
+            ::umask(077);
+        // 77: the user cannot be changed here.
+        if (otherUser && (::setgroups(0, nullptr) != 0 || ::setgid(qmtest::OTHER_USER) != 0
+                          || ::setuid(qmtest::OTHER_USER) != 0))
+            ::_exit(77);
+    });
+    program.start(QCoreApplication::applicationFilePath(), {});
+}
+
+// What a saving child printed, once it ended.
+QByteArray saverOutput(QProcess& program)
+{
+    if (!program.waitForFinished(120000))
+        return "did not end";
+    const QByteArray output = program.readAllStandardOutput();
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        return "ended with " + QByteArray::number(program.exitCode()) + ": " + output;
+    return output;
+}
+
+// A folder and crs.xml that qmtest::OTHER_USER may write as well, as a data folder
+// that two users share.
+bool shareWithOtherUser(const QString& folder, const QString& file)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), 0777) == 0
+        && ::chmod(QFile::encodeName(file).constData(), 0666) == 0;
+}
+
 } // namespace
+
+void TestCrsXml::savesAtOnceFromTwoProgramsKeepEachOther_data()
+{
+    QTest::addColumn<bool>("twoUsers");
+    QTest::newRow("one user") << false;
+    // Before, the lock file that one user's program made under a umask of
+    // 077 could not be opened by the other user's, which then saved without
+    // the lock: saves reported done were lost (6 and 2 of 300 each).
+    QTest::newRow("two users, umask 077") << true;
+}
 
 void TestCrsXml::savesAtOnceFromTwoProgramsKeepEachOther()
 {
@@ -623,25 +685,67 @@ void TestCrsXml::savesAtOnceFromTwoProgramsKeepEachOther()
     // back an older copy of the other's element, and a save that had been
     // reported was lost (the last save of one program, every time in a loop
     // of 300 saves each).
+    QFETCH(bool, twoUsers);
+    if (twoUsers && ::geteuid() != 0)
+        QSKIP("another user's program needs the test to run as root");
     QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    if (twoUsers)
+        QVERIFY(shareWithOtherUser(m_dir->path(), m_path));
     const QStringList tools{QStringLiteral("PointScaleFactor"), QStringLiteral("LineScaleFactor")};
     std::array<QProcess, 2> programs;
+    for (int k = 0; k < 2; ++k)
+        startSaver(programs[k], m_path, tools[k], SAVES_PER_PROGRAM, twoUsers && k == 1, twoUsers);
     for (int k = 0; k < 2; ++k) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QM_CRS_SAVER_FILE"), m_path);
-        env.insert(QStringLiteral("QM_CRS_SAVER_TOOL"), tools[k]);
-        programs[k].setProcessEnvironment(env);
-        programs[k].start(QCoreApplication::applicationFilePath(), {});
-    }
-    for (int k = 0; k < 2; ++k) {
-        QVERIFY(programs[k].waitForFinished(120000));
-        const QByteArray output = programs[k].readAllStandardOutput();
-        QVERIFY2(programs[k].exitCode() == 0, output.constData());
+        const QByteArray output = saverOutput(programs[k]);
         QVERIFY2(output.contains("\nfailed 0 lost 0\n"), qPrintable(tools[k] + QLatin1Char(':') + output));
     }
     for (const QString& tool : tools)
         QCOMPARE(*m_xml.loadFile(m_path, tool, QString()),
                  (QList<CrsComboSelection>{{0, SAVES_PER_PROGRAM, 374}}));
+}
+
+void TestCrsXml::lockFileOfAnotherUserFailsTheSave()
+{
+    // A lock file that another user's program made readable by its user
+    // alone (mode 0600, as an older build under a umask of 077 left it):
+    // this user cannot open it, so its maker may be saving. Before, the save
+    // went ahead without the lock; now it waits as for a held lock, then
+    // fails with the reason and leaves the file as it was.
+    if (::geteuid() != 0)
+        QSKIP("another user's program needs the test to run as root");
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    QVERIFY(shareWithOtherUser(m_dir->path(), m_path));
+    const QByteArray before = qmtest::readFile(m_path);
+    const QString lockFile = qm::FileLock::lockPath(m_path);
+    QVERIFY(qmtest::writeFile(lockFile, QByteArray()));
+    QVERIFY(::chmod(QFile::encodeName(lockFile).constData(), 0600) == 0);
+    QProcess program;
+    startSaver(program, m_path, QStringLiteral("ComputeArea"), 1, true, false);
+    const QByteArray output = saverOutput(program);
+    QVERIFY2(output.contains("\nfailed 1 lost 0\n"), output.constData());
+    QVERIFY2(output.contains(QStringLiteral("\nwhy its lock file %1 cannot be opened (Permission denied)\n")
+                                 .arg(lockFile)
+                                 .toUtf8()),
+             output.constData());
+    QCOMPARE(qmtest::readFile(m_path), before);
+
+    // A lock file this program makes under a umask of 077 can be locked by
+    // the other user: while it is held, the other user's save waits for it
+    // and says so; once it is let go, the save is done.
+    QVERIFY(QFile::remove(lockFile));
+    const mode_t umask = ::umask(077);
+    std::optional<qm::FileLock> held(std::in_place, m_path);
+    ::umask(umask);
+    QVERIFY(held->held());
+    startSaver(program, m_path, QStringLiteral("ComputeArea"), 1, true, false);
+    const QByteArray waited = saverOutput(program);
+    QVERIFY2(waited.contains("\nwhy another program held its lock"), waited.constData());
+    QCOMPARE(qmtest::readFile(m_path), before);
+    held.reset();
+    startSaver(program, m_path, QStringLiteral("ComputeArea"), 1, true, false);
+    const QByteArray saved = saverOutput(program);
+    QVERIFY2(saved.contains("\nfailed 0 lost 0\n"), saved.constData());
+    QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("ComputeArea"), QString()), (QList<CrsComboSelection>{{0, 1, 374}}));
 }
 
 void TestCrsXml::lockHeldElsewhereFailsTheSaveInTime()
@@ -859,7 +963,10 @@ void TestCrsXml::pipeIsNeverWaitedOn()
 int main(int argc, char* argv[])
 {
     if (const QString file = qEnvironmentVariable("QM_CRS_SAVER_FILE"); !file.isEmpty())
-        return saveRepeatedly(file, qEnvironmentVariable("QM_CRS_SAVER_TOOL"));
+        return saveRepeatedly(file, qEnvironmentVariable("QM_CRS_SAVER_TOOL"),
+                              qEnvironmentVariableIsSet("QM_CRS_SAVER_COUNT")
+                                  ? qEnvironmentVariableIntValue("QM_CRS_SAVER_COUNT")
+                                  : SAVES_PER_PROGRAM);
     QCoreApplication app(argc, argv);
     TestCrsXml test;
     QTEST_SET_MAIN_SOURCE_PATH

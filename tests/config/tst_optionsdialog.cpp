@@ -948,6 +948,26 @@ void TestOptionsDialog::okKeepsWhatAnotherProgramSaved()
     QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("3"));
     QCOMPARE(xml.loadFile(file).value("ElevationDecimal"), OptText("5"));
     QCOMPARE(first.getSettings().intValue("ElevationDecimal"), 3); // its own copy
+
+    // The options confirmed last are kept, even one changed and changed
+    // back to what its program showed. Before, the first program's OK after
+    // 7 and back to 3 wrote nothing (the text equalled what it had read),
+    // and the second program's 5 stayed.
+    second.spinBoxDistance->setValue(5);
+    second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    first.spinBoxDistance->setValue(7);
+    first.spinBoxDistance->setValue(3);
+    first.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
+    OptionSettingsDialog next(nullptr, 1.0, dir);
+    QCOMPARE(next.spinBoxDistance->value(), 3);
+    // Edits dropped with Cancel are not written at a later OK, nor are the
+    // options of an earlier OK once they were saved.
+    second.spinBoxArea->setValue(1);
+    second.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    second.buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(xml.loadFile(file).value("AreaDecimal"), OptText("3"));
+    QCOMPARE(xml.loadFile(file).value("DistanceDecimal"), OptText("3"));
     QVERIFY(recorder.calls().isEmpty());
 }
 
@@ -957,6 +977,7 @@ void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
     const QString dir = makeDataDir(tmp, 16, true);
     OptionSettingsDialog d(nullptr, 1.0, dir);
     // Something that is there but cannot be replaced by a file.
+    const QByteArray text = qmtest::readFile(dir + "/settings.xml");
     QVERIFY(QFile::remove(dir + "/settings.xml"));
     QVERIFY(QDir(dir).mkdir(QStringLiteral("settings.xml")));
     qm::RecordingInteraction recorder;
@@ -969,6 +990,14 @@ void TestOptionsDialog::okSaysWhenTheFileCannotBeWritten()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().message.title, QStringLiteral("Error"));
     QVERIFY(boxes.first().message.text.contains(QStringLiteral("settings.xml")));
+
+    // Once the file can be written, the next OK saves the option confirmed
+    // before, untouched since.
+    QVERIFY(QDir(dir).rmdir(QStringLiteral("settings.xml")));
+    QVERIFY(qmtest::writeFile(dir + "/settings.xml", text));
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    qm::readWriteSETTINGSXMLFile xml;
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("ElevationDecimal"), OptText("2"));
 }
 
 // What the file holds when OK is pressed (another program may have changed
@@ -1152,10 +1181,14 @@ void TestOptionsDialog::pinStyleBeyondMarkersReadsMinusOne()
     QCOMPARE(d.comboBoxPin1StyleGM->count(), 8);
     QCOMPARE(d.comboBoxPin1StyleGM->currentIndex(), -1);
     QCOMPARE(d.getSettings().intValue("GMPin1Style"), -1);
+    // OK leaves the stored styles the user did not touch as they are (an
+    // installation with more markers shows them again); one chosen now is
+    // written.
+    d.comboBoxPin3StyleGE->setCurrentIndex(7);
     d.buttonBox->button(QDialogButtonBox::Ok)->click();
     qm::readWriteSETTINGSXMLFile xml;
-    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GMPin1Style"), OptText("-1"));
-    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GEPin3Style"), OptText("-1"));
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GMPin1Style"), OptText("10"));
+    QCOMPARE(xml.loadFile(dir + "/settings.xml").value("GEPin3Style"), OptText("7"));
 }
 
 void TestOptionsDialog::clearedColourSurvivesRestart()

@@ -4,6 +4,7 @@
 // another connection while a browser is open, and the drag record.
 
 #include "browser_fixture.h"
+#include "diskfull.h"
 #include "pointrecord.h"
 #include "databases/geoprojcoorsdb.h"
 #include "core/stores/pointsstore.h"
@@ -273,6 +274,39 @@ private slots:
         QCOMPARE(m_model->rowCount(), rows - 1);
         QCOMPARE(rowOf("U1"), -1);
         QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM geoprojcoors WHERE PointName = 'U1'")).toInt(), 0);
+    }
+
+    void folderThatCannotBeWrittenIsNamed()
+    {
+        // Another user may write the file but not its folder: SQLite cannot
+        // make its journal there and calls the database read-only. Before,
+        // that was all an edit or a delete of the browser said.
+        const QString folder = QFileInfo(m_db).absolutePath();
+        QVERIFY(qmtest::writableFileInClosedFolder(m_dir.path(), m_db));
+        const std::optional<QString> said = qmtest::asOtherUser([&] {
+            const QString name = QStringLiteral("other user");
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_db);
+            if (!db.open())
+                return QStringLiteral("not opened");
+            qm::MySqlModel model(nullptr, name);
+            model.updateStructures();
+            model.refresh();
+            QStringList texts;
+            connect(&model, &qm::BrowserSqlModel::storeFailed, [&](const QString& text) { texts << text; });
+            for (int r = 0; r < model.rowCount(); ++r) {
+                if (model.data(model.index(r, 1)).toString() == QLatin1String("U1"))
+                    model.deleteRecord(model.index(r, 1));
+            }
+            return texts.join(QLatin1Char('|'));
+        });
+        if (!said)
+            QSKIP("another user's program needs the test to run as root");
+        QCOMPARE(*said, QStringLiteral("The record was not deleted: attempt to write a readonly database Unable to "
+                                       "fetch row: the folder %1 cannot be written, and a store writes its journal "
+                                       "file there; make the folder writable")
+                            .arg(folder));
+        QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM geoprojcoors WHERE PointName = 'U1'")).toInt(), 1);
     }
 
     void insertFromAnotherConnectionWhileBrowsing()

@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,11 +82,14 @@ bool mountSmallDisk(const QByteArray& folder)
 
 } // namespace
 
-std::optional<QString> onSmallDisk(const std::function<QString(const QString& folder)>& body)
+namespace {
+
+// Runs `body` in a child process after `setup` (false: the child cannot be
+// set up, and no value is given) and gives its text back.
+std::optional<QString> inChildProcess(const std::function<bool()>& setup, const std::function<QString()>& body)
 {
-    QTemporaryDir mountPoint;
     int channel[2];
-    if (!mountPoint.isValid() || pipe(channel) != 0)
+    if (pipe(channel) != 0)
         return std::nullopt;
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -96,9 +101,9 @@ std::optional<QString> onSmallDisk(const std::function<QString(const QString& fo
     if (child == 0) {
         ::close(channel[0]);
         QByteArray reply = "S";
-        if (mountSmallDisk(QFile::encodeName(mountPoint.path()))) {
+        if (setup()) {
             try {
-                reply = "R" + body(mountPoint.path()).toUtf8();
+                reply = "R" + body().toUtf8();
             } catch (const std::exception& e) {
                 reply = QByteArray("R<an exception: ") + e.what() + ">";
             } catch (...) {
@@ -128,6 +133,33 @@ std::optional<QString> onSmallDisk(const std::function<QString(const QString& fo
     if (!reply.startsWith('R'))
         return QStringLiteral("<the child process ended without an answer, status %1>").arg(status);
     return QString::fromUtf8(reply.mid(1));
+}
+
+} // namespace
+
+std::optional<QString> onSmallDisk(const std::function<QString(const QString& folder)>& body)
+{
+    QTemporaryDir mountPoint;
+    if (!mountPoint.isValid())
+        return std::nullopt;
+    return inChildProcess([&] { return mountSmallDisk(QFile::encodeName(mountPoint.path())); },
+                          [&] { return body(mountPoint.path()); });
+}
+
+std::optional<QString> asOtherUser(const std::function<QString()>& body)
+{
+    if (geteuid() != 0)
+        return std::nullopt;
+    return inChildProcess([] { return setgroups(0, nullptr) == 0 && setgid(OTHER_USER) == 0 && setuid(OTHER_USER) == 0; },
+                          body);
+}
+
+bool writableFileInClosedFolder(const QString& top, const QString& file)
+{
+    const auto setMode = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    return setMode(top, 0755) && setMode(QFileInfo(file).absolutePath(), 0755) && setMode(file, 0666);
 }
 
 bool fillDisk(const QString& folder, qint64 room)

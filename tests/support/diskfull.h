@@ -10,7 +10,9 @@
 //   QCOMPARE(qmtest::folderSnapshot(dir.path()), before);
 //
 // FileSizeLimit makes writes fail past a size in every file; onSmallDisk
-// gives a disk whose room the files share, as a nearly full disk does.
+// gives a disk whose room the files share, as a nearly full disk does;
+// asOtherUser runs a step as another user, who may not write where the
+// tests' user made things.
 
 #include <QByteArray>
 #include <QMap>
@@ -55,6 +57,20 @@ private:
 //   if (!message)
 //       QSKIP("no small file system can be mounted here");
 std::optional<QString> onSmallDisk(const std::function<QString(const QString& folder)>& body);
+
+// The user "nobody" of Debian: another user than the one who runs the tests.
+inline constexpr unsigned OTHER_USER = 65534;
+
+// `body` run in a child process as OTHER_USER, with its text given back as
+// onSmallDisk gives it: what another user's program meets in files and
+// folders this user made. No value when the tests do not run as root (the
+// user cannot be changed): the test then skips.
+std::optional<QString> asOtherUser(const std::function<QString()>& body);
+
+// Lets OTHER_USER write `file` but not the folder that holds it: the folder
+// and `top`, a folder above it, go to mode 0755, the file to 0666. False
+// when a mode cannot be set.
+bool writableFileInClosedFolder(const QString& top, const QString& file);
 
 // Fills the file system of `folder` (a file "filler" in it) until only
 // `room` bytes (a multiple of 4 KiB) are free. False when it cannot.

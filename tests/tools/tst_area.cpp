@@ -134,6 +134,7 @@ private Q_SLOTS:
     void southernPolygonGetsTheSouthernZone();
     void inputErrors_data();
     void inputErrors();
+    void heightsUpTo100km();
     void orthometricHeightFillsTheFields();
     void vertexTableIsReadOnly();
     void headerlessFileGetsDistinctColumns();
@@ -538,6 +539,18 @@ void TestArea::inputErrors_data()
     QTest::newRow("height with a decimal comma")
         << QStringLiteral("12,5") << true << 2
         << QStringLiteral("Input Ellipsoid Height 12,5: use a point as the decimal separator.");
+    // The tools' height reader: before, this tool read its own, took any
+    // number (1e9 m gave a ground area of 1,997,347,961.696 m² for a grid
+    // area of 79,752.880 m²) and called a height that did not read a
+    // coordinate that could not be converted.
+    const QString beyond = QStringLiteral(" m is beyond \u00b1100 km; type a height between -100000 and 100000 m.");
+    QTest::newRow("height just beyond 100 km") << QStringLiteral("100001") << true << 2
+                                               << "Input Ellipsoid Height 100001" + beyond;
+    QTest::newRow("height 1e9") << QStringLiteral("1e9") << true << 2 << "Input Ellipsoid Height 1e9" + beyond;
+    QTest::newRow("height at the centre of the Earth") << QStringLiteral("-6356752") << true << 2
+                                                       << "Input Ellipsoid Height -6356752" + beyond;
+    QTest::newRow("height not a number") << QStringLiteral("1e") << true << 2
+                                         << QStringLiteral("Input Ellipsoid Height cannot be empty or not a number.");
     QTest::newRow("no file") << QStringLiteral("0") << false << 2 << QStringLiteral("Please open the CSV file.");
     QTest::newRow("same columns") << QStringLiteral("0") << true << 1
                                   << QStringLiteral("The column of \"Northing/Latitude\" cannot be the same as column "
@@ -567,6 +580,25 @@ void TestArea::inputErrors()
     QVERIFY(!QApplication::overrideCursor());
 }
 
+void TestArea::heightsUpTo100km()
+{
+    // The limits themselves are taken, as in every tool: the ground lies
+    // 100 km above or below the ellipsoid, and so its area differs from the
+    // ellipsoidal one.
+    for (const QString& height : {QStringLiteral("100000"), QStringLiteral("-100000")}) {
+        Tool t;
+        t.utmSquare();
+        t.ellipsoidal(height);
+        t.dialog->pushButtonCompute->click();
+        QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+        QCOMPARE(t.dialog->areaSqm().size(), 3);
+        const double ground = t.dialog->lineEditArea0->text().toDouble();
+        const double ellipsoidal = t.dialog->lineEditArea1->text().toDouble();
+        QVERIFY2(height.startsWith(QLatin1Char('-')) ? ground < ellipsoidal : ground > ellipsoidal,
+                 qPrintable(t.dialog->lineEditArea0->text()));
+    }
+}
+
 void TestArea::orthometricHeightFillsTheFields()
 {
     // EGM96 at the square's centroid (99.9247 E, 13.5672 N):
@@ -585,6 +617,17 @@ void TestArea::orthometricHeightFillsTheFields()
     QCOMPARE(t.dialog->lineEditGeoidHeight->text().section(QLatin1Char('.'), 1).size(), 3);
     QCOMPARE(t.dialog->lineEditEllHeight->text().toDouble(), 100.0 + n);
     QVERIFY(std::abs(n - -32.755) < 0.0015);
+    // A height within ±100 km whose h (H + N) is not: refused, with the
+    // typed field and h. Before, the areas came for it without a word.
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("-99968"));
+    t.dialog->pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QVERIFY2(t.lastBoxText().startsWith(QStringLiteral("Input Orthometric Height -99968 m gives an ellipsoidal height "
+                                                       "of -100000.75")),
+             qPrintable(t.lastBoxText()));
+    QCOMPARE(t.dialog->lineEditEllHeight->text().toDouble(), 100.0 + n);
+    t.rec.clear();
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("100"));
     // The default model's grid is not shipped: the box names the file and
     // where another model is chosen.
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);

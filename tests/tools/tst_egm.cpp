@@ -591,13 +591,12 @@ void TestEgm::storeAndReceive()
     QCOMPARE(t.boxes().size(), 2);
     QVERIFY(!t.dialog->pointsBrowser()->isVisible());
 
-    // Empty latitude after the question: the warning, nothing stored.
+    // Empty latitude: the warning before any question, nothing stored.
     t.rec.clear();
     t.dialog->lineEditLat->setText(QStringLiteral("  "));
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->pushButtonStorePoint->click();
-    QCOMPARE(t.boxes().size(), 2);
-    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Input Error"));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Input Error"));
     QCOMPARE(storedPoints(t.dialog->dbFile()).size(), 1);
 
     // A dropped record of format 2 sets the format first, then the texts;

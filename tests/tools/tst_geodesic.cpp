@@ -333,13 +333,15 @@ void TestGeodesicDialog::storeEachPanel()
     QCOMPARE(question.title, QStringLiteral("Store point to Geo Database."));
     QCOMPARE(question.defaultButton, QMessageBox::No);
 
-    // No: nothing stored. An empty longitude: the warning, nothing stored.
+    // No: nothing stored. An empty longitude: the warning with no question
+    // before it, nothing stored.
     const int count = utmtest::query(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors"))[0][0].toInt();
     t.rec.messageAnswers.enqueue(QMessageBox::No);
     t.dialog->form.panel1.pushButtonStorePoint->click();
     t.panel(1).lineEditLong->setText(QStringLiteral("   "));
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    const qsizetype shown = t.boxes().size();
     t.dialog->form.panel1.pushButtonStorePoint->click();
+    QCOMPARE(t.boxes().size(), shown + 1);
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Input Error"));
     QCOMPARE(t.boxes().last().message.text, QStringLiteral("Latitude or Longitude cannot be empty."));
     QCOMPARE(utmtest::query(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors"))[0][0].toInt(), count);

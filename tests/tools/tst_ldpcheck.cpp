@@ -234,6 +234,24 @@ void TestLDPCheck::orthometricHeightOnAnotherDatum()
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     const QStringList r = t.results();
     QCOMPARE(r.mid(0, 2), (QStringList{"-27.192", "196.971"}));
+
+    // A height within ±100 km whose h is not (-99997 - 27.192298 + 24.163141
+    // m): Compute and Store refuse it alike, naming the typed field and h,
+    // Store before any question. Before, Compute gave the distortion for it.
+    t.dialog->lineEditOrthoHeight->setText(QStringLiteral("-99997"));
+    const int rowsBefore = t.ldpRows();
+    t.dialog->pushButtonCompute->click();
+    t.dialog->pushButtonStoreLDP->click();
+    const QList<RecordingInteraction::Call> boxes = t.boxes();
+    QCOMPARE(boxes.size(), 2);
+    for (const RecordingInteraction::Call& box : boxes) {
+        QCOMPARE(box.message.title, QStringLiteral("Error"));
+        QVERIFY2(box.message.text.contains(QStringLiteral("-99997 m gives an ellipsoidal height of -100000.029 m, "
+                                                          "beyond \u00b1100 km")),
+                 qPrintable(box.message.text));
+    }
+    QCOMPARE(t.ldpRows(), rowsBefore);
+    QCOMPARE(t.results().mid(2), QStringList(4, QString()));
 }
 
 void TestLDPCheck::parisDatumInGreenwichDegrees()
@@ -438,10 +456,11 @@ void TestLDPCheck::definitionBounds()
         QCOMPARE(t.ldpRows(), rowsBefore + 1);
         return;
     }
-    // Compute's box, Store's question and its box, both naming the field.
-    QCOMPARE(boxes.size(), 3);
+    // Compute's box and Store's, both naming the field; Store asks nothing
+    // before it refuses.
+    QCOMPARE(boxes.size(), 2);
     QVERIFY2(boxes[0].message.text.startsWith(message), qPrintable(boxes[0].message.text));
-    QVERIFY2(boxes[2].message.text.startsWith(message), qPrintable(boxes[2].message.text));
+    QVERIFY2(boxes[1].message.text.startsWith(message), qPrintable(boxes[1].message.text));
     QCOMPARE(t.results().mid(2), QStringList(4, QString()));
     QCOMPARE(t.ldpRows(), rowsBefore);
     QCOMPARE(edit->text(), text);
@@ -526,7 +545,10 @@ void TestLDPCheck::storesOnlyAUsableLDP()
     QCOMPARE(t.results(), resultsBefore);
 
     const QList<RecordingInteraction::Call> boxes = t.boxes();
-    QCOMPARE(boxes.first().message.title, QStringLiteral("Store Low Distortion Projection."));
+    QVERIFY(!boxes.isEmpty());
+    const bool asked = message.isEmpty() || message == QLatin1String("-");
+    QCOMPARE(boxes.first().message.title,
+             asked ? QStringLiteral("Store Low Distortion Projection.") : QStringLiteral("Error"));
     if (message.isEmpty()) {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(t.ldpRows(), rowsBefore + 1);
@@ -543,13 +565,13 @@ void TestLDPCheck::storesOnlyAUsableLDP()
         QCOMPARE(boxes.size(), 1);
         return;
     }
-    QCOMPARE(boxes.size(), 2);
-    QCOMPARE(boxes.last().message.title, QStringLiteral("Error"));
+    // Refused before any question (before, the user was asked first).
+    QCOMPARE(boxes.size(), 1);
     if (message != QLatin1String("*"))
         QVERIFY2(boxes.last().message.text.contains(message), qPrintable(boxes.last().message.text));
     // Compute's own message.
     t.dialog->pushButtonCompute->click();
-    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.boxes().size(), 2);
     QCOMPARE(t.boxes().last().message.text, boxes.last().message.text);
 }
 

@@ -384,6 +384,13 @@ void TestLDPDesignDialog::failuresSayWhyAndClearResults_data()
         << "13.75" << "100.5" << 1 << "12,5" << 0
         << QStringList{"Input Average orthometric height (H0) 12,5: use a point as the decimal separator."} << "lineEditOrthoHeight"
         << false;
+    // Within ±100 km as typed, beyond as h0 = H0 + N0 (N0 -31.625 there, see
+    // "Indian 1975, EGM96" above): before, K0 was computed from it and only
+    // Store refused it.
+    QTest::newRow("derived height beyond 100 km")
+        << "13.75" << "100.5" << 1 << "-99970" << 0
+        << QStringList{"Input Average orthometric height (H0) -99970 m gives an ellipsoidal height of -100001.6"}
+        << "" << false;
     // The default model's grid is not shipped.
     QTest::newRow("grid missing") << "13.75" << "100.5" << 1 << "10" << 2 << QStringList{"tgm2017.gtx"} << ""
                                   << true;
@@ -592,26 +599,27 @@ void TestLDPDesignDialog::storeAndDropBack()
 
 void TestLDPDesignDialog::storeRefusals()
 {
-    // No: nothing read, nothing stored.
+    // A point that can be stored is asked for; No: nothing stored.
     {
         Tool t;
         t.show();
         t.setCentre(QStringLiteral("P"), QStringLiteral("13.75"), QStringLiteral("100.5"));
+        t.dialog->comboBoxVertRef->setCurrentIndex(0);
+        t.dialog->lineEditEllHeight->setText(QStringLiteral("5"));
         t.rec.messageAnswers.enqueue(QMessageBox::No);
         t.dialog->pushButtonStorePoint->click();
-        QCOMPARE(t.rec.calls().size(), 1);
+        QCOMPARE(t.boxTexts(), (QStringList{QStringLiteral("Do you want to store geographic point coordinates to Geo "
+                                                           "Database ?")}));
         QVERIFY(storedPoints(t.pointsFile()).isEmpty());
     }
     // Orthometric case before any computation: h0 is empty; only the height
-    // message although the centre is unreadable too.
+    // message although the centre is unreadable too, and no question before
+    // it (before, the user was asked first, and Yes gave the refusal).
     {
         Tool t;
         t.show();
-        t.rec.messageAnswers.enqueue(QMessageBox::Yes);
         t.dialog->pushButtonStorePoint->click();
-        QCOMPARE(t.boxTexts(), (QStringList{QStringLiteral("Do you want to store geographic point coordinates to Geo "
-                                                           "Database ?"),
-                                            QStringLiteral("Input Representation ellipsoid height (h0) cannot be "
+        QCOMPARE(t.boxTexts(), (QStringList{QStringLiteral("Input Representation ellipsoid height (h0) cannot be "
                                                            "empty or not a number.")}));
         QVERIFY(storedPoints(t.pointsFile()).isEmpty());
     }
@@ -623,10 +631,9 @@ void TestLDPDesignDialog::storeRefusals()
         t.setCentre(QStringLiteral("P"), QStringLiteral("13.75"), QStringLiteral("100.5"));
         t.dialog->comboBoxVertRef->setCurrentIndex(0);
         t.dialog->lineEditEllHeight->setText(height);
-        t.rec.messageAnswers.enqueue(QMessageBox::Yes);
         t.dialog->pushButtonStorePoint->click();
-        QCOMPARE(t.boxTexts().size(), 2);
-        QCOMPARE(t.boxTexts()[1], QStringLiteral("Input Representation ellipsoid height (h0) %1 m is beyond \u00b1100 km; type a height "
+        QCOMPARE(t.boxTexts().size(), 1);
+        QCOMPARE(t.boxTexts()[0], QStringLiteral("Input Representation ellipsoid height (h0) %1 m is beyond \u00b1100 km; type a height "
                                                  "between -100000 and 100000 m.")
                                       .arg(height));
         QVERIFY(storedPoints(t.pointsFile()).isEmpty());

@@ -251,6 +251,15 @@ void TestPointScaleFactor::computeFailuresClearResults_data()
                                                "height between -100000 and 100000 m.";
     QTest::newRow("height 1e30") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "1e30" << 0
                                  << "Input Orthometric Height 1e30 m is beyond ±100 km";
+    // Within ±100 km as typed, beyond as h = H + N, with N -34.633 there:
+    //   echo 500000 1500000 | cs2cs -f %.9f EPSG:32647 EPSG:4326 -> 13.568451278 99
+    //   echo 99 13.568451278 0 0 | cct -d 4 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
+    //     +step +proj=longlat +ellps=WGS84 +step +proj=vgridshift +grids=egm96_15.gtx +inv -> -34.6328
+    // Before, the factors came for that height without a word.
+    QTest::newRow("derived height beyond 100 km") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
+                                                  << "-99966" << 0
+                                                  << "Input Orthometric Height -99966 m gives an ellipsoidal height of "
+                                                     "-100000.63";
     // Typed key by key, the comma once went and the factors came for 125 m.
     QTest::newRow("height with a decimal comma") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000"
                                                  << "12,5" << 0
@@ -470,22 +479,24 @@ void TestPointScaleFactor::storeRows()
     QCOMPARE(t.dialog->point().lineEditY->text(), QStringLiteral("70000.1234"));
 
     // Refused: No; a northing that does not read (the reader's message);
-    // an empty system list. Nothing more is stored.
+    // an empty system list; a name holding the record separator. The last
+    // three with no question before. Nothing more is stored.
     t.rec.clear();
     t.rec.messageAnswers.enqueue(QMessageBox::No);
     t.dialog->point().pushButtonStorePoint->click();
+    t.dialog->point().lineEditName->setText(QStringLiteral("a@#$b"));
+    t.dialog->point().pushButtonStorePoint->click();
     t.dialog->point().lineEditY->setText(QString());
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->point().pushButtonStorePoint->click();
     t.choose(QStringLiteral("ldp"), 6258, 0);
     t.dialog->point().lineEditY->setText(QStringLiteral("1"));
     t.dialog->point().lineEditX->setText(QStringLiteral("2"));
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->point().pushButtonStorePoint->click();
     const auto shown = t.boxes();
-    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[1].message.text, QStringLiteral("A point name cannot contain \"@#$\"."));
     QCOMPARE(shown[2].message.text, QStringLiteral("Input Northing cannot be empty or not a number."));
-    QCOMPARE(shown[4].message.text, QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
+    QCOMPARE(shown[3].message.text, QStringLiteral("No system is chosen (the system list is empty); nothing is stored."));
     QCOMPARE(sftest::storedRows(t.pointsFile()).size(), 1);
 }
 
@@ -518,12 +529,12 @@ void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack()
     t.show();
     t.choose(QStringLiteral("pcs"), 6326, 32647);
     t.type(0, QStringLiteral("P"), northing, QStringLiteral("500000"), vertRef, height);
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.dialog->point().pushButtonStorePoint->click();
+    // Refused before any question (before, the user was asked first).
     const auto shown = t.boxes();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[1].message.title, QStringLiteral("Error"));
-    QVERIFY2(shown[1].message.text.contains(error), qPrintable(shown[1].message.text));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
+    QVERIFY2(shown[0].message.text.contains(error), qPrintable(shown[0].message.text));
     QVERIFY(sftest::storedRows(t.pointsFile()).isEmpty());
 }
 

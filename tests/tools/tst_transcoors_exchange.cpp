@@ -241,7 +241,9 @@ void TestTransCoorsExchange::storeRefused_data()
     QTest::addColumn<qint64>("datum");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::addColumn<QString>("message"); // empty: no box after the question
+    // Empty: the question only; else the one box, with no question before
+    // it (before, the user was asked first, and Yes gave the refusal).
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     const QString input = QStringLiteral("Input Error");
     QTest::newRow("No") << "gcs" << qint64(6326) << "13.5" << QMessageBox::No << "" << "";
@@ -258,6 +260,8 @@ void TestTransCoorsExchange::storeRefused_data()
                                             << "Input Northing 1,5: use a point as the decimal separator." << "Error";
     QTest::newRow("northing 1e308") << "pcs" << qint64(6326) << "1e308" << QMessageBox::Yes
                                     << "has no geographic position" << "Error";
+    QTest::newRow("name with the record separator") << "gcs" << qint64(6326) << "13.5" << QMessageBox::Yes
+                                                    << "A point name cannot contain" << "Error";
 }
 
 void TestTransCoorsExchange::storeRefused()
@@ -274,13 +278,17 @@ void TestTransCoorsExchange::storeRefused()
     const TransformPanel& p = t.panel(0);
     (group == QStringLiteral("gcs") ? p.lineEditLat : p.lineEditN)->setText(first);
     (group == QStringLiteral("gcs") ? p.lineEditLong : p.lineEditE)->setText(QStringLiteral("100"));
+    if (QByteArray(QTest::currentDataTag()).startsWith("name"))
+        p.lineEditName->setText(QStringLiteral("a@#$b"));
     t.rec.messageAnswers.enqueue(answer);
     p.pushButtonStorePoint->click();
     const auto shown = transtest::boxes(t.rec);
-    QCOMPARE(shown.size(), message.isEmpty() ? 1 : 2);
-    if (!message.isEmpty()) {
-        QCOMPARE(shown[1].message.title, title);
-        QVERIFY2(shown[1].message.text.contains(message), qPrintable(shown[1].message.text));
+    QCOMPARE(shown.size(), 1);
+    if (message.isEmpty()) {
+        QCOMPARE(shown[0].message.title, QStringLiteral("Store point to Geo Database."));
+    } else {
+        QCOMPARE(shown[0].message.title, title);
+        QVERIFY2(shown[0].message.text.contains(message), qPrintable(shown[0].message.text));
     }
     QVERIFY(storedRows(t).isEmpty());
 }

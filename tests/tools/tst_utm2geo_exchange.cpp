@@ -240,14 +240,14 @@ void TestUtm2GeoExchange::storeAskedFirst()
 void TestUtm2GeoExchange::storeRefusesRecordSeparator()
 {
     // A name holding the record separator would split the point's drag
-    // record; it is refused when stored.
+    // record; it is refused when stored, before the question (before, the
+    // user was asked first, and Yes gave the refusal).
     Tool t(catalogue());
     t.show();
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     t.setGeo(QStringLiteral("a@#$b"), QStringLiteral("1"), QStringLiteral("2"));
     t.dialog->pushButtonStorePoint2->click();
-    QCOMPARE(utmtest::boxes(t.rec).size(), 2);
-    QCOMPARE(utmtest::boxes(t.rec)[1].message.title, QStringLiteral("Error"));
+    QCOMPARE(utmtest::boxes(t.rec).size(), 1);
+    QCOMPARE(utmtest::boxes(t.rec)[0].message.title, QStringLiteral("Error"));
     QVERIFY(storedRows(t).isEmpty());
     QVERIFY(!t.dialog->pointsBrowser()->isVisible());
 }

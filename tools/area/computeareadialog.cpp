@@ -18,6 +18,7 @@
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
+#include "widgets/inout.h"
 #include "widgets/interaction.h"
 #include "widgets/waitcursor.h"
 
@@ -573,12 +574,9 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
     if (heightText.isEmpty())
         throw HeightValueError(orthometric ? trArea("The Orthometric Height cannot be empty.")
                                            : trArea("The Ellipsoid Height cannot be empty."));
-    if (isDecimalCommaNumber(heightText))
-        throw HeightValueError(decimalCommaMessage(
-            orthometric ? trArea("Input Orthometric Height") : trArea("Input Ellipsoid Height"), heightText));
-    const std::optional<double> height = parseNumber(heightText);
-    if (!height || !std::isfinite(*height))
-        throw PolygonConversionError(trArea("The height \"%1\" is not a number.").arg(quotedText(heightText)));
+    // Read as every tool reads a height: a number within ±100 km.
+    const double height =
+        readInputHeightText(heightText, orthometric ? trArea("Orthometric Height") : trArea("Ellipsoid Height"));
     const QString fileName = lineEditFileName->text().trimmed();
     if (fileName.isEmpty())
         throw FileError(trArea("Please open the CSV file."));
@@ -593,7 +591,8 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
     in.angleFormat = comboBoxAngleFormat->currentIndex();
     in.rows = m_table->table();
     in.reference = orthometric ? PolygonHeightReference::Orthometric : PolygonHeightReference::Ellipsoidal;
-    in.height = *height;
+    in.height = height;
+    in.heightName = trArea("Orthometric Height");
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
     in.keepRings = keepRings;

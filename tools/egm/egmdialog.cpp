@@ -433,9 +433,8 @@ void EGMDialog::dropEvent(QDropEvent* e)
 void EGMDialog::storePointGeoToDatabase()
 {
     guarded([&] {
-        if (!confirmGeographicStore()
-            || !storeWgs84GeographicPoint(this, m_dbFile, lineEditName->text(), lineEditLat->text(),
-                                          lineEditLong->text(), comboBoxAngFormat->currentIndex()))
+        if (!storeWgs84GeographicPoint(this, m_dbFile, lineEditName->text(), lineEditLat->text(), lineEditLong->text(),
+                                       comboBoxAngFormat->currentIndex()))
             return;
         // A browser on screen lists the new row; a hidden one stays hidden.
         geoprojcoorsdb->refreshTableView();

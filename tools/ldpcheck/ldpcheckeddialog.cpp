@@ -638,6 +638,7 @@ LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPC
     in.height = in.reference == LDPHeightReference::Ellipsoidal
         ? readInputHeight(lineEditEllipHeight, fieldName(labelEllipHeight))
         : readInputHeight(lineEditOrthoHeight, fieldName(labelOrthoHeight));
+    in.heightName = fieldName(labelOrthoHeight);
     LDPCheckHeights heights;
     if (in.reference == LDPHeightReference::Orthometric) {
         in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
@@ -691,12 +692,6 @@ void LDPCheckedDialog::computeLowDistortionProjection()
 void LDPCheckedDialog::storeLDPToDatabase()
 {
     guarded([&] {
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store Low Distortion Projection."),
-            QStringLiteral("Do you want to store Low Distortion Projection definition to LDP Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
-            return;
         const LDPProjectionType type = currentProjection();
         const QVariant datum = currentDatum();
         // Only a definition that every tool listing it can use is stored:
@@ -721,6 +716,15 @@ void LDPCheckedDialog::storeLDPToDatabase()
         row.type = type;
         row.datumCode = datum.toLongLong();
         row.parameters = ldpParameterTriples(type, texts, format);
+        // Checked through and through before the question.
+        if (const std::optional<QString> why = unstorableLDP(row))
+            return showError(*why);
+        const auto answer = interaction().question(
+            nullptr, QStringLiteral("Store Low Distortion Projection."),
+            QStringLiteral("Do you want to store Low Distortion Projection definition to LDP Database ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
+        if (answer != QMessageBox::Yes)
+            return;
         const LDPStoreResult result = storeLDP(m_dbLDPUserFile, row);
         if (!result.stored)
             showError(result.message);
@@ -730,8 +734,6 @@ void LDPCheckedDialog::storeLDPToDatabase()
 void LDPCheckedDialog::storePointToDatabase()
 {
     guarded([&] {
-        if (!confirmGeographicStore())
-            return;
         GeoProjRecord point;
         point.PointName = lineEditPointName->text().trimmed();
         point.AngleFormat = comboBoxAngleFormat2->currentIndex();
@@ -758,8 +760,9 @@ void LDPCheckedDialog::storePointToDatabase()
             throw LookupError(QStringLiteral("The geographic system of datum %1 cannot be found; nothing is stored.")
                                   .arg(point.DatumCode));
         point.CRS = int(*crs);
-        const PointStoreResult result = storePoint(m_dbCoorsFile, point);
-        if (!result.stored)
+        // Checked through and through before the question.
+        const PointStoreResult result = askAndStorePoint(m_dbCoorsFile, point);
+        if (!result.stored && !result.message.isEmpty())
             showError(result.message);
     });
 }

@@ -397,6 +397,7 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
         input.lon = centre->lon;
         input.reference = orthometric ? LDPHeightReference::Orthometric : LDPHeightReference::Ellipsoidal;
         input.height = *height;
+        input.heightName = fieldName(labelOrthoHeight);
         input.geoidModel = model;
         input.geoids = &m_geoids;
 
@@ -438,8 +439,6 @@ void LDPDesignDialog::computeAxisScaleFactorK0()
 void LDPDesignDialog::storePointToDatabase()
 {
     guarded([&] {
-        if (!confirmGeographicStore())
-            return;
         const int format = comboBoxAngleFormat->currentIndex();
         // Read as Compute reads it: a height it refuses is never stored.
         const std::optional<double> height = readInputHeight(lineEditEllHeight, fieldName(labelEllHeight));
@@ -468,8 +467,9 @@ void LDPDesignDialog::storePointToDatabase()
         point.CRS = projection;
         point.DatumCode = datumCode;
         point.AngleFormat = format;
-        const PointStoreResult stored = storePoint(m_dbCoorsFile, point);
-        if (!stored.stored)
+        // Checked through and through before the question.
+        const PointStoreResult stored = askAndStorePoint(m_dbCoorsFile, point);
+        if (!stored.stored && !stored.message.isEmpty())
             showError(stored.message);
     });
 }

@@ -537,8 +537,6 @@ void TransformCoorsDialog::transformCoordinate(int source)
 void TransformCoorsDialog::storePoint(int index)
 {
     guarded([&] {
-        if (!confirmGeographicStore())
-            return;
         const TransformPanel& p = m_panels[index];
         const int group = p.comboBoxGroup->currentIndex();
         const QVariant datum = currentData(p.comboBoxDatum);
@@ -592,9 +590,11 @@ void TransformCoorsDialog::storePoint(int index)
             point.CRS = *system;
             point.AngleFormat = -1;
         }
-        const PointStoreResult result = qm::storePoint(m_dbCoorsFile, point);
+        // Checked through and through before the question.
+        const PointStoreResult result = askAndStorePoint(m_dbCoorsFile, point);
         if (!result.stored) {
-            showError(result.message);
+            if (!result.message.isEmpty())
+                showError(result.message);
             return;
         }
         geoprojcoorsdb->refreshTableView();

@@ -419,8 +419,7 @@ void UTM2GeoDialog::angleFormatIndexChanged(int index)
 // ---------------------------------------------------------------------------
 // Storing and receiving points
 
-bool UTM2GeoDialog::insertPoint(const QString& name, const QString& y, const QString& x, int pointGroup, int crs,
-                                int angleFormat)
+bool UTM2GeoDialog::insertGridPoint(const QString& name, const QString& y, const QString& x, int crs)
 {
     GeoProjRecord point;
     point.PointName = name;
@@ -428,12 +427,17 @@ bool UTM2GeoDialog::insertPoint(const QString& name, const QString& y, const QSt
     point.X = x;
     point.Height = QString(QLatin1String(""));
     point.VertRef = -1;
-    point.PointGroup = pointGroup;
+    point.PointGroup = int(PointType::Projected);
     point.CRS = crs;
     point.DatumCode = WGS84_DATUM_CODE;
-    point.AngleFormat = angleFormat;
-    const PointStoreResult result = storePoint(m_dbFile, point);
-    if (!result.stored)
+    point.AngleFormat = -1;
+    const PointStoreResult result = askAndStorePoint(m_dbFile, point, [] {
+        return interaction().question(nullptr, QStringLiteral("Store point to Geo Database."),
+                                      QStringLiteral("Do you want to store grid point coordinates to Geo Database ?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon)
+            == QMessageBox::Yes;
+    });
+    if (!result.stored && !result.message.isEmpty())
         showError(result.message);
     return result.stored;
 }
@@ -453,10 +457,8 @@ void UTM2GeoDialog::storePointGeoToDatabase()
         const QString lon = lineEditLong->text().trimmed();
         if (lat.isEmpty() || lon.isEmpty())
             return showError(QStringLiteral("Latitude or Longitude cannot be empty."), QStringLiteral("Input Error"));
-        const int format = comboBoxAngFormat->currentIndex();
-        storableGeographic(lat, lon, format);
-        if (!confirmGeographicStore()
-            || !storeWgs84GeographicPoint(this, m_dbFile, lineEditName2->text(), lat, lon, format))
+        if (!storeWgs84GeographicPoint(this, m_dbFile, lineEditName2->text(), lat, lon,
+                                       comboBoxAngFormat->currentIndex()))
             return;
         refreshPointsBrowser();
         geoprojcoorsdb->show();
@@ -487,13 +489,7 @@ void UTM2GeoDialog::storePointUTMToDatabase()
             gridToGeographicChecked(ProjObject::fromEpsg(crs), wgs84(), e, n,
                                     utmNorthingRange(crs > UTM_SOUTH_BASE_CODE));
         });
-        const auto answer = interaction().question(
-            nullptr, QStringLiteral("Store point to Geo Database."),
-            QStringLiteral("Do you want to store grid point coordinates to Geo Database ?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon);
-        if (answer != QMessageBox::Yes)
-            return;
-        if (!insertPoint(name, texts.y, texts.x, int(PointType::Projected), crs, -1))
+        if (!insertGridPoint(name, texts.y, texts.x, crs))
             return;
         refreshPointsBrowser();
     });

@@ -126,10 +126,11 @@ private:
     // a text does not read in that format or lies beyond its range.
     std::pair<double, double> convertAngToDeg(int fm_id, const QString& slat, const QString& slon) const;
     void computeG2U(const QString& name, double lat, double lon);
-    // Inserts one row; false (after the "Error %s:" line and an "Error" box)
-    // when the database refused it.
-    bool insertPoint(const QString& name, const QString& y, const QString& x, int pointGroup, int crs,
-                     int angleFormat);
+    // Inserts one WGS 84 / UTM grid point after the question "Store point to
+    // Geo Database." (askAndStorePoint: a name the store refuses is refused
+    // before it); false after No, or after an "Error" box when the point
+    // or the database refused it.
+    bool insertGridPoint(const QString& name, const QString& y, const QString& x, int crs);
     void refreshPointsBrowser();
     // The point fields of a side: name, northing and easting (grid), or
     // name, latitude and longitude. The side a conversion writes is

@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(pointCount(), 1);
     }
 
+    void folderThatCannotBeWrittenIsNamed()
+    {
+        // The file may be written, its folder may not: SQLite cannot make
+        // its journal and calls the database read-only. Before, that was
+        // all the user was told, of a file that is writable.
+        const QString folder = QFileInfo(m_db).absolutePath();
+        QVERIFY(qmtest::writableFileInClosedFolder(m_dir.path(), m_db));
+        const std::optional<QString> message = qmtest::asOtherUser([&] {
+            const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
+            return r.stored ? QStringLiteral("stored") : r.message;
+        });
+        if (!message)
+            QSKIP("another user's program needs the test to run as root");
+        QCOMPARE(*message, QStringLiteral("The point could not be stored in the Geo Database.\n%1: attempt to write a "
+                                          "readonly database: the folder %2 cannot be written, and a store writes its "
+                                          "journal file there; make the folder writable")
+                               .arg(m_db, folder));
+        QCOMPARE(pointCount(), 0);
+    }
+
     void damagedDatabaseStoresNothing_data()
     {
         QTest::addColumn<QString>("table");
