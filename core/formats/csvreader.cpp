@@ -2,6 +2,7 @@
 
 #include "core/base/diagnostics.h"
 #include "core/base/inputfile.h"
+#include "core/base/numbers.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -566,11 +567,18 @@ std::optional<qsizetype> scanDigits(QStringView s, qsizetype pos)
     return pos;
 }
 
+// A sign as the number readers take it: "+", or a minus as documents
+// write it (the minus sign, a hyphen or a dash).
+bool isSign(QChar c)
+{
+    return c == u'+' || isMinusSign(c.unicode());
+}
+
 // The longest real number starting at `pos`: sign, digits with an optional
 // point and exponent, or inf, infinity, nan. Returns the end.
 std::optional<qsizetype> scanReal(QStringView s, qsizetype pos)
 {
-    if (pos < s.size() && (s[pos] == u'+' || s[pos] == u'-'))
+    if (pos < s.size() && isSign(s[pos]))
         ++pos;
     for (const char* word : {"infinity", "inf", "nan"}) {
         const auto w = QLatin1StringView(word);
@@ -595,7 +603,7 @@ std::optional<qsizetype> scanReal(QStringView s, qsizetype pos)
         return std::nullopt;
     if (q < s.size() && (s[q] == u'e' || s[q] == u'E')) {
         qsizetype e = q + 1;
-        if (e < s.size() && (s[e] == u'+' || s[e] == u'-'))
+        if (e < s.size() && isSign(s[e]))
             ++e;
         if (auto d = scanDigits(s, e))
             q = *d;
@@ -629,7 +637,9 @@ bool readsAsAngle(QStringView cell)
     static const QRegularExpression angle(QStringLiteral(
         R"(^[+-]?\d+(?:\.\d+)?\s*(?:°|º|d|:|\s)\s*\d+(?:\.\d+)?\s*(?:'|′|m|:)?)"
         R"((?:\s*\d+(?:\.\d+)?\s*(?:"|″|''|s)?)?\s*[NSEWnsew]?$)"));
-    const QString s = trimmed(cell).toString();
+    QString s = trimmed(cell).toString();
+    if (!s.isEmpty() && isMinusSign(s[0].unicode()))
+        s[0] = u'-'; // a minus as documents write it
     return !s.isEmpty() && angle.match(s).hasMatch();
 }
 
@@ -664,7 +674,7 @@ bool readsAsNumber(QStringView cell)
     }
     // "j", "+j", "-j"
     qsizetype pos = 0;
-    if (s[pos] == u'+' || s[pos] == u'-')
+    if (isSign(s[pos]))
         ++pos;
     return pos + 1 == n && isImagUnit(s[pos]);
 }

@@ -412,6 +412,13 @@ void TestCsvReader::headerVote_data()
     QTest::newRow("names over DM") << u"Name;Lat;Long\nBM01;13°45.378'N;100°30.108'E\nBM02;13°46.02'N;100°31.1667'E\n"_qs
                                    << true;
     QTest::newRow("DM rows only") << u"BM01;13°45.378'N;100°30.108'E\nBM02;13°46.02'N;100°31.1667'E\n"_qs << false;
+    // A minus as documents write it signs a number or an angle as "-" does:
+    // taken for text, a first row shorter than the rest was voted a header
+    // and its point dropped.
+    QTest::newRow("numbers with the minus sign")
+        << u"\u221270.65,\u221233.45\n\u221270.651,\u221233.451\n\u221270.652,\u221233.452\n"_qs << false;
+    QTest::newRow("DMS with en dashes")
+        << u"\u201333°26'00\",\u201370°39'00\"\n\u201333°27'10.5\",\u201370°40'00.25\"\n"_qs << false;
 }
 
 void TestCsvReader::headerVote()
