@@ -4,9 +4,13 @@
 #include "core/base/diagnostics.h"
 #include "core/base/inputfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <variant>
 #include <sqlite3.h>
 
@@ -23,8 +27,31 @@ public:
         if (db)
             sqlite3_close(db);
     }
+
+    // From now on every statement waits for another program's lock, all of
+    // them together at most DATABASE_BUSY_TIMEOUT_MS: a store whose BEGIN
+    // waited for one program and whose COMMIT then waited for another
+    // waited twice as long.
+    void waitForLocks()
+    {
+        deadline.setRemainingTime(DATABASE_BUSY_TIMEOUT_MS);
+        sqlite3_busy_handler(db, &Connection::busy, this);
+    }
+
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
+
+private:
+    static int busy(void* self, int)
+    {
+        const qint64 left = static_cast<Connection*>(self)->deadline.remainingTime();
+        if (left <= 0)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 10)));
+        return 1;
+    }
+
+    QDeadlineTimer deadline;
 };
 
 bool bind(sqlite3_stmt* stmt, int pos, const QVariant& value)
@@ -216,7 +243,7 @@ std::optional<RowInsertError> insertRow(const UserDatabase& database, const char
     const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return report(database, c.db ? lastFailure(c.db) : Failure{QStringLiteral("out of memory")});
-    sqlite3_busy_timeout(c.db, DATABASE_BUSY_TIMEOUT_MS);
+    c.waitForLocks();
 
     // The write lock first, so that no other writer changes the file between
     // the check and the commit.
@@ -256,7 +283,7 @@ std::optional<QString> unusableDatabase(const UserDatabase& database)
     const QByteArray path = QFile::encodeName(database.file);
     if (sqlite3_open_v2(path.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return std::nullopt;
-    sqlite3_busy_timeout(c.db, DATABASE_BUSY_TIMEOUT_MS);
+    c.waitForLocks();
     if (const std::optional<Failure> failure = checkFile(c.db, database.tables))
         return unusableText(database, *failure);
     return std::nullopt;

@@ -9,7 +9,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QElapsedTimer>
 #include <cstdio>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono;
@@ -151,6 +154,52 @@ private slots:
         QVERIFY(qmtest::execSql(m_db, QStringLiteral("DROP TRIGGER full;")).isEmpty());
         QVERIFY(qm::storePoint(m_db, geographicPoint()).stored);
         QCOMPARE(pointCount(), 1);
+    }
+
+    void lockedTwiceWaitsOnce()
+    {
+        // Another program writes for 3 s, then reads for 8 s. The store's
+        // BEGIN waits for the writer, its COMMIT for the reader: the two
+        // waits share one allowance. Before, each had its own 5 s, and the
+        // store failed only after 8 s.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        std::fflush(nullptr);
+        const pid_t other = ::fork();
+        QVERIFY(other >= 0);
+        if (other == 0) {
+            ::close(ready[0]);
+            sqlite3* db = nullptr;
+            const bool held = sqlite3_open_v2(QFile::encodeName(m_db).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = held ? 'L' : 'F';
+            if (::write(ready[1], &answer, 1) != 1 || !held)
+                ::_exit(1);
+            ::usleep(3000000);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "BEGIN; SELECT count(*) FROM geoprojcoors;", nullptr, nullptr, nullptr);
+            ::usleep(8000000);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        const bool locked = ::read(ready[0], &answer, 1) == 1 && answer == 'L';
+        ::close(ready[0]);
+        QElapsedTimer waited;
+        waited.start();
+        const qm::PointStoreResult r = locked ? qm::storePoint(m_db, geographicPoint()) : qm::PointStoreResult{};
+        const qint64 ms = waited.elapsed();
+        ::kill(other, SIGKILL);
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        QVERIFY(locked);
+        QVERIFY2(!r.stored, qPrintable(r.message));
+        QVERIFY2(r.message.contains(QStringLiteral("database is locked")), qPrintable(r.message));
+        QVERIFY2(ms >= 4500 && ms < 6500, qPrintable(QString::number(ms)));
+        QCOMPARE(pointCount(), 0);
     }
 
     void folderThatCannotBeWrittenIsNamed()
