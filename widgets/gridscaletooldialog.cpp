@@ -330,6 +330,18 @@ void GridScaleToolDialog::storePoint(int index)
         const bool ellipsoidal = f.comboBoxVertRef->currentIndex() == 0;
         const QString height = storableHeight(
             f.lineEditHeight->text(), ellipsoidal ? QStringLiteral("Ellipsoidal Height") : QStringLiteral("Orthometric Height"));
+        if (!ellipsoidal) {
+            // An orthometric height that reads may still give an ellipsoidal
+            // height beyond the tools' range: Compute refuses that point, so
+            // it is not stored either. Without the geoid's grid the typed
+            // height, within range, is all there is to check.
+            const TypedGridPoint typed = readTypedPoint(index, QStringLiteral("Orthometric Height"));
+            try {
+                computeGridPointScale(readGridScaleSystem(), typed.easting, typed.northing, typed.height,
+                                      geoidFor(true));
+            } catch (const GeoidError&) {
+            }
+        }
         GeoProjRecord record;
         record.PointName = p.name;
         record.Y = formatFixed(p.northing, 4);

@@ -236,14 +236,18 @@ void TestLDPCheck::orthometricHeightOnAnotherDatum()
     QCOMPARE(r.mid(0, 2), (QStringList{"-27.192", "196.971"}));
 
     // A height within ±100 km whose h is not (-99997 - 27.192298 + 24.163141
-    // m): Compute and Store refuse it alike, naming the typed field and h,
-    // Store before any question. Before, Compute gave the distortion for it.
+    // m): Compute and both Stores refuse it alike, naming the typed field and
+    // h, the Stores before any question. Before, Compute gave the distortion
+    // for it, and Store point asked and stored the point.
     t.dialog->lineEditOrthoHeight->setText(QStringLiteral("-99997"));
     const int rowsBefore = t.ldpRows();
     t.dialog->pushButtonCompute->click();
     t.dialog->pushButtonStoreLDP->click();
+    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
+    t.dialog->pushButtonStorePoint->click();
     const QList<RecordingInteraction::Call> boxes = t.boxes();
-    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt(), 0);
     for (const RecordingInteraction::Call& box : boxes) {
         QCOMPARE(box.message.title, QStringLiteral("Error"));
         QVERIFY2(box.message.text.contains(QStringLiteral("-99997 m gives an ellipsoidal height of -100000.029 m, "

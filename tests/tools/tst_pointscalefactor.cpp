@@ -517,6 +517,10 @@ void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack_data()
     QTest::newRow("height -6400000") << "1500000" << 1 << "-6400000"
                                      << "Input Orthometric Height -6400000" + beyond;
     QTest::newRow("northing 1e308") << "1e308" << 0 << "10" << "has no geographic position";
+    // Within ±100 km as typed, beyond as h = H + N (N -34.6328 there, see
+    // computeFailuresClearResults): Compute refused it, Store kept it.
+    QTest::newRow("derived height beyond 100 km")
+        << "1500000" << 1 << "-99966" << "Input Orthometric Height -99966 m gives an ellipsoidal height of -100000.63";
 }
 
 void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack()

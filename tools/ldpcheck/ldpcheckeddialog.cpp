@@ -620,14 +620,9 @@ QList<QLineEdit*> LDPCheckedDialog::resultFields() const
     return fields;
 }
 
-LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPCheckHeights&)>& heightsKnown)
+LDPCheckHeights LDPCheckedDialog::checkPointHeights(const ResolvedDatum& resolved, const GeoPosition& point)
 {
-    const LDPProjectionType type = currentProjection();
-    const QVariant datum = currentDatum();
-    const GeoPosition point = readPointsCoors();
-    // The datum's catalogue facts, looked up once for both steps.
-    const ResolvedDatum resolved(m_dbCoorSysFile, datum);
-
+    const QVariant& datum = resolved.code();
     LDPCheckPointInput in;
     in.datumCode = datum;
     in.geoids = &m_geoids;
@@ -654,6 +649,17 @@ LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPC
     } else {
         heights = computeLDPCheckHeights(resolved, in);
     }
+    return heights;
+}
+
+LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPCheckHeights&)>& heightsKnown)
+{
+    const LDPProjectionType type = currentProjection();
+    const QVariant datum = currentDatum();
+    const GeoPosition point = readPointsCoors();
+    // The datum's catalogue facts, looked up once for both steps.
+    const ResolvedDatum resolved(m_dbCoorSysFile, datum);
+    const LDPCheckHeights heights = checkPointHeights(resolved, point);
     if (heightsKnown)
         heightsKnown(heights);
 
@@ -755,6 +761,16 @@ void LDPCheckedDialog::storePointToDatabase()
         point.Height = point.VertRef == 0
             ? storableHeight(lineEditEllipHeight->text(), fieldName(labelEllipHeight))
             : storableHeight(lineEditOrthoHeight->text(), fieldName(labelOrthoHeight));
+        if (point.VertRef != 0) {
+            // An orthometric height that reads may still give an ellipsoidal
+            // height beyond the tools' range: Compute refuses that point, so
+            // it is not stored either. Without the geoid's grid the typed
+            // height, within range, is all there is to check.
+            try {
+                checkPointHeights(ResolvedDatum(m_dbCoorSysFile, datum), readPointsCoors());
+            } catch (const GeoidError&) {
+            }
+        }
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);
         if (!crs)
             throw LookupError(QStringLiteral("The geographic system of datum %1 cannot be found; nothing is stored.")

@@ -195,6 +195,10 @@ private:
     // read. Throws the readers' errors naming the field, and the
     // computation's (PROJ refusing the definition or the point, a result
     // that is not finite, a missing geoid grid).
+    // The geoid and ellipsoidal heights of the check point as typed: throws
+    // the reader's message, GeoidError, or the refusal of a derived
+    // ellipsoidal height beyond the tools' range.
+    LDPCheckHeights checkPointHeights(const ResolvedDatum& resolved, const GeoPosition& point);
     LDPDistortion checkAtPoint(const std::function<void(const LDPCheckHeights&)>& heightsKnown = {});
     // The LDP grid point, combined factor, distortion and geoid height, and
     // the ellipsoidal height for orthometric input: emptied before a
