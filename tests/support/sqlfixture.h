@@ -18,6 +18,12 @@
 #include <QString>
 #include <QVariant>
 #include <sqlite3.h>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 namespace qmtest {
 
@@ -136,5 +142,56 @@ inline bool makeUnusableDatabase(const QString& file, const QString& kind)
         return execSql(file, kind).isEmpty();
     return makeNotRegularFile(file, kind);
 }
+
+// Another program at work on a database file: a child process that opens
+// it, runs `lock` (a statement that takes a lock), then for each step waits
+// its milliseconds and runs its statement. `locked` is false when the first
+// lock could not be taken. The child is ended when this goes.
+class OtherProgram {
+public:
+    OtherProgram(const QString& file, const char* lock, std::initializer_list<std::pair<int, const char*>> steps)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            sqlite3* db = nullptr;
+            const bool held = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(db, lock, nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = held ? 'L' : 'F';
+            if (::write(ready[1], &answer, 1) != 1 || !held)
+                ::_exit(1);
+            for (const auto& [ms, sql] : steps) {
+                ::usleep(useconds_t(ms) * 1000);
+                sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        locked = m_pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'L';
+        ::close(ready[0]);
+    }
+    ~OtherProgram()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool locked = false;
+
+private:
+    pid_t m_pid = -1;
+};
 
 } // namespace qmtest

@@ -775,34 +775,9 @@ void TestCatalogue::ldpReadWaitsForAnotherProgramsStore()
     const QString copy = m_mini.dir.filePath(QStringLiteral("locked.db"));
     QFile::remove(copy);
     QVERIFY(QFile::copy(m_mini.ldp, copy));
-    int ready[2];
-    QVERIFY(::pipe(ready) == 0);
-    std::fflush(nullptr);
-    const pid_t writer = ::fork();
-    QVERIFY(writer >= 0);
-    if (writer == 0) {
-        ::close(ready[0]);
-        sqlite3* db = nullptr;
-        const QByteArray name = QFile::encodeName(copy);
-        const bool held = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        const char answer = held ? 'L' : 'F';
-        if (::write(ready[1], &answer, 1) != 1 || !held)
-            ::_exit(1);
-        ::usleep(300000);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char answer = 0;
-    const bool locked = ::read(ready[0], &answer, 1) == 1 && answer == 'L';
-    ::close(ready[0]);
-    const std::optional<qint64> method = locked ? queryLDPCoordOptMethod(copy, 2) : std::nullopt;
-    int status = 0;
-    ::waitpid(writer, &status, 0);
-    QVERIFY(locked);
-    QCOMPARE(method, std::optional<qint64>(9812));
+    const qmtest::OtherProgram writer(copy, "BEGIN EXCLUSIVE", {{300, "COMMIT"}});
+    QVERIFY(writer.locked);
+    QCOMPARE(queryLDPCoordOptMethod(copy, 2), std::optional<qint64>(9812));
 }
 
 #include "tst_catalogue.moc"

@@ -11,8 +11,6 @@
 #include <QtTest>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono;
@@ -162,40 +160,14 @@ private slots:
         // BEGIN waits for the writer, its COMMIT for the reader: the two
         // waits share one allowance. Before, each had its own 5 s, and the
         // store failed only after 8 s.
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
-        std::fflush(nullptr);
-        const pid_t other = ::fork();
-        QVERIFY(other >= 0);
-        if (other == 0) {
-            ::close(ready[0]);
-            sqlite3* db = nullptr;
-            const bool held = sqlite3_open_v2(QFile::encodeName(m_db).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-                    == SQLITE_OK
-                && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            const char answer = held ? 'L' : 'F';
-            if (::write(ready[1], &answer, 1) != 1 || !held)
-                ::_exit(1);
-            ::usleep(3000000);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "BEGIN; SELECT count(*) FROM geoprojcoors;", nullptr, nullptr, nullptr);
-            ::usleep(8000000);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char answer = 0;
-        const bool locked = ::read(ready[0], &answer, 1) == 1 && answer == 'L';
-        ::close(ready[0]);
+        const qmtest::OtherProgram other(m_db, "BEGIN IMMEDIATE",
+                                         {{3000, "COMMIT"}, {0, "BEGIN; SELECT count(*) FROM geoprojcoors;"},
+                                          {8000, "COMMIT"}});
+        QVERIFY(other.locked);
         QElapsedTimer waited;
         waited.start();
-        const qm::PointStoreResult r = locked ? qm::storePoint(m_db, geographicPoint()) : qm::PointStoreResult{};
+        const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
         const qint64 ms = waited.elapsed();
-        ::kill(other, SIGKILL);
-        int status = 0;
-        ::waitpid(other, &status, 0);
-        QVERIFY(locked);
         QVERIFY2(!r.stored, qPrintable(r.message));
         QVERIFY2(r.message.contains(QStringLiteral("database is locked")), qPrintable(r.message));
         QVERIFY2(ms >= 4500 && ms < 6500, qPrintable(QString::number(ms)));
