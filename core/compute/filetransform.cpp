@@ -362,12 +362,10 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     // target's latitude and longitude, and the point is found from both
     // (factorPoint): the row's point on the target's latitude and longitude
     // and the grid point brought back through the target's own projection.
+    // A target with a seam (an oblique Mercator LDP whose initial line points
+    // west) checks every point so, on its own datum too: the grid point must
+    // come back to the row's point through the target's own inverse.
     m_sameGeographic = s.geographic.definition() == t.geographic.definition();
-    if (!m_sameGeographic) {
-        m_toTargetGeographic.emplace(s, SetCoordinates::Geographic, t, SetCoordinates::Geographic);
-        m_targetToOwn.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
-        m_targetRadius = t.ellipsoid ? t.ellipsoid->a : ELLIPSOID_WGS84.a;
-    }
     if (target.group == CrsGroup::LDP) {
         m_factors = PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, target.systemCode, target.datumCode);
     } else {
@@ -375,7 +373,14 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
             throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(target.datumCode)));
         m_factors = PreparedScaleDispatch::forSystem(dbCoorSysFile, target.systemCode, *t.ellipsoid);
     }
-    if (m_targetToOwn && m_factors->limitedToZone())
+    m_seam = m_factors->hasSeam();
+    if (!m_sameGeographic)
+        m_toTargetGeographic.emplace(s, SetCoordinates::Geographic, t, SetCoordinates::Geographic);
+    if (!m_sameGeographic || m_seam) {
+        m_targetToOwn.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
+        m_targetRadius = t.ellipsoid ? t.ellipsoid->a : ELLIPSOID_WGS84.a;
+    }
+    if (m_targetToOwn && (m_factors->limitedToZone() || m_seam))
         m_targetFromOwn.emplace(t, SetCoordinates::Geographic, t, SetCoordinates::Grid);
 }
 
@@ -395,12 +400,18 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
     row.y = out.y;
     if (m_targetGrid) {
         PlanePoint2D at = lonlat;
-        if (!m_sameGeographic) {
+        if (!m_sameGeographic || m_seam) {
             std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
             if (m_targetFromOwn)
                 ownRoundTrip = [this](PlanePoint2D p) { return m_targetToOwn->forward(m_targetFromOwn->forward(p)); };
-            at = factorPoint(m_toTargetGeographic->forward(lonlat), m_targetToOwn->forward(out), m_targetRadius,
-                             ownRoundTrip);
+            const PlanePoint2D point = m_sameGeographic ? lonlat : m_toTargetGeographic->forward(lonlat);
+            try {
+                at = factorPoint(point, m_targetToOwn->forward(out), m_targetRadius, ownRoundTrip,
+                                 m_seam ? obliqueSeamMessage : outsideTMRangeMessage);
+            } catch (const ProjError&) {
+                refuseOnSeam(m_factors, point);
+                throw;
+            }
         }
         row.scaleFactor = m_factors->scaleFactor(at.y, at.x);
         row.convergence = m_factors->convergence(at.y, at.x);

@@ -75,8 +75,24 @@ QString outsideTMRangeMessage(double lat, double lon)
         .arg(shortestFloatText(lat), shortestFloatText(lon));
 }
 
+QString obliqueSeamMessage(double lat, double lon)
+{
+    return QStringLiteral("Latitude %1, longitude %2 lies on a seam of the oblique Mercator target: its grid "
+                          "coordinates there are those of another point (with an azimuth of initial line of -90 or "
+                          "270 degrees PROJ has a seam along the meridian of the projection center). Use a point at "
+                          "least 0.0001 degrees of longitude away from that meridian.")
+        .arg(shortestFloatText(lat), shortestFloatText(lon));
+}
+
+void refuseOnSeam(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point)
+{
+    if (target && target->hasSeam())
+        throw ComputationError(obliqueSeamMessage(point.y, point.x));
+}
+
 PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
-                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip)
+                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip,
+                         QString (*refusal)(double lat, double lon))
 {
     const auto apart = [&](PlanePoint2D a, PlanePoint2D b) {
         return !(chordLength(radius, a.y, a.x, b.y, b.x) <= TM_ROUND_TRIP_TOLERANCE);
@@ -84,7 +100,7 @@ PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
     if (!apart(point, back))
         return point;
     if (ownRoundTrip && apart(point, ownRoundTrip(point)))
-        throw ComputationError(outsideTMRangeMessage(point.y, point.x));
+        throw ComputationError(refusal(point.y, point.x));
     return back;
 }
 
@@ -159,17 +175,25 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
     if (m_toTargetGrid) {
         const PlanePoint2D grid = m_toTargetGrid->get().forward(x, y);
         r.targetGrid = grid;
-        r.targetLonLat = m_targetToOwn->get().forward(grid);
+        const auto pointOnTarget = [&] { return m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start; };
+        try {
+            r.targetLonLat = m_targetToOwn->get().forward(grid);
+        } catch (const ProjError&) {
+            refuseOnSeam(m_targetDispatch->get(), pointOnTarget());
+            throw;
+        }
         // The factors are those of the point the grid coordinates are.
-        const PlanePoint2D point = m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start;
+        const PlanePoint2D point = pointOnTarget();
         const std::optional<PreparedScaleDispatch>& dispatch = m_targetDispatch->get();
         std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
-        if (dispatch && dispatch->limitedToZone())
+        const bool seam = dispatch && dispatch->hasSeam();
+        if (dispatch && (dispatch->limitedToZone() || seam))
             ownRoundTrip = [this](PlanePoint2D p) {
                 return m_targetToOwn->get().forward(m_targetFromOwn->get().forward(p));
             };
         const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
-        const PlanePoint2D at = factorPoint(point, r.targetLonLat, radius, ownRoundTrip);
+        const PlanePoint2D at =
+            factorPoint(point, r.targetLonLat, radius, ownRoundTrip, seam ? obliqueSeamMessage : outsideTMRangeMessage);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);
     } else {
         r.targetLonLat = m_geographicToGeographic->get().forward(start);

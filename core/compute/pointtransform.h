@@ -26,8 +26,12 @@
 // outsideTMRangeMessage) that its own projection does not bring back to
 // itself within 1 mm (TM_ROUND_TRIP_TOLERANCE): near the equator about a
 // quarter turn from the central meridian PROJ's grid point there is the image
-// of another point, thousands of kilometres away. A point whose grid point
-// lies beyond the usable range keeps its coordinates, without factors.
+// of another point, thousands of kilometres away. So does an oblique Mercator
+// LDP whose initial line points west (obliqueSeamMessage): with an azimuth of
+// -90 or 270 degrees PROJ gives a point within about 1e-5 degrees of the
+// meridian of the projection centre the coordinates of a point some 20,000 km
+// away. A point whose grid point lies beyond the usable range keeps its
+// coordinates, without factors.
 //
 // Factors: "pcs" uses the set's ellipsoid (the enlarged one on the scaled
 // datum, else the datum's), "ldp" the stored LDP; convergence in radians. A
@@ -92,6 +96,15 @@ GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, do
 // Why a point's Transverse Mercator coordinates are refused: (lat, lon) in
 // degrees on the target's datum.
 QString outsideTMRangeMessage(double lat, double lon);
+// Why a point's oblique Mercator coordinates are refused: the target's
+// projection does not bring its grid point back to it (a seam).
+QString obliqueSeamMessage(double lat, double lon);
+// Where a grid point of a target with a seam (PreparedScaleDispatch::hasSeam)
+// has no position through the target's own inverse (ProjError), the source
+// point `point` (on the target's latitude and longitude) lay on the seam:
+// throws ComputationError (obliqueSeamMessage). Otherwise returns, and the
+// caller passes the failure on.
+void refuseOnSeam(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point);
 
 // The (longitude, latitude) on a grid target's datum at which the factors of
 // a written grid point are taken. `point` is the source point on the
@@ -103,14 +116,15 @@ QString outsideTMRangeMessage(double lat, double lon);
 // operations for the grid and for the latitude and longitude (outside a
 // zone's area of use they lie metres to hundreds of metres apart), and the
 // factors are those of `back`, the point the grid coordinates are.
-// Where `ownRoundTrip` is given (a Transverse Mercator target: a position
-// to the grid and back through the target's projection alone) and the two
-// are not one point, that projection must bring `point` back to itself
-// within 1 mm; otherwise the grid point is the image of another point and
-// ComputationError (outsideTMRangeMessage at `point`) is thrown. `radius`:
-// the target's semi-major axis.
+// Where `ownRoundTrip` is given (a Transverse Mercator target or one with a
+// seam: a position to the grid and back through the target's projection
+// alone) and the two are not one point, that projection must bring `point`
+// back to itself within 1 mm; otherwise the grid point is the image of
+// another point and ComputationError (`refusal` at `point`) is thrown.
+// `radius`: the target's semi-major axis.
 PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
-                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip);
+                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip,
+                         QString (*refusal)(double lat, double lon) = outsideTMRangeMessage);
 
 // The word shown where a method has no formula.
 inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");

@@ -305,9 +305,12 @@ QString ellipsoidText(const EllipsoidParameters& eparams)
 }
 
 // Farther than this from where the points beside it put it, PROJ's image of
-// the centre lies across its seam (20,000 km away); nearer, the difference
-// is PROJ's rounding (millimetres at an azimuth of 90 degrees).
-constexpr double SEAM_DISTANCE = 1000.0;
+// the centre is not the point its neighbours converge to: across its seam
+// (20,000 km away) at an azimuth of -90 degrees, millimetres to centimetres
+// off at 90 degrees, where PROJ's value jumps within about 1e-6 degrees of
+// the centre's meridian. At every other azimuth the two agree to nanometres
+// and PROJ's own value is kept.
+constexpr double CENTRE_TOLERANCE = 1e-4;
 
 // The centre (latc, lonc) in the definition `projection` without false
 // origin; see hotineCentre.
@@ -341,7 +344,7 @@ PlanePoint2D hotineCentreOf(const QString& projection, const QString& ellipsoid,
     const PlanePoint2D near = midpoint(STEP);
     const PlanePoint2D far = midpoint(2.0 * STEP);
     const PlanePoint2D beside{(4.0 * near.x - far.x) / 3.0, (4.0 * near.y - far.y) / 3.0};
-    return std::hypot(beside.x - centre.x, beside.y - centre.y) <= SEAM_DISTANCE ? centre : beside;
+    return std::hypot(beside.x - centre.x, beside.y - centre.y) <= CENTRE_TOLERANCE ? centre : beside;
 }
 
 // The projection and the centre, azimuth, skew and scale factor of an

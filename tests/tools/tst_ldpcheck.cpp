@@ -784,20 +784,23 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool_data()
     QTest::addColumn<double>("e");
     QTest::addColumn<double>("n");
     QTest::addColumn<double>("k");
+    QTest::addColumn<QStringList>("centre"); // northing and easting shown at the exact centre
     // Easting, northing and k: tests/data/ldpcheck/distortion.txt (cs2cs of
     // the definition, k by finite differences of PROJ).
     QTest::newRow("azimuth 45") << QStringList{"14", "100.5", "1.00001", "100000", "50000", "45", "45"}
                                 << QStringList{"14.00000000", "100.50000000", "45.00000000", "45.00000000", "1.00001",
                                                "100000.0", "50000.0"}
                                 << QStringList{"14.016", "100.516"} << 101728.441518 << 51770.305940
-                                << 1.000009999952799;
+                                << 1.000009999952799 << QStringList{"50000.00000", "100000.00000"};
     // Due east with a skew of 30 degrees PROJ's own variant B put the centre
-    // 0.134 m from where it was typed, and the LDP was refused.
+    // 0.134 m from where it was typed, and the LDP was refused. The centre is
+    // where the points beside it put it; PROJ's value at the exact centre is
+    // 3.7 mm off that (distortion.txt).
     QTest::newRow("azimuth 90, skew 30") << QStringList{"13.5", "100.5", "1.00002", "50000", "10000", "90", "30"}
                                          << QStringList{"13.50000000", "100.50000000", "90.00000000", "30.00000000",
                                                         "1.00002", "50000.0", "10000.0"}
-                                         << QStringList{"13.62", "100.73"} << 50936.428218 << 38198.297113
-                                         << 1.000022183218355;
+                                         << QStringList{"13.62", "100.73"} << 50936.426378 << 38198.293926
+                                         << 1.000022183212990 << QStringList{"9999.99681", "49999.99816"};
 }
 
 void TestLDPCheck::variantBThroughStoreBrowserAndTool()
@@ -808,16 +811,17 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool()
     QFETCH(double, e);
     QFETCH(double, n);
     QFETCH(double, k);
+    QFETCH(QStringList, centre);
     Tool t;
     t.show();
     LDPCheckedDialog& d = *t.dialog;
     t.define(1, 6326, definition);
     d.lineEditName->setText(QStringLiteral("Bangkok OM"));
-    // The centre is where it is typed.
+    // The exact centre: where it is typed, or PROJ's value there.
     t.point(definition[0], definition[1], 0, QStringLiteral("0"));
     d.pushButtonCompute->click();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
-    QCOMPARE(t.results().mid(2, 2), (QStringList{shown[6] + QStringLiteral("0000"), shown[5] + QStringLiteral("0000")}));
+    QCOMPARE(t.results().mid(2, 2), centre);
     t.rec.messageAnswers.enqueue(QMessageBox::Yes);
     d.pushButtonStoreLDP->click();
     QCOMPARE(t.boxes().size(), 1);

@@ -59,6 +59,8 @@ private slots:
     void outputTexts();
     void failedRowsAreKeptAndReported();
     void farFromTheCentralMeridianIsNotTransformed();
+    void westwardObliqueMercatorSeam_data();
+    void westwardObliqueMercatorSeam();
     void factorsOfTheWrittenPoint_data();
     void factorsOfTheWrittenPoint();
     void noErrorLinesForEmptyUnitSlots();
@@ -577,6 +579,100 @@ void TestFileTransform::failedRowsAreKeptAndReported()
     QCOMPARE(failedRowsMessage(away), QStringLiteral("Row 3 could not be transformed: E 1, N 2 converts back to a grid "
                                                      "point 0.018 grid units away. Their cells read \"Not "
                                                      "transformed\"."));
+}
+
+void TestFileTransform::westwardObliqueMercatorSeam_data()
+{
+    // Two oblique Mercator LDPs on WGS 84 whose initial line points due west:
+    // a stored variant A (41, azimuth -90) and a variant B (42, azimuth 270).
+    // PROJ has a seam along the meridian of their centre, where a point gets
+    // the coordinates of a point some 20,000 km away: such a point is refused
+    // by the point and the file transformation; beside the seam the
+    // coordinates are those of the record's own definition.
+    //   E="+a=6378137.000000 +b=6356752.314245"
+    //   A="+proj=omerc +lat_0=40 +lonc=-105 +alpha=-90 +gamma=30 +k=1.0001 +x_0=1000 +y_0=2000 +no_uoff $E"
+    //   B: the false origin that puts the centre at E 50000, N 100000, where
+    //   the points 1e-4 and 2e-4 degrees east and west put it (midpoints m1,
+    //   m2; (4 m1 - m2) / 3 = -5003101.082360367 -8665625.270051001):
+    //     printf "19.9999 -35\n20.0001 -35\n19.9998 -35\n20.0002 -35\n" | cs2cs -f %.9f +proj=longlat $E
+    //     +to +proj=omerc +lat_0=-35 +lonc=20 +alpha=270 +gamma=30 +k=0.9999 +x_0=0 +y_0=0 +no_uoff $E
+    //   B="+proj=omerc +lat_0=-35 +lonc=20 +alpha=270 +gamma=30 +k=0.9999 +x_0=5053101.082360367
+    //     +y_0=8765625.270051001 +no_uoff $E"
+    //   echo "lon lat" | cs2cs -f %.6f +proj=longlat $E +to $A (or $B), and back with
+    //   cs2cs -f %.9f $A +to +proj=longlat $E: on the seam another point comes back
+    //   (-105 40.5 -> -4957842.896340 -8698019.793143 -> 74.791488168 -39.691174171;
+    //   20 -35.2 -> 10036988.258859 17442343.693823 -> -159.727515985 34.947622467).
+    QTest::addColumn<QString>("ldp");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::newRow("A, on the meridian near the centre") << "41" << -105.0 << 40.01 << true << 0.0 << 0.0;
+    QTest::newRow("A, on the meridian") << "41" << -105.0 << 40.5 << true << 0.0 << 0.0;
+    QTest::newRow("A, 1e-5 degrees west") << "41" << -105.00001 << 40.5 << false << 5056017.130017 << 8646494.552390;
+    QTest::newRow("A, 0.5 degrees east") << "41" << -104.5 << 40.2 << false << 5005979.077755 << 8626220.071760;
+    QTest::newRow("A, 0.5 degrees west") << "41" << -105.5 << 39.6 << false << 4991042.837181 << 8733601.031997;
+    QTest::newRow("B, the centre") << "42" << 20.0 << -35.0 << true << 0.0 << 0.0;
+    QTest::newRow("B, on the meridian") << "42" << 20.0 << -35.2 << true << 0.0 << 0.0;
+    QTest::newRow("B, 1e-5 degrees east") << "42" << 20.00001 << -35.2 << false << 30785.638854 << 111092.365145;
+    QTest::newRow("B, 1e-5 degrees west") << "42" << 19.99999 << -35.2 << false << 30786.549423 << 111093.942298;
+    QTest::newRow("B, 0.5 degrees east") << "42" << 20.5 << -35.1 << false << 17502.439986 << 66126.830378;
+    QTest::newRow("B, 0.5 degrees west") << "42" << 19.5 << -35.3 << false << 43816.647395 << 156077.371993;
+}
+
+void TestFileTransform::westwardObliqueMercatorSeam()
+{
+    QFETCH(QString, ldp);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    QFETCH(bool, refused);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    const QString columns = QStringLiteral(
+        "ID, Name, Description, PROJECTION, DATUM_CODE, COORD_OP_METHOD_CODE, PARAMETER_CODE_1, PARAMETER_VALUE_1, "
+        "PARAMETER_UOM_1, PARAMETER_CODE_2, PARAMETER_VALUE_2, PARAMETER_UOM_2, PARAMETER_CODE_3, PARAMETER_VALUE_3, "
+        "PARAMETER_UOM_3, PARAMETER_CODE_4, PARAMETER_VALUE_4, PARAMETER_UOM_4, PARAMETER_CODE_5, PARAMETER_VALUE_5, "
+        "PARAMETER_UOM_5, PARAMETER_CODE_6, PARAMETER_VALUE_6, PARAMETER_UOM_6, PARAMETER_CODE_7, PARAMETER_VALUE_7, "
+        "PARAMETER_UOM_7");
+    QCOMPARE(qmtest::execSql(m_ldp, QStringLiteral(
+        "INSERT OR REPLACE INTO lowdistortionprojection (%1) VALUES "
+        "(41, 'Due west A', '', 1, 6326, 9812, 8806, 1000.0, 9001, 8807, 2000.0, 9001, 8811, 40.0, 10000, 8812, "
+        "-105.0, 10000, 8813, -90.0, 10000, 8814, 30.0, 10000, 8815, 1.0001, 9201), "
+        "(42, 'Due west B', '', 1, 6326, 9815, 8811, -35.0, 10000, 8812, 20.0, 10000, 8813, 270.0, 10000, 8814, "
+        "30.0, 10000, 8815, 0.9999, 9201, 8816, 50000.0, 9001, 8817, 100000.0, 9001);").arg(columns)),
+             QString());
+    const SystemChoice source = choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"));
+    const SystemChoice target = choiceOf(QStringLiteral("ldp"), QStringLiteral("6326"), ldp);
+    const QString seam = QStringLiteral("lies on a seam of the oblique Mercator target");
+
+    // The point transformation.
+    const PanelSystem from{source, buildProjectionSet(m_catalogue, m_ldp, source)};
+    const PanelSystem to{target, buildProjectionSet(m_catalogue, m_ldp, target)};
+    try {
+        const PointTransformResult got = transformPanelPoint(m_catalogue, m_ldp, from, to, lon, lat);
+        QVERIFY2(!refused, qPrintable(QStringLiteral("transformed to %1 %2").arg(got.targetGrid->x, 0, 'f', 6)
+                                          .arg(got.targetGrid->y, 0, 'f', 6)));
+        QVERIFY(got.targetGrid);
+        QVERIFY2(std::hypot(got.targetGrid->x - e, got.targetGrid->y - n) < 0.001,
+                 qPrintable(QStringLiteral("%1 %2").arg(got.targetGrid->x, 0, 'f', 6).arg(got.targetGrid->y, 0, 'f', 6)));
+    } catch (const ComputationError& error) {
+        QVERIFY2(refused && error.message().contains(seam), qPrintable(error.message()));
+    }
+
+    // The file transformation: the row is marked, with the same reason.
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const auto result = transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), lat, lon}});
+    QVERIFY(result);
+    if (refused) {
+        QCOMPARE(result->failedRows, QList<int>{1});
+        QVERIFY2(result->firstFailure.contains(seam), qPrintable(result->firstFailure));
+        QCOMPARE(outputText(result->rows[0], OutputKey::Easting, true, 0, OutputDecimals()), ft::NOT_TRANSFORMED);
+    } else {
+        QVERIFY2(result->failedRows.isEmpty(), qPrintable(result->firstFailure));
+        QVERIFY2(std::hypot(result->rows[0].x - e, result->rows[0].y - n) < 0.001,
+                 qPrintable(QStringLiteral("%1 %2").arg(result->rows[0].x, 0, 'f', 6).arg(result->rows[0].y, 0, 'f', 6)));
+    }
 }
 
 void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void utm47MatchesCs2cs();
 
     void ldpTexts();
+    void ldpObliqueCentreEastWestSymmetry_data();
+    void ldpObliqueCentreEastWestSymmetry();
     void ldpScaleFactorKeepsEveryDigit_data();
     void ldpScaleFactorKeepsEveryDigit();
     void ldpFailures();
@@ -300,6 +302,41 @@ void TestProjDefs::ldpTexts()
                                                       : ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0});
         QVERIFY(proj_is_crs(createProj4sLDP(method, e, p).get()));
     }
+}
+
+// Points the same step east and west of the projection centre on its
+// parallel lie the same distance from the easting and northing typed for the
+// centre, whatever the azimuth: the grid is not shifted. At an azimuth of 90
+// degrees PROJ's value at the exact centre is millimetres off the value its
+// neighbours converge to (7.4 mm here with that value as the centre, where
+// the other azimuths agree to 1 um).
+void TestProjDefs::ldpObliqueCentreEastWestSymmetry_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("step");
+    for (double azimuth : {90.0, -270.0, 60.0, 89.9999}) {
+        for (double step : {0.01, 0.1})
+            QTest::addRow("azimuth %g, %g degrees", azimuth, step) << azimuth << step;
+    }
+}
+
+void TestProjDefs::ldpObliqueCentreEastWestSymmetry()
+{
+    QFETCH(double, azimuth);
+    QFETCH(double, step);
+    const EllipsoidParameters e = wgs84Ellipsoid();
+    const ProjObject ldp =
+        createProj4sLDP(9815, e, ProjectionParameters({13.5, 100.5, azimuth, 30.0, 1.00002, 50000.0, 10000.0}));
+    const ProjObject lonlat =
+        ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+    const auto fromCentre = [&](double lon) {
+        const XY p = transform(lonlat, ldp, lon, 13.5);
+        return std::hypot(p.x - 50000.0, p.y - 10000.0);
+    };
+    const double west = fromCentre(100.5 - step), east = fromCentre(100.5 + step);
+    QVERIFY2(std::abs(west - east) < 1e-5, qPrintable(QStringLiteral("%1 m west, %2 m east")
+                                                          .arg(west, 0, 'f', 6)
+                                                          .arg(east, 0, 'f', 6)));
 }
 
 void TestProjDefs::ldpScaleFactorKeepsEveryDigit_data()

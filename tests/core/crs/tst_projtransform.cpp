@@ -235,6 +235,13 @@ void TestProjTransform::hotineVariantBFromA_data()
     QTest::newRow("azimuth -90, PROJ's seam") << QList<double>{1000, 2000, 14, 100.5, -90, -90, 1.00001}
                                               << -9988176.503034778 << 2000.0 << 100.8 << 14.2
                                               << -9955794.020106010 << 24148.817050746;
+    // At an azimuth of 90 degrees PROJ's value at the exact centre (E
+    // 4995503.481540560, N 8652733.788607897) is 3.7 mm off where its
+    // neighbours put the centre; Ec, Nc come from the midpoints as above:
+    //   printf "100.4999 13.5\n100.5001 13.5\n100.4998 13.5\n100.5002 13.5\n" | cs2cs -f %.9f +proj=longlat $E +to $A
+    QTest::newRow("azimuth 90, PROJ's value at the centre")
+        << QList<double>{1000, 2000, 13.5, 100.5, 90, 30, 1.00002} << 4995503.483380671 << 8652733.791795064 << 100.73
+        << 13.62 << 4996439.909758735 << 8680932.085721204;
 }
 
 void TestProjTransform::hotineVariantBFromA()

@@ -38,11 +38,20 @@ definition() { # type a b params...
     # Hotine variant B: the easting and northing of the projection centre,
     # as variant A (no_uoff) with the false origin that puts the centre there
     # (PROJ's own variant B puts it 0.13 m off at an azimuth of 90 degrees).
+    # The centre is where the midpoints of the points 1e-4 and 2e-4 degrees
+    # east and west of it on its parallel converge (Richardson: (4 m1 - m2)
+    # / 3): at an azimuth of 90 degrees PROJ's value at the exact centre is
+    # millimetres off the value its neighbours converge to.
     OM)
         local c
-        c=$(echo "$2 $1" | cs2cs -f %.10f +proj=longlat +a=$a +b=$b +no_defs +to +proj=omerc +lat_0=$1 +lonc=$2 \
-            +alpha=$3 +gamma=$4 +k=$5 +x_0=0 +y_0=0 +no_uoff +a=$a +b=$b +units=m +no_defs |
-            awk -v e="$6" -v n="$7" '{printf "x_0=%.10f y_0=%.10f", e - $1, n - $2}')
+        c=$(for d in -0.0002 -0.0001 0.0001 0.0002; do
+                awk -v l="$2" -v d=$d -v p="$1" 'BEGIN {printf "%.10f %s\n", l + d, p}'
+            done | cs2cs -f %.10f +proj=longlat +a=$a +b=$b +no_defs +to +proj=omerc +lat_0=$1 +lonc=$2 \
+                +alpha=$3 +gamma=$4 +k=$5 +x_0=0 +y_0=0 +no_uoff +a=$a +b=$b +units=m +no_defs |
+            awk -v e="$6" -v n="$7" '{x[NR] = $1; y[NR] = $2} END {
+                cx = (4 * (x[2] + x[3]) / 2 - (x[1] + x[4]) / 2) / 3
+                cy = (4 * (y[2] + y[3]) / 2 - (y[1] + y[4]) / 2) / 3
+                printf "x_0=%.10f y_0=%.10f", e - cx, n - cy}')
         echo "proj=omerc lat_0=$1 lonc=$2 alpha=$3 gamma=$4 k=$5 $c no_uoff a=$a b=$b units=m no_defs type=crs" ;;
     esac
 }
