@@ -156,14 +156,13 @@ private slots:
 
     void lockedTwiceWaitsOnce()
     {
-        // Another program writes for 3 s, then reads for 8 s. The store's
+        // One program reads for 9 s, another writes for 3 s. The store's
         // BEGIN waits for the writer, its COMMIT for the reader: the two
         // waits share one allowance. Before, each had its own 5 s, and the
         // store failed only after 8 s.
-        const qmtest::OtherProgram other(m_db, "BEGIN IMMEDIATE",
-                                         {{3000, "COMMIT"}, {0, "BEGIN; SELECT count(*) FROM geoprojcoors;"},
-                                          {8000, "COMMIT"}});
-        QVERIFY(other.locked);
+        const qmtest::OtherProgram reader(m_db, "BEGIN; SELECT count(*) FROM geoprojcoors;", {{9000, "COMMIT"}});
+        const qmtest::OtherProgram writer(m_db, "BEGIN IMMEDIATE", {{3000, "COMMIT"}});
+        QVERIFY(reader.locked && writer.locked);
         QElapsedTimer waited;
         waited.start();
         const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
