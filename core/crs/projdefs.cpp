@@ -2,7 +2,6 @@
 
 #include "core/base/constants.h"
 #include "core/base/numbers.h"
-#include "core/geodesy/scalefactors.h"
 
 #include <QHash>
 #include <cmath>
@@ -393,7 +392,12 @@ HotineSetUp setUpHotine(const EllipsoidParameters& ellipsoid, const HotineDefini
     HotineSetUp s{d, std::nullopt, std::nullopt, ellipsoidText(ellipsoid)};
     const QString projection = hotineText(d);
     try {
-        s.closed.emplace(ellipsoidValues(ellipsoid), d);
+        // The ellipsoid as the definition writes it, so that the closed form
+        // and PROJ project on the same one.
+        const double a = formatFixed(ellipsoid.a, 6).toDouble();
+        const double f = (a - formatFixed(ellipsoid.b, 6).toDouble()) / a;
+        const double values[5] = {a, a * (1.0 - f), f, std::sqrt(f * (2.0 - f)), 0.0};
+        s.closed.emplace(values, d);
     } catch (const ComputationError& e) {
         throw hotineRefusal(d, e.message() + QStringLiteral("."));
     }
