@@ -374,7 +374,7 @@ ProjError hotineRefusal(const HotineDefinition& d, const QString& reason)
 {
     const QString ldp = QStringLiteral("The oblique Mercator LDP with its centre at latitude %1, longitude %2 and an "
                                        "azimuth of initial line of %3 degrees")
-                            .arg(shortestFloatText(d.latc), shortestFloatText(d.lonc), shortestFloatText(d.azimuth));
+                            .arg(shortestText(d.latc), shortestText(d.lonc), shortestText(d.azimuth));
     return ProjError(QStringLiteral("%1 cannot be built: %2").arg(ldp, reason));
 }
 

@@ -82,7 +82,7 @@ void requireGridRoundTrip(double easting, double northing, PlanePoint2D back, do
                                    "projection holds only to %3 grid units there (its result converts back to a "
                                    "grid point that far away).")
                         .arg(messageGridPoint(easting, northing), messageNumberText(tolerance, 3),
-                             messageNumberText(distance, 3)));
+                             messageNumberText(distance, 6)));
 }
 
 QString obliqueRoundTripMessage(double lat, double lon)
