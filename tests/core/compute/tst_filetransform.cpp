@@ -61,6 +61,7 @@ private slots:
     void farFromTheCentralMeridianIsNotTransformed();
     void westwardObliqueMercatorSeam_data();
     void westwardObliqueMercatorSeam();
+    void inverseThatHoldsOnlyToCentimetres();
     void factorsOfTheWrittenPoint_data();
     void factorsOfTheWrittenPoint();
     void noErrorLinesForEmptyUnitSlots();
@@ -677,6 +678,36 @@ void TestFileTransform::westwardObliqueMercatorSeam()
         QVERIFY2(std::hypot(result->rows[0].x - e, result->rows[0].y - n) < 0.001,
                  qPrintable(QStringLiteral("%1 %2").arg(result->rows[0].x, 0, 'f', 6).arg(result->rows[0].y, 0, 'f', 6)));
     }
+}
+
+void TestFileTransform::inverseThatHoldsOnlyToCentimetres()
+{
+    // 89.999N 179.999E (WGS 84) into GDA94 / Geoscience Australia Lambert
+    // (3112): its grid point lies 2.9e9 m from the origin, where PROJ's
+    // inverse brings it back only to 18 mm (cs2cs takes it there and back).
+    // Where the tools take the factors from that inverse it is refused, and
+    // the words say that, not that the point has no position.
+    const SystemChoice source = choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"));
+    const SystemChoice target = choiceOf(QStringLiteral("pcs"), QStringLiteral("6283"), QStringLiteral("3112"));
+    const PanelSystem from{source, buildProjectionSet(m_catalogue, m_ldp, source)};
+    const PanelSystem to{target, buildProjectionSet(m_catalogue, m_ldp, target)};
+    const auto saysWhy = [](const QString& text) {
+        return text.contains(QStringLiteral("cannot be converted within 0.001 grid units: the inverse projection "
+                                            "holds only to 0.01"))
+            && !text.contains(QStringLiteral("has no geographic position"));
+    };
+    QString pointWords;
+    try {
+        transformPanelPoint(m_catalogue, m_ldp, from, to, 179.999, 89.999);
+    } catch (const Error& e) {
+        pointWords = e.message();
+    }
+    QVERIFY2(saysWhy(pointWords), qPrintable(pointWords));
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const auto result = transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), 89.999, 179.999}});
+    QVERIFY(result);
+    QCOMPARE(result->failedRows, QList<int>{1});
+    QVERIFY2(saysWhy(result->firstFailure), qPrintable(result->firstFailure));
 }
 
 void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()

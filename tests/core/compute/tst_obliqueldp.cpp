@@ -14,12 +14,19 @@
 #include "core/compute/ldpdistortion.h"
 #include "core/compute/pointtransform.h"
 #include "core/crs/projdefs.h"
+#include "core/crs/projtransform.h"
+#include "core/crs/resolveddatum.h"
+#include "core/crs/systempath.h"
+#include "core/base/numbers.h"
+#include "core/geodesy/obliquemercator.h"
+#include "core/geodesy/scalefactors.h"
 #include "ldpdb_fixture.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <random>
 
 using namespace qm;
 
@@ -113,6 +120,8 @@ private slots:
     void initTestCase();
     void pointsOfTheExactProjection_data();
     void pointsOfTheExactProjection();
+    void projKeptWhereItIsExact();
+    void everyAzimuthNearEastAndWest();
 
 private:
     QTemporaryDir m_dir;
@@ -192,6 +201,124 @@ void TestObliqueLDP::pointsOfTheExactProjection()
                      && std::abs(std::remainder(ll.x - p.lon, 360.0)) < 1e-8 / std::cos(p.lat * M_PI / 180),
                  qPrintable(QStringLiteral("%1 %2").arg(ll.y, 0, 'f', 10).arg(ll.x, 0, 'f', 10)));
     }
+}
+
+namespace {
+
+// PROJ's own image of the centre of a variant B LDP, without false origin.
+PlanePoint2D projCentre(const EllipsoidParameters& e, const QList<double>& p)
+{
+    const QString ellipsoid = QStringLiteral("+a=6378137.000000 +b=6356752.314245 +units=m +no_defs");
+    const ProjObject lonlat = ProjObject::fromDefinition(QStringLiteral("+proj=longlat ") + ellipsoid);
+    const ProjObject grid = ProjObject::fromDefinition(
+        QStringLiteral("+proj=omerc +lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=0 +y_0=0 +no_uoff ")
+            .arg(p[0], 0, 'f', 15)
+            .arg(p[1], 0, 'f', 15)
+            .arg(p[2], 0, 'f', 15)
+            .arg(p[3], 0, 'f', 15)
+            .arg(p[4], 0, 'g', 17)
+        + ellipsoid);
+    (void)e;
+    return transformChecked(lonlat, grid, p[1], p[0]);
+}
+
+EllipsoidParameters wgs84()
+{
+    const double a = 6378137.0, f = 1 / 298.257223563;
+    return EllipsoidParameters{a, a * (1 - f), f, std::sqrt(f * (2 - f)), 0.0};
+}
+
+} // namespace
+
+void TestObliqueLDP::projKeptWhereItIsExact()
+{
+    // Away from due east and west the false origin of a variant B LDP is
+    // PROJ's image of its centre as before, and its points are PROJ's (to
+    // 1 um, where the closed form takes PROJ's place for the meridian at
+    // which PROJ's forward changes formula): a stored LDP gives the
+    // coordinates it gave. 300 LDPs of every azimuth and skew at
+    // least 0.5 degrees from east and west, latitudes to 80 degrees.
+    std::mt19937_64 random(66);
+    std::uniform_real_distribution<double> lat(-80, 80), lon(-180, 180), angle(-360, 360), k(0.9996, 1.0004);
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        QList<double> p{lat(random), lon(random), angle(random), angle(random), k(random), 500000, 200000};
+        if (std::abs(std::cos(p[2] * M_PI / 180)) < std::sin(0.5 * M_PI / 180)
+            || std::abs(std::sin(p[2] * M_PI / 180)) < 1e-3)
+            continue;
+        ProjectionParameters params;
+        for (double v : p)
+            params.append(v);
+        const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
+        const PlanePoint2D c = projCentre(wgs84(), p);
+        if (grid.closedForm) {
+            // Where PROJ's forward changes formula within reach of the centre
+            // the closed form projects; elsewhere it gives PROJ's points.
+            const HotineProjection h(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
+            const ProjObject lonlat = ProjObject::fromDefinition(
+                QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+            for (double d : {0.01, 0.1, 0.5}) {
+                for (PlanePoint2D at : {PlanePoint2D{p[1] + d, p[0]}, PlanePoint2D{p[1] - d, p[0]},
+                                        PlanePoint2D{p[1], p[0] + d}, PlanePoint2D{p[1], p[0] - d}}) {
+                    if (std::abs(std::remainder(at.x - h.quarterTurnMeridian(at.x), 360.0)) < 1e-4)
+                        continue;
+                    const PlanePoint2D a = *grid.closedForm->toGrid(at);
+                    const PlanePoint2D b = transformChecked(lonlat, grid.definition, at.x, at.y);
+                    QVERIFY2(std::hypot(a.x - b.x, a.y - b.y) < 1e-6, qPrintable(grid.definition.definition()));
+                }
+            }
+        }
+        QVERIFY2(grid.definition.definition().contains(
+                     QStringLiteral("+x_0=%1 +y_0=%2 ").arg(shortestFloatText(500000 - c.x), shortestFloatText(200000 - c.y))),
+                 qPrintable(grid.definition.definition()));
+        ++kept;
+    }
+    QVERIFY(kept > 250);
+}
+
+void TestObliqueLDP::everyAzimuthNearEastAndWest()
+{
+    // Every azimuth from 1e-9 to 1 degree off due east and west (both
+    // ways, 90, -90, 270, -270), skews equal to it and 30, at latitudes of
+    // 5 to 80 degrees north and south: the LDP is built, its centre checks
+    // at its typed easting and northing within 1 mm, and a point 10 km east
+    // of it comes back to itself through the grid within 1 mm.
+    const QString catalogue = qmtest::builtCatalogue();
+    const ResolvedDatum datum(catalogue, QVariant(6326));
+    int built = 0;
+    for (double base : {90.0, -90.0, 270.0, -270.0}) {
+        for (double off : {0.0, 1e-9, -1e-9, 1e-7, -1e-7, 2.5e-6, -2.5e-6, 1e-5, -1e-5, 1e-4, -1e-4, 2e-4, -2e-4,
+                           1e-3, -1e-3, 0.01, -0.01, 1.0, -1.0}) {
+            for (double latc : {5.0, 33.3, 52.0, 75.0, 80.0, -12.5, -45.0, -75.0}) {
+                for (bool equalSkew : {true, false}) {
+                    const double azimuth = base + off;
+                    LDPDistortionInput in;
+                    in.datumCode = 6326;
+                    in.type = LDPProjectionType::ObliqueMercator;
+                    for (double v : {latc, 10.0, azimuth, equalSkew ? azimuth : 30.0, 1.0, 500000.0, 200000.0})
+                        in.params.append(v);
+                    in.lat = latc;
+                    in.lon = 10.0;
+                    const LDPDistortion d = computeLDPDistortion(datum, in);
+                    const QString what = QStringLiteral("latc %1 azimuth %2: E %3 N %4")
+                                             .arg(latc)
+                                             .arg(azimuth, 0, 'g', 12)
+                                             .arg(d.easting, 0, 'f', 6)
+                                             .arg(d.northing, 0, 'f', 6);
+                    QVERIFY2(std::hypot(d.easting - 500000.0, d.northing - 200000.0) <= MM, qPrintable(what));
+                    const ProjectionSet set = ldpDefinitionSet(datum, in.type, in.params);
+                    const double east = 10.0 + 10.0 / (111.32 * std::cos(latc * M_PI / 180));
+                    const PlanePoint2D g = transformBetweenSets(set, SetCoordinates::Geographic, set,
+                                                                SetCoordinates::Grid, east, latc);
+                    const PlanePoint2D back =
+                        transformBetweenSets(set, SetCoordinates::Grid, set, SetCoordinates::Geographic, g.x, g.y);
+                    QVERIFY2(std::abs(back.x - east) < 1e-8 && std::abs(back.y - latc) < 1e-8, qPrintable(what));
+                    ++built;
+                }
+            }
+        }
+    }
+    QCOMPARE(built, 4 * 19 * 8 * 2);
 }
 
 QTEST_GUILESS_MAIN(TestObliqueLDP)
