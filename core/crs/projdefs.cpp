@@ -399,7 +399,9 @@ HotineSetUp setUpHotine(const EllipsoidParameters& ellipsoid, const HotineDefini
         const double values[5] = {a, a * (1.0 - f), f, std::sqrt(f * (2.0 - f)), 0.0};
         s.closed.emplace(values, d);
     } catch (const ComputationError& e) {
-        throw hotineRefusal(d, e.message() + QStringLiteral("."));
+        QString reason = e.message();
+        reason[0] = reason[0].toLower();
+        throw hotineRefusal(d, reason + QStringLiteral("."));
     }
     try {
         s.proj.emplace(projection + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "), s.ellipsoid);

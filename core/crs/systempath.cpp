@@ -111,10 +111,9 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
     if (from == SetCoordinates::Grid) {
         const ProjObject& grid = projectedOf(source);
         m_inverseIsStep = source.bareProjection;
-        if (m_inverseIsStep && source.closedForm)
+        if (m_inverseIsStep && source.closedForm) {
             m_closedSource = source.closedForm;
-        else
-        {
+        } else {
             const BareProjection bare = bareProjection(grid);
             m_inverse.emplace(bare.grid, bare.lonlat);
         }

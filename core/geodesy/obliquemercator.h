@@ -28,7 +28,7 @@
 //   the conformal latitude (C. F. F. Karney, Transverse Mercator with an
 //   accuracy of a few nanometers, J. Geodesy 85 (2011), eq. 7 to 9) in
 //   place of the series.
-// Longitudes differences from lambda0 are brought into one turn; longitudes
+// Longitude differences from lambda0 are brought into one turn; longitudes
 // given out lie in [-180, 180].
 //
 // Angles in decimal degrees, lengths in metres. The constructor throws
