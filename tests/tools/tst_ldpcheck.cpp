@@ -529,28 +529,9 @@ void TestLDPCheck::storePointRefusesWhatComputeRefusesOfTheGeoid()
     t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
                        QStringLiteral("50000"), QStringLiteral("0")});
     t.point(lat, lon, 1, QStringLiteral("100"));
-    t.dialog->pushButtonCompute->click();
-    const auto computed = t.boxes();
-    if (!error.isEmpty()) {
-        QCOMPARE(computed.size(), 1);
-        QVERIFY2(computed[0].message.text.contains(error), qPrintable(computed[0].message.text));
-    }
-    t.rec.clear();
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
-    t.dialog->pushButtonStorePoint->click();
-    const auto shown = t.boxes();
-    QCOMPARE(shown.size(), 1);
-    const int stored = qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt();
-    if (error.isEmpty()) {
-        QCOMPARE(shown[0].message.text,
-                 QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"));
-        QCOMPARE(stored, 1);
-    } else {
-        // Refused in Compute's words, before any question.
-        QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
-        QCOMPARE(shown[0].message.text, computed[0].message.text);
-        QCOMPARE(stored, 0);
-    }
+    qmtest::checkStoreAsCompute(t.rec, t.dialog->pushButtonCompute, t.dialog->pushButtonStorePoint, error, [&] {
+        return qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt();
+    });
 }
 
 void TestLDPCheck::storesOnlyAUsableLDP_data()

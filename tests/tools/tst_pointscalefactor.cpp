@@ -579,27 +579,8 @@ void TestPointScaleFactor::storeRefusesWhatComputeRefusesOfTheGeoid()
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
     t.choose(QStringLiteral("pcs"), 6326, system);
     t.type(0, QStringLiteral("P"), northing, easting, 1, QStringLiteral("120"));
-    t.dialog->pushButtonCompute->click();
-    const auto computed = t.boxes();
-    if (!error.isEmpty()) {
-        QCOMPARE(computed.size(), 1);
-        QVERIFY2(computed[0].message.text.contains(error), qPrintable(computed[0].message.text));
-    }
-    t.rec.clear();
-    t.rec.messageAnswers.enqueue(QMessageBox::Yes);
-    t.dialog->point().pushButtonStorePoint->click();
-    const auto shown = t.boxes();
-    QCOMPARE(shown.size(), 1);
-    if (error.isEmpty()) {
-        QCOMPARE(shown[0].message.text,
-                 QStringLiteral("Do you want to store geographic point coordinates to Geo Database ?"));
-        QCOMPARE(sftest::storedRows(t.pointsFile()).size(), 1);
-    } else {
-        // Refused in Compute's words, before any question.
-        QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
-        QCOMPARE(shown[0].message.text, computed[0].message.text);
-        QVERIFY(sftest::storedRows(t.pointsFile()).isEmpty());
-    }
+    qmtest::checkStoreAsCompute(t.rec, t.dialog->pushButtonCompute, t.dialog->point().pushButtonStorePoint, error,
+                                [&] { return int(sftest::storedRows(t.pointsFile()).size()); });
 }
 
 void TestPointScaleFactor::mapPageAndKml()
