@@ -20,6 +20,7 @@
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "catalogue_fixtures.h"
+#include "gridfolder.h"
 #include "ldpdb_fixture.h"
 #include "utm2geo_fixture.h"
 
@@ -168,6 +169,8 @@ private slots:
     void definitionBounds_data();
     void definitionBounds();
     void geoidModelReadAtEveryClick();
+    void storePointRefusesWhatComputeRefusesOfTheGeoid_data();
+    void storePointRefusesWhatComputeRefusesOfTheGeoid();
     void storesOnlyAUsableLDP_data();
     void storesOnlyAUsableLDP();
     void storedLDPTransformsInTheTransformationTool();
@@ -495,6 +498,40 @@ void TestLDPCheck::geoidModelReadAtEveryClick()
     d.pushButtonCompute->click();
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.results(), egm96);
+}
+
+// A check point with an orthometric height whose geoid height Compute
+// cannot give is not stored either. TGM2017 is regional (its test grid
+// covers 21 to 26 N, 119 to 123 E): a point outside it was stored after the
+// question, and Compute then refused it. Only a missing grid file lets the
+// point through, its typed height being all there is to check.
+void TestLDPCheck::storePointRefusesWhatComputeRefusesOfTheGeoid_data()
+{
+    QTest::addColumn<bool>("gridThere");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QString>("error"); // empty: asked, and stored on Yes
+    QTest::newRow("outside the regional grid") << true << "13.75" << "101.8" << "No TGM2017 geoid height at";
+    QTest::newRow("inside the regional grid") << true << "23.5" << "121" << "";
+    QTest::newRow("grid file missing") << false << "13.75" << "101.8" << "";
+}
+
+void TestLDPCheck::storePointRefusesWhatComputeRefusesOfTheGeoid()
+{
+    QFETCH(bool, gridThere);
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QFETCH(QString, error);
+    const qmtest::GridFolder grids(gridThere);
+    Tool t;
+    t.show();
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
+    t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("0")});
+    t.point(lat, lon, 1, QStringLiteral("100"));
+    qmtest::checkStoreAsCompute(t.rec, t.dialog->pushButtonCompute, t.dialog->pushButtonStorePoint, error, [&] {
+        return qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt();
+    });
 }
 
 void TestLDPCheck::storesOnlyAUsableLDP_data()
