@@ -38,6 +38,18 @@ QByteArray readTransformData(const QString& name)
     return qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/transform/") + name);
 }
 
+// A written row's easting and northing within 1 mm, its convergence within
+// 0.001" and its scale factor within kTolerance of the reference.
+void checkWrittenRow(const TransformedRow& row, double e, double n, double k, double gammaDeg, double kTolerance)
+{
+    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
+    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
+    QVERIFY(row.scaleFactor && row.convergence);
+    QVERIFY2(std::abs(*row.scaleFactor - k) < kTolerance, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
+    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
+             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
+}
+
 } // namespace
 
 class TestFileTransform : public QObject {
@@ -842,13 +854,7 @@ void TestFileTransform::factorsOfTheWrittenPoint()
         return;
     }
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
-    const TransformedRow& row = result->rows[0];
-    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
-    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
-    QVERIFY(row.scaleFactor && row.convergence);
-    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-12, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
-    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
-             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
+    checkWrittenRow(result->rows[0], e, n, k, gammaDeg, 1e-12);
 }
 
 void TestFileTransform::storedLambertLDPsAtTheEdges_data()
@@ -920,13 +926,7 @@ void TestFileTransform::storedLambertLDPsAtTheEdges()
     const auto result = transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), lat, lon}});
     QVERIFY(result);
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
-    const TransformedRow& row = result->rows[0];
-    QVERIFY2(std::hypot(row.x - e, row.y - n) < 0.001,
-             qPrintable(QStringLiteral("%1 %2").arg(row.x, 0, 'f', 6).arg(row.y, 0, 'f', 6)));
-    QVERIFY(row.scaleFactor && row.convergence);
-    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-9, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
-    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
-             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
+    checkWrittenRow(result->rows[0], e, n, k, gammaDeg, 1e-9);
 }
 
 void TestFileTransform::noErrorLinesForEmptyUnitSlots()
