@@ -38,15 +38,43 @@ QByteArray readTransformData(const QString& name)
     return qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/transform/") + name);
 }
 
-// A written row's easting and northing within 1 mm, its convergence within
-// 0.001" and its scale factor within kTolerance of the reference.
-void checkWrittenRow(const TransformedRow& row, double e, double n, double k, double gammaDeg, double kTolerance)
+// The columns of a point and what its written row holds: lat, lon, e, n, k,
+// gammaDeg (degrees).
+void addWrittenPointColumns()
 {
-    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
-    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("gammaDeg");
+}
+
+// Those values of the current row, and the check of the row written for
+// them: its easting and northing within 1 mm, its convergence within 0.001"
+// and its scale factor within kTolerance.
+struct WrittenPoint {
+    double lat, lon, e, n, k, gammaDeg;
+};
+
+WrittenPoint fetchWrittenPoint()
+{
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    QFETCH(double, k);
+    QFETCH(double, gammaDeg);
+    return {lat, lon, e, n, k, gammaDeg};
+}
+
+void checkWrittenRow(const TransformedRow& row, const WrittenPoint& p, double kTolerance)
+{
+    QVERIFY2(std::abs(row.x - p.e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
+    QVERIFY2(std::abs(row.y - p.n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
     QVERIFY(row.scaleFactor && row.convergence);
-    QVERIFY2(std::abs(*row.scaleFactor - k) < kTolerance, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
-    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
+    QVERIFY2(std::abs(*row.scaleFactor - p.k) < kTolerance, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
+    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - p.gammaDeg) * 3600.0 < 0.001,
              qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
 }
 
@@ -776,12 +804,7 @@ void TestFileTransform::factorsOfTheWrittenPoint_data()
 {
     QTest::addColumn<QString>("datum"); // of the geographic source
     QTest::addColumn<QString>("system"); // on WGS 84
-    QTest::addColumn<double>("lat");
-    QTest::addColumn<double>("lon");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("n");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("gammaDeg");
+    addWrittenPointColumns();
     QTest::addColumn<QString>("refusal"); // empty: transformed
     // A pole is the same point at every longitude written. Before, the row
     // was refused or not by the longitude alone ("more than 90 degrees ...
@@ -837,16 +860,11 @@ void TestFileTransform::factorsOfTheWrittenPoint()
 {
     QFETCH(QString, datum);
     QFETCH(QString, system);
-    QFETCH(double, lat);
-    QFETCH(double, lon);
-    QFETCH(double, e);
-    QFETCH(double, n);
-    QFETCH(double, k);
-    QFETCH(double, gammaDeg);
+    const WrittenPoint point = fetchWrittenPoint();
     QFETCH(QString, refusal);
     const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), datum, QStringLiteral("-")),
                             choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), system));
-    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), lat, lon}});
+    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), point.lat, point.lon}});
     QVERIFY(result);
     if (!refusal.isEmpty()) {
         QCOMPARE(result->failedRows, QList<int>{1});
@@ -854,7 +872,7 @@ void TestFileTransform::factorsOfTheWrittenPoint()
         return;
     }
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
-    checkWrittenRow(result->rows[0], e, n, k, gammaDeg, 1e-12);
+    checkWrittenRow(result->rows[0], point, 1e-12);
 }
 
 void TestFileTransform::storedLambertLDPsAtTheEdges_data()
@@ -868,12 +886,7 @@ void TestFileTransform::storedLambertLDPsAtTheEdges_data()
     //   -> x y gamma k: 2.4207153006 111694.2867415560 12.4980961894548912 1.0013275082773492
     //                   -0.0194876045 111705.3178283021 -169.9741081765865260 1.0020300754605105
     QTest::addColumn<QString>("ldp");
-    QTest::addColumn<double>("lat");
-    QTest::addColumn<double>("lon");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("n");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("gammaDeg");
+    addWrittenPointColumns();
     QTest::newRow("11 m from the pole") << "43" << 89.9999 << 12.5 << 2.4207153006 << 111694.2867415560
                                         << 1.0013275082773492 << 12.4980961894548912;
     QTest::newRow("11 cm from the pole") << "43" << 89.999999 << -170.0 << -0.0194876045 << 111705.3178283021
@@ -884,12 +897,7 @@ void TestFileTransform::storedLambertLDPsAtTheEdges_data()
 void TestFileTransform::storedLambertLDPsAtTheEdges()
 {
     QFETCH(QString, ldp);
-    QFETCH(double, lat);
-    QFETCH(double, lon);
-    QFETCH(double, e);
-    QFETCH(double, n);
-    QFETCH(double, k);
-    QFETCH(double, gammaDeg);
+    const WrittenPoint point = fetchWrittenPoint();
     QCOMPARE(qmtest::execSql(m_ldp, QStringLiteral(
         "INSERT OR REPLACE INTO lowdistortionprojection (ID, Name, Description, PROJECTION, DATUM_CODE, "
         "COORD_OP_METHOD_CODE, PARAMETER_CODE_1, PARAMETER_VALUE_1, PARAMETER_UOM_1, PARAMETER_CODE_2, "
@@ -923,10 +931,11 @@ void TestFileTransform::storedLambertLDPsAtTheEdges()
         return;
     }
     const FileTransformer transformer(m_catalogue, m_ldp, source, target);
-    const auto result = transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), lat, lon}});
+    const auto result =
+        transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), point.lat, point.lon}});
     QVERIFY(result);
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
-    checkWrittenRow(result->rows[0], e, n, k, gammaDeg, 1e-9);
+    checkWrittenRow(result->rows[0], point, 1e-9);
 }
 
 void TestFileTransform::noErrorLinesForEmptyUnitSlots()
