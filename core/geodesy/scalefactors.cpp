@@ -213,7 +213,7 @@ namespace {
 // The sine and cosine of a latitude in degrees. Beyond 45 degrees the cosine
 // is the sine of the colatitude, which 90 - |lat| gives exactly: near a pole
 // cos(rad(lat)) keeps only the absolute error of rad(lat), some 1e-16
-// radians, a relative error of 1e-9 at 15 cm from the pole.
+// radians, a relative error of 1e-9 at 70 cm from the pole.
 struct LatitudeSinCos {
     double s;
     double c;
