@@ -554,6 +554,16 @@ void TestLDPCheck::storesOnlyAUsableLDP_data()
                                       << int(QMessageBox::Yes) << "Input Scale factor at grid origin cannot" << true;
     QTest::newRow("PROJ refuses a cone at the pole") << 2 << QStringList{"90", "101.5", "1.0", "0", "0"}
                                                      << int(QMessageBox::Yes) << "PROJ" << true;
+    // A cone this close to the equator is a Mercator, whose northings PROJ's
+    // Lambert conic loses (6 cm at 0.000001 degrees, PROJ's raw refusal at
+    // 0): refused on Compute and Store in words that name the field.
+    QTest::newRow("LCC next to the equator") << 2 << QStringList{"0.000001", "101.5", "1.0", "0", "0"}
+                                             << int(QMessageBox::Yes)
+                                             << "The standard parallel (latitude of origin) 0.000001 of the Lambert "
+                                                "conic LDP lies within 0.001 degrees of the equator"
+                                             << true;
+    QTest::newRow("LCC on the equator") << 2 << QStringList{"0", "101.5", "1.0", "0", "0"} << int(QMessageBox::Yes)
+                                        << "Choose a Transverse Mercator LDP, or move the standard parallel" << true;
     // Definitions PROJ cannot build were stored (Store did not depend on
     // Compute), and every tool that offered them then failed.
     QTest::newRow("scale factor 1e308") << 0 << QStringList{"13.5", "101.5", "1e308", "50000", "0"}
