@@ -102,7 +102,17 @@ bool ToolDialog::event(QEvent* e)
             m_statusbar->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    return QDialog::event(e);
+    const bool handled = QDialog::event(e);
+    // A close request that was taken (not held back during an export).
+    if (e->type() == QEvent::Close && e->isAccepted())
+        windowClosed();
+    return handled;
+}
+
+void ToolDialog::done(int result)
+{
+    QDialog::done(result);
+    windowClosed();
 }
 
 void ToolDialog::showEvent(QShowEvent* event)

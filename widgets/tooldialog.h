@@ -159,6 +159,15 @@ protected:
     virtual void firstShow(QShowEvent* event);
     void showEvent(QShowEvent* event) final;
 
+    // Called when the window is closed (its close button, Escape, OK or
+    // Cancel; not when it is minimised). A closed tool window stays a hidden
+    // child of the main window and is never shown again, so a window that
+    // holds a file's rows, its results or its tables' contents lets go of
+    // them here: nothing it holds stays in memory for the rest of the day.
+    // May be called more than once.
+    virtual void windowClosed() {}
+    void done(int result) override;
+
     // A box on this window with one OK button, with the icon of the tool's
     // "Error" boxes unless `icon` is given; the focus stays where it is.
     void showError(const QString& text, const QString& title = QStringLiteral("Error"),
