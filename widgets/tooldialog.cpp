@@ -1,5 +1,7 @@
 #include "widgets/tooldialog.h"
 
+#include "core/base/inputfile.h"
+
 #include "core/base/constants.h"
 #include "core/formats/kmlwriter.h"
 #include "core/geodesy/mapbounds.h"
@@ -105,14 +107,20 @@ bool ToolDialog::event(QEvent* e)
     const bool handled = QDialog::event(e);
     // A close request that was taken (not held back during an export).
     if (e->type() == QEvent::Close && e->isAccepted())
-        windowClosed();
+        letGo();
     return handled;
 }
 
 void ToolDialog::done(int result)
 {
     QDialog::done(result);
+    letGo();
+}
+
+void ToolDialog::letGo()
+{
     windowClosed();
+    returnFreedMemory();
 }
 
 void ToolDialog::showEvent(QShowEvent* event)

@@ -163,8 +163,9 @@ protected:
     // Cancel; not when it is minimised). A closed tool window stays a hidden
     // child of the main window and is never shown again, so a window that
     // holds a file's rows, its results or its tables' contents lets go of
-    // them here: nothing it holds stays in memory for the rest of the day.
-    // May be called more than once.
+    // them here: nothing it holds stays in memory for the rest of the day
+    // (the base then gives the freed memory back to the system). May be
+    // called more than once.
     virtual void windowClosed() {}
     void done(int result) override;
 
@@ -216,6 +217,9 @@ private slots:
     void onSettingsChanged();
 
 private:
+    // windowClosed(), then the memory it let go of goes back to the system.
+    void letGo();
+
     std::unique_ptr<UserSettings> m_ownSettings; // defaults when no live settings were given
     UserSettings* m_settings = nullptr;
     double m_ratio = 1.0;
