@@ -84,6 +84,15 @@ struct Tool {
         rec.csvAnswers.enqueue(path);
         dialog->openCSVFile();
     }
+    // The WGS 84 degrees of the fixture to UTM 47N, loaded and run.
+    void runDegreesToUtm()
+    {
+        load(fixture(QStringLiteral("wgs_degrees.csv")));
+        choose(0, 0, 6326);
+        dialog->comboBoxAngFormatInput->setCurrentIndex(0);
+        choose(1, 1, 6326, 32647);
+        dialog->transformFilesCoordinates();
+    }
     void choose(int side, int group, qint64 datum, qint64 system = 0)
     {
         QComboBox* g = side == 0 ? dialog->comboBoxGroupInput : dialog->comboBoxGroupOutput;
@@ -471,11 +480,7 @@ void TestFileTransformDialog::headerlessFileRunsAsLoaded()
 void TestFileTransformDialog::geographicToUtm()
 {
     Tool t;
-    t.load(fixture(QStringLiteral("wgs_degrees.csv")));
-    t.choose(0, 0, 6326);
-    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
-    t.choose(1, 1, 6326, 32647);
-    t.d().transformFilesCoordinates();
+    t.runDegreesToUtm();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     // cs2cs EPSG:4326 EPSG:32647 (tests/data/filetransform/expected.txt); the
     // factors are the dispatch's, written with the default decimals.
@@ -850,11 +855,7 @@ void TestFileTransformDialog::closedWindowLetsGoOfItsFile()
     Tool t(crsXml(QStringLiteral("0,0,374"), QStringLiteral("1,0,374")));
     t.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
-    t.load(fixture(QStringLiteral("wgs_degrees.csv")));
-    t.choose(0, 0, 6326);
-    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
-    t.choose(1, 1, 6326, 32647);
-    t.d().transformFilesCoordinates();
+    t.runDegreesToUtm();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     QVERIFY(t.d().hasResults());
     QVERIFY(t.out(0, 3).startsWith(QStringLiteral("1520582.494")));
