@@ -1,8 +1,7 @@
 #include "widgets/tooldialog.h"
 
-#include "core/base/inputfile.h"
-
 #include "core/base/constants.h"
+#include "core/base/inputfile.h"
 #include "core/formats/kmlwriter.h"
 #include "core/geodesy/mapbounds.h"
 #include "core/base/numbers.h"

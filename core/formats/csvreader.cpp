@@ -1068,9 +1068,9 @@ bool sniffHasHeader(QStringView sample)
 
 namespace detail {
 
-std::optional<QString> notCsvText(QByteArrayView firstPiece, const QString& path)
+std::optional<QString> notCsvText(QByteArrayView piece, const QString& path)
 {
-    if (!firstPiece.contains('\0'))
+    if (!piece.contains('\0'))
         return std::nullopt;
     return QStringLiteral("%1 is not a CSV text file: it holds NUL bytes.").arg(QDir::toNativeSeparators(path));
 }

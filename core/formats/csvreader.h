@@ -184,10 +184,11 @@ CsvContent parseCSV(const QString& filename, qint64 rowBytes = 0);
 // The steps of parseCSV, for the benchmark and the tests.
 namespace detail {
 
-// "<path> is not a CSV text file: it holds NUL bytes." when the first piece
-// of a file holds a NUL byte (a binary file, an empty file made large, or
-// text in UTF-16, which the reader does not read); no value otherwise.
-std::optional<QString> notCsvText(QByteArrayView firstPiece, const QString& path);
+// "<path> is not a CSV text file: it holds NUL bytes." when a piece of a
+// file (the first or any other) holds a NUL byte (a binary file, an empty
+// file made large, or text in UTF-16, which the reader does not read); no
+// value otherwise.
+std::optional<QString> notCsvText(QByteArrayView piece, const QString& path);
 
 // Decodes a file read in pieces as decodeCsvBytes decodes it whole: the
 // pieces' texts, one after the other, are the text of the whole file.
