@@ -889,6 +889,8 @@ void TestCrsXml::fileTooLargeForMemoryIsNamedSo()
     // cannot build in the memory the program has was called damaged, with
     // the last of the parser's errors ("Extra content at the end of the
     // document"). Now the box at start says it is too large to be read.
+    if (qmtest::processStatusKb("VmSize:") > 4 * 1024 * 1024)
+        QSKIP("The address space is larger than the limit already (AddressSanitizer).");
     QVERIFY(qmtest::writeFile(m_path, "<root>" + QByteArray("<a/>").repeated(4000000) + "</root>\n"));
     const QByteArray output = qmtest::runSelfAsChild({{QStringLiteral("QM_CRS_REPAIR_FILE"), m_path}});
     QVERIFY2(output.contains("\nreason too large to be read into memory\n"), output.constData());
