@@ -22,7 +22,8 @@
 //         workbook export from the window (1,000,000 points by default);
 //         peak memory growth per row, and the window's memory above the
 //         window at rest at the import and after the run, against the goal
-//         of 250 bytes a row.
+//         of 250 bytes a row, and once the window is closed, against what
+//         it held after the run (goal: at most a quarter).
 // See bench/pairs.h for what is printed.
 
 #include "bench/pairs.h"
@@ -235,6 +236,12 @@ int windowBench(int argc, char** argv)
     const long rssC = peakRssKiB();
     if (!QFile::exists(book))
         return 1;
+    // The window closed: it stays a hidden child, and holds what it kept.
+    residentSinceLast();
+    dialog.close();
+    QCoreApplication::processEvents();
+    const Resident closed = residentSinceLast();
+
 
     print(QStringLiteral("(a) transformation step:   ") + rate(stepNs, n));
     print(QStringLiteral("(b) CSV to output table:   ") + rate(endNs, n) + QStringLiteral(", of which loading ")
@@ -267,6 +274,9 @@ int windowBench(int argc, char** argv)
           + againstGoal(imported.now - rest.now));
     print(QStringLiteral("  run:    peak ") + againstGoal(ran.peak - rest.now) + QStringLiteral(", held ")
           + againstGoal(ran.now - rest.now));
+    print(QStringLiteral("  closed: held ") + againstGoal(closed.now - rest.now) + QStringLiteral(", ")
+          + formatFixed(double(closed.now - rest.now) / double(std::max(1L, ran.now - rest.now)), 2)
+          + QStringLiteral(" of what the run held (goal at most 0.25)"));
     return 0;
 }
 

@@ -13,11 +13,14 @@
 #include <QtGlobal>
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/globals.h>
 #include <libxml/xmlsave.h>
 
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <new>
 
 namespace qm {
 
@@ -185,22 +188,46 @@ DocPtr newDocument()
 // Parses the whole file. No network access, no entity expansion, no DTD
 // loading; the parser's own messages are suppressed and the reason is handed
 // back instead. Blank text between elements stays in the document.
+// Notes whether the parser ran out of memory at any point: the error it
+// ends with is then another ("Extra content at the end of the document"),
+// which would call a well-formed file damaged.
+template <typename XmlError> // const in later versions of libxml2
+void noteNoMemory(void* ranOut, XmlError* error)
+{
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        *static_cast<bool*>(ranOut) = true;
+}
+
 DocPtr parseFile(const QString& filename, QString* why)
 {
     ensureParserReady();
+    const QString tooLarge = QStringLiteral("too large to be read into memory");
     QByteArray data;
     try {
         data = readInputFile(filename); // a regular file only, never waited on
     } catch (const FileReadError& e) {
         *why = e.reason();
         return nullptr;
-    }
-    if (data.size() > INT_MAX) {
-        *why = QStringLiteral("file too large");
+    } catch (const std::bad_alloc&) {
+        *why = tooLarge;
         return nullptr;
     }
+    if (data.size() > INT_MAX) {
+        *why = tooLarge;
+        return nullptr;
+    }
+    bool ranOut = false;
+    const xmlStructuredErrorFunc before = xmlStructuredError;
+    void* const beforeContext = xmlStructuredErrorContext;
+    const xmlStructuredErrorFunc note = &noteNoMemory;
+    xmlSetStructuredErrorFunc(&ranOut, note);
     DocPtr doc(xmlReadMemory(data.constData(), static_cast<int>(data.size()), nullptr, nullptr,
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    xmlSetStructuredErrorFunc(beforeContext, before);
+    if (ranOut) {
+        *why = tooLarge;
+        return nullptr;
+    }
     if (!doc) {
         const xmlError* err = xmlGetLastError();
         *why = err && err->message ? fromXml(reinterpret_cast<const xmlChar*>(err->message)).trimmed()

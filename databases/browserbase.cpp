@@ -134,8 +134,10 @@ QString BrowserSqlModel::failureText(const QSqlError& error) const
     // A browser opens its file by a URI; a plain path is a path.
     const QString name = QSqlDatabase::database(m_connectionName, false).databaseName();
     const QUrl uri(name);
-    return databaseFailureText(uri.isLocalFile() ? uri.toLocalFile() : name, error.text(),
-                               error.nativeErrorCode().toInt());
+    // The database's own words; the driver's ("Unable to fetch row") say
+    // nothing more to the user.
+    const QString words = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return databaseFailureText(uri.isLocalFile() ? uri.toLocalFile() : name, words, error.nativeErrorCode().toInt());
 }
 
 // ---------------------------------------------------------------------------

@@ -40,8 +40,8 @@ std::optional<int> storedInteger(const QVariant& value)
 
 CellEdit ldpAngleText(const QString& name, const QString& entered, int format, const char* formatName)
 {
-    if (minutesOrSecondsReach60(entered, format))
-        return CellEdit::refuse(minutesSecondsMessage(QStringLiteral("Input ") + name, entered));
+    if (const auto fault = angleTextFaultMessage(QStringLiteral("Input ") + name, entered, format))
+        return CellEdit::refuse(*fault);
     if (!readAngleText(entered, format) || isNumber(entered))
         return CellEdit::refuse(QStringLiteral("Input %1 must be an angle in %2.").arg(name, QLatin1String(formatName)));
     return CellEdit::store(entered);

@@ -1,5 +1,7 @@
 #include "widgets/csvtablemodel.h"
 
+#include <QTableView>
+
 #include <algorithm>
 
 namespace qm {
@@ -102,6 +104,20 @@ Qt::ItemFlags CsvTableModel::flags(const QModelIndex& index) const
 {
     // What is shown is what is computed: no cell takes an edit.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void resizeShownColumnsToContents(QTableView* view, const QList<int>& also)
+{
+    const int columns = view->model() ? view->model()->columnCount() : 0;
+    const int width = view->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < std::min(columns, SHOWN_COLUMNS_SIZED) && used < width; ++c) {
+        view->resizeColumnToContents(c);
+        used += view->columnWidth(c);
+    }
+    for (const int c : also)
+        if (c >= 0 && c < columns)
+            view->resizeColumnToContents(c);
 }
 
 } // namespace qm

@@ -16,8 +16,11 @@
 #include "core/formats/csvreader.h"
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QStringList>
 #include <functional>
+
+class QTableView;
 
 namespace qm {
 
@@ -61,5 +64,16 @@ private:
     CsvTable m_rows;
     int m_emptyRows = 0;
 };
+
+// Sizes to their contents the columns a view shows from its left edge (as
+// many as its viewport is wide, at most SHOWN_COLUMNS_SIZED) and the columns
+// `also` (results appended after the file's columns), each over the rows
+// the view's header measures (its resizeContentsPrecision). A file of
+// thousands of columns is never measured whole: QTableView's
+// resizeColumnsToContents would read every cell of the first thousand rows
+// of every column, a minute for 10,000 columns. The other columns keep the
+// header's default width.
+constexpr int SHOWN_COLUMNS_SIZED = 32;
+void resizeShownColumnsToContents(QTableView* view, const QList<int>& also = {});
 
 } // namespace qm

@@ -3,6 +3,7 @@
 #include "core/geodesy/angleformat.h"
 #include "core/base/constants.h"
 #include "core/crs/epsgcodes.h"
+#include "core/crs/geoid.h"
 #include "core/base/numbers.h"
 #include "core/stores/pointsstore.h"
 #include "core/base/validators.h"
@@ -160,13 +161,34 @@ bool confirmGeographicStore()
     return answer == QMessageBox::Yes;
 }
 
-PointStoreResult askAndStorePoint(const QString& dbFile, const GeoProjRecord& point, const std::function<bool()>& ask)
+std::optional<QString> AskedStoreResult::refusal() const
 {
+    if (outcome != Outcome::Refused)
+        return std::nullopt;
+    return message.isEmpty() ? QStringLiteral("The point was not stored.") : message;
+}
+
+AskedStoreResult askAndStorePoint(const QString& dbFile, const GeoProjRecord& point, const std::function<bool()>& ask)
+{
+    using Outcome = AskedStoreResult::Outcome;
     if (const std::optional<QString> why = unstorablePoint(point))
-        return {false, *why};
+        return {Outcome::Refused, *why};
     if (!ask())
-        return {false, QString()};
-    return storePoint(dbFile, point);
+        return {Outcome::Declined, QString()};
+    const PointStoreResult result = storePoint(dbFile, point);
+    if (!result.stored)
+        return {Outcome::Refused, result.message};
+    return {Outcome::Stored, QString()};
+}
+
+void checkAsComputed(const std::function<void()>& compute)
+{
+    try {
+        compute();
+    } catch (const GeoidError& e) {
+        if (!e.gridMissing())
+            throw;
+    }
 }
 
 StorableTexts storableGeographic(const QString& lat, const QString& lon, int format)
@@ -248,10 +270,10 @@ bool storeWgs84GeographicPoint(QWidget* dialog, const QString& dbFile, const QSt
     point.CRS = WGS84_GEOGRAPHIC_CODE;
     point.DatumCode = WGS84_DATUM_CODE;
     point.AngleFormat = format;
-    const PointStoreResult result = askAndStorePoint(dbFile, point);
-    if (!result.stored && !result.message.isEmpty())
-        interaction().warning(dialog, QStringLiteral("Error"), result.message);
-    return result.stored;
+    const AskedStoreResult result = askAndStorePoint(dbFile, point);
+    if (const auto why = result.refusal())
+        interaction().warning(dialog, QStringLiteral("Error"), *why);
+    return result.stored();
 }
 
 std::optional<GeoProjRecord> wgs84GeographicDrop(const QStringList& fields, QWidget* dialog)

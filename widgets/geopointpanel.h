@@ -55,14 +55,36 @@ struct PanelPoint {
 // point is stored (No is the default); true on Yes.
 bool confirmGeographicStore();
 
+// What became of a Store that asks: the point stored; not stored because
+// the user said No (nothing to tell); or refused, with the words for the
+// "Error" box.
+struct AskedStoreResult {
+    enum class Outcome { Stored, Declined, Refused };
+    Outcome outcome = Outcome::Refused;
+    QString message; // why it was refused; empty otherwise
+
+    bool stored() const { return outcome == Outcome::Stored; }
+    // The words for the "Error" box of a refused store (never empty); none
+    // when the point was stored or the user said No.
+    std::optional<QString> refusal() const;
+};
+
 // The last step of every Store of a point, once its texts are read and
-// checked (the readers below throw before it): a point the store would
-// refuse as it stands (unstorablePoint) is refused at once, without a
-// question; otherwise `ask` (the question, confirmGeographicStore unless
-// given) and, on Yes, the insert (storePoint). The result: stored, or the
-// message for the "Error" box (empty after No).
-PointStoreResult askAndStorePoint(const QString& dbFile, const GeoProjRecord& point,
+// checked (the readers below and checkAsComputed throw before it): a point
+// the store would refuse as it stands (unstorablePoint) is refused at once,
+// without a question; otherwise `ask` (the question, confirmGeographicStore
+// unless given) and, on Yes, the insert (storePoint).
+AskedStoreResult askAndStorePoint(const QString& dbFile, const GeoProjRecord& point,
                                   const std::function<bool()>& ask = confirmGeographicStore);
+
+// The check before a Store asks of a point whose height enters a
+// computation: `compute` runs what the tool's Compute runs on the typed
+// point (its readers and the geoid's height there), so that a point Compute
+// refuses is refused with Compute's own words and never stored. One error
+// alone lets the point through: the geoid model's grid file is missing
+// (then the typed height, read within range, is all there is to check). A
+// point outside a regional model's grid is refused, as Compute refuses it.
+void checkAsComputed(const std::function<void()>& compute);
 
 // The texts of a point about to be stored, checked as every tool reads a
 // stored point back, and given as they are to be stored: trimmed, the

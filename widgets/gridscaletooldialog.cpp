@@ -332,15 +332,14 @@ void GridScaleToolDialog::storePoint(int index)
             f.lineEditHeight->text(), ellipsoidal ? QStringLiteral("Ellipsoidal Height") : QStringLiteral("Orthometric Height"));
         if (!ellipsoidal) {
             // An orthometric height that reads may still give an ellipsoidal
-            // height beyond the tools' range: Compute refuses that point, so
-            // it is not stored either. Without the geoid's grid the typed
-            // height, within range, is all there is to check.
-            const TypedGridPoint typed = readTypedPoint(index, QStringLiteral("Orthometric Height"));
-            try {
+            // height beyond the tools' range, or the point may lie outside
+            // the geoid model's grid: Compute refuses that point, so it is
+            // not stored either.
+            checkAsComputed([&] {
+                const TypedGridPoint typed = readTypedPoint(index, QStringLiteral("Orthometric Height"));
                 computeGridPointScale(readGridScaleSystem(), typed.easting, typed.northing, typed.height,
                                       geoidFor(true));
-            } catch (const GeoidError&) {
-            }
+            });
         }
         GeoProjRecord record;
         record.PointName = p.name;
@@ -353,12 +352,11 @@ void GridScaleToolDialog::storePoint(int index)
         record.DatumCode = *datum;
         record.AngleFormat = -1;
         // Checked through and through before the question.
-        const PointStoreResult result = askAndStorePoint(m_dbCoorsUserFile, record);
-        if (!result.stored) {
-            if (!result.message.isEmpty())
-                showError(result.message);
+        const AskedStoreResult result = askAndStorePoint(m_dbCoorsUserFile, record);
+        if (const auto why = result.refusal())
+            showError(*why);
+        if (!result.stored())
             return;
-        }
         pointsBrowserChanged();
     });
 }

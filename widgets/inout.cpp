@@ -68,8 +68,8 @@ QString unreadAngleMessage(const QString& name, QStringView text, int format)
         return inputMessage(name);
     if (format == AngleDegree && isDecimalCommaNumber(t))
         return decimalCommaMessage(QStringLiteral("Input ") + name, t);
-    if (minutesOrSecondsReach60(t, format))
-        return minutesSecondsMessage(QStringLiteral("Input ") + name, t);
+    if (const auto fault = angleTextFaultMessage(QStringLiteral("Input ") + name, t, format))
+        return *fault;
     return QStringLiteral("Input %1 %2 is not a %3 angle.").arg(name, quotedText(t), formatName);
 }
 

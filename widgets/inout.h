@@ -37,6 +37,9 @@ QString inputMessage(const QString& name);
 //     "Input Latitude 12,5: use a point as the decimal separator.";
 //   DMS or DM minutes or seconds of 60 or more:
 //     "Input Latitude 13d65'00"N: minutes and seconds must be less than 60.";
+//   a DMS or DM text with decimals on a number that takes none:
+//     misplacedDecimalsMessage, "Input Latitude 13 45.5: only the seconds
+//     of a DMS angle take decimals; degrees and minutes are whole numbers.";
 //   any other text: "Input Latitude 95d00'00"N is not a Degree angle." (the
 //     format named "Degree", "DMS" or "DM").
 QString unreadAngleMessage(const QString& name, QStringView text, int format);

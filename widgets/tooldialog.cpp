@@ -1,6 +1,7 @@
 #include "widgets/tooldialog.h"
 
 #include "core/base/constants.h"
+#include "core/base/inputfile.h"
 #include "core/formats/kmlwriter.h"
 #include "core/geodesy/mapbounds.h"
 #include "core/base/numbers.h"
@@ -102,7 +103,23 @@ bool ToolDialog::event(QEvent* e)
             m_statusbar->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    return QDialog::event(e);
+    const bool handled = QDialog::event(e);
+    // A close request that was taken (not held back during an export).
+    if (e->type() == QEvent::Close && e->isAccepted())
+        letGo();
+    return handled;
+}
+
+void ToolDialog::done(int result)
+{
+    QDialog::done(result);
+    letGo();
+}
+
+void ToolDialog::letGo()
+{
+    windowClosed();
+    returnFreedMemory();
 }
 
 void ToolDialog::showEvent(QShowEvent* event)

@@ -159,6 +159,16 @@ protected:
     virtual void firstShow(QShowEvent* event);
     void showEvent(QShowEvent* event) final;
 
+    // Called when the window is closed (its close button, Escape, OK or
+    // Cancel; not when it is minimised). A closed tool window stays a hidden
+    // child of the main window and is never shown again, so a window that
+    // holds a file's rows, its results or its tables' contents lets go of
+    // them here: nothing it holds stays in memory for the rest of the day
+    // (the base then gives the freed memory back to the system). May be
+    // called more than once.
+    virtual void windowClosed() {}
+    void done(int result) override;
+
     // A box on this window with one OK button, with the icon of the tool's
     // "Error" boxes unless `icon` is given; the focus stays where it is.
     void showError(const QString& text, const QString& title = QStringLiteral("Error"),
@@ -207,6 +217,9 @@ private slots:
     void onSettingsChanged();
 
 private:
+    // windowClosed(), then the memory it let go of goes back to the system.
+    void letGo();
+
     std::unique_ptr<UserSettings> m_ownSettings; // defaults when no live settings were given
     UserSettings* m_settings = nullptr;
     double m_ratio = 1.0;

@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,40 +34,100 @@ QString FileLock::lockPath(const QString& path)
     return path + QStringLiteral(".lock");
 }
 
+namespace {
+
+// Opens an existing lock file for reading only, without making one: where
+// the kernel protects regular files in sticky folders (fs.protected_regular)
+// an open with O_CREAT of another user's file there is refused even though
+// it exists. A link is not followed; nothing is waited on.
+int openExisting(const QByteArray& name)
+{
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// What making the lock file came to.
+enum class Made { Made, Exists, Failed };
+
+// Makes the lock file `name` with its mode before it has its name: a file
+// under a temporary name beside it, given LOCK_FILE_MODE, then put in place
+// without replacing anything there (RENAME_NOREPLACE, or a hard link where
+// the file system cannot rename so). `fd` is its descriptor when Made;
+// Exists when another program put one there first; Failed when the folder
+// cannot take it.
+Made makeLockFile(const QByteArray& name, int* fd)
+{
+    QByteArray temporary = name + ".XXXXXX";
+    *fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (*fd < 0)
+        return Made::Failed;
+    const auto fail = [&](Made made) {
+        ::unlink(temporary.constData());
+        ::close(*fd);
+        *fd = -1;
+        return made;
+    };
+    // Whatever the umask: everyone who may write the file beside it must be
+    // able to open and lock it.
+    if (::fchmod(*fd, LOCK_FILE_MODE) != 0)
+        return fail(Made::Failed);
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+        return Made::Made;
+    if (errno == EEXIST)
+        return fail(Made::Exists);
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP)
+        return fail(Made::Failed);
+    // For the moment between the link and the unlink the file has two
+    // names: another program that opens it then waits a moment (see below).
+    if (::link(temporary.constData(), name.constData()) != 0)
+        return fail(errno == EEXIST ? Made::Exists : Made::Failed);
+    ::unlink(temporary.constData());
+    return Made::Made;
+}
+
+} // namespace
+
 FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
 {
     const QByteArray name = QFile::encodeName(m_lockFile);
     const QDeadlineTimer deadline(waitMs);
     int vanished = 0;
+    int linked = 0;
+    const auto notRegular = [&] {
+        refuse(path, QStringLiteral("its lock file %1 is not a regular file").arg(QDir::toNativeSeparators(m_lockFile)));
+    };
     for (;;) {
         // Never waited on, never a terminal, never written: the lock file is
-        // only locked.
-        // A link is not followed: nothing is made elsewhere under its name.
-        do {
-            m_fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          LOCK_FILE_MODE);
-        } while (m_fd < 0 && errno == EINTR);
-        const auto notRegular = [&] {
-            refuse(path, QStringLiteral("its lock file %1 is not a regular file").arg(QDir::toNativeSeparators(m_lockFile)));
-        };
+        // only locked. One that is there is opened as it is; one that is
+        // not is made whole before it has its name, so that no program ever
+        // finds it with another mode.
+        m_fd = openExisting(name);
+        if (m_fd < 0 && errno == ENOENT) {
+            switch (makeLockFile(name, &m_fd)) {
+            case Made::Made:
+                break;
+            case Made::Exists:
+                continue; // another program made it first: opened as it is
+            case Made::Failed:
+                // The folder cannot take it, and the write fails there too.
+                // Unless a lock file came meanwhile: then it is opened.
+                if (++vanished < 3)
+                    continue;
+                return;
+            }
+        }
         // A link, a folder, a socket.
         if (m_fd < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO))
             notRegular();
         if (m_fd < 0) {
             const int error = errno;
-            struct stat there {};
-            if (::lstat(name.constData(), &there) != 0) {
-                // Nothing there: the folder cannot take it, and the write
-                // fails there too. Unless the holder let go of it between
-                // the two calls: then it is taken anew.
-                if (++vanished < 3)
-                    continue;
-                return;
-            }
             // One that another user made and this user may not open (made
-            // before its mode was set, or by a program that does not set
-            // it): its maker may hold it, so a save without it could be
-            // lost. Waited for, as a held lock is, then refused.
+            // by a program that does not set its mode): its maker may hold
+            // it, so a save without it could be lost. Waited for, as a held
+            // lock is, then refused.
             if (deadline.hasExpired())
                 refuse(path, QStringLiteral("its lock file %1 cannot be opened (%2)")
                                  .arg(QDir::toNativeSeparators(m_lockFile), systemErrorText(error)));
@@ -77,8 +139,21 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
             release(false);
             notRegular();
         }
-        // Everyone who may write the file beside it must be able to open
-        // and lock it, whatever the umask of the program that made it.
+        // A file with another name as well (a hard link to a file elsewhere)
+        // is not this lock's to change: its mode stays, and the save fails.
+        // A program that is putting its new lock file in place by a link
+        // gives it two names for a moment: looked at again before refused.
+        if (opened.st_nlink != 1) {
+            release(false);
+            if (++linked < 5) {
+                QThread::msleep(10);
+                continue;
+            }
+            refuse(path, QStringLiteral("its lock file %1 is a hard link to another file")
+                             .arg(QDir::toNativeSeparators(m_lockFile)));
+        }
+        // One this user left with another mode (an older build made it
+        // before setting its mode): its own, with no other name.
         if (opened.st_uid == ::geteuid() && (opened.st_mode & 0777) != LOCK_FILE_MODE)
             ::fchmod(m_fd, LOCK_FILE_MODE);
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -99,7 +174,7 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
         // file no longer under that name locks nothing, and the name is
         // taken anew.
         struct stat named {};
-        if (::stat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             return;
         release(false);
     }

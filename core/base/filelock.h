@@ -11,16 +11,27 @@
 // save puts a new file in its place. Locks of programs that ended go with
 // them (a lock file they leave locks nothing).
 // A lock still held by another program after FILE_LOCK_WAIT_MS is not
-// waited for any longer: nothing waits without end. The lock file is made
-// readable by everyone (mode 0644, set after it is made, whatever the
-// umask), so that another user who writes the file beside it can lock it
-// too; one that exists but cannot be opened (another user made it under a
-// program that did not set its mode) is waited for as a held lock is, then
-// refused with that reason. Where the lock file cannot be made (a folder
-// that does not exist or cannot be written) no lock is held: the write that
-// follows fails there as well, with its own reason.
+// waited for any longer: nothing waits without end.
 //
-// Unix calls (open, flock, unlink).
+// A lock file that is there is opened as it is, for reading, without
+// O_CREAT (which the kernel refuses for another user's file in a sticky
+// folder where fs.protected_regular is on). One that is not there is made
+// whole before it has its name: under a temporary name beside it
+// ("<path>.lock.XXXXXX"), given mode 0644 whatever the umask, then put in
+// place without replacing anything there, so that every user who writes
+// the file beside it can lock it too and no program ever finds it with
+// another mode. A lock file is changed only when it is a regular file with
+// no other name: one that is not a regular file (a link, a folder, a pipe)
+// or has another name too (a hard link to a file elsewhere) fails the save
+// with that reason and stays as it is, so a save changes nothing but the
+// file it saves and its own lock file. One that exists but cannot be opened
+// (another user made it under a program that did not set its mode) is
+// waited for as a held lock is, then refused with that reason. Where the
+// lock file cannot be made (a folder that does not exist or cannot be
+// written) no lock is held: the write that follows fails there as well,
+// with its own reason.
+//
+// Unix calls (open, mkostemp, renameat2, link, flock, unlink).
 
 #include "core/base/errors.h"
 
@@ -34,7 +45,8 @@ constexpr int FILE_LOCK_WAIT_MS = 5000;
 // A lock that could not be had. message() names the file; reason() is the
 // cause alone ("another program held its lock (<path>.lock) for more than 5
 // seconds", "its lock file <path>.lock is not a regular file", "its lock
-// file <path>.lock cannot be opened (Permission denied)").
+// file <path>.lock is a hard link to another file", "its lock file
+// <path>.lock cannot be opened (Permission denied)").
 class FileLockError : public Error {
 public:
     FileLockError(QString message, QString reason) : Error(std::move(message)), m_reason(std::move(reason)) {}

@@ -74,6 +74,21 @@ inline QString minutesSecondsMessage(const QString& subject, QStringView text)
     return QStringLiteral("%1 %2: minutes and seconds must be less than 60.").arg(subject, quotedText(text));
 }
 
+// "<subject> <text>: only the seconds of a DMS angle take decimals; ...":
+// the message for a DMS (AngleFormat 1) or DM (2) text with a decimal point
+// or comma on a number that has none in its notation, which says the one
+// number that may carry decimals ("Input Latitude 13 45.5: only the seconds
+// of a DMS angle take decimals; degrees and minutes are whole numbers.").
+inline QString misplacedDecimalsMessage(const QString& subject, QStringView text, int format)
+{
+    if (format == AngleDM)
+        return QStringLiteral("%1 %2: only the minutes of a DM angle take decimals; the degrees are a whole number.")
+            .arg(subject, quotedText(text));
+    return QStringLiteral("%1 %2: only the seconds of a DMS angle take decimals; degrees and minutes are whole "
+                          "numbers.")
+        .arg(subject, quotedText(text));
+}
+
 // The name of an AngleFormat in messages: "Degree", "DMS", "DM" (the empty
 // text for any other number).
 inline QString angleFormatName(int format)

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,6 +215,13 @@ std::optional<qint64> memoryLeft()
     take(rlimitLeft(RLIMIT_DATA, pages(5)));
     take(cgroupLeft());
     return least;
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 std::optional<QString> notRegularFile(const QString& path)

@@ -63,6 +63,13 @@ constexpr qint64 INPUT_PIECE_BYTES = qint64(1) << 20;
 // of them can be told.
 std::optional<qint64> memoryLeft();
 
+// Gives the memory the process has freed back to the system, where the
+// allocator keeps it for later use otherwise (glibc keeps freed blocks of
+// less than its mapping threshold, which grows to 32 MiB): after a window
+// lets go of a file, the memory it held is the system's again. Nothing on
+// other systems.
+void returnFreedMemory();
+
 namespace detail {
 // What the memory limits of the process's control groups leave: for its
 // group of the version 2 hierarchy (memory.max less memory.current) and of

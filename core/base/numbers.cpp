@@ -64,6 +64,7 @@ bool isMinusSign(char32_t c)
     case U'\u2012': // figure dash
     case U'\u2013': // en dash
     case U'\u2014': // em dash
+    case U'\u2015': // horizontal bar
     case U'\u2212': // minus sign
     case U'\uFE63': // small hyphen-minus
     case U'\uFF0D': // full-width hyphen-minus

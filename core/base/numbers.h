@@ -25,9 +25,9 @@ QString shortestFloatText(double value);
 
 // Whether `c` is a minus as typography writes it, where a sign may stand:
 // "-" and the minus sign U+2212, and the hyphens and dashes that documents
-// put in its place (U+2010 to U+2014, small and full-width hyphen-minus
-// U+FE63 and U+FF0D). Read as anything else, a text copied with one of them
-// would name a point in the other hemisphere.
+// put in its place (U+2010 to U+2015, the horizontal bar included; small
+// and full-width hyphen-minus U+FE63 and U+FF0D). Read as anything else, a
+// text copied with one of them would name a point in the other hemisphere.
 bool isMinusSign(char32_t c);
 
 // Reads a real number written in the one number syntax of the program (the

@@ -21,31 +21,34 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 
 namespace {
 
-// The parts of the notations. Degrees take any number of digits (their
-// limit is the reader's to check); minutes and whole seconds one or two,
-// as written in any angle notation.
-// Decimal degrees take points and commas anywhere among the digits and an
-// exponent, so that every key of a number stays in the field for the reader
-// to read or refuse: dropped, the comma of "13,5" would leave 135, the
-// second separator of "1.000,5" 1.0005, the "e" of "1e1" 11.
+// The parts of the notations. Every number of an angle takes digits,
+// points and commas in any order and an exponent, so that every key of it
+// stays in the field for the reader to read or refuse by name: dropped, the
+// comma of "13,5" would leave 135, the second separator of "1.000,5"
+// 1.0005, the "e" of "1e1" 11, and in DMS the point of "13 45.5" 13 45
+// (the readers take decimals on the seconds of DMS and the minutes of DM
+// alone, and name the number that may carry them). Degrees, minutes and
+// seconds take any number of digits: their limits are the reader's to
+// check.
 const QString DECIMAL = QStringLiteral("[\\d.,]*(?:\\d[eE][+-]?\\d*)?");
-const QString DEGREES = QStringLiteral("-?\\d+");
+const QString NUMBER = QStringLiteral("[.,]?\\d[\\d.,]*(?:[eE][+-]?\\d*)?");
+// A minus typed after a plus stays, for the reader to refuse: dropped, it
+// would leave a positive angle.
+const QString SIGN = QStringLiteral("\\+?-?");
 const QString DEGREE_SEP = QStringLiteral("(?:[ :\u00B0d]|\\s)");
 const QString MINUTE_SEP = QStringLiteral("(?:[ :'m]|\\s)");
-const QString TWO_DIGITS = QStringLiteral("\\d{1,2}");
-const QString FRACTION = QStringLiteral("(?:[.,]\\d*)?");
 
 QString dmsNotation(const QString& letters)
 {
     // 13 45 30.5"N, and its beginnings: 13, 13 45, 13N.
-    return DEGREES + QStringLiteral("(?:") + DEGREE_SEP + TWO_DIGITS + QStringLiteral("(?:") + MINUTE_SEP
-        + TWO_DIGITS + FRACTION + QStringLiteral("[ :\"s]?)?)?\\s*") + letters;
+    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + NUMBER + QStringLiteral("(?:")
+        + MINUTE_SEP + NUMBER + QStringLiteral("[ :\"s]?)?)?\\s*") + letters;
 }
 
 QString dmNotation(const QString& letters)
 {
     // 13 45.5'N, and its beginnings: 13, 13 45, 13N.
-    return DEGREES + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("\\s*") + TWO_DIGITS + FRACTION
+    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("\\s*") + NUMBER
         + MINUTE_SEP + QStringLiteral("?)?\\s*") + letters;
 }
 
@@ -54,7 +57,7 @@ QString dmNotation(const QString& letters)
 QString angleNotation(QStringView pattern)
 {
     if (pattern == RXLATLIMIT90DEGREE || pattern == RXLONLIMIT180DEGREE)
-        return QStringLiteral("[+-]?") + DECIMAL;
+        return SIGN + DECIMAL;
     if (pattern == RXANGLE360_DEGREE)
         return QStringLiteral("-?") + DECIMAL;
     if (pattern == RXLATLIMIT90NS_DDMMSS)
@@ -135,6 +138,13 @@ QValidator::State NumberFieldValidator::validate(QString& input, int& pos) const
     int formPos = int(form.size());
     if (form != input && QDoubleValidator::validate(form, formPos) != Invalid)
         return Intermediate;
+    // A minus typed after a plus: kept, for the reader to refuse.
+    if (form.startsWith(QLatin1String("+-"))) {
+        QString negative = form.sliced(1);
+        int negativePos = int(negative.size());
+        if (validate(negative, negativePos) != Invalid)
+            return Intermediate;
+    }
     if (!form.contains(u','))
         return Invalid;
     return m_withComma.match(form).hasMatch() ? Intermediate : Invalid;

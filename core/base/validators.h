@@ -9,12 +9,14 @@
 // A field never turns what the user typed into another value: a text that
 // is still a well-formed angle of the field's notation but lies beyond its
 // pattern's limits (95.5 in a latitude field, 95d00'00"N, 400 for an
-// azimuth, 13 75 00, a leading zero, a thirteenth decimal) stays in the
-// field as typed, as an unfinished text; the computation then reads it and
-// refuses a value out of range with its range message, and minutes or
-// seconds of 60 and more with theirs. Otherwise a refused
-// keystroke in the middle of a number would leave a different, valid angle
-// behind (95.5 typed would read 9.5).
+// azimuth, 13 75 00, a leading zero, a thirteenth decimal, a decimal point
+// on the minutes of a DMS angle) stays in the field as typed, as an
+// unfinished text; the computation then reads it and refuses a value out of
+// range with its range message, minutes or seconds of 60 and more with
+// theirs, and decimals where its notation has none with words that name the
+// number that may carry them. Otherwise a refused keystroke in the middle
+// of a number would leave a different, valid angle behind (95.5 typed would
+// read 9.5, 13 45.5 in DMS 13 45).
 //
 // The patterns are used as they stand (Perl-compatible syntax, no options:
 // case-sensitive, "\d" the ASCII digits, "\s" any white space) and match
@@ -69,11 +71,13 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 // or begins, a well-formed angle of the pattern's notation without its
 // limits, invalid otherwise. The notations: decimal degrees (digits, points
 // and commas in any order and an exponent, which the reader reads or
-// refuses by name, a sign where the pattern has one),
-// degrees minutes seconds and degrees decimal minutes (degrees of any
-// number of digits, minutes and whole seconds of one or two digits, the
-// pattern's separators, hemisphere letters and seconds marks, a point or a
-// comma before the fraction). A text is checked as the readers take it:
+// refuses by name, a sign where the pattern has one, and a minus after a
+// plus, which the reader refuses), degrees minutes seconds and degrees
+// decimal minutes (each number of any digits, points and commas and an
+// exponent, as in decimal degrees: the reader takes decimals on the seconds
+// of DMS and the minutes of DM and refuses them elsewhere by name; the
+// pattern's separators, hemisphere letters and seconds marks). A text is
+// checked as the readers take it:
 // digits of any script as the digits of their value, a minus sign or dash
 // where "-" may stand (isMinusSign in core/base/numbers.h), blanks before
 // it; such a text is intermediate. regularExpression() is `pattern`; a
@@ -94,7 +98,9 @@ private:
 // and commas, so a decimal comma is kept for the reader to refuse by name;
 // refused, the keystroke would join "12,5" into 125. Digits of other
 // scripts and a minus sign or dash before the number (or its exponent) are
-// kept too (intermediate), as the readers take them.
+// kept too (intermediate), as the readers take them, and so is a minus
+// after a plus ("+-13.75"), which the reader refuses: dropped, it would
+// leave a positive number.
 class NumberFieldValidator : public QDoubleValidator {
 public:
     explicit NumberFieldValidator(QObject* parent);

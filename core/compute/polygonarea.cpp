@@ -45,23 +45,24 @@ double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, qsizet
     return *value;
 }
 
-// Twice the signed area (counter-clockwise positive) of a closed ring, the
-// coordinates taken relative to the first vertex so that large eastings and
-// northings lose no digits; and the centroid of the ring. The vertices are
-// added one at a time in ring order, so that a ring need not be kept to be
-// measured.
+// Twice the signed area (counter-clockwise positive) of a closed ring and
+// its centroid, both with the coordinates taken relative to the first vertex:
+// large eastings and northings (or a small parcel's longitudes) lose no
+// digits in the cross products, and a square metre's centroid lies where it
+// is, not hundreds of metres off. The vertices are added one at a time in
+// ring order, so that a ring need not be kept to be measured.
 class RingSums {
 public:
     void add(PlanePoint p)
     {
         if (m_count == 0) {
             m_first = p;
+            m_last = {0.0, 0.0};
         } else {
-            const double x0 = m_first.x, y0 = m_first.y;
-            m_doubledArea += (m_last.x - x0) * (p.y - y0) - (p.x - x0) * (m_last.y - y0);
-            addCentroidEdge(m_last, p);
+            const PlanePoint q{p.x - m_first.x, p.y - m_first.y};
+            addEdge(m_last, q);
+            m_last = q;
         }
-        m_last = p;
         ++m_count;
     }
     double area() const { return std::abs(m_doubledArea) / 2.0; }
@@ -72,26 +73,27 @@ public:
     PlanePoint2D centroid() const
     {
         RingSums closed = *this;
-        closed.addCentroidEdge(m_last, m_first);
-        const double signedArea = closed.m_crossSum / 2;
+        closed.addEdge(m_last, {0.0, 0.0});
+        const double signedArea = closed.m_doubledArea / 2;
         if (signedArea == 0)
             throw ComputationError(QStringLiteral("A polygon without area has no centroid: division by zero"));
-        return {closed.m_centroidX / (6 * signedArea), closed.m_centroidY / (6 * signedArea)};
+        return {m_first.x + closed.m_centroidX / (6 * signedArea), m_first.y + closed.m_centroidY / (6 * signedArea)};
     }
 
 private:
-    void addCentroidEdge(PlanePoint p, PlanePoint q)
+    // An edge between two vertices relative to the first.
+    void addEdge(PlanePoint p, PlanePoint q)
     {
         const double c = p.x * q.y - q.x * p.y;
+        m_doubledArea += c;
         m_centroidX += (p.x + q.x) * c;
         m_centroidY += (p.y + q.y) * c;
-        m_crossSum += c;
     }
 
-    PlanePoint m_first, m_last;
+    PlanePoint m_first, m_last; // m_last relative to m_first
     qsizetype m_count = 0;
     double m_doubledArea = 0.0;
-    double m_centroidX = 0.0, m_centroidY = 0.0, m_crossSum = 0.0;
+    double m_centroidX = 0.0, m_centroidY = 0.0;
 };
 
 RingSums sumsOf(const std::vector<PlanePoint>& points)
@@ -389,6 +391,14 @@ std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const Projectio
     return out;
 }
 
+void checkShape(const PolygonRing& ring, bool geographic)
+{
+    if (geographic)
+        checkGeographicPolygonShape(ring);
+    else
+        checkPolygonShape(ring);
+}
+
 // The mean latitude of a ring's vertices (their y), 0 for none.
 double meanLatitude(const std::vector<PlanePoint>& points)
 {
@@ -529,11 +539,13 @@ PolygonRing& checkAndClosedPolygon(bool closed, PolygonRing& coors)
     return coors;
 }
 
-void checkPolygonShape(const PolygonRing& ring)
+namespace {
+
+// Coordinates far beyond any on the Earth (in metres, feet or degrees) would
+// overflow the area and orientation products.
+void requireCoordinatesInRange(const PolygonRing& ring)
 {
     const std::vector<PlanePoint>& points = ring.points();
-    // Coordinates far beyond any on the Earth (in metres, feet or degrees)
-    // would overflow the area and orientation products.
     for (size_t i = 0; i < points.size(); ++i) {
         const PlanePoint& v = points[i];
         if (!(std::abs(v.x) <= MAX_POLYGON_COORDINATE && std::abs(v.y) <= MAX_POLYGON_COORDINATE))
@@ -543,6 +555,24 @@ void checkPolygonShape(const PolygonRing& ring)
                                    .arg(ring.name(qsizetype(i)), shortestFloatText(v.x), shortestFloatText(v.y),
                                         shortestFloatText(MAX_POLYGON_COORDINATE)));
     }
+}
+
+// Twice the area of the triangles from the first vertex to every edge, each
+// counted positive: zero only for points on one line, however the signed
+// sum cancels (the two lobes of a bow tie).
+double doubledUnsignedFanArea(const std::vector<PlanePoint>& points)
+{
+    double sum = 0.0;
+    const PlanePoint& o = points.front();
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        sum += std::abs(orientation(o, points[i], points[i + 1]));
+    return sum;
+}
+
+// The shape checks of a ring already in range, on `points` (the ring's own
+// or its longitudes unwrapped); messages name the vertices of `ring`.
+void checkRingShape(const PolygonRing& ring, const std::vector<PlanePoint>& points)
+{
     double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
     for (const PlanePoint& v : points) {
         minX = std::min(minX, v.x);
@@ -552,14 +582,56 @@ void checkPolygonShape(const PolygonRing& ring)
     }
     const double diagonal2 = (maxX - minX) * (maxX - minX) + (maxY - minY) * (maxY - minY);
     // The area itself must not be zero: for coordinates so small that the
-    // threshold underflows, 0 >= 0 would pass a ring on one line.
+    // threshold underflows, 0 >= 0 would pass a ring on one line. Points on
+    // one line are told apart from a ring whose lobes cancel (a bow tie),
+    // whose edges cross.
     const double area = sumsOf(points).area();
-    if (!(area >= 1e-12 * diagonal2) || area == 0.0 || diagonal2 == 0.0)
-        throw PolygonError(QStringLiteral("The polygon encloses no area: its points lie on one line."));
+    const bool noArea = !(area >= 1e-12 * diagonal2) || area == 0.0 || diagonal2 == 0.0;
+    const double fan = doubledUnsignedFanArea(points) / 2.0;
+    const bool onOneLine = !(fan >= 1e-12 * diagonal2) || fan == 0.0 || diagonal2 == 0.0;
+    const QString noAreaMessage = QStringLiteral("The polygon encloses no area: its points lie on one line.");
+    if (noArea && onOneLine)
+        throw PolygonError(noAreaMessage);
     if (const auto pair = firstMeetingEdges(points))
         throw PolygonError(QStringLiteral("The edges of the polygon cross: the edge from point %1 meets the edge "
                                           "from point %2. Order the points along the boundary.")
                                .arg(edgeText(ring, pair->first), edgeText(ring, pair->second)));
+    if (noArea)
+        throw PolygonError(noAreaMessage);
+}
+
+// The ring's longitudes and latitudes relative to its first vertex, each
+// longitude moved by whole turns to lie within half a turn of the vertex
+// before it: a ring across the 180th meridian stays one ring, and a vertex
+// written twice gets the same coordinates both times.
+std::vector<PlanePoint> unwrappedRelativeRing(const std::vector<PlanePoint>& points)
+{
+    std::vector<PlanePoint> out;
+    out.reserve(points.size());
+    const PlanePoint& o = points.front();
+    double previous = 0.0;
+    for (const PlanePoint& p : points) {
+        double x = p.x - o.x;
+        x -= 360.0 * std::round((x - previous) / 360.0);
+        out.push_back({x, p.y - o.y});
+        previous = x;
+    }
+    return out;
+}
+
+} // namespace
+
+void checkPolygonShape(const PolygonRing& ring)
+{
+    requireCoordinatesInRange(ring);
+    checkRingShape(ring, ring.points());
+}
+
+void checkGeographicPolygonShape(const PolygonRing& ring)
+{
+    requireCoordinatesInRange(ring);
+    checkNoPoleInside(ring);
+    checkRingShape(ring, unwrappedRelativeRing(ring.points()));
 }
 
 void checkNoPoleInside(const PolygonRing& ring)
@@ -616,9 +688,7 @@ PolygonRing readPolygonRows(const PolygonAreaInput& input)
 PolygonRing readPolygonVertices(const PolygonAreaInput& input)
 {
     PolygonRing ring = readPolygonRows(input);
-    if (input.choice.group == CrsGroup::Geographic)
-        checkNoPoleInside(ring);
-    checkPolygonShape(ring);
+    checkShape(ring, input.choice.group == CrsGroup::Geographic);
     return ring;
 }
 
@@ -636,9 +706,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     if (!std::isfinite(input.height))
         throw PolygonConversionError(QStringLiteral("The height is not a finite number."));
     const bool geographic = input.choice.group == CrsGroup::Geographic;
-    if (geographic)
-        checkNoPoleInside(ring);
-    checkPolygonShape(ring);
+    checkShape(ring, geographic);
     const std::vector<PlanePoint>& points = ring.points();
     const bool keep = input.keepRings;
 
@@ -664,7 +732,8 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         for (size_t i = 0; i + 1 < points.size(); ++i) {
             zn1 = utmZoneOfLongitude(points[i].x);
             zn2 = utmZoneOfLongitude(points[i + 1].x);
-            if (zn1 - zn2 == 1)
+            // Zone 1 to zone 60 is a step west, too (across 180 degrees).
+            if (zn1 - zn2 == 1 || zn1 - zn2 == -59)
                 break;
         }
         QList<int> zones{zn1};

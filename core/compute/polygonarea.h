@@ -240,8 +240,17 @@ inline constexpr double MAX_POLYGON_COORDINATE = 1e12;
 
 // Refuses a closed ring with a coordinate beyond MAX_POLYGON_COORDINATE in
 // size, without area, or whose edges cross or touch (see above); coordinates
-// of any plane or of degrees. The crossing test takes O(n log n) time.
+// of any plane. A ring whose points lie on one line is refused for that, a
+// ring whose signed area cancels otherwise (a bow tie) for its crossing
+// edges. The tests use coordinates relative to the first vertex. The
+// crossing test takes O(n log n) time.
 void checkPolygonShape(const PolygonRing& ring);
+
+// The same for a ring of longitudes and latitudes (degrees): a coordinate
+// out of range, a ring around a pole (checkNoPoleInside), then the shape with
+// each longitude taken within half a turn of the vertex before it, so that a
+// parcel across the 180th meridian is one simple ring.
+void checkGeographicPolygonShape(const PolygonRing& ring);
 
 // Refuses a closed ring of longitudes and latitudes (degrees) that winds
 // around a pole: the longitude differences of its edges, each taken in

@@ -483,6 +483,30 @@ PlanePoint2D hotineFalseOrigin(int optmethod, const QList<double>& v, const Hoti
     return {v[5] - centre.x, v[6] - centre.y};
 }
 
+// A one-parallel Lambert cone whose parallel lies on or next to the equator
+// is a Mercator projection in the limit: PROJ's lcc then takes the northing
+// as the difference of two cone radii of about a / sin(lat0), and loses it
+// (measured against ConicProj: 0.05 mm at 0.001 degrees, 0.5 to 1.1 mm at
+// 0.0001, 6 cm at 0.000001, metres at 1e-8; refused outright at 0).
+void requireConeOffTheEquator(double lat0)
+{
+    if (std::abs(lat0) >= LDP_LCC_MIN_ORIGIN_LATITUDE)
+        return;
+    QString value = formatFixed(std::abs(lat0), 15);
+    while (value.endsWith(QLatin1Char('0')))
+        value.chop(1);
+    if (value.endsWith(QLatin1Char('.')))
+        value.chop(1);
+    if (lat0 < 0.0 && value != QLatin1String("0"))
+        value.prepend(QLatin1Char('-'));
+    throw LookupError(QStringLiteral("The standard parallel (latitude of origin) %1 of the Lambert conic LDP lies "
+                                     "within %2 degrees of the equator. A Lambert conic this close to the equator "
+                                     "is a Mercator projection, whose northings PROJ's Lambert conic cannot give to "
+                                     "the millimetre. Choose a Transverse Mercator LDP, or move the standard "
+                                     "parallel at least %2 degrees north or south of the equator.")
+                          .arg(value, shortestText(LDP_LCC_MIN_ORIGIN_LATITUDE)));
+}
+
 } // namespace
 
 std::optional<PlanePoint2D> ObliqueMercatorGrid::toGrid(PlanePoint2D lonlat) const
@@ -558,6 +582,7 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
     }
     case 9801:
         need(5);
+        requireConeOffTheEquator(pparams.number(0));
         projection = QStringLiteral("+proj=lcc ");
         // One standard parallel: it is the latitude of origin.
         parameters = QStringLiteral("+lat_0=%1 +lat_1=%2 +lon_0=%3 +k_0=%4 +x_0=%5 +y_0=%6 ")

@@ -203,7 +203,11 @@ ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePai
 // easting and northing given for it (hotineCentre), in the shortest text
 // that reads back as the same double. Throws LookupError for another
 // method, a wrong number of parameters or a value that is not a number,
-// ProjError when PROJ cannot place the centre of a 9815 definition.
+// ProjError when PROJ cannot place the centre of a 9815 definition. A 9801
+// cone whose latitude of origin lies within LDP_LCC_MIN_ORIGIN_LATITUDE of the
+// equator throws LookupError in words that name that field and what to
+// choose instead: PROJ's northings there are millimetres to metres off.
+inline constexpr double LDP_LCC_MIN_ORIGIN_LATITUDE = 0.001; // degrees
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
 
 // The grid position of an oblique Mercator LDP's projection centre in PROJ's

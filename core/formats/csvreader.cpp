@@ -105,12 +105,26 @@ class CsvTableReader {
 public:
     explicit CsvTableReader(const CsvDialect& dialect);
 
-    // Room for the cells and rows of [p, end) times `scale` (a cell ends at
-    // a delimiter or a line end, or the end of the text), at most
+    // The lines and delimiters of [p, end): a cell ends at a delimiter or a
+    // line end, or the end of the text.
+    struct Counts {
+        qsizetype lines = 0;
+        qsizetype delimiters = 0;
+        // The bytes the table holds for the cells and rows counted beside
+        // their text.
+        qint64 listBytes() const { return qint64(sizeof(quint32)) * (2 * qint64(lines) + delimiters); }
+    };
+    Counts count(const char* p, const char* end) const;
+    // Room for the cells and rows of `counts` times `scale`, at most
     // `maxBytes` of it: the lists grow beyond it as they must. Throws
     // std::bad_alloc when the room cannot be had.
-    void reserveFor(const char* p, const char* end, double scale,
-                    qint64 maxBytes = std::numeric_limits<qint64>::max());
+    void reserveFor(const Counts& counts, double scale, qint64 maxBytes = std::numeric_limits<qint64>::max());
+    // The bytes of the lists of cells and rows read so far, and the rows.
+    qint64 listBytes() const
+    {
+        return qint64(sizeof(quint32)) * (m_table.d->cellBounds.size() + m_table.d->rowStarts.size());
+    }
+    qsizetype rows() const { return m_table.d->rowStarts.size() - 1; }
     // Reads the cells of [p, end), writing their contents from `w` on in the
     // text that starts at `base`; returns where the writing ended. `w` may be
     // `p`: the writing never overtakes the reading, since delimiters, line
@@ -179,15 +193,20 @@ void reserveChecked(QList<T>& list, qsizetype n)
 
 } // namespace
 
-void CsvTableReader::reserveFor(const char* p, const char* end, double scale, qint64 maxBytes)
+CsvTableReader::Counts CsvTableReader::count(const char* p, const char* end) const
 {
-    qsizetype lines = 0, delimiters = 0;
+    Counts counts;
     for (const char* q = p; q != end; ++q) {
-        lines += *q == '\n';
-        delimiters += m_dlen > 0 && *q == m_delim[0];
+        counts.lines += *q == '\n';
+        counts.delimiters += m_dlen > 0 && *q == m_delim[0];
     }
-    double cells = double(lines + delimiters) * scale + 2;
-    double rows = double(lines) * scale + 2;
+    return counts;
+}
+
+void CsvTableReader::reserveFor(const Counts& counts, double scale, qint64 maxBytes)
+{
+    double cells = double(counts.lines + counts.delimiters) * scale + 2;
+    double rows = double(counts.lines) * scale + 2;
     // Both lists shrink alike to what is admitted.
     const double bytes = double(sizeof(quint32)) * (cells + rows);
     if (bytes > double(std::max<qint64>(maxBytes, 0))) {
@@ -347,7 +366,7 @@ CsvTable readCsvTable(QByteArray text, const CsvDialect& dialect)
     detail::CsvTableReader reader(dialect);
     // Cell contents are written back from the start of the buffer.
     char* const base = text.data();
-    reader.reserveFor(base, base + text.size(), 1.0);
+    reader.reserveFor(reader.count(base, base + text.size()), 1.0);
     char* const w = reader.read(base, base + text.size(), base, base);
     text.truncate(w - base);
     return reader.finish(std::move(text));
@@ -1049,9 +1068,9 @@ bool sniffHasHeader(QStringView sample)
 
 namespace detail {
 
-std::optional<QString> notCsvText(QByteArrayView firstPiece, const QString& path)
+std::optional<QString> notCsvText(QByteArrayView piece, const QString& path)
 {
-    if (!firstPiece.contains('\0'))
+    if (!piece.contains('\0'))
         return std::nullopt;
     return QStringLiteral("%1 is not a CSV text file: it holds NUL bytes.").arg(QDir::toNativeSeparators(path));
 }
@@ -1096,9 +1115,49 @@ QByteArray CsvPieceDecoder::decode(QByteArray bytes, bool last)
 
 } // namespace detail
 
+namespace {
+
+// What memory must still hold when a file's reading goes on: the most that
+// the next piece can add (its bytes decoded from Latin-1 to twice as many,
+// and a cell for every byte), and room for the window that shows the rows.
+constexpr qint64 NEXT_PIECE_BYTES = 12 * INPUT_PIECE_BYTES;
+constexpr qint64 READ_MARGIN_BYTES = qint64(16) << 20;
+
+// Judges a file's reading against the memory left before each piece is
+// read, so that a file that cannot be held is refused while the program
+// still has room to say so: under a control group's limit an allocation
+// succeeds and the process is ended when its pages are first used, so
+// running out can only be foreseen, not caught.
+class ReadBudget {
+public:
+    ReadBudget(QString path, qint64 size, qint64 rowBytes) : m_path(std::move(path)), m_size(size), m_rowBytes(rowBytes) {}
+
+    // The first `read` bytes of the file were read; the table holds `held`
+    // bytes for them (or will, at the start), of which `allocated` exist
+    // now, and `rows` rows. What the rest of the file will add at the same
+    // rate, and the caller's bytes for each of its rows, must fit in what
+    // memory has left. Throws FileTooLargeError.
+    void require(qint64 read, qint64 held, qint64 allocated, qint64 rows) const
+    {
+        const double whole = double(m_size) / double(std::max<qint64>(read, 1));
+        const double reader = std::max(double(held) * whole - double(allocated), double(NEXT_PIECE_BYTES));
+        const double need = reader + double(rows) * whole * double(m_rowBytes) + double(READ_MARGIN_BYTES);
+        const std::optional<qint64> left = memoryLeft();
+        if (left && need > double(*left))
+            throw FileTooLargeError(m_path);
+    }
+
+private:
+    QString m_path;
+    qint64 m_size;
+    qint64 m_rowBytes;
+};
+
+} // namespace
+
 // Running out of memory anywhere in the reading gives back what was read so
 // far on the way out, and names the file.
-CsvContent parseCSV(const QString& filename)
+CsvContent parseCSV(const QString& filename, qint64 rowBytes)
 try {
     std::optional<InputFile> opened;
     try {
@@ -1122,9 +1181,16 @@ try {
     // before the rest is read; the rest is read a piece at a time, so that
     // memory holds the cells kept and one piece, never the whole file.
     detail::CsvPieceDecoder decoder;
-    QByteArray head = readPiece();
-    if (const auto notText = detail::notCsvText(head, filename))
-        throw CsvError(*notText);
+    // Every piece is text: a NUL byte anywhere refuses the file, before
+    // the piece is kept.
+    const auto readTextPiece = [&] {
+        QByteArray piece = readPiece();
+        if (const auto notText = detail::notCsvText(piece, filename))
+            throw CsvError(*notText);
+        return piece;
+    };
+    QByteArray head = readTextPiece();
+    qint64 consumed = head.size();
     const double scale = double(std::max<qint64>(input.size(), 1)) / double(std::max<qsizetype>(head.size(), 1));
     bool last = input.atEnd();
     QByteArray text = decoder.decode(std::move(head), last);
@@ -1139,11 +1205,14 @@ try {
     const CsvDialect dialect = detail::sniffDialect(sample);
 
     detail::CsvTableReader reader(dialect);
-    // The room the first piece foretells for the lists of cells and rows,
-    // within what memory leaves beside the cells' text still to come.
+    // What the first piece foretells for the whole file (its text, its
+    // cells and rows, the caller's bytes for each row) is judged before
+    // anything is kept; the lists of cells and rows get that room.
+    const ReadBudget budget(filename, input.size(), std::max<qint64>(rowBytes, 0));
+    const detail::CsvTableReader::Counts counts = reader.count(text.constData(), text.constData() + text.size());
+    budget.require(consumed, text.size() + counts.listBytes(), 0, counts.lines);
     const std::optional<qint64> left = memoryLeft();
-    reader.reserveFor(text.constData(), text.constData() + text.size(), scale,
-                      left ? *left - input.size() : std::numeric_limits<qint64>::max());
+    reader.reserveFor(counts, scale, left ? *left - input.size() : std::numeric_limits<qint64>::max());
     QByteArray cells; // the cells' contents, one after the other
     for (;;) {
         detail::requireOffsets(quint64(cells.size()) + quint64(text.size()));
@@ -1153,7 +1222,11 @@ try {
         cells.truncate(w - cells.data());
         if (last)
             break;
-        QByteArray piece = readPiece();
+        // Judged again as the lists grow, at the rate of what was read.
+        const qint64 held = cells.size() + reader.listBytes();
+        budget.require(consumed, held, held, reader.rows());
+        QByteArray piece = readTextPiece();
+        consumed += piece.size();
         last = piece.isEmpty() || input.atEnd();
         text = decoder.decode(std::move(piece), last);
     }

@@ -81,7 +81,7 @@ public:
 
 private:
     friend class detail::CsvTableReader;
-    friend CsvContent parseCSV(const QString& filename);
+    friend CsvContent parseCSV(const QString& filename, qint64 rowBytes);
 
     // Keeps the rows for which `keep(row)` holds, in their order; a row left
     // out between two kept ones must have no cells.
@@ -159,27 +159,36 @@ struct CsvContent {
 // the message of InputFile (core/base/inputfile.h) when the file cannot be
 // read: "<path> is not a regular file." for a pipe, a device or a folder,
 // else "Cannot read <path>: <system's reason>". Throws FileTooLargeError
-// (core/base/errors.h) when the file does not fit in memory: from its size
-// alone, before any of it is read, when it is larger than the memory left
-// (InputFile::requireRoom), else when memory runs out. Writes "The CSV
-// file doesn't appear to contain headers" to standard output when it finds
-// no header row.
+// (core/base/errors.h, "The file is too large to be read into memory:
+// <path>.") when the file does not fit in memory: from its size alone,
+// before any of it is read, when it is larger than the memory left
+// (InputFile::requireRoom); from what its first piece foretells, before
+// the rest is read; and again before each further piece, from what was
+// read so far. Each time, what the reader will still hold and `rowBytes`
+// for each row (what the caller will hold beside the table, once for
+// every row) must fit in what memory has left (memoryLeft(), which sees a
+// control group's limit), with room to spare for one more piece and the
+// window: under a control group the program is ended, not told, when it
+// takes more. Writes "The CSV file doesn't appear to contain headers" to
+// standard output when it finds no header row.
 //
 // The first piece of the file (INPUT_PIECE_BYTES) is judged before the rest
 // is read: NUL bytes, the delimiter and the header row. The rest is read a
-// piece at a time. Memory: the cells' contents (the file's text less its
+// piece at a time, and a NUL byte in any piece refuses the file as one in
+// the first does. Memory: the cells' contents (the file's text less its
 // delimiters, quotes and line ends, unless bytes that are not UTF-8 make it
 // grow), four bytes per cell and row beside them, and one piece; the column
 // names are made only once the file is known to hold a data row.
-CsvContent parseCSV(const QString& filename);
+CsvContent parseCSV(const QString& filename, qint64 rowBytes = 0);
 
 // The steps of parseCSV, for the benchmark and the tests.
 namespace detail {
 
-// "<path> is not a CSV text file: it holds NUL bytes." when the first piece
-// of a file holds a NUL byte (a binary file, an empty file made large, or
-// text in UTF-16, which the reader does not read); no value otherwise.
-std::optional<QString> notCsvText(QByteArrayView firstPiece, const QString& path);
+// "<path> is not a CSV text file: it holds NUL bytes." when a piece of a
+// file (the first or any other) holds a NUL byte (a binary file, an empty
+// file made large, or text in UTF-16, which the reader does not read); no
+// value otherwise.
+std::optional<QString> notCsvText(QByteArrayView piece, const QString& path);
 
 // Decodes a file read in pieces as decodeCsvBytes decodes it whole: the
 // pieces' texts, one after the other, are the text of the whole file.

@@ -1,6 +1,7 @@
 #include "core/geodesy/angles.h"
 
 #include "core/base/errors.h"
+#include "core/base/inputerrors.h"
 #include "core/base/numbers.h"
 
 #include <QChar>
@@ -60,9 +61,10 @@ std::optional<double> finiteOrNothing(double value)
 // Takes the blanks before the text and a leading sign off it and gives the
 // sign as -1 or 1. The minus (any that isMinusSign takes: a text copied from
 // a document may carry U+2212 or a dash) must be the first character after
-// the blanks; a "+" is tested after it, so "-+13" is negative and "+-13"
-// positive. Anywhere else a minus is no sign.
-double takeLeadingSign(Text& text)
+// the blanks; a "+" is tested after it, so "-+13" is negative. A minus after
+// a "+" (blanks between them or not) gives no sign at all: "+-13" is no
+// angle, never a positive one. Anywhere else a minus is no sign.
+std::optional<double> takeLeadingSign(Text& text)
 {
     double sign = 1.0;
     const auto blanks = std::find_if(text.begin(), text.end(), [](char32_t c) { return !QChar::isSpace(c); });
@@ -71,16 +73,27 @@ double takeLeadingSign(Text& text)
         sign = -1.0;
         text.erase(0, 1);
     }
-    if (!text.empty() && text.front() == U'+')
+    if (!text.empty() && text.front() == U'+') {
         text.erase(0, 1);
+        const auto next = std::find_if(text.begin(), text.end(), [](char32_t c) { return !QChar::isSpace(c); });
+        if (next != text.end() && isMinusSign(*next))
+            return std::nullopt;
+    }
     return sign;
 }
 
 // Sign and hemisphere of a free-form angle text. Returns the sign and the
-// runs of digits (as the numbers they are, in order) of what is left.
+// runs of digits (as the numbers they are, in order) of what is left, and
+// where the text carries decimals.
 struct FreeForm {
+    bool signed_ = true; // false for a minus after a "+": no angle
     double sign = 1.0;
     std::vector<Text> runs;
+    // The runs written with a decimal mark, a point or comma next to their
+    // digits: "13 45.5" marks the second run, ".5" and "13 45 30.5" the
+    // run the mark touches first (the one before it when there is one).
+    std::vector<bool> marked;
+    bool exponent = false; // a number written with an exponent, "1e1"
 };
 
 // The word "south" in any letter case starting at `i`.
@@ -107,7 +120,12 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
 {
     FreeForm result;
     Text text = codePoints(input);
-    result.sign = takeLeadingSign(text);
+    const std::optional<double> sign = takeLeadingSign(text);
+    if (!sign) {
+        result.signed_ = false;
+        return result;
+    }
+    result.sign = *sign;
 
     // Hemisphere letters make the angle negative wherever they stand and are
     // taken out of the text.
@@ -134,18 +152,52 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
         }
     }
 
+    const auto digitAt = [&rest](size_t i) { return i < rest.size() && isDigitCode(rest[i]); };
+    const auto isMark = [](char32_t c) { return c == U'.' || c == U','; };
     Text run;
-    for (const char32_t c : rest) {
+    bool markBeforeRun = false; // ".5": the mark of the run that begins next
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const char32_t c = rest[i];
         if (isDigitCode(c)) {
             run.push_back(c);
-        } else if (!run.empty()) {
+            continue;
+        }
+        if (!run.empty()) {
             result.runs.push_back(run);
+            result.marked.push_back(markBeforeRun);
+            markBeforeRun = false;
             run.clear();
         }
+        if (isMark(c)) {
+            if (i > 0 && isDigitCode(rest[i - 1]))
+                result.marked.back() = true;
+            else if (digitAt(i + 1))
+                markBeforeRun = true;
+        } else if ((c == U'e' || c == U'E') && i > 0
+                   && (isDigitCode(rest[i - 1]) || (isMark(rest[i - 1]) && i > 1 && isDigitCode(rest[i - 2])))) {
+            size_t j = i + 1;
+            if (j < rest.size() && (rest[j] == U'+' || isMinusSign(rest[j])))
+                ++j;
+            if (digitAt(j))
+                result.exponent = true;
+        }
     }
-    if (!run.empty())
+    if (!run.empty()) {
         result.runs.push_back(run);
+        result.marked.push_back(markBeforeRun);
+    }
     return result;
+}
+
+// Whether the text's decimals stand where its notation has them: only on
+// the run `decimalRun` (the seconds of DMS, the minutes of DM).
+bool decimalsInPlace(const FreeForm& form, size_t decimalRun)
+{
+    for (size_t i = 0; i < form.marked.size(); ++i) {
+        if (form.marked[i] && i != decimalRun)
+            return false;
+    }
+    return true;
 }
 
 Text runOrZero(const FreeForm& form, size_t index)
@@ -160,11 +212,15 @@ struct Packed {
     std::vector<Text> segments; // the text split at every point
 };
 
-Packed readPacked(QStringView input)
+// No value for a minus after a "+".
+std::optional<Packed> readPacked(QStringView input)
 {
     Packed result;
     Text text = codePoints(input);
-    result.sign = takeLeadingSign(text);
+    const std::optional<double> sign = takeLeadingSign(text);
+    if (!sign)
+        return std::nullopt;
+    result.sign = *sign;
     result.whole = text;
     size_t start = 0;
     for (;;) {
@@ -282,18 +338,25 @@ std::optional<QString> formatAngleText(double dang, int formatindex, const Angle
     }
 }
 
-// A free-form DMS or DM text as its numbers give it, and whether its
-// minutes or seconds are 60 or more (which the readers refuse).
+// A free-form DMS or DM text as its numbers give it, and why it gives no
+// angle when the reason is one a message names: minutes or seconds of 60 or
+// more, or decimals on a number that takes none.
 struct FreeFormAngle {
     std::optional<double> value;
-    bool reaches60 = false;
+    AngleTextFault fault = AngleTextFault::None;
 };
+
+// The run that may carry decimals: the seconds of DMS, the minutes of DM.
+constexpr size_t DMS_DECIMAL_RUN = 2;
+constexpr size_t DM_DECIMAL_RUN = 1;
 
 FreeFormAngle readDms(QStringView text)
 {
     const FreeForm form = readFreeForm(text, true);
-    if (form.runs.empty())
+    if (!form.signed_ || form.runs.empty() || form.exponent)
         return {};
+    if (!decimalsInPlace(form, DMS_DECIMAL_RUN))
+        return {std::nullopt, AngleTextFault::MisplacedDecimals};
     // Runs of digits always convert; a run too long for a double gives an
     // infinity, which is refused below.
     const double degrees = realOrZero(form.runs[0]);
@@ -302,18 +365,23 @@ FreeFormAngle readDms(QStringView text)
     // Decided on the whole minutes and whole seconds as written, so that
     // 59.99999999999999999 seconds (which rounds to 60 as a double) stay
     // valid.
-    return {finiteOrNothing(form.sign * ((degrees + minutes / 60.0) + seconds / 3600.0)),
-            minutes >= 60.0 || realOrZero(runOrZero(form, 2)) >= 60.0};
+    if (minutes >= 60.0 || realOrZero(runOrZero(form, 2)) >= 60.0)
+        return {std::nullopt, AngleTextFault::Reaches60};
+    return {finiteOrNothing(form.sign * ((degrees + minutes / 60.0) + seconds / 3600.0))};
 }
 
 FreeFormAngle readDm(QStringView text)
 {
     const FreeForm form = readFreeForm(text, false);
-    if (form.runs.empty())
+    if (!form.signed_ || form.runs.empty() || form.exponent)
         return {};
+    if (!decimalsInPlace(form, DM_DECIMAL_RUN))
+        return {std::nullopt, AngleTextFault::MisplacedDecimals};
     const double degrees = realOrZero(form.runs[0]);
     const double minutes = realOrZero(runOrZero(form, 1) + U"." + runOrZero(form, 2));
-    return {finiteOrNothing(form.sign * (degrees + minutes / 60.0)), realOrZero(runOrZero(form, 1)) >= 60.0};
+    if (realOrZero(runOrZero(form, 1)) >= 60.0)
+        return {std::nullopt, AngleTextFault::Reaches60};
+    return {finiteOrNothing(form.sign * (degrees + minutes / 60.0))};
 }
 
 } // namespace
@@ -325,35 +393,49 @@ bool isNumber(QStringView s)
 
 std::optional<double> dms2deg(QStringView dms_str)
 {
-    const FreeFormAngle angle = readDms(dms_str);
-    if (angle.reaches60)
-        return std::nullopt;
-    return angle.value;
+    return readDms(dms_str).value;
 }
 
 std::optional<double> dm2deg(QStringView dm_str)
 {
-    const FreeFormAngle angle = readDm(dm_str);
-    if (angle.reaches60)
-        return std::nullopt;
-    return angle.value;
+    return readDm(dm_str).value;
+}
+
+AngleTextFault angleTextFault(QStringView text, int format)
+{
+    switch (format) {
+    case AngleDMS:
+        return readDms(text).fault;
+    case AngleDM:
+        return readDm(text).fault;
+    default:
+        return AngleTextFault::None;
+    }
 }
 
 bool minutesOrSecondsReach60(QStringView text, int format)
 {
-    switch (format) {
-    case AngleDMS:
-        return readDms(text).reaches60;
-    case AngleDM:
-        return readDm(text).reaches60;
+    return angleTextFault(text, format) == AngleTextFault::Reaches60;
+}
+
+std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format)
+{
+    switch (angleTextFault(text, format)) {
+    case AngleTextFault::Reaches60:
+        return minutesSecondsMessage(subject, text);
+    case AngleTextFault::MisplacedDecimals:
+        return misplacedDecimalsMessage(subject, text, format);
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
 std::optional<double> sexagesimalDMS2deg(QStringView dms_str)
 {
-    const Packed packed = readPacked(dms_str);
+    const std::optional<Packed> read = readPacked(dms_str);
+    if (!read)
+        return std::nullopt;
+    const Packed& packed = *read;
     if (packed.segments.size() == 1)
         return plainDegrees(packed);
     if (packed.segments.size() != 2)
@@ -375,7 +457,10 @@ std::optional<double> sexagesimalDMS2deg(QStringView dms_str)
 
 std::optional<double> sexagesimalDM2deg(QStringView dm_str)
 {
-    const Packed packed = readPacked(dm_str);
+    const std::optional<Packed> read = readPacked(dm_str);
+    if (!read)
+        return std::nullopt;
+    const Packed& packed = *read;
     if (packed.segments.size() == 1)
         return plainDegrees(packed);
     if (packed.segments.size() != 2)
@@ -394,7 +479,10 @@ std::optional<double> sexagesimalDM2deg(QStringView dm_str)
 
 std::optional<double> sexagesimalDMSs2deg(QStringView dms_str)
 {
-    const Packed packed = readPacked(dms_str);
+    const std::optional<Packed> read = readPacked(dms_str);
+    if (!read)
+        return std::nullopt;
+    const Packed& packed = *read;
     if (packed.segments.size() > 2)
         return std::nullopt;
 

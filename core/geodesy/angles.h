@@ -28,29 +28,48 @@ bool isNumber(QStringView s);
 // fraction of the seconds. A leading minus (the first character after any
 // blanks: "-", the minus sign U+2212 or a dash, see isMinusSign in
 // core/base/numbers.h; elsewhere it only separates numbers), or a
-// hemisphere letter "S", "W" or "w" anywhere, makes the angle negative.
+// hemisphere letter "S", "W" or "w" anywhere, makes the angle negative. A
+// minus after a leading "+" ("+-13 45 30") gives no value: the text is
+// neither side for sure.
 // A lower-case "s" directly after the digits of the seconds (the third run
 // or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
 // hemisphere letter; any other "s" means south ("13 45 30 s",
 // "13d45m30ss", "13 45 30\"s", "13 45s"), and so does the word "south" in
 // any letter case wherever it stands ("13 45 30south"). Minutes or seconds
 // of 60 or more give no value: "13 65 00" and "13 45 75" are typing slips,
-// never 14°05' or 13°46'15" (59.999... is taken). The degrees have no limit
-// here; the callers check the range of their axis. No value either for a
-// text without any digit (the empty text included), or for one whose
-// numbers are too large for a finite angle.
+// never 14°05' or 13°46'15" (59.999... is taken). Only the seconds carry
+// decimals: a point or comma next to the digits of any other number
+// ("13.5", "13 45.5", "13 45 30.5.5") or a number with an exponent ("1e1")
+// gives no value, never an angle read with the point as a separator
+// ("13 45.5" is not 13°45'05"). The degrees have no limit here; the
+// callers check the range of their axis. No value either for a text
+// without any digit (the empty text included), or for one whose numbers
+// are too large for a finite angle.
 std::optional<double> dms2deg(QStringView dms_str);
 
 // Free-form degrees and decimal minutes, read like dms2deg: the third run of
 // digits is the fraction of the minutes, and minutes of 60 or more ("13
-// 60.5") give no value. A DM text has no seconds, so every "s" means south:
-// "13 45.5s" and "13 45.5 south" are south latitudes.
+// 60.5") give no value. Only the minutes carry decimals ("1.5" and
+// "13 45.5.5" give no value). A DM text has no seconds, so every "s" means
+// south: "13 45.5s" and "13 45.5 south" are south latitudes.
 std::optional<double> dm2deg(QStringView dm_str);
 
-// Whether a text of AngleFormat `format` gives no angle because its minutes
-// or seconds are 60 or more, read as dms2deg (format 1) or dm2deg (format 2)
-// read it: the reason to name in a message. False for any other format.
+// Why a text of AngleFormat `format` gives no angle, read as dms2deg
+// (format 1) or dm2deg (format 2) read it, when the reason is one to name in
+// a message: minutes or seconds of 60 or more, or decimals on a number that
+// takes none. None for a text that reads, for another reason (an exponent,
+// no digit) and for any other format.
+enum class AngleTextFault { None, Reaches60, MisplacedDecimals };
+AngleTextFault angleTextFault(QStringView text, int format);
+
+// angleTextFault(text, format) == AngleTextFault::Reaches60.
 bool minutesOrSecondsReach60(QStringView text, int format);
+
+// The words for angleTextFault, with `subject` first ("Input Latitude",
+// "the latitude of origin"): minutesSecondsMessage or
+// misplacedDecimalsMessage (core/base/inputerrors.h); none when the text
+// has no such fault.
+std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format);
 
 // Packed sexagesimal numbers as the coordinate system catalogue stores them,
 // named after their unit-of-measure codes.

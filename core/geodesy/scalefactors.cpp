@@ -105,20 +105,6 @@ void expectEllipsoid(std::span<const double> ellipsoid)
     expectCount(ellipsoid, 5, "The ellipsoid parameter list");
 }
 
-// ln((1 + sin x) / (1 - sin x))
-double bigL(double x)
-{
-    const double s = std::sin(x);
-    return ln(div(1.0 + s, 1.0 - s));
-}
-
-// ln((1 + e sin x) / (1 - e sin x))
-double bigM(double x, double e)
-{
-    const double es = e * std::sin(x);
-    return ln(div(1.0 + es, 1.0 - es));
-}
-
 // The isometric latitude of rl (radians): a division by zero at +90 degrees,
 // a logarithm of zero (DomainError) at -90.
 double isometricLatitude(double rl, double e)
@@ -223,6 +209,68 @@ double computeConstantW(double rl, double e)
 
 // --- Lambert conformal conic -----------------------------------------------
 
+namespace {
+
+// The sine and cosine of a latitude in degrees. Beyond 45 degrees the cosine
+// is the sine of the colatitude, which 90 - |lat| gives exactly: near a pole
+// cos(rad(lat)) keeps only the absolute error of rad(lat), some 1e-16
+// radians, a relative error of 1e-9 at 70 cm from the pole.
+struct LatitudeSinCos {
+    double s;
+    double c;
+};
+
+LatitudeSinCos latitudeSinCos(double lat)
+{
+    if (std::abs(lat) <= 45.0) {
+        const double r = rad(lat);
+        return {std::sin(r), std::cos(r)};
+    }
+    const double colatitude = rad(90.0 - std::abs(lat));
+    return {std::copysign(std::cos(colatitude), lat), std::sin(colatitude)};
+}
+
+// What the cone needs of one parallel: the isometric latitude
+// psi = asinh(tan lat) - e atanh(e sin lat) (so that t = exp(-psi)) and
+// m = cos lat / sqrt(1 - e^2 sin^2 lat). Neither is written with 1 - sin lat,
+// which loses its digits near the North Pole as 1 + sin lat does near the
+// South Pole. A pole itself throws (division by zero).
+struct ConeParallel {
+    double psi;
+    double m;
+};
+
+ConeParallel coneParallel(double lat, double e)
+{
+    if (!std::isfinite(lat))
+        throw ComputationError(QStringLiteral("The scale factor or convergence has no finite value at this point"));
+    const auto [s, c] = latitudeSinCos(lat);
+    const double es = e * s;
+    if (!(std::abs(es) < 1.0))
+        throw DomainError(QStringLiteral("Inverse hyperbolic tangent outside (-1, 1) in a scale factor or convergence formula"));
+    return {finite(std::asinh(div(s, c)) - e * std::atanh(es)), finite(div(c, root(1 - es * es)))};
+}
+
+// The scale at `lat` of the cone of constant n whose scale along the
+// parallel lat1 is k1: k = k1 (m1 / m) (t / t1)^n, (t / t1)^n = exp(-n (psi -
+// psi1)).
+double coneScale(double e, double n, double lat1, double k1, double lat)
+{
+    const ConeParallel p1 = coneParallel(lat1, e);
+    const ConeParallel p = coneParallel(lat, e);
+    return finite(k1 * div(p1.m, p.m) * expo(-n * (p.psi - p1.psi)));
+}
+
+// The cone constant of two standard parallels: n = ln(mN / mS) / (psiS - psiN).
+double coneConstant(double e, double phiN, double phiS)
+{
+    const ConeParallel pn = coneParallel(phiN, e);
+    const ConeParallel ps = coneParallel(phiS, e);
+    return finite(div(ln(div(pn.m, ps.m)), ps.psi - pn.psi));
+}
+
+} // namespace
+
 double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double lat,
                                     std::span<const double> params)
 {
@@ -230,43 +278,18 @@ double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double la
     expectEllipsoid(ellipsoid);
     const double phi0 = params[0];
     const double k0 = params[2];
-    const double e = ellipsoid[3];
-
-    const double rlat = rad(lat);
-    const double rp0 = rad(phi0);
-    // (t / t0)^n with n = sin(phi0), written with the logarithms of the
-    // isometric latitudes; L(phi0) is evaluated first.
-    const double lp0 = bigL(rp0);
-    const double lp = bigL(rlat);
-    const double ex = expo((0.5 * std::sin(rp0)) * ((lp0 - lp) + e * (bigM(rlat, e) - bigM(rp0, e))));
-
-    const double ratio = div(1 - std::pow(e * std::sin(rlat), 2), 1 - std::pow(e * std::sin(rp0), 2));
-    const double k = div(k0 * std::cos(rp0), std::cos(rlat)) * root(ratio) * ex;
-    return finite(k);
+    // n = sin(phi0); the scale is k0 along phi0.
+    return coneScale(ellipsoid[3], latitudeSinCos(phi0).s, phi0, k0, lat);
 }
 
 namespace detail {
 
 LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double phiS)
 {
-    const double rpn = rad(phiN);
-    const double rps = rad(phiS);
-
-    // The cone constant n = sin(phi0), numerator and denominator doubled.
-    const double e2 = std::pow(e, 2);
-    const double num = 2
-        * ln(div(std::cos(rps), std::cos(rpn))
-             * root(div(1 - e2 * std::pow(std::sin(rpn), 2), 1 - e2 * std::pow(std::sin(rps), 2))));
-    const double lpn = bigL(rpn);
-    const double lps = bigL(rps);
-    const double den = (lpn - lps) + e * (bigM(rps, e) - bigM(rpn, e));
-    const double rp0 = arcsin(div(num, den));
-
+    const double n = coneConstant(e, phiN, phiS);
+    const double phi0 = deg(arcsin(n));
     // Scale at phi0 of the cone that is true to scale along phiN.
-    const double ex = expo((0.5 * std::sin(rp0)) * ((lpn - bigL(rp0)) + e * (bigM(rp0, e) - bigM(rpn, e))));
-    const double k0 = div(std::cos(rpn), std::cos(rp0))
-        * root(div(1 - std::pow(e * std::sin(rp0), 2), 1 - std::pow(e * std::sin(rpn), 2))) * ex;
-    return {finite(deg(rp0)), finite(k0)};
+    return {finite(phi0), coneScale(e, n, phiN, 1.0, phi0)};
 }
 
 } // namespace detail
@@ -276,15 +299,13 @@ double computeLCCGridScaleFactor2SP(std::span<const double> ellipsoid, double la
 {
     expectCount(params, 6, "The two-parallel Lambert parameter list");
     expectEllipsoid(ellipsoid);
-    const double lam0 = params[1];
     const double phiN = params[2];
     const double phiS = params[3];
-    const double E0 = params[4];
-    const double Nb = params[5];
-
-    const auto eq = detail::computeLCCEquivalentParallel(ellipsoid[3], phiN, phiS);
-    const double oneParallel[5] = {eq.phi0, lam0, eq.k0, E0, Nb};
-    return computeLCCGridScaleFactor1SP(ellipsoid, lat, oneParallel);
+    const double e = ellipsoid[3];
+    // True to scale along both standard parallels; built on phiN directly,
+    // not on the equivalent parallel asin(n), whose sine would lose the
+    // digits of an n near 1.
+    return coneScale(e, coneConstant(e, phiN, phiS), phiN, 1.0, lat);
 }
 
 double computeLCCGridConvergence1SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
@@ -294,7 +315,7 @@ double computeLCCGridConvergence1SP(std::span<const double> ellipsoid, double /*
     expectEllipsoid(ellipsoid);
     const double phi0 = params[0];
     const double lam0 = params[1];
-    return finite(rad(longitudeDifference(lon, lam0)) * std::sin(rad(phi0)));
+    return finite(rad(longitudeDifference(lon, lam0)) * latitudeSinCos(phi0).s);
 }
 
 double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double /*lat*/, double lon,
@@ -303,15 +324,7 @@ double computeLCCGridConvergence2SP(std::span<const double> ellipsoid, double /*
     expectCount(params, 6, "The two-parallel Lambert parameter list");
     expectEllipsoid(ellipsoid);
     const double lam0 = params[1];
-    const double rpn = rad(params[2]);
-    const double rps = rad(params[3]);
-    const double e = ellipsoid[3];
-
-    const double Wn = computeConstantW(rpn, e);
-    const double WS = computeConstantW(rps, e);
-    const double Qn = computeConstantQ(rpn, e);
-    const double QS = computeConstantQ(rps, e);
-    const double n = div(ln(div(Wn * std::cos(rps), WS * std::cos(rpn))), Qn - QS);
+    const double n = coneConstant(ellipsoid[3], params[2], params[3]);
     return finite(rad(longitudeDifference(lon, lam0)) * n);
 }
 

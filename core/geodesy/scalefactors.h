@@ -98,6 +98,12 @@ double computeConstantW(double rl, double e);
 // 9802/9803 params: [phiB, lam0, phiN, phiS, E0, Nb]
 // Only e of the ellipsoid is read. Equal standard parallels and a latitude of
 // exactly +-90 degrees throw qm::ComputationError.
+// k = k1 (m1 / m) exp(-n (psi - psi1)) along the cone's true parallel (phi0
+// with k0; phiN with 1), psi = asinh(tan phi) - e atanh(e sin phi) the
+// isometric latitude and the cosines of latitudes beyond 45 degrees taken
+// from their colatitudes: nothing cancels near a pole, and k keeps its
+// digits up to it (within 1e-14 of GeographicLib's ConicProj at 0.1 mm from
+// a pole).
 
 // Compute Lambert Conical Conformal GSF(Optcode=9801)
 double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double lat,

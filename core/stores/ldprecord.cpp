@@ -260,8 +260,8 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
         const int limit = angleLimit(rule.field);
         if (degrees && !(std::fabs(*degrees) <= limit))
             return refused(name, angleRangeMessage(subject, value, limit));
-        if (!degrees && minutesOrSecondsReach60(value, format))
-            return refused(name, minutesSecondsMessage(subject, value));
+        if (const auto fault = degrees ? std::nullopt : angleTextFaultMessage(subject, value, format))
+            return refused(name, *fault);
         const auto text = degrees ? angleText(rule.field, *degrees, format) : std::nullopt;
         if (!text)
             return refused(name, QStringLiteral("%1 %2 is not a %3 angle.")

@@ -13,6 +13,7 @@
 #include <thread>
 #include <variant>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -226,11 +227,19 @@ RowInsertError report(const UserDatabase& database, const Failure& failure)
 
 QString databaseFailureText(const QString& file, const QString& message, int code)
 {
-    if (code != SQLITE_READONLY_DIRECTORY)
+    const QString folder = QFileInfo(file).absolutePath();
+    // A journal left by a program that ended during a store (a hot
+    // journal) is rolled back and then deleted by the next store: in a
+    // folder that cannot be written the deletion fails, as a new journal
+    // cannot be made there.
+    const bool folderWords = code == SQLITE_READONLY_DIRECTORY
+                             || (code == SQLITE_IOERR_DELETE
+                                 && ::access(QFile::encodeName(folder).constData(), W_OK) != 0);
+    if (!folderWords)
         return message;
     return QStringLiteral("%1: the folder %2 cannot be written, and a store writes its journal file there; make the "
-                          "folder writable")
-        .arg(message, QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+                          "folder writable.")
+        .arg(message, QDir::toNativeSeparators(folder));
 }
 
 std::optional<RowInsertError> insertRow(const UserDatabase& database, const char* sql, const QVariantList& values)

@@ -50,10 +50,12 @@ std::optional<RowInsertError> insertRow(const UserDatabase& database, const char
 // `message`, the database's text of a failure on `file` with SQLite's
 // extended result code `code`. Where the code says that the file may be
 // written but its folder may not (SQLite writes its journal beside the
-// file, and calls the database read-only), the folder is named:
+// file, and calls the database read-only; or it cannot delete the journal
+// a store that was cut short left there, and calls that a disk I/O error),
+// the folder is named:
 //   "attempt to write a readonly database: the folder <folder> cannot be
 //   written, and a store writes its journal file there; make the folder
-//   writable".
+//   writable."
 QString databaseFailureText(const QString& file, const QString& message, int code);
 
 // Why the file cannot be used as `database`, as a clause that names the file

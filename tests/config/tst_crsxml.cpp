@@ -12,9 +12,11 @@
 #include <QtTest>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <grp.h>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +74,9 @@ private Q_SLOTS:
     void savesAtOnceFromTwoProgramsKeepEachOther();
     void lockFileOfAnotherUserFailsTheSave();
     void lockHeldElsewhereFailsTheSaveInTime();
+    void hardLinkInPlaceOfLockFileChangesNothing();
+    void lockFileHasItsModeBeforeItsName();
+    void fileTooLargeForMemoryIsNamedSo();
     void saveRepairsOnlyTheToolsElement();
     void otherFileForms_data();
     void otherFileForms();
@@ -780,6 +785,117 @@ void TestCrsXml::lockHeldElsewhereFailsTheSaveInTime()
     }
 }
 
+void TestCrsXml::hardLinkInPlaceOfLockFileChangesNothing()
+{
+    // Another user who may write the data folder can put a hard link named
+    // like the lock file to a file elsewhere: the save gave that file mode
+    // 0644 (a root:nogroup 0660 file became readable by every user), and
+    // settings.xml.lock linked to crs.xml made crs.xml 0644. Now a lock file
+    // with another name is never changed, and the save says why.
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const QByteArray before = qmtest::readFile(m_path);
+    const QString lockFile = qm::FileLock::lockPath(m_path);
+    const QString secret = m_dir->filePath(QStringLiteral("elsewhere/secret"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("elsewhere")));
+    QVERIFY(qmtest::writeFile(secret, "for the group alone"));
+    QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0660) == 0);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QVERIFY(::link(QFile::encodeName(secret).constData(), QFile::encodeName(lockFile).constData()) == 0);
+    QString why;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: its lock file")));
+    QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
+    QCOMPARE(why, QStringLiteral("its lock file %1 is a hard link to another file").arg(lockFile));
+    QCOMPARE(modeOf(secret), 0600 | 0060);
+    QCOMPARE(qmtest::readFile(secret), QByteArray("for the group alone"));
+    QCOMPARE(qmtest::readFile(m_path), before);
+    QVERIFY(QFile::remove(lockFile));
+
+    // The lock of another file linked to this one: this file keeps its mode.
+    QVERIFY(::chmod(QFile::encodeName(m_path).constData(), 0600) == 0);
+    const QString settings = m_dir->filePath(QStringLiteral("settings.xml"));
+    QVERIFY(::link(QFile::encodeName(m_path).constData(),
+                   QFile::encodeName(qm::FileLock::lockPath(settings)).constData()) == 0);
+    try {
+        const qm::FileLock lock(settings);
+        QFAIL("the lock was taken");
+    } catch (const qm::FileLockError& e) {
+        QCOMPARE(e.reason(),
+                 QStringLiteral("its lock file %1 is a hard link to another file").arg(qm::FileLock::lockPath(settings)));
+    }
+    QCOMPARE(modeOf(m_path), 0600);
+    QCOMPARE(qmtest::readFile(m_path), before);
+}
+
+void TestCrsXml::lockFileHasItsModeBeforeItsName()
+{
+    // Under a umask of 077 the lock file was made 0600 and given 0644 a
+    // moment later: a save killed in between (2 of 60 kill -9 at random
+    // moments) left a lock file that every other user's save waited 5 s for
+    // and failed on. Now the file has its mode before it has its name: a
+    // watcher that looks at the name all the while locks are taken and let
+    // go never sees another mode, and no file of the making is left.
+    const QByteArray name = QFile::encodeName(qm::FileLock::lockPath(m_path));
+    std::atomic<bool> done{false};
+    std::atomic<int> seen{0};
+    std::atomic<int> otherMode{0};
+    std::thread watcher([&] {
+        struct stat st {};
+        while (!done) {
+            if (::lstat(name.constData(), &st) == 0) {
+                ++seen;
+                if ((st.st_mode & 07777) != 0644)
+                    otherMode = int(st.st_mode & 07777);
+            }
+        }
+    });
+    const mode_t umask = ::umask(077);
+    int held = 0;
+    for (int i = 0; i < 3000; ++i)
+        held += qm::FileLock(m_path).held();
+    ::umask(umask);
+    done = true;
+    watcher.join();
+    QCOMPARE(held, 3000);
+    QVERIFY(seen > 0);
+    QVERIFY2(otherMode == 0, qPrintable(QString::number(otherMode, 8)));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+namespace {
+
+// Run as a child process by fileTooLargeForMemoryIsNamedSo: repairs the
+// file with no more than 256 MiB beyond the address space at the start,
+// and prints the reason it was set aside for.
+int repairUnderLimit(const QString& path)
+{
+    if (!qmtest::startMemoryMeasure(256)) {
+        std::printf("\nno memory limit\n");
+        return 1;
+    }
+    std::optional<qm::SetAsideFile> setAside;
+    qm::readWriteCRSXMLFile().checkAndRepair(path, qm::COORREFSYS, &setAside);
+    std::printf("\nreason %s\n", setAside ? setAside->reason.toUtf8().constData() : "none");
+    return 0;
+}
+
+} // namespace
+
+void TestCrsXml::fileTooLargeForMemoryIsNamedSo()
+{
+    // A well-formed file of millions of empty elements that the parser
+    // cannot build in the memory the program has was called damaged, with
+    // the last of the parser's errors ("Extra content at the end of the
+    // document"). Now the box at start says it is too large to be read.
+    if (qmtest::processStatusKb("VmSize:") > 4 * 1024 * 1024)
+        QSKIP("The address space is larger than the limit already (AddressSanitizer).");
+    QVERIFY(qmtest::writeFile(m_path, "<root>" + QByteArray("<a/>").repeated(4000000) + "</root>\n"));
+    const QByteArray output = qmtest::runSelfAsChild({{QStringLiteral("QM_CRS_REPAIR_FILE"), m_path}});
+    QVERIFY2(output.contains("\nreason too large to be read into memory\n"), output.constData());
+}
+
 void TestCrsXml::saveRepairsOnlyTheToolsElement()
 {
     // The tool's element is gone (the file was edited after the start): the
@@ -967,6 +1083,8 @@ int main(int argc, char* argv[])
                               qEnvironmentVariableIsSet("QM_CRS_SAVER_COUNT")
                                   ? qEnvironmentVariableIntValue("QM_CRS_SAVER_COUNT")
                                   : SAVES_PER_PROGRAM);
+    if (const QString file = qEnvironmentVariable("QM_CRS_REPAIR_FILE"); !file.isEmpty())
+        return repairUnderLimit(file);
     QCoreApplication app(argc, argv);
     TestCrsXml test;
     QTEST_SET_MAIN_SOURCE_PATH

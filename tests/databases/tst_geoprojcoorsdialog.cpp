@@ -400,9 +400,9 @@ private slots:
         QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 2);
         qm::MessageBoxRequest box = rec.calls(Rec::Call::MessageBox)[1].message;
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("The record was not deleted: "))
-                     && box.text.contains(QStringLiteral("locked")),
-                 qPrintable(box.text));
+        // The database's words alone: the driver's "Unable to fetch row"
+        // was appended before.
+        QCOMPARE(box.text, QStringLiteral("The record was not deleted: database is locked"));
         QVERIFY(rowOf(d, QStringLiteral("S1")) >= 0);
 
         const int row = rowOf(d, QStringLiteral("P1"));
@@ -410,8 +410,7 @@ private slots:
         QTRY_COMPARE(rec.calls(Rec::Call::MessageBox).size(), 3);
         box = rec.calls(Rec::Call::MessageBox)[2].message;
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("The edit was not stored: ")) && box.text.contains(QStringLiteral("locked")),
-                 qPrintable(box.text));
+        QCOMPARE(box.text, QStringLiteral("The edit was not stored: database is locked"));
         QVERIFY(rowOf(d, QStringLiteral("P1")) >= 0);
 
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

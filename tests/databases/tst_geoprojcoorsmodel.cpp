@@ -302,9 +302,9 @@ private slots:
         });
         if (!said)
             QSKIP("another user's program needs the test to run as root");
-        QCOMPARE(*said, QStringLiteral("The record was not deleted: attempt to write a readonly database Unable to "
-                                       "fetch row: the folder %1 cannot be written, and a store writes its journal "
-                                       "file there; make the folder writable")
+        QCOMPARE(*said, QStringLiteral("The record was not deleted: attempt to write a readonly database: the folder "
+                                       "%1 cannot be written, and a store writes its journal file there; make the "
+                                       "folder writable.")
                             .arg(folder));
         QCOMPARE(qmtest::queryValue(m_db, QStringLiteral("SELECT count(*) FROM geoprojcoors WHERE PointName = 'U1'")).toInt(), 1);
     }

@@ -52,6 +52,21 @@ bool leadsWithMinus(const QString& text)
     return false;
 }
 
+// Whether the text begins, after blanks, with a "+" and then (after blanks)
+// a minus: the readers give no value for it, never a positive one.
+bool plusThenMinus(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    if (i >= text.size() || text[i] != u'+')
+        return false;
+    ++i;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i < text.size() && isMinusSign(text[i].unicode());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -86,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::optional<double>& angle : {dms2deg(text), dm2deg(text)}) {
         if (angle && leadsWithMinus(text))
             fuzz::require(std::signbit(*angle), "an angle after a minus reads as positive", text);
+        fuzz::require(!(angle && plusThenMinus(text)), "an angle after a plus and a minus reads", text);
     }
+    if (plusThenMinus(text))
+        fuzz::require(!number, "a number after a plus and a minus reads", text);
     for (const std::optional<double>& angle :
          {dms2deg(text), dm2deg(text), sexagesimalDMS2deg(text), sexagesimalDM2deg(text), sexagesimalDMSs2deg(text)}) {
         if (angle)

@@ -23,6 +23,8 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <fcntl.h>
 
 namespace qmtest {
 
@@ -58,8 +60,11 @@ QString largeCsvFile(const QString& kind, qint64* rows)
     static QMap<QString, QPair<QString, qint64>> made;
     if (!made.contains(kind)) {
         const bool dense = kind == QLatin1String("cell-dense");
-        const QString path = dir.filePath(dense ? QStringLiteral("dense.csv") : QStringLiteral("points.csv"));
-        const qint64 n = dense ? 7500000 : 5000000;
+        const bool million = kind == QLatin1String("million points");
+        const QString path = dir.filePath(dense     ? QStringLiteral("dense.csv")
+                                          : million ? QStringLiteral("million.csv")
+                                                    : QStringLiteral("points.csv"));
+        const qint64 n = dense ? 7500000 : million ? 1000000 : 5000000;
         const bool ok = dir.isValid()
                         && (dense ? writeRepeated(path, {}, QByteArray("1,").repeated(19) + "1\n", n)
                                   : writeRepeated(path, "Name,Northing,Easting\n", "P0000001,1520582.494,662176.290\n", n));
@@ -104,6 +109,8 @@ QString limitedFile()
 
 bool limitAddressSpace()
 {
+    if (qEnvironmentVariableIsSet("QM_MEMORY_GROUP"))
+        return true; // the group's limit holds
     const qint64 bytes = qEnvironmentVariable("QM_ADDRESS_SPACE").toLongLong();
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
@@ -111,6 +118,160 @@ bool limitAddressSpace()
     if (!set)
         std::printf("\nno memory limit\n");
     return set;
+}
+
+bool runAfterLoad()
+{
+    return qEnvironmentVariableIsSet("QM_RUN_AFTER_LOAD");
+}
+
+namespace {
+
+// The folder of this process's group of the version 1 memory controller:
+// its mount from /proc/self/mountinfo, its path from /proc/self/cgroup.
+QString ownMemoryGroup(QString* why)
+{
+    QString mountRoot, mountPoint;
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/self/mountinfo")).split('\n')) {
+        const qsizetype dash = line.indexOf(" - ");
+        const QList<QByteArray> before = line.left(dash).split(' ');
+        const QList<QByteArray> after = line.mid(dash + 3).split(' ');
+        if (dash > 0 && before.size() >= 5 && after.size() >= 3 && after[0] == "cgroup"
+            && after[2].trimmed().split(',').contains("memory")) {
+            mountRoot = QString::fromUtf8(before[3]);
+            mountPoint = QString::fromUtf8(before[4]);
+        }
+    }
+    if (mountPoint.isEmpty()) {
+        *why = QStringLiteral("no version 1 memory controller is mounted");
+        return {};
+    }
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/self/cgroup")).split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() >= 3 && fields[1].split(',').contains("memory")) {
+            QString path = QString::fromUtf8(fields.mid(2).join(':'));
+            if (mountRoot != QStringLiteral("/")) {
+                if (!path.startsWith(mountRoot)) {
+                    *why = QStringLiteral("this process's memory group is outside the mount");
+                    return {};
+                }
+                path = path.mid(mountRoot.size());
+            }
+            return mountPoint + path;
+        }
+    }
+    *why = QStringLiteral("this process is in no memory group");
+    return {};
+}
+
+bool writeGroupFile(const QString& dir, const char* name, qint64 value)
+{
+    QFile file(dir + QLatin1Char('/') + QLatin1String(name));
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(value)) > 0 && file.flush();
+}
+
+qint64 groupValue(const QString& dir, const char* name)
+{
+    bool ok = false;
+    const qint64 n = readFile(dir + QLatin1Char('/') + QLatin1String(name)).trimmed().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+MemoryGroup::MemoryGroup(qint64 bytes)
+{
+    if (::geteuid() != 0) {
+        m_why = QStringLiteral("making a memory group needs the test to run as root");
+        return;
+    }
+    const QString own = ownMemoryGroup(&m_why);
+    if (own.isEmpty())
+        return;
+    static int made = 0;
+    const QString dir = QStringLiteral("%1/qmtest-%2-%3").arg(own).arg(::getpid()).arg(++made);
+    if (::mkdir(QFile::encodeName(dir).constData(), 0755) != 0) {
+        m_why = QStringLiteral("%1 cannot be made: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_dir = dir;
+    // With swap, memory and swap together: the group is then ended, not
+    // slowed, at its limit.
+    if (!writeGroupFile(dir, "memory.limit_in_bytes", bytes)) {
+        m_why = QStringLiteral("the limit of %1 cannot be set").arg(dir);
+        ::rmdir(QFile::encodeName(dir).constData());
+        m_dir.clear();
+        return;
+    }
+    writeGroupFile(dir, "memory.memsw.limit_in_bytes", bytes);
+}
+
+MemoryGroup::~MemoryGroup()
+{
+    if (m_dir.isEmpty())
+        return;
+    // The child has ended: the group is empty and goes (its page cache
+    // passes to the group above).
+    for (int i = 0; i < 50 && ::rmdir(QFile::encodeName(m_dir).constData()) != 0 && errno == EBUSY; ++i)
+        ::usleep(100000);
+}
+
+QString MemoryGroup::procsFile() const
+{
+    return m_dir + QStringLiteral("/cgroup.procs");
+}
+
+qint64 MemoryGroup::peakBytes() const
+{
+    return groupValue(m_dir, "memory.max_usage_in_bytes");
+}
+
+qint64 MemoryGroup::failCount() const
+{
+    return groupValue(m_dir, "memory.failcnt");
+}
+
+void addGroupLimitRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("mustLoad");
+    for (const char* kind : {"cell-dense", "many rows"})
+        for (const qint64 mib : {500, 800})
+            QTest::addRow("%s, %lld MiB", kind, static_cast<long long>(mib))
+                << QString::fromLatin1(kind) << (mib << 20) << false;
+    QTest::addRow("million points, 400 MiB") << QStringLiteral("million points") << (qint64(400) << 20) << true;
+}
+
+void runLargeFileInGroup(bool runs)
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    QFETCH(bool, mustLoad);
+    const MemoryGroup group(limit);
+    if (!group.made())
+        QSKIP(qPrintable(group.why()));
+    qint64 rows = 0;
+    const QString path = largeCsvFile(kind, &rows);
+    QVERIFY(!path.isEmpty());
+    QList<QPair<QString, QString>> env{{QStringLiteral("QM_LIMITED_FILE"), path},
+                                       {QStringLiteral("QM_MEMORY_GROUP"), QStringLiteral("1")}};
+    if (mustLoad)
+        env.append({QStringLiteral("QM_RUN_AFTER_LOAD"), QStringLiteral("1")});
+    const QByteArray output = runSelfAsChild(env, &group);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray outcome = checkLoadedOrRefused(output, path, rows);
+    qDebug("%s, group peak %lld MiB, limit reached %lld times", outcome.constData(),
+           static_cast<long long>(group.peakBytes() >> 20), static_cast<long long>(group.failCount()));
+    if (!mustLoad)
+        return;
+    QCOMPARE(outcome, QByteArray("loaded"));
+    if (runs) {
+        const qsizetype at = output.indexOf("\nran ");
+        QVERIFY2(at >= 0, output.constData());
+        QCOMPARE(output.mid(at + 5).split('\n').first().trimmed(), QByteArray::number(rows));
+    }
 }
 
 void printImportOutcome(const QString& box, const QString& file, qint64 rows)
@@ -175,9 +336,28 @@ bool startMemoryMeasure(qint64 megabytes)
     return true;
 }
 
-QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env)
+QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env, const MemoryGroup* group)
 {
     QProcess child;
+    if (group) {
+        // The child enters the group before it runs the test executable,
+        // so that all of its memory counts.
+        const QByteArray procs = QFile::encodeName(group->procsFile());
+        child.setChildProcessModifier([procs] {
+            // Only calls that are safe between fork and exec.
+            char digits[24];
+            int n = 0;
+            for (long pid = long(::getpid()); pid > 0 || n == 0; pid /= 10)
+                digits[n++] = char('0' + pid % 10);
+            char text[24];
+            for (int i = 0; i < n; ++i)
+                text[i] = digits[n - 1 - i];
+            const int fd = ::open(procs.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::write(fd, text, size_t(n)) != n)
+                ::_exit(3);
+            ::close(fd);
+        });
+    }
     QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : env)
         vars.insert(name, value);
@@ -194,7 +374,10 @@ QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env)
     }
     const QByteArray output = child.readAllStandardOutput();
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        QTest::qFail(("the child process failed: " + output).constData(), __FILE__, __LINE__);
+        QTest::qFail(("the child process failed (" + QByteArray(child.exitStatus() == QProcess::CrashExit ? "signal " : "status ")
+                      + QByteArray::number(child.exitCode()) + "): " + output)
+                         .constData(),
+                     __FILE__, __LINE__);
     return output;
 }
 

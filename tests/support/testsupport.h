@@ -74,7 +74,9 @@ bool startMemoryMeasure(qint64 megabytes);
 //   "cell-dense": 300 MB of rows of 20 one-character cells (7.5 million
 //     rows), whose cells take more room than their text;
 //   "many rows": 160 MB of points under "Name,Northing,Easting" (5
-//     million rows).
+//     million rows);
+//   "million points": 32 MB of the same points (1 million rows), which a
+//     group of 400 MiB holds.
 // `rows` gets the number of data rows. Empty when it cannot be made.
 QString largeCsvFile(const QString& kind, qint64* rows = nullptr);
 // The rows of a test that reads or imports each large file under each of
@@ -91,11 +93,58 @@ bool addLargeFileRows();
 // Import, then printImportOutcome().
 void runLargeFileUnderLimit();
 // In the child: the file to read or import; empty when not a child of
-// runLargeFileUnderLimit.
+// runLargeFileUnderLimit or runLargeFileInGroup.
 QString limitedFile();
 // In the child: limits its whole address space to QM_ADDRESS_SPACE bytes,
-// as `prlimit --as` does for a program. False when the limit cannot be set.
+// as `prlimit --as` does for a program; in a memory group
+// (runLargeFileInGroup) the group's limit holds instead and nothing is
+// set. False when the limit cannot be set.
 bool limitAddressSpace();
+// In the child: whether it is to run the tool on the file after taking it
+// in (QM_RUN_AFTER_LOAD, set by runLargeFileInGroup for the rows whose
+// limit holds the file).
+bool runAfterLoad();
+
+// A memory control group (cgroup v1 memory controller) below this
+// process's own, with a limit of `bytes`, for child processes started in
+// it (runSelfAsChild); removed when it goes. Only root may make one, and
+// only where the memory controller is mounted as version 1: otherwise
+// made() is false and why() says why, for QSKIP.
+class MemoryGroup {
+public:
+    explicit MemoryGroup(qint64 bytes);
+    ~MemoryGroup();
+    MemoryGroup(const MemoryGroup&) = delete;
+    MemoryGroup& operator=(const MemoryGroup&) = delete;
+
+    bool made() const { return !m_dir.isEmpty(); }
+    const QString& why() const { return m_why; }
+    // The file a process writes its id to, to enter the group.
+    QString procsFile() const;
+    // The group's peak use and how often it reached its limit.
+    qint64 peakBytes() const;
+    qint64 failCount() const;
+
+private:
+    QString m_dir;
+    QString m_why;
+};
+
+// The rows of a test that imports the large files inside a memory group
+// (runLargeFileInGroup): the columns "kind", "limit" (bytes) and
+// "mustLoad". The cell-dense and many-row files at 500 and 800 MiB are
+// loaded or refused; the million points at 400 MiB must be loaded (and
+// run, where the test runs the tool).
+void addGroupLimitRows();
+// A test of the rows of addGroupLimitRows: runs this test executable again
+// as a child process started inside a MemoryGroup of the row's limit, with
+// no address-space limit (the child is the same as runLargeFileUnderLimit's),
+// and checks what it says: never ended by a signal (the kernel's
+// out-of-memory killer), taken in whole or refused with the box, and taken
+// in where the row says it must be. Skipped with the reason where no group
+// can be made. With `runs`, a file the row says must be taken in must also
+// be run through the tool whole: the child prints "ran <rows>".
+void runLargeFileInGroup(bool runs = false);
 // For a child process: prints what it holds after reading or importing a
 // large file, for checkLoadedOrRefused: the box shown (none when empty), the
 // file name shown and the rows held.
@@ -110,8 +159,9 @@ QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, q
 
 // Runs this test executable again as a child process with the variables
 // `env` added, and gives what it printed on standard output; an exit code
-// other than 0 or a child that does not end in two minutes fails the test.
-QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env);
+// other than 0, a signal or a child that does not end in two minutes fails
+// the test. With `group` the child starts inside that memory group.
+QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env, const MemoryGroup* group = nullptr);
 
 // Ends the test executable with a failure when what runs while it lives has
 // not ended after `seconds`: a reader that must never wait (on a pipe, on a

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void fileLargerThanMemoryIsRefusedFromItsSize();
     void largeFileUnderLimit_data();
     void largeFileUnderLimit();
+    void largeFileInMemoryGroup_data();
+    void largeFileInMemoryGroup();
     void computeProjectedSquare();
     void unitsReExpressTheStoredAreas();
     void ldpSquare();
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void mapPageAndKml();
     void exports();
     void closeDuringWorkbookExportWaitsForItsEnd();
+    void closedWindowLetsGoOfItsFile();
     void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void readOnlyTargetIsRefusedBeforeAnyQuestion();
@@ -384,6 +387,20 @@ void TestArea::largeFileUnderLimit()
     // cell-dense file with signal 11 under 0.8 GiB. Now every file is
     // taken in or refused with the box.
     qmtest::runLargeFileUnderLimit();
+}
+
+void TestArea::largeFileInMemoryGroup_data()
+{
+    qmtest::addGroupLimitRows();
+}
+
+void TestArea::largeFileInMemoryGroup()
+{
+    // In a memory group the kernel ended the window during the Import of
+    // the cell-dense file (500 to 800 MiB) and of a file of 12.46 million
+    // points (500 and 600 MiB), with status 137 and no word. Now every file
+    // is taken in or refused with the box.
+    qmtest::runLargeFileInGroup();
 }
 
 void TestArea::computeProjectedSquare()
@@ -762,6 +779,30 @@ void TestArea::mapPageAndKml()
 
 // Before, a close request made while a long workbook export held the
 // window was lost; now the window closes once the workbook is written.
+void TestArea::closedWindowLetsGoOfItsFile()
+{
+    // A closed window stays a hidden child of the main window, never shown
+    // again: it kept the file's rows for the rest of the day. Each way of
+    // closing it lets go of them (and of the table's contents).
+    for (const char* how : {"Close button", "close button of the frame", "Escape"}) {
+        Tool t;
+        t.dialog->show();
+        t.load(QStringLiteral("square.csv"), UTM_SQUARE);
+        QCOMPARE(t.dialog->coordinates().size(), 4);
+        if (qstrcmp(how, "Escape") == 0)
+            QTest::keyClick(t.dialog.get(), Qt::Key_Escape);
+        else if (qstrcmp(how, "Close button") == 0)
+            t.dialog->pushButtonClose->click();
+        else
+            QVERIFY(t.dialog->close());
+        QVERIFY2(!t.dialog->isVisible(), how);
+        QVERIFY2(t.dialog->coordinates().isEmpty(), how);
+        const QAbstractItemModel* table = t.dialog->tableViewArea->model();
+        QCOMPARE(table->rowCount(), 20);
+        QCOMPARE(table->index(0, 0).data().toString(), QString());
+    }
+}
+
 void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
 {
     // With crs.xml, so that closing saves the choice without a word.

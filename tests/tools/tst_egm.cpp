@@ -12,6 +12,7 @@
 #include "widgets/interaction.h"
 #include "../databases/pointsdb_fixture.h"
 #include "fakeoptions.h"
+#include "gridfolder.h"
 #include "sqlfixture.h"
 #include "testsupport.h"
 #include "windowevents.h"
@@ -39,28 +40,7 @@ const QString DQ = QStringLiteral("\"");
 
 using FakeOptions = qmtest::FakeOptions;
 
-// A PROJ data folder holding the build's proj.db and EGM96 grid and the
-// tiny grids of the other models; PROJ_DATA points at it while the object
-// lives.
-class GridFolder {
-public:
-    explicit GridFolder(bool withSynthetic = true) : m_old(qgetenv("PROJ_DATA"))
-    {
-        const QString build = qmtest::resourcesDir() + QStringLiteral("/share/proj/");
-        QFile::link(build + "proj.db", m_dir.filePath("proj.db"));
-        QFile::link(build + "egm96_15.gtx", m_dir.filePath("egm96_15.gtx"));
-        if (withSynthetic)
-            for (const QString& grid : {"egm08_25.gtx", "tgm2017.gtx", "g2012bu0.gtx", "g2012ba0.gtx", "g2012bh0.gtx"})
-                QFile::link(qmtest::testDataDir() + "/geoid/grids/" + grid, m_dir.filePath(grid));
-        qputenv("PROJ_DATA", QFile::encodeName(m_dir.path()));
-    }
-    ~GridFolder() { qputenv("PROJ_DATA", m_old); }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
-};
+using qmtest::GridFolder;
 
 struct Tool {
     explicit Tool(bool withSettingsFile = false)

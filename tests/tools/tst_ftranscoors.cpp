@@ -84,6 +84,15 @@ struct Tool {
         rec.csvAnswers.enqueue(path);
         dialog->openCSVFile();
     }
+    // The WGS 84 degrees of the fixture to UTM 47N, loaded and run.
+    void runDegreesToUtm()
+    {
+        load(fixture(QStringLiteral("wgs_degrees.csv")));
+        choose(0, 0, 6326);
+        dialog->comboBoxAngFormatInput->setCurrentIndex(0);
+        choose(1, 1, 6326, 32647);
+        dialog->transformFilesCoordinates();
+    }
     void choose(int side, int group, qint64 datum, qint64 system = 0)
     {
         QComboBox* g = side == 0 ? dialog->comboBoxGroupInput : dialog->comboBoxGroupOutput;
@@ -154,11 +163,15 @@ private slots:
     void dragCarriesThePressedRow();
     void exportWorkbook();
     void closeDuringExportWaitsForItsEnd();
+    void closedWindowLetsGoOfItsFile_data();
+    void closedWindowLetsGoOfItsFile();
     void exportGeographicTwoColumns();
     void exportNames();
     void exportFailureKeepsFile();
     void largeFileUnderLimit_data();
     void largeFileUnderLimit();
+    void largeFileInMemoryGroup_data();
+    void largeFileInMemoryGroup();
 };
 
 void TestFileTransformDialog::crsXmlRestoreAndSave()
@@ -467,11 +480,7 @@ void TestFileTransformDialog::headerlessFileRunsAsLoaded()
 void TestFileTransformDialog::geographicToUtm()
 {
     Tool t;
-    t.load(fixture(QStringLiteral("wgs_degrees.csv")));
-    t.choose(0, 0, 6326);
-    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
-    t.choose(1, 1, 6326, 32647);
-    t.d().transformFilesCoordinates();
+    t.runDegreesToUtm();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     // cs2cs EPSG:4326 EPSG:32647 (tests/data/filetransform/expected.txt); the
     // factors are the dispatch's, written with the default decimals.
@@ -829,6 +838,47 @@ void TestFileTransformDialog::dragCarriesThePressedRow()
 
 // Before, a close request made while a long export held the window was
 // lost; now the window closes once the workbook is written and reported.
+void TestFileTransformDialog::closedWindowLetsGoOfItsFile_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestFileTransformDialog::closedWindowLetsGoOfItsFile()
+{
+    // A closed window stays a hidden child of the main window and is never
+    // shown again. It kept the file's rows, the results and both tables'
+    // contents: 1.8 GB after a run of 12 million rows, for the rest of the
+    // day. Now it lets go of all of them as it closes.
+    QFETCH(bool, escape);
+    Tool t(crsXml(QStringLiteral("0,0,374"), QStringLiteral("1,0,374")));
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.runDegreesToUtm();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QVERIFY(t.d().hasResults());
+    QVERIFY(t.out(0, 3).startsWith(QStringLiteral("1520582.494")));
+
+    if (escape)
+        QTest::keyClick(t.dialog.get(), Qt::Key_Escape);
+    else
+        QVERIFY(t.d().close());
+    QVERIFY(!t.d().isVisible());
+    QVERIFY(t.d().coordinates().isEmpty());
+    QVERIFY(!t.d().hasResults());
+    QVERIFY(t.d().transcoors().empty());
+    // Both tables show the empty grid of a window without a file.
+    const std::array<const QAbstractItemModel*, 2> tables{t.output(), t.d().tableViewInput->model()};
+    for (const QAbstractItemModel* table : tables) {
+        QCOMPARE(table->rowCount(), 20);
+        QCOMPARE(table->columnCount(), 4);
+        QCOMPARE(table->index(0, 0).data().toString(), QString());
+        QCOMPARE(table->index(0, 3).data().toString(), QString());
+    }
+    QVERIFY(t.boxes().isEmpty());
+}
+
 void TestFileTransformDialog::closeDuringExportWaitsForItsEnd()
 {
     // With crs.xml, so that closing saves the choice without a word.
@@ -1110,6 +1160,17 @@ int importUnderLimit(const QString& path)
     const bool shown = held == 0 || (t.output()->rowCount() == held && t.d().tableViewInput->model()->rowCount() == held);
     qmtest::printImportOutcome(t.boxes().isEmpty() ? QString() : t.boxes().last().message.text,
                                t.d().lineEditFileName->text(), shown ? held : -1);
+    if (qmtest::runAfterLoad() && held > 0) {
+        // The points are UTM 47N: to WGS 84 latitude and longitude.
+        t.choose(0, 1, 6326, 32647);
+        t.choose(1, 0, 6326);
+        t.d().transformFilesCoordinates();
+        qint64 transformed = 0;
+        for (const TransformedRow& row : t.d().transcoors())
+            transformed += row.transformed;
+        std::printf("ran %lld %s\n", static_cast<long long>(transformed),
+                    t.boxes().isEmpty() ? "" : t.boxes().last().message.text.toUtf8().constData());
+    }
     return 0;
 }
 
@@ -1129,6 +1190,23 @@ void TestFileTransformDialog::largeFileUnderLimit()
     // judges what it will hold before its tables are built: every file is
     // taken in whole or refused with the box, both tables empty.
     qmtest::runLargeFileUnderLimit();
+}
+
+void TestFileTransformDialog::largeFileInMemoryGroup_data()
+{
+    qmtest::addGroupLimitRows();
+}
+
+void TestFileTransformDialog::largeFileInMemoryGroup()
+{
+    // In a memory group the window's allocations succeed and the kernel
+    // ends the program when their pages are used: the Import of the
+    // cell-dense file ended with status 137 at 500 and 700 MiB, since the
+    // reader admitted a file smaller than the memory left, then held three
+    // times its size, and the rows x bytes check came only after the read.
+    // Now every file is taken in or refused with the box, and one the
+    // group holds is taken in and transformed.
+    qmtest::runLargeFileInGroup(true);
 }
 
 int main(int argc, char* argv[])

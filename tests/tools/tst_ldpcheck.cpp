@@ -20,6 +20,7 @@
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "widgets/extended.h"
 #include "catalogue_fixtures.h"
+#include "gridfolder.h"
 #include "ldpdb_fixture.h"
 #include "utm2geo_fixture.h"
 
@@ -168,6 +169,8 @@ private slots:
     void definitionBounds_data();
     void definitionBounds();
     void geoidModelReadAtEveryClick();
+    void storePointRefusesWhatComputeRefusesOfTheGeoid_data();
+    void storePointRefusesWhatComputeRefusesOfTheGeoid();
     void storesOnlyAUsableLDP_data();
     void storesOnlyAUsableLDP();
     void storedLDPTransformsInTheTransformationTool();
@@ -497,6 +500,40 @@ void TestLDPCheck::geoidModelReadAtEveryClick()
     QCOMPARE(t.results(), egm96);
 }
 
+// A check point with an orthometric height whose geoid height Compute
+// cannot give is not stored either. TGM2017 is regional (its test grid
+// covers 21 to 26 N, 119 to 123 E): a point outside it was stored after the
+// question, and Compute then refused it. Only a missing grid file lets the
+// point through, its typed height being all there is to check.
+void TestLDPCheck::storePointRefusesWhatComputeRefusesOfTheGeoid_data()
+{
+    QTest::addColumn<bool>("gridThere");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QString>("error"); // empty: asked, and stored on Yes
+    QTest::newRow("outside the regional grid") << true << "13.75" << "101.8" << "No TGM2017 geoid height at";
+    QTest::newRow("inside the regional grid") << true << "23.5" << "121" << "";
+    QTest::newRow("grid file missing") << false << "13.75" << "101.8" << "";
+}
+
+void TestLDPCheck::storePointRefusesWhatComputeRefusesOfTheGeoid()
+{
+    QFETCH(bool, gridThere);
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QFETCH(QString, error);
+    const qmtest::GridFolder grids(gridThere);
+    Tool t;
+    t.show();
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
+    t.define(0, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("0")});
+    t.point(lat, lon, 1, QStringLiteral("100"));
+    qmtest::checkStoreAsCompute(t.rec, t.dialog->pushButtonCompute, t.dialog->pushButtonStorePoint, error, [&] {
+        return qmtest::queryValue(t.pointsFile(), QStringLiteral("SELECT count(*) FROM geoprojcoors")).toInt();
+    });
+}
+
 void TestLDPCheck::storesOnlyAUsableLDP_data()
 {
     QTest::addColumn<int>("projection");
@@ -517,6 +554,16 @@ void TestLDPCheck::storesOnlyAUsableLDP_data()
                                       << int(QMessageBox::Yes) << "Input Scale factor at grid origin cannot" << true;
     QTest::newRow("PROJ refuses a cone at the pole") << 2 << QStringList{"90", "101.5", "1.0", "0", "0"}
                                                      << int(QMessageBox::Yes) << "PROJ" << true;
+    // A cone this close to the equator is a Mercator, whose northings PROJ's
+    // Lambert conic loses (6 cm at 0.000001 degrees, PROJ's raw refusal at
+    // 0): refused on Compute and Store in words that name the field.
+    QTest::newRow("LCC next to the equator") << 2 << QStringList{"0.000001", "101.5", "1.0", "0", "0"}
+                                             << int(QMessageBox::Yes)
+                                             << "The standard parallel (latitude of origin) 0.000001 of the Lambert "
+                                                "conic LDP lies within 0.001 degrees of the equator"
+                                             << true;
+    QTest::newRow("LCC on the equator") << 2 << QStringList{"0", "101.5", "1.0", "0", "0"} << int(QMessageBox::Yes)
+                                        << "Choose a Transverse Mercator LDP, or move the standard parallel" << true;
     // Definitions PROJ cannot build were stored (Store did not depend on
     // Compute), and every tool that offered them then failed.
     QTest::newRow("scale factor 1e308") << 0 << QStringList{"13.5", "101.5", "1e308", "50000", "0"}

@@ -1,5 +1,7 @@
 #include "scalefactor_fixture.h"
 
+#include "gridfolder.h"
+
 #include "core/base/numbers.h"
 #include "databases/geoprojcoorsdb.h"
 #include "tools/pointscalefactor/pointscalefactordialog.h"
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void storeRows();
     void storeRefusesTextsNoToolReadsBack_data();
     void storeRefusesTextsNoToolReadsBack();
+    void storeRefusesWhatComputeRefusesOfTheGeoid_data();
+    void storeRefusesWhatComputeRefusesOfTheGeoid();
     void mapPageAndKml();
 };
 
@@ -540,6 +544,43 @@ void TestPointScaleFactor::storeRefusesTextsNoToolReadsBack()
     QCOMPARE(shown[0].message.title, QStringLiteral("Error"));
     QVERIFY2(shown[0].message.text.contains(error), qPrintable(shown[0].message.text));
     QVERIFY(sftest::storedRows(t.pointsFile()).isEmpty());
+}
+
+// An orthometric point whose geoid height Compute cannot give is not stored
+// either. The default model TGM2017 is regional (its test grid covers 21 to
+// 26 N, 119 to 123 E): a point outside it was stored after the question, and
+// Compute then refused it. Only a missing grid file lets the point through,
+// its typed height being all there is to check.
+//   echo 23.5 121 | cs2cs -f %.4f EPSG:4326 EPSG:32651 -> 295771.1606 2600293.0948
+void TestPointScaleFactor::storeRefusesWhatComputeRefusesOfTheGeoid_data()
+{
+    QTest::addColumn<bool>("gridThere");
+    QTest::addColumn<qint64>("system");
+    QTest::addColumn<QString>("northing");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<QString>("error"); // empty: asked, and stored on Yes
+    // echo 500000 1500000 | cs2cs -f %.9f EPSG:32647 EPSG:4326 -> 13.568451278 99
+    QTest::newRow("outside the regional grid") << true << qint64(32647) << "1500000" << "500000"
+                                               << "No TGM2017 geoid height at";
+    QTest::newRow("inside the regional grid") << true << qint64(32651) << "2600293.0948" << "295771.1606" << "";
+    QTest::newRow("grid file missing") << false << qint64(32647) << "1500000" << "500000" << "";
+}
+
+void TestPointScaleFactor::storeRefusesWhatComputeRefusesOfTheGeoid()
+{
+    QFETCH(bool, gridThere);
+    QFETCH(qint64, system);
+    QFETCH(QString, northing);
+    QFETCH(QString, easting);
+    QFETCH(QString, error);
+    const qmtest::GridFolder grids(gridThere);
+    Tool t;
+    t.show();
+    t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 2);
+    t.choose(QStringLiteral("pcs"), 6326, system);
+    t.type(0, QStringLiteral("P"), northing, easting, 1, QStringLiteral("120"));
+    qmtest::checkStoreAsCompute(t.rec, t.dialog->pushButtonCompute, t.dialog->point().pushButtonStorePoint, error,
+                                [&] { return int(sftest::storedRows(t.pointsFile()).size()); });
 }
 
 void TestPointScaleFactor::mapPageAndKml()

@@ -640,9 +640,10 @@ void TestTransCoors::unreadableSourceClearsTarget_data()
     QTest::newRow("empty easting") << "pcs" << 1 << "1500000" << "" << "Input Easting cannot be empty or not a number.";
     QTest::newRow("empty northing") << "ldp" << 1 << "" << "" << "Input Northing cannot be empty or not a number.";
     // Beyond the poles or the antimeridian, whatever a validator let in:
-    // before, a fresh panel read 10030'6.48"E as longitude 10030.1°.
-    QTest::newRow("longitude 10030 in a fresh panel") << "gcs" << 1 << "13°45'22.68\"N" << "10030'6.48\"E"
-                                                      << "Input Longitude 10030'6.48\"E is not between -180° and 180°.";
+    // before, a fresh panel read 10030'6.48"E as longitude 10030.1°
+    // (10030'6"E reads 10030°06', refused by its range).
+    QTest::newRow("longitude 10030 in a fresh panel") << "gcs" << 1 << "13°45'22.68\"N" << "10030'6\"E"
+                                                      << "Input Longitude 10030'6\"E is not between -180° and 180°.";
     QTest::newRow("latitude 95, degrees") << "gcs" << 0 << "95" << "100.5"
                                           << "Input Latitude 95 is not between -90° and 90°.";
 }

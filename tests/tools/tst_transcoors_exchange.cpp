@@ -246,7 +246,8 @@ void TestTransCoorsExchange::storeRefused_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     const QString input = QStringLiteral("Input Error");
-    QTest::newRow("No") << "gcs" << qint64(6326) << "13.5" << QMessageBox::No << "" << "";
+    // The panel is in DMS: 13 30 is 13°30'.
+    QTest::newRow("No") << "gcs" << qint64(6326) << "13 30" << QMessageBox::No << "" << "";
     QTest::newRow("empty latitude") << "gcs" << qint64(6326) << "" << QMessageBox::Yes
                                     << "Latitude or Longitude cannot be empty." << input;
     QTest::newRow("empty northing") << "pcs" << qint64(6326) << "" << QMessageBox::Yes
@@ -260,7 +261,7 @@ void TestTransCoorsExchange::storeRefused_data()
                                             << "Input Northing 1,5: use a point as the decimal separator." << "Error";
     QTest::newRow("northing 1e308") << "pcs" << qint64(6326) << "1e308" << QMessageBox::Yes
                                     << "has no geographic position" << "Error";
-    QTest::newRow("name with the record separator") << "gcs" << qint64(6326) << "13.5" << QMessageBox::Yes
+    QTest::newRow("name with the record separator") << "gcs" << qint64(6326) << "13 30" << QMessageBox::Yes
                                                     << "A point name cannot contain" << "Error";
 }
 

@@ -3,9 +3,15 @@
 // most fields dropped, one key at a time, digits of other scripts, the minus
 // sign and the dashes documents write for a minus (the other hemisphere, the
 // other side of a false origin), and in decimal degrees the key of a second
-// separator: 1.000,5 became 1.0005 and 1,000.5 became 1,0005.
+// separator: 1.000,5 became 1.0005 and 1,000.5 became 1,0005. DMS and DM
+// fields dropped the point of a decimal written where their notation has
+// none (13 45.5 in DMS stayed 13 45, 13.75 degrees, 0.9 km from what was
+// meant; 1.5 became 15) and the "e" of an exponent (1e1 became 11); every
+// field dropped a horizontal bar for a minus, and a minus typed after a
+// plus (+-13.75 stayed +13.75).
 
 #include "config/readwriteXMLFile.h"
+#include "core/base/inputerrors.h"
 #include "core/base/validators.h"
 #include "tools/area/computeareadialog.h"
 #include "tools/egm/egmdialog.h"
@@ -20,6 +26,7 @@
 #include "fakeoptions.h"
 #include "testsupport.h"
 #include "windowevents.h"
+#include "widgets/inout.h"
 #include "widgets/toolcontext.h"
 
 #include <QComboBox>
@@ -28,8 +35,10 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace qm;
 
@@ -80,6 +89,49 @@ QString fieldName(const QLineEdit* edit)
     return edit->window()->metaObject()->className() + QStringLiteral("::") + edit->objectName();
 }
 
+// The angle fields whose validator has a DMS (format 1) or DM (format 2)
+// pattern.
+QList<QLineEdit*> angleFields(QDialog* dialog, int format)
+{
+    const QList<QStringView> patterns = format == AngleDMS
+        ? QList<QStringView>{RXLATLIMIT90NS_DDMMSS, RXLONLIMIT180EW_DDMMSS, RXANGLE360_DDMMSS}
+        : QList<QStringView>{RXLATLIMIT90NS_DDMMMM, RXLONLIMIT180EW_DDMMMM, RXANGLE360_DDMMMM};
+    QList<QLineEdit*> fields;
+    for (QLineEdit* edit : typedFields(dialog)) {
+        const auto* validator = qobject_cast<const QRegularExpressionValidator*>(edit->validator());
+        if (validator && patterns.contains(QStringView(validator->regularExpression().pattern())))
+            fields.append(edit);
+    }
+    return fields;
+}
+
+// A tool window on a data directory of its own, shown.
+struct OpenTool {
+    explicit OpenTool(const Maker& make)
+    {
+        if (!makeDataDirectory(dir.path()))
+            qFatal("cannot make the data directory");
+        dialog.reset(make(toolContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"), QStringLiteral("Tool"),
+                                      dir.path()),
+                          &xml));
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            qFatal("the window is not shown");
+    }
+    // Every angle field in the AngleFormat `format`.
+    void chooseFormat(int format) const
+    {
+        for (QComboBox* combo : dialog->findChildren<QComboBox*>())
+            if (isAngleFormatChooser(combo))
+                combo->setCurrentIndex(format);
+    }
+
+    QTemporaryDir dir;
+    qmtest::FakeOptions options;
+    readWriteSETTINGSXMLFile xml;
+    std::unique_ptr<QDialog> dialog;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Maker)
@@ -89,6 +141,8 @@ class TestTypedFields : public QObject {
 private Q_SLOTS:
     void fieldsKeepWhatTheReadersTake_data();
     void fieldsKeepWhatTheReadersTake();
+    void dmsAndDmFieldsKeepEveryKey_data() { fieldsKeepWhatTheReadersTake_data(); }
+    void dmsAndDmFieldsKeepEveryKey();
 };
 
 void TestTypedFields::fieldsKeepWhatTheReadersTake_data()
@@ -111,27 +165,18 @@ void TestTypedFields::fieldsKeepWhatTheReadersTake_data()
 void TestTypedFields::fieldsKeepWhatTheReadersTake()
 {
     QFETCH(Maker, make);
-    QTemporaryDir dir;
-    QVERIFY(makeDataDirectory(dir.path()));
-    qmtest::FakeOptions options;
-    readWriteSETTINGSXMLFile xml;
-    std::unique_ptr<QDialog> dialog(
-        make(toolContext(nullptr, &options, 1.0, QStringLiteral("TESTKEY"), QStringLiteral("Tool"), dir.path()),
-             &xml));
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const OpenTool tool(make);
     // Every angle field in decimal degrees, where a second separator can be
     // typed at all.
-    for (QComboBox* combo : dialog->findChildren<QComboBox*>())
-        if (isAngleFormatChooser(combo))
-            combo->setCurrentIndex(AngleDegree);
+    tool.chooseFormat(AngleDegree);
 
-    const QList<QLineEdit*> fields = typedFields(dialog.get());
+    const QList<QLineEdit*> fields = typedFields(tool.dialog.get());
     QVERIFY(!fields.isEmpty());
-    // Arabic-Indic and full-width digits, the minus sign and an en dash.
+    // Arabic-Indic and full-width digits, the minus sign, an en dash and a
+    // horizontal bar.
     QStringList texts{QStringLiteral(u"\u0661\u0662.\u0665"), QStringLiteral(u"\u2212\u0661\u0662.\u0665"),
-                      QStringLiteral(u"\u2013\uFF11\uFF12"), QStringLiteral("1.000,5"),
-                      QStringLiteral("1,000.5")};
+                      QStringLiteral(u"\u2013\uFF11\uFF12"), QStringLiteral(u"\u201512.5"),
+                      QStringLiteral("1.000,5"), QStringLiteral("1,000.5")};
     for (QLineEdit* edit : fields) {
         // A field the current choices disable is typed into once enabled.
         edit->setEnabled(true);
@@ -141,8 +186,84 @@ void TestTypedFields::fieldsKeepWhatTheReadersTake()
             QVERIFY2(edit->text() == text,
                      qPrintable(QStringLiteral("%1 kept \"%2\" of \"%3\"").arg(fieldName(edit), edit->text(), text)));
         }
+        // A minus after a plus stays where a plus may stand; where none may,
+        // the plus goes and the minus stays: never a positive number.
+        for (const QString& text : {QStringLiteral("+-13.75"), QStringLiteral(u"+\u221213.75")}) {
+            edit->clear();
+            qmtest::typeText(edit, text);
+            QVERIFY2(edit->text() == text || edit->text() == text.sliced(1),
+                     qPrintable(QStringLiteral("%1 kept \"%2\" of \"%3\"").arg(fieldName(edit), edit->text(), text)));
+        }
     }
     qInfo("%d fields", int(fields.size()));
+}
+
+// Every DMS and DM field typed key by key: the field keeps the text, and
+// the reader Compute calls reads it as meant or refuses it in words that
+// name the number that may carry decimals.
+void TestTypedFields::dmsAndDmFieldsKeepEveryKey()
+{
+    QFETCH(Maker, make);
+    const OpenTool tool(make);
+    struct Typed {
+        int format;
+        QString text;
+        std::optional<double> degrees; // none: refused
+        QString words;                 // a part of the refusal
+    };
+    const QString seconds = QStringLiteral("only the seconds of a DMS angle take decimals");
+    const QString minutes = QStringLiteral("only the minutes of a DM angle take decimals");
+    const QString notDms = QStringLiteral("is not a DMS angle.");
+    const QString notDm = QStringLiteral("is not a DM angle.");
+    // echo "13d45'30\"N 0" | GeoConvert -g -p 10 -> 13.7583333333 0.0000000000;
+    // 13 45 30.5: 13.7584722222; 33 26 00: 33.4333333333; 33 26.5: 33.4416666667
+    const QList<Typed> typed{
+        {AngleDMS, QStringLiteral("13 45.5"), std::nullopt, seconds},
+        {AngleDMS, QStringLiteral("1.5"), std::nullopt, seconds},
+        {AngleDMS, QStringLiteral("13.5"), std::nullopt, seconds},
+        {AngleDMS, QStringLiteral("45.25"), std::nullopt, seconds},
+        {AngleDMS, QStringLiteral("-33.45"), std::nullopt, seconds},
+        {AngleDMS, QStringLiteral("1e1"), std::nullopt, notDms},
+        {AngleDMS, QStringLiteral("13 45 30"), 13.7583333333, QString()},
+        {AngleDMS, QStringLiteral("13 45 30.5"), 13.7584722222, QString()},
+        {AngleDMS, QStringLiteral(u"\u201533 26 00"), -33.4333333333, QString()},
+        {AngleDM, QStringLiteral("1.5"), std::nullopt, minutes},
+        {AngleDM, QStringLiteral("13.5"), std::nullopt, minutes},
+        {AngleDM, QStringLiteral("45.25"), std::nullopt, minutes},
+        {AngleDM, QStringLiteral("-33.45"), std::nullopt, minutes},
+        {AngleDM, QStringLiteral("13 45.5.5"), std::nullopt, minutes},
+        {AngleDM, QStringLiteral("1e1"), std::nullopt, notDm},
+        {AngleDM, QStringLiteral("13 45.5"), 13.7583333333, QString()},
+        {AngleDM, QStringLiteral(u"\u201533 26.5"), -33.4416666667, QString()},
+    };
+    int count = 0;
+    for (const int format : {AngleDMS, AngleDM}) {
+        tool.chooseFormat(format);
+        const QList<QLineEdit*> fields = angleFields(tool.dialog.get(), format);
+        count += int(fields.size());
+        for (QLineEdit* edit : fields) {
+            edit->setEnabled(true);
+            for (const Typed& t : typed) {
+                if (t.format != format)
+                    continue;
+                edit->clear();
+                qmtest::typeText(edit, t.text);
+                const QString kept = edit->text();
+                QVERIFY2(kept == t.text,
+                         qPrintable(QStringLiteral("%1 kept \"%2\" of \"%3\"").arg(fieldName(edit), kept, t.text)));
+                try {
+                    const double degrees = readInputAngleText(format, kept, QStringLiteral("Angle"));
+                    QVERIFY2(t.degrees && std::abs(degrees - *t.degrees) < 1e-10,
+                             qPrintable(QStringLiteral("\"%1\" read %2").arg(t.text).arg(degrees, 0, 'g', 17)));
+                } catch (const LatitudeLongitudeError& e) {
+                    QVERIFY2(!t.degrees && e.message().contains(t.words), qPrintable(e.message()));
+                }
+            }
+            // Nothing left for the next format switch to rewrite.
+            edit->clear();
+        }
+    }
+    qInfo("%d DMS and DM fields", count);
 }
 
 QTEST_MAIN(TestTypedFields)

@@ -169,33 +169,52 @@ void TestUtm2Geo::splitAndFindZone()
 void TestUtm2Geo::geoToGrid_data()
 {
     QTest::addColumn<int>("format");
-    QTest::addColumn<double>("lat");
-    QTest::addColumn<double>("lng");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lng");
     QTest::addColumn<QString>("zone");
     QTest::addColumn<double>("easting");
     QTest::addColumn<double>("northing");
+    // The texts in the chosen format, at the tool's default decimals.
+    const AngleDecimals decimals{10, 5, 8};
     const auto rows = qmtest::referenceRows(QStringLiteral("utm2geo/geo2utm.txt"));
     for (int format = 0; format <= 2; ++format)
         for (const QStringList& r : rows)
             QTest::addRow("%s %s format %d", qPrintable(r[0]), qPrintable(r[1]), format)
-                << format << r[0].toDouble() << r[1].toDouble() << r[2] << r[3].toDouble() << r[4].toDouble();
+                << format << *formatLatAngleText(r[0].toDouble(), format, decimals)
+                << *formatLongAngleText(r[1].toDouble(), format, decimals) << r[2] << r[3].toDouble()
+                << r[4].toDouble();
+    // Texts as a surveyor types them, read as meant; a horizontal bar before
+    // the degrees is a minus (it was dropped: the northern hemisphere).
+    //   echo "13.758333333333333 100.5" | cs2cs -f %.4f EPSG:4326 EPSG:32647 -> 662170.5509 1521504.3832
+    //   echo "13.758472222222222 100.5" | cs2cs -f %.4f EPSG:4326 EPSG:32647 -> 662170.4552 1521519.7481
+    //   echo "-13.758333333333333 100.5" | cs2cs -f %.4f EPSG:4326 EPSG:32747 -> 662170.5509 8478495.6168
+    QTest::newRow("DMS typed") << 1 << "13 45 30" << "100 30 00" << "47N" << 662170.5509 << 1521504.3832;
+    QTest::newRow("DMS typed, decimal seconds") << 1 << "13 45 30.5" << "100 30 00" << "47N" << 662170.4552
+                                                << 1521519.7481;
+    QTest::newRow("DM typed, decimal minutes") << 2 << "13 45.5" << "100 30.0" << "47N" << 662170.5509
+                                               << 1521504.3832;
+    QTest::newRow("DMS typed, horizontal bar") << 1 << QStringLiteral(u"\u201513 45 30") << "100 30 00" << "47S"
+                                               << 662170.5509 << 8478495.6168;
+    QTest::newRow("DM typed, horizontal bar") << 2 << QStringLiteral(u"\u201513 45.5") << "100 30.0" << "47S"
+                                              << 662170.5509 << 8478495.6168;
 }
 
 void TestUtm2Geo::geoToGrid()
 {
     QFETCH(int, format);
-    QFETCH(double, lat);
-    QFETCH(double, lng);
+    QFETCH(QString, lat);
+    QFETCH(QString, lng);
     QFETCH(QString, zone);
     QFETCH(double, easting);
     QFETCH(double, northing);
     Tool t(catalogue());
     t.show();
     t.dialog->comboBoxAngFormat->setCurrentIndex(format);
-    // The texts typed in the chosen format, at the tool's default decimals.
-    const AngleDecimals decimals{10, 5, 8};
-    t.setGeo(QStringLiteral("  P1 "), *formatLatAngleText(lat, format, decimals),
-             *formatLongAngleText(lng, format, decimals));
+    // Typed key by key: the fields keep every key.
+    t.setGeo(QStringLiteral("  P1 "), QString(), QString());
+    qmtest::typeText(t.dialog->lineEditLat, lat);
+    qmtest::typeText(t.dialog->lineEditLong, lng);
+    QCOMPARE(t.geoTexts(), (QStringList{"  P1 ", lat, lng}));
     t.dialog->pushButtonGeo2UTM->click();
 
     QVERIFY(t.rec.calls().isEmpty());
@@ -530,7 +549,9 @@ void TestUtm2Geo::formatSwitch_data()
                                                 << "-18°30'0" + DQ + "S" << "-18.5000000000";
     QTest::newRow("DMS without minutes or seconds") << 1 << 0 << "12" << "12.0000000000" << "12 30"
                                                     << "12.5000000000";
-    QTest::newRow("decimal text read as DMS") << 1 << 0 << "12.5" << "12.0833333333" << "1 2 3" << "1.0341666667";
+    // A decimal point on the degrees of a DMS text gives no angle: the text
+    // stays (it was switched as 12°05', 12.0833333333).
+    QTest::newRow("decimal text in DMS stays") << 1 << 0 << "12.5" << "12.5" << "1 2 3" << "1.0341666667";
     QTest::newRow("seconds carry") << 0 << 1 << "10.999999999" << "11°0'0.00000" + DQ + "N" << "47.9999999999"
                                    << "48°0'0.00000" + DQ + "E";
     // The minutes' text rounds to 60 and carries (it read 10°60.00000000'N).
@@ -650,6 +671,23 @@ void TestUtm2Geo::typedBeyondRangeIsRefused_data()
     QTest::newRow("degrees, comma before three digits")
         << 0 << "13,500" << "100.5"
         << "Input Latitude 13,500: numbers are written without thousands separators and with a point for decimals.";
+    // Decimals where the notation has none stay as typed and are named
+    // (the point's key was dropped: 13 45.5 in DMS was converted as 13 45,
+    // 1.5 as 15, 1e1 as 11).
+    const QString dms = QStringLiteral(": only the seconds of a DMS angle take decimals; degrees and minutes are "
+                                       "whole numbers.");
+    const QString dm = QStringLiteral(": only the minutes of a DM angle take decimals; the degrees are a whole "
+                                      "number.");
+    QTest::newRow("DMS, decimal minutes") << 1 << "13 45.5" << "100 30 00E" << "Input Latitude 13 45.5" + dms;
+    QTest::newRow("DMS, decimal degrees") << 1 << "1.5" << "100 30 00E" << "Input Latitude 1.5" + dms;
+    QTest::newRow("DMS, negative decimal degrees") << 1 << "13 45 00N" << "-33.45"
+                                                   << "Input Longitude -33.45" + dms;
+    QTest::newRow("DMS, exponent") << 1 << "1e1" << "100 30 00E" << "Input Latitude 1e1 is not a DMS angle.";
+    QTest::newRow("DM, decimal degrees") << 2 << "1.5" << "100°30.0'E" << "Input Latitude 1.5" + dm;
+    QTest::newRow("DM, second point") << 2 << "13 45.5.5" << "100°30.0'E" << "Input Latitude 13 45.5.5" + dm;
+    // A minus after a plus stays and is refused (it was dropped: +13.75).
+    QTest::newRow("degrees, plus then minus") << 0 << "+-13.75" << "100.5"
+                                              << "Input Latitude +-13.75 is not a Degree angle.";
 }
 
 void TestUtm2Geo::typedBeyondRangeIsRefused()

@@ -53,7 +53,6 @@ void TestInOut::readAngle_data()
     QTest::newRow("dms south letter") << 1 << "12°30'15.5S" << -12.50430555555556;
     QTest::newRow("dms south letter and minus") << 1 << "-12°30'15.5S" << -12.50430555555556;
     QTest::newRow("dms zero") << 1 << "0 0 0" << 0.0;
-    QTest::newRow("dms decimal point separates") << 1 << "12.5" << 12.08333333333333;
     // Degrees have no limit here (the range readers check it); minutes and
     // seconds below 60 do.
     QTest::newRow("dms no degree range") << 1 << "200 59 59.999" << 200.0 + 59.0 / 60.0 + 59.999 / 3600.0;
@@ -67,7 +66,8 @@ void TestInOut::readAngle_data()
     // A minus as documents write it, with or without blanks before it, in
     // every format (the DMS and DM readers took it, or a blank before "-",
     // for a separator: the other hemisphere).
-    for (const char16_t minus : {u'\u2212', u'\u2010', u'\u2012', u'\u2013', u'\u2014', u'\uFE63', u'\uFF0D'}) {
+    for (const char16_t minus :
+         {u'\u2212', u'\u2010', u'\u2012', u'\u2013', u'\u2014', u'\u2015', u'\uFE63', u'\uFF0D'}) {
         const QString m{QChar(minus)};
         QTest::addRow("degree U+%04X", unsigned(minus)) << 0 << m + "33.25" << -33.25;
         QTest::addRow("dms U+%04X", unsigned(minus)) << 1 << " " + m + "12 30 15.5" << -12.50430555555556;
@@ -137,6 +137,25 @@ void TestInOut::readAngleFails_data()
     QTest::newRow("dms seconds 60") << 1 << "0 0 60" << "Input Latitude 0 0 60" + sixty;
     QTest::newRow("dm minutes 65.5") << 2 << "13d65.5'N" << "Input Latitude 13d65.5'N" + sixty;
     QTest::newRow("dm minutes 60.5") << 2 << "0°60.5'E" << "Input Latitude 0°60.5'E" + sixty;
+    // Decimals on a number that takes none, named (before, the point
+    // separated numbers: 12.5 in DMS was 12°05', 13 45.5 13°45'05").
+    const QString dms = QStringLiteral(": only the seconds of a DMS angle take decimals; degrees and minutes are "
+                                       "whole numbers.");
+    const QString dm = QStringLiteral(": only the minutes of a DM angle take decimals; the degrees are a whole "
+                                      "number.");
+    QTest::newRow("dms decimal degrees") << 1 << "12.5" << "Input Latitude 12.5" + dms;
+    QTest::newRow("dms decimal minutes") << 1 << "13 45.5" << "Input Latitude 13 45.5" + dms;
+    QTest::newRow("dms negative decimal degrees") << 1 << "-33.45" << "Input Latitude -33.45" + dms;
+    QTest::newRow("dm decimal degrees") << 2 << "1.5" << "Input Latitude 1.5" + dm;
+    QTest::newRow("dm two points") << 2 << "13 45.5.5" << "Input Latitude 13 45.5.5" + dm;
+    QTest::newRow("dms exponent") << 1 << "1e1" << notIn("1e1", "DMS");
+    QTest::newRow("dm exponent") << 2 << "1e1" << notIn("1e1", "DM");
+    // A minus after a plus: refused, never positive.
+    QTest::newRow("degree plus minus") << 0 << "+-13.75" << notIn("+-13.75", "Degree");
+    QTest::newRow("degree plus minus sign") << 0 << QStringLiteral(u"+\u221213.75")
+                                            << notIn("+\u221213.75", "Degree");
+    QTest::newRow("dms plus minus") << 1 << "+-13 45 30" << notIn("+-13 45 30", "DMS");
+    QTest::newRow("dm plus bar") << 2 << QStringLiteral(u"+\u201513 45.5") << notIn("+\u201513 45.5", "DM");
 }
 
 void TestInOut::readAngleFails()

@@ -47,6 +47,12 @@ namespace {
 const QString CRS_TAG = QStringLiteral("ComputeArea");
 constexpr int MAP_ZOOM = 16;
 
+// The table without a file: 20 empty rows under four unnamed columns.
+void setEmptyGrid(CsvTableModel* rows)
+{
+    rows->setEmpty(20, QStringList(4, QString()));
+}
+
 QString trArea(const char* text)
 {
     return QCoreApplication::translate("DialogComputeArea", text);
@@ -180,7 +186,7 @@ void ComputeAreaDialog::setupUi(QDialog* DialogComputeArea, double ratio)
     // Vertex table.
     tableViewArea = makeWidget<QTableView>(DialogComputeArea, u"tableViewArea");
     m_table = new CsvTableModel(tableViewArea);
-    m_table->setEmpty(20, QStringList(4, QString()));
+    setEmptyGrid(m_table);
     tableViewArea->setModel(m_table);
     // Calculate reads the file as loaded, not the cells: what is shown is
     // what is computed.
@@ -455,6 +461,13 @@ void ComputeAreaDialog::closeEvent(QCloseEvent* event)
         return;
     saveChoice();
     event->accept();
+}
+
+void ComputeAreaDialog::windowClosed()
+{
+    setEmptyGrid(m_table);
+    m_colheaders.clear();
+    m_areaSqm.clear();
 }
 
 void ComputeAreaDialog::onAccept()

@@ -146,6 +146,8 @@ public slots:
 protected:
     void firstShow(QShowEvent* ev) override;
     void closeEvent(QCloseEvent* event) override;
+    // The file's rows and the table's contents go.
+    void windowClosed() override;
 
 private slots:
     void groupIndexChanged(int index);

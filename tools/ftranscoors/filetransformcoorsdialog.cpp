@@ -80,13 +80,17 @@ struct OutputCellValues {
 
 namespace {
 
-// A fresh table: 20 empty rows under Col1 to Col4.
+// The grid of a table without a file: 20 empty rows under Col1 to Col4.
+void setEmptyGrid(CsvTableModel* rows)
+{
+    rows->setEmpty(20, {QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"), QStringLiteral("Col4")});
+}
+
+// A fresh table.
 void setupTable(QTableView* table, double ratio, const QString& style)
 {
-    const QStringList names{QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"),
-                            QStringLiteral("Col4")};
     if (auto* rows = qobject_cast<CsvTableModel*>(table->model()))
-        rows->setEmpty(20, names);
+        setEmptyGrid(rows);
     table->horizontalHeader()->setDefaultAlignment(CENTRED);
     table->verticalHeader()->setDefaultAlignment(CENTRED);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -392,6 +396,17 @@ void FileTransformCoorsDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void FileTransformCoorsDialog::windowClosed()
+{
+    m_output->setAppendedText({}); // it shares the results
+    m_run.reset();
+    m_coordinates = CsvTable();
+    m_originheaders.clear();
+    m_transheaders.clear();
+    for (CsvTableModel* rows : {tableViewInput->rows(), m_output})
+        setEmptyGrid(rows);
+}
+
 void FileTransformCoorsDialog::refillSystems(int side)
 {
     if (side == 0)
@@ -496,7 +511,9 @@ void FileTransformCoorsDialog::openCSVFile()
         if (!file)
             return;
         // Parsing comes first: a file that cannot be read changes nothing.
-        const CsvContent csv = parseCSV(*file);
+        // The reader judges what the window will hold for each row with
+        // its own need.
+        const CsvContent csv = parseCSV(*file, ROW_BYTES);
         const auto takeIn = [this](const QString& name, const CsvContent& csv) {
             m_originheaders = csv.headers;
             lineEditFileName->setText(name);
@@ -505,7 +522,7 @@ void FileTransformCoorsDialog::openCSVFile()
             updateComboboxMatchedColumn(csv.headers, csv.header);
             updateComboboxOutput(appended);
             updateTableViewInput();
-            tableViewOutput->resizeColumnsToContents();
+            resizeShownColumnsToContents(tableViewOutput);
             m_coordinates = csv.data;
             m_transheaders = appended;
             // The results of an earlier file do not belong to this one.
@@ -593,7 +610,10 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         m_run = std::move(run);
         // Result texts are wider than the file's cells: no "..." in place
         // of their digits.
-        tableViewOutput->resizeColumnsToContents();
+        QList<int> appended;
+        for (const OutputColumn& c : m_run->columns)
+            appended << int(m_originheaders.size()) + c.column;
+        resizeShownColumnsToContents(tableViewOutput, appended);
         if (!result->failedRows.isEmpty())
             showError(failedRowsMessage(*result));
     });

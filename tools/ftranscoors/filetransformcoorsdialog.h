@@ -12,6 +12,9 @@
 // dialog with Cancel and keeps the window responsive; a cancelled or failed
 // run leaves the earlier output as it was.
 //
+// A closed window lets go of the file's rows, the results and its tables'
+// contents (it stays a hidden child of the main window, never shown again).
+//
 // The two choices are restored from crs.xml ("FileTransformCoordinates")
 // when the window is built and applied when it is first shown (a window
 // restored after being minimised keeps what it shows), and written back
@@ -145,6 +148,8 @@ public slots:
 protected:
     void firstShow(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The file's rows, the results and both tables' contents go.
+    void windowClosed() override;
 
 private slots:
     void datum1IndexChanged(int) { refillSystems(0); }

@@ -763,13 +763,10 @@ void LDPCheckedDialog::storePointToDatabase()
             : storableHeight(lineEditOrthoHeight->text(), fieldName(labelOrthoHeight));
         if (point.VertRef != 0) {
             // An orthometric height that reads may still give an ellipsoidal
-            // height beyond the tools' range: Compute refuses that point, so
-            // it is not stored either. Without the geoid's grid the typed
-            // height, within range, is all there is to check.
-            try {
-                checkPointHeights(ResolvedDatum(m_dbCoorSysFile, datum), readPointsCoors());
-            } catch (const GeoidError&) {
-            }
+            // height beyond the tools' range, or the point may lie outside
+            // the geoid model's grid: Compute refuses that point, so it is
+            // not stored either.
+            checkAsComputed([&] { checkPointHeights(ResolvedDatum(m_dbCoorSysFile, datum), readPointsCoors()); });
         }
         const auto crs = queryGCSfromDatumCode(m_dbCoorSysFile, datum);
         if (!crs)
@@ -777,9 +774,8 @@ void LDPCheckedDialog::storePointToDatabase()
                                   .arg(point.DatumCode));
         point.CRS = int(*crs);
         // Checked through and through before the question.
-        const PointStoreResult result = askAndStorePoint(m_dbCoorsFile, point);
-        if (!result.stored && !result.message.isEmpty())
-            showError(result.message);
+        if (const auto why = askAndStorePoint(m_dbCoorsFile, point).refusal())
+            showError(*why);
     });
 }
 

@@ -468,9 +468,8 @@ void LDPDesignDialog::storePointToDatabase()
         point.DatumCode = datumCode;
         point.AngleFormat = format;
         // Checked through and through before the question.
-        const PointStoreResult stored = askAndStorePoint(m_dbCoorsFile, point);
-        if (!stored.stored && !stored.message.isEmpty())
-            showError(stored.message);
+        if (const auto why = askAndStorePoint(m_dbCoorsFile, point).refusal())
+            showError(*why);
     });
 }
 

@@ -591,12 +591,11 @@ void TransformCoorsDialog::storePoint(int index)
             point.AngleFormat = -1;
         }
         // Checked through and through before the question.
-        const PointStoreResult result = askAndStorePoint(m_dbCoorsFile, point);
-        if (!result.stored) {
-            if (!result.message.isEmpty())
-                showError(result.message);
+        const AskedStoreResult result = askAndStorePoint(m_dbCoorsFile, point);
+        if (const auto why = result.refusal())
+            showError(*why);
+        if (!result.stored())
             return;
-        }
         geoprojcoorsdb->refreshTableView();
     });
 }

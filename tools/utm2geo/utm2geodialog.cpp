@@ -431,15 +431,15 @@ bool UTM2GeoDialog::insertGridPoint(const QString& name, const QString& y, const
     point.CRS = crs;
     point.DatumCode = WGS84_DATUM_CODE;
     point.AngleFormat = -1;
-    const PointStoreResult result = askAndStorePoint(m_dbFile, point, [] {
+    const AskedStoreResult result = askAndStorePoint(m_dbFile, point, [] {
         return interaction().question(nullptr, QStringLiteral("Store point to Geo Database."),
                                       QStringLiteral("Do you want to store grid point coordinates to Geo Database ?"),
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageIcon::NoIcon)
             == QMessageBox::Yes;
     });
-    if (!result.stored && !result.message.isEmpty())
-        showError(result.message);
-    return result.stored;
+    if (const auto why = result.refusal())
+        showError(*why);
+    return result.stored();
 }
 
 void UTM2GeoDialog::refreshPointsBrowser()

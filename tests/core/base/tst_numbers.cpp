@@ -91,7 +91,8 @@ void TestNumbers::parseNumber_data()
         char16_t minus;
     } minuses[] = {{"minus sign", u'\u2212'},       {"hyphen", u'\u2010'},         {"non-breaking hyphen", u'\u2011'},
                    {"figure dash", u'\u2012'},      {"en dash", u'\u2013'},        {"em dash", u'\u2014'},
-                   {"small hyphen-minus", u'\uFE63'}, {"full-width hyphen-minus", u'\uFF0D'}};
+                   {"horizontal bar", u'\u2015'},  {"small hyphen-minus", u'\uFE63'},
+                   {"full-width hyphen-minus", u'\uFF0D'}};
     for (const auto& m : minuses) {
         const QString minus(QChar(m.minus));
         QTest::addRow("%s", m.name) << minus + "33.5" << true << -33.5;

@@ -337,6 +337,37 @@ void TestValidators::typedTextIsKept_data()
     row("RXLONLIMIT180EW_DDMMSS", QStringLiteral(u"\uFF0D70\u00B039'00\""), partial);
     row("RXLATLIMIT90NS_DDMMMM", QStringLiteral(u"\u201033 26.5'"), partial);
     row("RXANGLE360_DDMMSS", QStringLiteral(u"\uFE6345 30 15.5\""), partial);
+    // The horizontal bar is a minus as the other dashes are (it was dropped:
+    // 33 26 00 north).
+    row("RXLATLIMIT90NS_DDMMSS", QStringLiteral(u"\u201533 26 00"), partial);
+    row("RXLATLIMIT90DEGREE", QStringLiteral(u"\u201533.5"), partial);
+    row("RXLONLIMIT180EW_DDMMMM", QStringLiteral(u"\u201570 39.5'"), partial);
+    // A minus after a plus stays for the reader to refuse (dropped, the
+    // angle was positive).
+    row("RXLATLIMIT90DEGREE", "+-13.75", partial);
+    row("RXLONLIMIT180DEGREE", QStringLiteral(u"+\u221213.75"), partial);
+    // Every key of a DMS or DM number stays, for the reader to read or to
+    // refuse by name: the point of 13 45.5 was dropped (13 45, 13.75
+    // degrees), and so were those of 1.5 (15) and 13.5 (135), the "e" of
+    // 1e1 (11), the third minutes digit of 95 000 00 (95 00 00).
+    row("RXLATLIMIT90NS_DDMMSS", "13 45.5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "1.5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "1e1", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "-33.45", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "95 000 00", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "45.25", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "13 45 30.5.5E", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "1.5e-3", partial);
+    row("RXANGLE360_DDMMSS", "13.5", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "1.5", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "1e1", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "13 45.5.5", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "-33,45", partial);
+    row("RXANGLE360_DDMMMM", "13.5 45", partial);
+    // The readers' controls are kept as before.
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30.5", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "13 45.5", partial);
 }
 
 void TestValidators::typedTextIsKept()
@@ -363,7 +394,7 @@ void TestValidators::typedTextIsKept()
 
 // What is no angle of the field's notation is still refused key by key:
 // letters, a second sign, a "+" where the pattern has none, lower-case
-// hemisphere letters, exponents, three-digit minutes.
+// hemisphere letters.
 void TestValidators::typedTextOutsideTheNotationIsRefused_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -376,15 +407,15 @@ void TestValidators::typedTextOutsideTheNotationIsRefused_data()
     row("RXLATLIMIT90DEGREE", "1x3", "13");
     row("RXLATLIMIT90DEGREE", "1.5e1x", "1.5e1");
     row("RXLATLIMIT90DEGREE", QStringLiteral(u"\u2212\u22125"), QStringLiteral(u"\u22125"));
-    row("RXLATLIMIT90DEGREE", QStringLiteral(u"+\u22125"), "+5");
     row("RXLATLIMIT90DEGREE", "--5", "-5");
     row("RXLATLIMIT90DEGREE", "95 N", "95");
     row("RXANGLE360_DEGREE", "+400", "400");
     row("RXLATLIMIT90NS_DDMMSS", "95 00 00n", "95 00 00");
     row("RXLATLIMIT90NS_DDMMSS", "+95 00 00", "95 00 00");
-    row("RXLATLIMIT90NS_DDMMSS", "95 000 00", "95 00 00");
+    row("RXLATLIMIT90NS_DDMMSS", "13 45.5x", "13 45.5");
+    row("RXLATLIMIT90NS_DDMMSS", "-+13 45 30", "-13 45 30");
     row("RXLONLIMIT180EW_DDMMSS", "190 0 0N", "190 0 0");
-    row("RXANGLE360_DDMMSS", "400 0 0E", "400 0 0");
+    row("RXANGLE360_DDMMSS", "400 0 0N", "400 0 0");
     row("RXLATLIMIT90NS_DDMMMM", "95 30.5'E", "95 30.5'");
 }
 
@@ -473,6 +504,14 @@ void TestValidators::numberFieldKeepsTypedText_data()
     QTest::newRow("en dash in the exponent") << QStringLiteral(u"1e\u20133") << QStringLiteral(u"1e\u20133") << partial;
     QTest::newRow("en dash inside refused") << QStringLiteral(u"66\u20134") << "664" << ok;
     QTest::newRow("second separator") << "1.000,5" << "1.000,5" << partial;
+    QTest::newRow("horizontal bar") << QStringLiteral(u"\u2015664000.5") << QStringLiteral(u"\u2015664000.5")
+                                    << partial;
+    // A minus typed after a plus stays for the reader to refuse: dropped,
+    // the number was positive.
+    QTest::newRow("plus minus") << "+-13.75" << "+-13.75" << partial;
+    QTest::newRow("plus minus sign") << QStringLiteral(u"+\u221213.75") << QStringLiteral(u"+\u221213.75")
+                                     << partial;
+    QTest::newRow("minus plus") << "-+13.75" << "-13.75" << ok;
 }
 
 void TestValidators::numberFieldKeepsTypedText()

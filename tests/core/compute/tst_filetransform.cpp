@@ -38,6 +38,46 @@ QByteArray readTransformData(const QString& name)
     return qmtest::readFile(qmtest::testDataDir() + QStringLiteral("/transform/") + name);
 }
 
+// The columns of a point and what its written row holds: lat, lon, e, n, k,
+// gammaDeg (degrees).
+void addWrittenPointColumns()
+{
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("gammaDeg");
+}
+
+// Those values of the current row, and the check of the row written for
+// them: its easting and northing within 1 mm, its convergence within 0.001"
+// and its scale factor within kTolerance.
+struct WrittenPoint {
+    double lat, lon, e, n, k, gammaDeg;
+};
+
+WrittenPoint fetchWrittenPoint()
+{
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    QFETCH(double, k);
+    QFETCH(double, gammaDeg);
+    return {lat, lon, e, n, k, gammaDeg};
+}
+
+void checkWrittenRow(const TransformedRow& row, const WrittenPoint& p, double kTolerance)
+{
+    QVERIFY2(std::abs(row.x - p.e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
+    QVERIFY2(std::abs(row.y - p.n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
+    QVERIFY(row.scaleFactor && row.convergence);
+    QVERIFY2(std::abs(*row.scaleFactor - p.k) < kTolerance, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
+    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - p.gammaDeg) * 3600.0 < 0.001,
+             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
+}
+
 } // namespace
 
 class TestFileTransform : public QObject {
@@ -64,6 +104,8 @@ private slots:
     void inverseThatHoldsOnlyToCentimetres();
     void factorsOfTheWrittenPoint_data();
     void factorsOfTheWrittenPoint();
+    void storedLambertLDPsAtTheEdges_data();
+    void storedLambertLDPsAtTheEdges();
     void noErrorLinesForEmptyUnitSlots();
     void cancelledRunGivesNothing();
     void unbuildableSystems();
@@ -797,12 +839,7 @@ void TestFileTransform::factorsOfTheWrittenPoint_data()
 {
     QTest::addColumn<QString>("datum"); // of the geographic source
     QTest::addColumn<QString>("system"); // on WGS 84
-    QTest::addColumn<double>("lat");
-    QTest::addColumn<double>("lon");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("n");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("gammaDeg");
+    addWrittenPointColumns();
     QTest::addColumn<QString>("refusal"); // empty: transformed
     // A pole is the same point at every longitude written. Before, the row
     // was refused or not by the longitude alone ("more than 90 degrees ...
@@ -858,16 +895,11 @@ void TestFileTransform::factorsOfTheWrittenPoint()
 {
     QFETCH(QString, datum);
     QFETCH(QString, system);
-    QFETCH(double, lat);
-    QFETCH(double, lon);
-    QFETCH(double, e);
-    QFETCH(double, n);
-    QFETCH(double, k);
-    QFETCH(double, gammaDeg);
+    const WrittenPoint point = fetchWrittenPoint();
     QFETCH(QString, refusal);
     const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), datum, QStringLiteral("-")),
                             choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), system));
-    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), lat, lon}});
+    const auto result = transformRows(t, std::vector<RowPoint>{{QStringLiteral("p"), point.lat, point.lon}});
     QVERIFY(result);
     if (!refusal.isEmpty()) {
         QCOMPARE(result->failedRows, QList<int>{1});
@@ -875,13 +907,70 @@ void TestFileTransform::factorsOfTheWrittenPoint()
         return;
     }
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
-    const TransformedRow& row = result->rows[0];
-    QVERIFY2(std::abs(row.x - e) < 0.001, qPrintable(QString::number(row.x, 'f', 6)));
-    QVERIFY2(std::abs(row.y - n) < 0.001, qPrintable(QString::number(row.y, 'f', 6)));
-    QVERIFY(row.scaleFactor && row.convergence);
-    QVERIFY2(std::abs(*row.scaleFactor - k) < 1e-12, qPrintable(QString::number(*row.scaleFactor, 'g', 17)));
-    QVERIFY2(std::abs(*row.convergence * 180.0 / M_PI - gammaDeg) * 3600.0 < 0.001,
-             qPrintable(QString::number(*row.convergence * 180.0 / M_PI, 'g', 17)));
+    checkWrittenRow(result->rows[0], point, 1e-12);
+}
+
+void TestFileTransform::storedLambertLDPsAtTheEdges_data()
+{
+    // Two stored Lambert LDPs on WGS 84: 43 with its latitude of origin at
+    // 89 degrees, checked within 11 m and 11 cm of the pole, and 44 with its
+    // latitude of origin 0.000001 degrees north of the equator, where PROJ's
+    // northing is 6 cm off (a record the creation window stored before it
+    // refused such a cone). References:
+    //   printf "89.9999 12.5\n89.999999 -170\n" | ConicProj -p 12 -c 89 89 -l 0 -k 1
+    //   -> x y gamma k: 2.4207153006 111694.2867415560 12.4980961894548912 1.0013275082773492
+    //                   -0.0194876045 111705.3178283021 -169.9741081765865260 1.0020300754605105
+    QTest::addColumn<QString>("ldp");
+    addWrittenPointColumns();
+    QTest::newRow("11 m from the pole") << "43" << 89.9999 << 12.5 << 2.4207153006 << 111694.2867415560
+                                        << 1.0013275082773492 << 12.4980961894548912;
+    QTest::newRow("11 cm from the pole") << "43" << 89.999999 << -170.0 << -0.0194876045 << 111705.3178283021
+                                         << 1.0020300754605105 << -169.9741081765865260;
+    QTest::newRow("cone next to the equator") << "44" << 0.2 << -79.7 << 0.0 << 0.0 << 0.0 << 0.0;
+}
+
+void TestFileTransform::storedLambertLDPsAtTheEdges()
+{
+    QFETCH(QString, ldp);
+    const WrittenPoint point = fetchWrittenPoint();
+    QCOMPARE(qmtest::execSql(m_ldp, QStringLiteral(
+        "INSERT OR REPLACE INTO lowdistortionprojection (ID, Name, Description, PROJECTION, DATUM_CODE, "
+        "COORD_OP_METHOD_CODE, PARAMETER_CODE_1, PARAMETER_VALUE_1, PARAMETER_UOM_1, PARAMETER_CODE_2, "
+        "PARAMETER_VALUE_2, PARAMETER_UOM_2, PARAMETER_CODE_3, PARAMETER_VALUE_3, PARAMETER_UOM_3, PARAMETER_CODE_4, "
+        "PARAMETER_VALUE_4, PARAMETER_UOM_4, PARAMETER_CODE_5, PARAMETER_VALUE_5, PARAMETER_UOM_5) VALUES "
+        "(43, 'Polar LCC', '', 2, 6326, 9801, 8801, 89.0, 10000, 8802, 0.0, 10000, 8805, 1.0, 9201, 8806, 0.0, "
+        "9001, 8807, 0.0, 9001), "
+        "(44, 'Equator LCC', '', 2, 6326, 9801, 8801, 0.000001, 10000, 8802, -80.0, 10000, 8805, 1.0, 9201, 8806, "
+        "200000.0, 9001, 8807, 0.0, 9001);")),
+             QString());
+    const SystemChoice source = choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"));
+    const SystemChoice target = choiceOf(QStringLiteral("ldp"), QStringLiteral("6326"), ldp);
+    if (ldp == QLatin1String("44")) {
+        // Refused in words that name the field and what works, by the point
+        // and the file transformation alike.
+        const QString words = QStringLiteral("The standard parallel (latitude of origin) 0.000001 of the Lambert "
+                                             "conic LDP lies within 0.001 degrees of the equator");
+        try {
+            buildProjectionSet(m_catalogue, m_ldp, target);
+            QFAIL("the point transformation took the record");
+        } catch (const Error& error) {
+            QVERIFY2(error.message().contains(words), qPrintable(error.message()));
+        }
+        try {
+            const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+            QFAIL("the file transformation took the record");
+        } catch (const Error& error) {
+            QVERIFY2(error.message().contains(words) && error.message().contains(QStringLiteral("Transverse Mercator")),
+                     qPrintable(error.message()));
+        }
+        return;
+    }
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const auto result =
+        transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), point.lat, point.lon}});
+    QVERIFY(result);
+    QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
+    checkWrittenRow(result->rows[0], point, 1e-9);
 }
 
 void TestFileTransform::noErrorLinesForEmptyUnitSlots()

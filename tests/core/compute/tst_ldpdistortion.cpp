@@ -3,6 +3,8 @@
 // and finite differences of PROJ's projection (OM), the elevation factor
 // from sqrt(M N) computed independently; the check point's heights against
 // cct (EGM96 and the datum's Helmert shift); every failure an exception.
+// Lambert cones next to the equator and check points next to a pole against
+// ConicProj alone.
 
 #include "core/base/errors.h"
 #include "core/crs/geoid.h"
@@ -86,8 +88,11 @@ void TestLDPDistortion::initTestCase()
 void TestLDPDistortion::distortionAgreesWithReferences_data()
 {
     QTest::addColumn<QStringList>("row");
-    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("ldpcheck/distortion.txt")))
-        QTest::newRow(qPrintable(row.join(QLatin1Char(' ')))) << row;
+    // Lambert cones next to the equator and check points next to a pole
+    // too (ConicProj alone).
+    for (const QString& file : {QStringLiteral("ldpcheck/distortion.txt"), QStringLiteral("ldpcheck/lambert_edges.txt")})
+        for (const QStringList& row : qmtest::referenceRows(file))
+            QTest::newRow(qPrintable(row.join(QLatin1Char(' ')))) << row;
 }
 
 void TestLDPDistortion::distortionAgreesWithReferences()
@@ -110,7 +115,10 @@ void TestLDPDistortion::distortionAgreesWithReferences()
 
     QVERIFY2(std::abs(d.easting - expected[0].toDouble()) < 0.001, qPrintable(fixed(d.easting, 5)));
     QVERIFY2(std::abs(d.northing - expected[1].toDouble()) < 0.001, qPrintable(fixed(d.northing, 5)));
-    QVERIFY2(std::abs(d.gridScaleFactor - expected[2].toDouble()) < 1e-8, qPrintable(fixed(d.gridScaleFactor, 12)));
+    // The oblique Mercator's reference is a finite difference of PROJ.
+    const double kTolerance = def[1] == QLatin1String("OM") ? 1e-8 : 1e-9;
+    QVERIFY2(std::abs(d.gridScaleFactor - expected[2].toDouble()) < kTolerance,
+             qPrintable(fixed(d.gridScaleFactor, 15)));
     const double rg = expected[3].toDouble();
     QVERIFY2(std::abs(d.elevationFactor - rg / (rg + in.ellipsoidalHeight)) < 1e-10,
              qPrintable(fixed(d.elevationFactor, 12)));
@@ -203,6 +211,21 @@ void TestLDPDistortion::failuresThrow_data()
         << QVariant(6326) << 1 << QList<double>{1.5, 100.5, 90, 30, 1.00002, 50000, 10000} << 1.6 << 0.0
         << "latitude 1.5, longitude 100.5 and an azimuth of initial line of 90 degrees cannot be built: PROJ's "
            "oblique Mercator cannot be set up for an initial line due east or west this close to the equator";
+    // A cone whose latitude of origin lies within 0.001 degrees of the
+    // equator: PROJ's northings there are off by 1 mm (at 1e-4 degrees) to
+    // metres (1e-8), and at 0 PROJ refuses the definition outright.
+    const QString nextToEquator = QStringLiteral("within 0.001 degrees of the equator");
+    QTest::newRow("LCC on the equator") << QVariant(6326) << 2 << QList<double>{0, 101.8, 1.0, 0, 0} << 0.1 << 0.0
+                                        << "The standard parallel (latitude of origin) 0 of the Lambert conic LDP";
+    QTest::newRow("LCC at 1e-9 degrees") << QVariant(6326) << 2 << QList<double>{1e-9, 101.8, 1.0, 0, 0} << 0.1
+                                         << 0.0 << "(latitude of origin) 0.000000001 of";
+    QTest::newRow("LCC at 1e-6 degrees, NAD27")
+        << QVariant(6267) << 2 << QList<double>{0.000001, 101.8, 1.0, 200000, 0} << 0.1 << 0.0
+        << "Choose a Transverse Mercator LDP, or move the standard parallel at least 0.001 degrees north or south";
+    QTest::newRow("LCC at -1e-4 degrees") << QVariant(6326) << 2 << QList<double>{-0.0001, 101.8, 1.0, 0, 0} << 0.1
+                                          << 0.0 << "(latitude of origin) -0.0001 of";
+    QTest::newRow("LCC at 0.000999 degrees") << QVariant(6326) << 2 << QList<double>{0.000999, 101.8, 1.0, 0, 0}
+                                             << 0.1 << 0.0 << nextToEquator;
     // PROJ refuses a tangent cone at the pole.
     QTest::newRow("LCC at the pole") << QVariant(6326) << 2 << QList<double>{90, 0, 1.0, 0, 0} << 89.0 << 0.0
                                      << "";

@@ -1,9 +1,11 @@
 #include "catalogue_fixtures.h"
 #include "core/compute/polygonarea.h"
+#include "core/compute/polygonexport.h"
 #include "ldpdb_fixture.h"
 
 #include <QtTest>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 using namespace qm;
@@ -114,6 +116,8 @@ private Q_SLOTS:
     void ringsAroundAPole_data();
     void ringsAroundAPole();
     void absurdCoordinatesAreRefused();
+    void smallParcelCentroidLiesWhereItIs_data();
+    void smallParcelCentroidLiesWhereItIs();
 
 private:
     AreaResult compute(const PolygonAreaInput& in) const { return computePolygonArea(m_catalogue, m_ldp, in); }
@@ -441,6 +445,19 @@ void TestPolygonArea::badInputIsRefused_data()
                              << QStringLiteral("A,1500000,600000|B,1500100,600100|C,1500000,600100|D,1500150,600000")
                              << 2 << QStringLiteral("polygon")
                              << QStringLiteral("edge from point 1 (A) to 2 (B) meets the edge from point 3 (C) to 4 (D)");
+    // Lobes of equal area: the signed area cancels, the edges still cross.
+    QTest::newRow("symmetric bow tie")
+        << pcs << utm << 0 << QStringLiteral("A,1500000,600000|B,1500100,600100|C,1500000,600100|D,1500100,600000")
+        << 2 << QStringLiteral("polygon")
+        << QStringLiteral("edge from point 1 (A) to 2 (B) meets the edge from point 3 (C) to 4 (D)");
+    QTest::newRow("symmetric bow tie, geographic")
+        << gcs << QStringLiteral("-") << 0 << QStringLiteral("A,13.75,100.52|B,13.76,100.53|C,13.76,100.52|D,13.75,100.53")
+        << 2 << QStringLiteral("polygon")
+        << QStringLiteral("edge from point 1 (A) to 2 (B) meets the edge from point 3 (C) to 4 (D)");
+    QTest::newRow("symmetric bow tie across 180 degrees")
+        << gcs << QStringLiteral("-") << 0 << QStringLiteral("A,-16.2,179.99|B,-16.19,-179.99|C,-16.19,179.99|D,-16.2,-179.99")
+        << 2 << QStringLiteral("polygon")
+        << QStringLiteral("edge from point 1 (A) to 2 (B) meets the edge from point 3 (C) to 4 (D)");
     QTest::newRow("through a vertex twice")
         << pcs << utm << 0
         << QStringLiteral("A,1500000,600000|V,1500100,600100|B,1500000,600200|C,1500250,600200|W,1500100,600100|"
@@ -632,6 +649,66 @@ void TestPolygonArea::absurdCoordinatesAreRefused()
             QVERIFY2(e.message().contains(QStringLiteral("point 2 (B) are out of range")), qPrintable(e.message()));
         }
     }
+}
+
+void TestPolygonArea::smallParcelCentroidLiesWhereItIs_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<qlonglong>("system");
+    QTest::addColumn<QString>("vertices");
+    QTest::addColumn<double>("lon"); // where the centroid lies, WGS 84
+    QTest::addColumn<double>("lat");
+    // Geographic squares of about 1 m and 10 m: at this size the centroid is
+    // the mean of the corners.
+    QTest::newRow("1 m, geographic") << "gcs" << 0LL
+                                     << "100.5231,13.7563;100.523109,13.7563;100.523109,13.756309;100.5231,13.756309"
+                                     << 100.5231045 << 13.7563045;
+    QTest::newRow("10 m, geographic, south-west")
+        << "gcs" << 0LL << "-70.6376,-33.4556;-70.6376,-33.45551;-70.63771,-33.45551;-70.63771,-33.4556"
+        << -70.637655 << -33.455555;
+    // Grid squares, centred on E 662000.623, N 1521000.877 and E 347805.311,
+    // N 6297005.947 (coordinates whose products are not exact in binary):
+    // cs2cs -f %.12f EPSG:32647 EPSG:4326, EPSG:32719 EPSG:4326.
+    QTest::newRow("1 m, UTM 47N")
+        << "pcs" << 32647LL
+        << "662000.123,1521000.377;662001.123,1521000.377;662001.123,1521001.377;662000.123,1521001.377"
+        << 100.498399668110 << 13.753791667549;
+    QTest::newRow("10 m, UTM 19S")
+        << "pcs" << 32719LL
+        << "347800.311,6297000.947;347800.311,6297010.947;347810.311,6297010.947;347810.311,6297000.947"
+        << -70.637597517438 << -33.455583404627;
+}
+
+// The centroid is where the area placemark of the KML file and the map's pin
+// go: within a centimetre of the parcel's centre.
+void TestPolygonArea::smallParcelCentroidLiesWhereItIs()
+{
+    QFETCH(QString, group);
+    QFETCH(qlonglong, system);
+    QFETCH(QString, vertices);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    const AreaResult r =
+        compute(inputOf(group, 6326, system ? QString::number(system) : QStringLiteral("-"), 0, rowsOf(vertices)));
+    const auto metresOff = [&](double x, double y) {
+        const double rad = std::numbers::pi / 180.0;
+        return std::hypot((x - lon) * 111320.0 * std::cos(lat * rad), (y - lat) * 110574.0);
+    };
+    QVERIFY2(metresOff(r.centroidWgs84.x, r.centroidWgs84.y) < 0.01,
+             qPrintable(QStringLiteral("%1 m off").arg(metresOff(r.centroidWgs84.x, r.centroidWgs84.y))));
+    if (group == QLatin1String("gcs"))
+        QVERIFY(metresOff(r.centroid.x, r.centroid.y) < 0.01);
+
+    // The placemark of the KML file, as the tool writes it.
+    PolygonKmlOptions options;
+    options.outlineColour = options.fillColour = QStringLiteral("#ff0000");
+    const QString xml = QString::fromUtf8(polygonKml(options, r.wgs84, r.centroidWgs84, QStringLiteral("x")).toXml());
+    const qsizetype at = xml.indexOf(QStringLiteral("<name>Ground-based Area = x</name>"));
+    QVERIFY(at > 0);
+    const qsizetype from = xml.indexOf(QStringLiteral("<coordinates>"), at) + 13;
+    const QStringList xyz = xml.mid(from, xml.indexOf(QStringLiteral("</coordinates>"), from) - from).split(QLatin1Char(','));
+    QCOMPARE(xyz.size(), 3);
+    QVERIFY2(metresOff(xyz[0].toDouble(), xyz[1].toDouble()) < 0.01, qPrintable(xyz.join(QLatin1Char(','))));
 }
 
 QTEST_GUILESS_MAIN(TestPolygonArea)

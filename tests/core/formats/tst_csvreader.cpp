@@ -63,6 +63,8 @@ private Q_SLOTS:
     void files_data();
     void files();
     void failures_data();
+    void nulBeyondTheFirstPiece_data();
+    void nulBeyondTheFirstPiece();
     void failures();
     void unreadableFile_data();
     void unreadableFile();
@@ -90,6 +92,8 @@ private Q_SLOTS:
     void judgedBeforeItIsRead();
     void largeFileUnderLimit_data();
     void largeFileUnderLimit();
+    void largeFileInMemoryGroup_data();
+    void largeFileInMemoryGroup();
 };
 
 void TestCsvReader::files_data()
@@ -169,6 +173,37 @@ void TestCsvReader::failures()
         QFAIL("no error");
     } catch (const qm::CsvError& e) {
         QCOMPARE(e.message(), message);
+    }
+}
+
+void TestCsvReader::nulBeyondTheFirstPiece_data()
+{
+    QTest::addColumn<qint64>("at");
+    const qint64 piece = qm::INPUT_PIECE_BYTES;
+    QTest::newRow("first byte of the second piece") << piece;
+    QTest::newRow("inside a cell of the second piece") << piece + 1000;
+    QTest::newRow("last byte of the file") << qint64(-1);
+}
+
+void TestCsvReader::nulBeyondTheFirstPiece()
+{
+    // Only the first piece was looked at for NUL bytes: one further on was
+    // read into a cell, which the area tool then called "Non-numeric data"
+    // without its row and the file transformation wrote into the workbook
+    // as U+FFFD. Now it is refused wherever it is, as in the first piece.
+    QFETCH(qint64, at);
+    QByteArray bytes = "Name,Northing,Easting\n"
+                       + QByteArray("P1,1520582.494,662176.290\n").repeated(3 * qm::INPUT_PIECE_BYTES / 26);
+    bytes[at < 0 ? bytes.size() - 2 : at] = '\0';
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("nul.csv"));
+    QVERIFY(qmtest::writeFile(path, bytes));
+    try {
+        qm::parseCSV(path);
+        QFAIL("no error");
+    } catch (const qm::CsvError& e) {
+        QCOMPARE(e.message(), QStringLiteral("%1 is not a CSV text file: it holds NUL bytes.").arg(path));
     }
 }
 
@@ -776,6 +811,19 @@ void TestCsvReader::largeFileUnderLimit()
     // and the cell-dense file ended the reader with signal 11 under 450 and
     // 600 MB. Now every file is read or refused with the message.
     qmtest::runLargeFileUnderLimit();
+}
+
+void TestCsvReader::largeFileInMemoryGroup_data()
+{
+    qmtest::addGroupLimitRows();
+}
+
+void TestCsvReader::largeFileInMemoryGroup()
+{
+    // The reader admitted a file smaller than the memory left and then held
+    // about three times its size: in a memory group the kernel ended the
+    // process. Now what the reader will hold is judged before it reads on.
+    qmtest::runLargeFileInGroup();
 }
 
 int main(int argc, char* argv[])

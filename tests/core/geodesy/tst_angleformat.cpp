@@ -55,7 +55,7 @@ void TestAngleFormat::convert_data()
     QTest::newRow("DMS latitude 95 to degrees") << "95d00'00" + sec + "N" << 1 << 0 << lat << "95.0000000000";
     QTest::newRow("latitude 95") << "95" << 0 << 1 << lat << "95°0'0.00000" + sec + "N";
     QTest::newRow("latitude just beyond") << "-90.0000001" << 0 << 2 << lat << "90°0.00000600'S";
-    QTest::newRow("longitude 10030 DMS") << "10030'6.48\"E" << 1 << 0 << lng << "10030.1133333333";
+    QTest::newRow("longitude 10030 DMS") << "10030'6\"E" << 1 << 0 << lng << "10030.1000000000";
     QTest::newRow("convergence 400") << "400" << 0 << 1 << AngleAxis::Convergence << "400°0'0.00000" + sec;
     // A value whose seconds are not finite has no text (no "nan"): it stays.
     QTest::newRow("latitude 1e308") << "1e308" << 0 << 1 << lat << "1e308";
@@ -65,6 +65,11 @@ void TestAngleFormat::convert_data()
     // computation to name.
     QTest::newRow("DMS minutes 65 stay") << "13d65'00" + sec + "N" << 1 << 0 << lat << "13d65'00" + sec + "N";
     QTest::newRow("DM minutes 60.5 stay") << "0°60.5'E" << 2 << 1 << lng << "0°60.5'E";
+    // So do decimals where the notation has none (13 45.5 in DMS was
+    // switched as 13°45'05", 12.5 as 12°05').
+    QTest::newRow("DMS decimal minutes stay") << "13 45.5" << 1 << 2 << lat << "13 45.5";
+    QTest::newRow("DMS decimal degrees stay") << "12.5" << 1 << 0 << lat << "12.5";
+    QTest::newRow("DM decimal degrees stay") << "12.5" << 2 << 1 << lat << "12.5";
     // The limits themselves still switch.
     QTest::newRow("latitude 90") << "-90" << 0 << 1 << lat << "90°0'0.00000" + sec + "S";
     QTest::newRow("longitude 180") << "180" << 0 << 2 << lng << "180°0.00000000'E";

@@ -48,8 +48,10 @@ const QString deg = QStringLiteral("\u00B0");
 // The minus as documents write it: texts copied with one of these read as
 // the other hemisphere before (88 of 113 DMS, DM and colon texts), the
 // character taken for a separator.
-const char16_t MINUSES[] = {u'-',      u'\u2212', u'\u2010', u'\u2011', u'\u2012',
-                            u'\u2013', u'\u2014', u'\uFE63', u'\uFF0D'};
+// The horizontal bar U+2015 was still a separator: "\u201533 26 00" read
+// +33.43.
+const char16_t MINUSES[] = {u'-',      u'\u2212', u'\u2010', u'\u2011', u'\u2012', u'\u2013',
+                            u'\u2014', u'\u2015', u'\uFE63', u'\uFF0D'};
 
 // Rows of `forms` (name, text after the sign, value) with each minus, and
 // with blanks before it (a blank before the minus once made it a separator).
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void dm2deg();
     void minutesOrSecondsReach60_data();
     void minutesOrSecondsReach60();
+    void faultsNamed_data();
+    void faultsNamed();
     void hemisphereLetters_data();
     void hemisphereLetters();
     void sexagesimalDMS2deg_data();
@@ -109,9 +113,7 @@ void TestAngles::dms2deg_data()
     QTest::newRow("leading minus") << "-13 45 30" << true << -13.7583333333;
     QTest::newRow("decimal comma") << "13 45 30,5" << true << 13.7584722222;
     QTest::newRow("degrees and minutes only") << "13 45" << true << 13.75;
-    QTest::newRow("decimal degrees read as D M") << "13.5" << true << 13.0833333333;
     QTest::newRow("runs after the fourth ignored") << "13 45 30 5 99" << true << 13.7584722222;
-    QTest::newRow("plus then minus is positive") << "+-13 45" << true << 13.75;
     QTest::newRow("minus then plus is negative") << "-+13 45" << true << -13.75;
     QTest::newRow("no digit") << "N" << false << 0.0;
     // Edge cases.
@@ -151,7 +153,26 @@ void TestAngles::dms2deg_data()
                   {"DMS colons", "33:26:00", 33.43333333333333}});
     // A minus after the sign's place separates numbers, as "-" does.
     QTest::newRow("minus sign between numbers") << QStringLiteral(u"33\u221226\u221200") << true << 33.43333333333333;
-    QTest::newRow("plus then minus sign is positive") << QStringLiteral(u"+\u221213 45") << true << 13.75;
+    // A minus after a plus is no angle: it was read as positive.
+    QTest::newRow("plus then minus") << "+-13 45" << false << 0.0;
+    QTest::newRow("plus then minus sign") << QStringLiteral(u"+\u221213 45") << false << 0.0;
+    QTest::newRow("plus, blank, horizontal bar") << QStringLiteral(u"+ \u201513 45") << false << 0.0;
+    QTest::newRow("plus alone") << "+13 45" << true << 13.75;
+    // Only the seconds carry decimals. A point elsewhere was read as a
+    // separator: 13 45.5 as 13 45 05 (0.9 km from 13 45 30), 1.5 as 1 05,
+    // 1e1 as 1 01.
+    QTest::newRow("decimal minutes") << "13 45.5" << false << 0.0;
+    QTest::newRow("decimal degrees") << "13.5" << false << 0.0;
+    QTest::newRow("decimal degrees with a comma") << "1,5" << false << 0.0;
+    QTest::newRow("degrees with a leading point") << ".5" << false << 0.0;
+    QTest::newRow("points as separators") << "13.45.30" << false << 0.0;
+    QTest::newRow("second point in the seconds") << "13 45 30.5.5" << false << 0.0;
+    QTest::newRow("decimal minutes with marks") << "13" + deg + "45.5'30\"N" << false << 0.0;
+    QTest::newRow("exponent") << "1e1" << false << 0.0;
+    QTest::newRow("exponent on the seconds") << "13 45 3E1" << false << 0.0;
+    QTest::newRow("seconds with a trailing point") << "13 45 30." << true << 13.7583333333;
+    QTest::newRow("hemisphere letter after the digits") << "100 30 15E" << true << 100.5041666667;
+    QTest::newRow("point as a mark of its own") << "13 . 45 30" << true << 13.7583333333;
 }
 
 void TestAngles::dms2deg() { checkReader(&qm::dms2deg); }
@@ -162,9 +183,14 @@ void TestAngles::dm2deg_data()
     QTest::newRow("DM marks, N") << "13" + deg + "45.5'N" << true << 13.7583333333;
     QTest::newRow("blank W") << "100 30.25 W" << true << -100.5041666667;
     QTest::newRow("decimal comma") << "13 45,5" << true << 13.7583333333;
-    QTest::newRow("decimal degrees read as D M") << "45.25" << true << 45.4166666667;
-    // Minutes of 60 and more are refused (45.75 read as D M was 46.25).
-    QTest::newRow("decimal degrees with minutes 75 refused") << "45.75" << false << 0.0;
+    // Only the minutes carry decimals: decimal degrees were read as degrees
+    // and minutes (45.25 as 45 25, 45.75 as 46 15).
+    QTest::newRow("decimal degrees") << "45.25" << false << 0.0;
+    QTest::newRow("decimal degrees with minutes 75") << "45.75" << false << 0.0;
+    QTest::newRow("second point in the minutes") << "13 45.5.5" << false << 0.0;
+    QTest::newRow("decimal degrees and minutes") << "13.5 45" << false << 0.0;
+    QTest::newRow("exponent") << "1e1" << false << 0.0;
+    QTest::newRow("plus then minus") << "+-13 45.5" << false << 0.0;
     QTest::newRow("minutes 60.5 refused") << "0" + deg + "60.5'E" << false << 0.0;
     QTest::newRow("minutes 65.5 refused") << "13d65.5'N" << false << 0.0;
     QTest::newRow("minutes 60 refused") << "10 60" << false << 0.0;
@@ -206,6 +232,40 @@ void TestAngles::minutesOrSecondsReach60()
     QFETCH(int, format);
     QFETCH(bool, reaches);
     QCOMPARE(qm::minutesOrSecondsReach60(text, format), reaches);
+}
+
+// The words for a text that gives no angle, naming the number that may
+// carry decimals.
+void TestAngles::faultsNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("message"); // empty: no fault to name
+    const QString dms = QStringLiteral(": only the seconds of a DMS angle take decimals; degrees and minutes are "
+                                       "whole numbers.");
+    const QString dm = QStringLiteral(": only the minutes of a DM angle take decimals; the degrees are a whole "
+                                      "number.");
+    QTest::newRow("DMS decimal minutes") << "13 45.5" << 1 << "Input Latitude 13 45.5" + dms;
+    QTest::newRow("DMS decimal degrees") << "1.5" << 1 << "Input Latitude 1.5" + dms;
+    // Decimals come before the minutes' range: 13.75 names the point, not 75 minutes.
+    QTest::newRow("DMS decimal degrees, 75 after the point") << "13.75" << 1 << "Input Latitude 13.75" + dms;
+    QTest::newRow("DM decimal degrees") << "1.5" << 2 << "Input Latitude 1.5" + dm;
+    QTest::newRow("DM second point") << "13 45.5.5" << 2 << "Input Latitude 13 45.5.5" + dm;
+    QTest::newRow("DMS minutes 65") << "13 65 00" << 1
+                                    << "Input Latitude 13 65 00: minutes and seconds must be less than 60.";
+    QTest::newRow("DMS exponent") << "1e1" << 1 << QString();
+    QTest::newRow("DMS that reads") << "13 45 30.5" << 1 << QString();
+    QTest::newRow("DM that reads") << "13 45.5" << 2 << QString();
+    QTest::newRow("decimal degrees") << "1.5.5" << 0 << QString();
+}
+
+void TestAngles::faultsNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(QString, message);
+    const std::optional<QString> words = qm::angleTextFaultMessage(QStringLiteral("Input Latitude"), text, format);
+    QCOMPARE(words.value_or(QString()), message);
 }
 
 // Hemisphere letters in DM and DMS texts as CSV files of points hold them.

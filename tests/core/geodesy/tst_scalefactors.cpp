@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/geodesy/scalefactors.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <array>
@@ -72,6 +73,8 @@ private slots:
     void lccPolesFail();
     void lccConvergenceAcross180AndSign();
     void lccSwappedParallels();
+    void lccNearThePolesAgreeWithConicProj_data();
+    void lccNearThePolesAgreeWithConicProj();
 
     // Hotine oblique Mercator
     void omWorkedValues_data();
@@ -510,6 +513,46 @@ void TestScaleFactors::lccSwappedParallels()
     for (double lat : {5.0, 12.0, 13.5, 18.0, 30.0})
         QVERIFY(std::abs(computeLCCGridScaleFactor2SP(WGS84, lat, a) - computeLCCGridScaleFactor2SP(WGS84, lat, b)) < 1e-13);
     QVERIFY(std::abs(computeLCCGridConvergence2SP(WGS84, 0, 103, a) - computeLCCGridConvergence2SP(WGS84, 0, 103, b)) < 1e-15);
+}
+
+void TestScaleFactors::lccNearThePolesAgreeWithConicProj_data()
+{
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("scale/lambert_edges.txt")))
+        QTest::newRow(qPrintable(row.join(QLatin1Char(' ')))) << row;
+}
+
+// One and two standard parallels on four ellipsoids, at ordinary latitudes
+// and from 1 km down to a millimetre from a pole (tests/data/scale,
+// ConicProj): within 1 mm of the pole 1 - sin(lat) has no digits left.
+void TestScaleFactors::lccNearThePolesAgreeWithConicProj()
+{
+    QFETCH(QStringList, row);
+    QCOMPARE(row.size(), 11);
+    const QString ellipsoidName = row[0];
+    const Ellipsoid5 ellipsoid = ellipsoidName == "WGS84" ? WGS84
+        : ellipsoidName == "GRS80"                        ? GRS80
+        : ellipsoidName == "clrk66"                       ? ellipsoidFrom(6378206.4, 294.978698213898)
+                                                          : ellipsoidFrom(6378388.0, 297.0);
+    QVERIFY(ellipsoidName == "WGS84" || ellipsoidName == "GRS80" || ellipsoidName == "clrk66"
+            || ellipsoidName == "intl");
+    const double p1 = row[2].toDouble(), p2 = row[3].toDouble(), p3 = row[4].toDouble();
+    const double lat = row[6].toDouble(), lon = row[7].toDouble();
+    const double k = row[9].toDouble(), gammaDeg = row[10].toDouble();
+    double gotK = 0.0, gotGamma = 0.0;
+    if (row[1] == "1SP") {
+        const Params params{p1, p2, p3, 0.0, 0.0};
+        gotK = computeLCCGridScaleFactor1SP(ellipsoid, lat, params);
+        gotGamma = computeLCCGridConvergence1SP(ellipsoid, lat, lon, params);
+    } else {
+        const Params params{0.0, p3, p1, p2, 0.0, 0.0};
+        gotK = computeLCCGridScaleFactor2SP(ellipsoid, lat, params);
+        gotGamma = computeLCCGridConvergence2SP(ellipsoid, lat, lon, params);
+    }
+    // Relative to k: beyond a pole from the cone's apex k grows without
+    // bound (1.3e8 at 1 km from the far pole).
+    QVERIFY2(std::abs(gotK - k) <= 1e-12 * k, qPrintable(QString::number(gotK, 'g', 17)));
+    QVERIFY2(std::abs(gotGamma / RAD - gammaDeg) <= 1e-12, qPrintable(QString::number(gotGamma / RAD, 'g', 17)));
 }
 
 // --- Hotine oblique Mercator -----------------------------------------------

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono;
@@ -173,12 +174,39 @@ private slots:
         QCOMPARE(pointCount(), 0);
     }
 
+    void folderThatCannotBeWrittenIsNamed_data()
+    {
+        QTest::addColumn<bool>("hotJournal");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("no journal") << false << QStringLiteral("attempt to write a readonly database");
+        // A program ended during a store left its journal: the next store
+        // rolls it back and cannot delete it. Before, that said "disk I/O
+        // error" alone.
+        QTest::newRow("journal of a store cut short") << true << QStringLiteral("disk I/O error");
+    }
+
     void folderThatCannotBeWrittenIsNamed()
     {
         // The file may be written, its folder may not: SQLite cannot make
         // its journal and calls the database read-only. Before, that was
         // all the user was told, of a file that is writable.
+        QFETCH(bool, hotJournal);
+        QFETCH(QString, database);
         const QString folder = QFileInfo(m_db).absolutePath();
+        if (hotJournal) {
+            QVERIFY(qmtest::execSql(m_db, QStringLiteral("INSERT INTO geoprojcoors (PointName) VALUES ('a'), ('b'), ('c');"))
+                        .isEmpty());
+            // Ended while its changes spill into the file: the journal stays.
+            const qmtest::OtherProgram cut(m_db, "PRAGMA cache_size = 1; BEGIN; UPDATE geoprojcoors SET PointName = "
+                                                 "hex(randomblob(3000)); CREATE TABLE spill (x); INSERT INTO spill "
+                                                 "VALUES (randomblob(100000));", {});
+            QVERIFY(cut.locked);
+        }
+        const QString journal = m_db + QStringLiteral("-journal");
+        QCOMPARE(QFileInfo::exists(journal), hotJournal);
+        if (hotJournal)
+            QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0666) == 0);
+        const qint64 before = pointCount();
         QVERIFY(qmtest::writableFileInClosedFolder(m_dir.path(), m_db));
         const std::optional<QString> message = qmtest::asOtherUser([&] {
             const qm::PointStoreResult r = qm::storePoint(m_db, geographicPoint());
@@ -186,11 +214,11 @@ private slots:
         });
         if (!message)
             QSKIP("another user's program needs the test to run as root");
-        QCOMPARE(*message, QStringLiteral("The point could not be stored in the Geo Database.\n%1: attempt to write a "
-                                          "readonly database: the folder %2 cannot be written, and a store writes its "
-                                          "journal file there; make the folder writable")
-                               .arg(m_db, folder));
-        QCOMPARE(pointCount(), 0);
+        QCOMPARE(*message, QStringLiteral("The point could not be stored in the Geo Database.\n%1: %2: the folder %3 "
+                                          "cannot be written, and a store writes its journal file there; make the "
+                                          "folder writable.")
+                               .arg(m_db, database, folder));
+        QCOMPARE(pointCount(), before);
     }
 
     void damagedDatabaseStoresNothing_data()
