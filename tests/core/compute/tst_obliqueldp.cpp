@@ -122,6 +122,7 @@ private slots:
     void pointsOfTheExactProjection();
     void projKeptWhereItIsExact();
     void everyAzimuthNearEastAndWest();
+    void pointsWherePROJChangesFormula();
 
 private:
     QTemporaryDir m_dir;
@@ -319,6 +320,47 @@ void TestObliqueLDP::everyAzimuthNearEastAndWest()
         }
     }
     QCOMPARE(built, 4 * 19 * 8 * 2);
+}
+
+void TestObliqueLDP::pointsWherePROJChangesFormula()
+{
+    // An LDP PROJ projects (azimuth 45): along the meridian where the centre
+    // line comes closest to a pole PROJ's forward changes formula within
+    // about 1e-5 degrees and gives points there the coordinates of others.
+    // Every point across that strip is the exact projection's within 1 mm
+    // or refused in words that say so; some are refused.
+    const QList<double> p{18.791667, 98.983333, 45, 45, 1.00001, 500000, 0};
+    const QString catalogue = qmtest::builtCatalogue();
+    ProjectionParameters params;
+    for (double v : p)
+        params.append(v);
+    const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
+    QVERIFY(!grid.closedForm);
+    const HotineProjection exact(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
+    const HotineXY centre = exact.centre();
+    const double meridian = exact.quarterTurnMeridian(p[1]);
+    const ResolvedDatum datum(catalogue, QVariant(6326));
+    const ProjectionSet set = ldpDefinitionSet(datum, LDPProjectionType::ObliqueMercator, params);
+    int refused = 0;
+    for (double lat : {-30.0, 0.0, 30.0, 60.0}) {
+        for (double off : {-2e-5, -5e-6, -1e-6, 0.0, 1e-6, 5e-6, 2e-5}) {
+            const double lon = meridian + off;
+            try {
+                const PlanePoint2D g =
+                    transformBetweenSets(set, SetCoordinates::Geographic, set, SetCoordinates::Grid, lon, lat);
+                const HotineXY x = *exact.forward(lat, lon);
+                const double e = x.x - centre.x + 500000, n = x.y - centre.y;
+                QVERIFY2(std::hypot(g.x - e, g.y - n) <= MM,
+                         qPrintable(QStringLiteral("%1 %2: %3 mm").arg(lat).arg(lon, 0, 'f', 8).arg(std::hypot(g.x - e, g.y - n) * 1000)));
+            } catch (const ProjError& error) {
+                QVERIFY2(error.message().contains(QStringLiteral("does not come back to itself through the inverse "
+                                                                 "of the oblique Mercator target")),
+                         qPrintable(error.message()));
+                ++refused;
+            }
+        }
+    }
+    QVERIFY(refused > 0);
 }
 
 QTEST_GUILESS_MAIN(TestObliqueLDP)
