@@ -70,6 +70,10 @@ struct PointTransformResult {
     PlanePoint2D targetLonLat;
     // Grid target only.
     GridFactors targetFactors;
+    // The words on the datum operation PROJ took for the point (a ballpark
+    // offset, a more accurate operation passed over for a missing grid, an
+    // unknown accuracy: core/crs/operationreview.h); empty when it needs none.
+    QString datumNote;
 };
 
 // True when the panel's points are grid coordinates ("pcs" and "ldp").

@@ -333,6 +333,16 @@ QList<QStringList> referenceRows(const QString& file)
     return rows;
 }
 
+QStringList referenceWords(const QString& cell)
+{
+    if (cell == QStringLiteral("-"))
+        return {};
+    QStringList words = cell.split(QLatin1Char('|'));
+    for (QString& w : words)
+        w.replace(QLatin1Char('~'), QLatin1Char(' '));
+    return words;
+}
+
 ScopedLocale::ScopedLocale(const char* name)
 {
     const char* old = std::setlocale(LC_ALL, nullptr);

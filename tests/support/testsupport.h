@@ -39,6 +39,9 @@ QList<ConfigFileForm> configFileForms(const QByteArray& text);
 // naming the command that produced the numbers) are skipped. A missing file
 // ends the test run.
 QList<QStringList> referenceRows(const QString& file);
+// The words column of a reference table: "-" for none, else fragments
+// joined by "|" with "~" for a blank.
+QStringList referenceWords(const QString& cell);
 
 // Puts something other than a regular file at `path` (which must not exist
 // yet), by kind: "named pipe" (mkfifo), "link to a device" (a symbolic link

@@ -596,6 +596,8 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         tableViewOutput->resizeColumnsToContents();
         if (!result->failedRows.isEmpty())
             showError(failedRowsMessage(*result));
+        if (!result->datumNotes.isEmpty())
+            showError(result->datumNotes.message(), QStringLiteral("Warning"), MessageIcon::Warning);
     });
     tableViewOutput->viewport()->update();
 }
