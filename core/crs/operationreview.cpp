@@ -6,6 +6,7 @@
 #include <QDir>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qm {
 
@@ -139,10 +140,14 @@ struct OperationReview::Candidate {
     QString name;
     double accuracy = -1.0;
     bool ballpark = false;
+    QString pipeline; // its PROJ text
     // The operations lacking a grid that are more accurate than this one
     // (any known accuracy is, where this one's is unknown) and whose area
     // of use meets its own, the most accurate first.
     std::vector<const Missing*> better;
+    // The words, made once: [0] without a better operation at the point,
+    // [1 + i] with better[i].
+    mutable std::vector<std::optional<QString>> words;
     bool needsWords() const { return ballpark || !better.empty(); }
 };
 
@@ -200,8 +205,20 @@ OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> use
         if (!c->op)
             continue;
         classify(*c, op.get());
-        m_active = m_active || c->needsWords();
+        const char* pipeline = proj_as_proj_string(ctx, c->op.get(), PJ_PROJ_5, nullptr);
+        c->pipeline = pipeline ? QString::fromUtf8(pipeline) : QString();
         m_candidates.push_back(std::move(c));
+    }
+    // Two candidates of one pipeline give the same numbers everywhere: one
+    // that needs no words settles it for both.
+    for (auto& c : m_candidates) {
+        for (const auto& other : m_candidates) {
+            if (c->needsWords() && !other->needsWords() && !c->pipeline.isEmpty() && c->pipeline == other->pipeline) {
+                c->ballpark = false;
+                c->better.clear();
+            }
+        }
+        m_active = m_active || c->needsWords();
     }
     if (!m_missing.empty()) {
         Owned crs84 = owned(proj_create(ctx, "OGC:CRS84"));
@@ -251,6 +268,16 @@ QString OperationReview::noteOf(const Candidate& c, const PJ_COORD& in) const
     if (!c.needsWords())
         return QString();
     const Missing* better = betterAt(c, in);
+    if (c.words.size() != c.better.size() + 1)
+        c.words.resize(c.better.size() + 1);
+    const std::size_t slot = better ? 1 + std::size_t(std::find(c.better.begin(), c.better.end(), better) - c.better.begin()) : 0;
+    if (!c.words[slot])
+        c.words[slot] = wordsOf(c, better);
+    return *c.words[slot];
+}
+
+QString OperationReview::wordsOf(const Candidate& c, const Missing* better) const
+{
     const auto missingText = [&] {
         return QStringLiteral("%1 (accuracy %2) needs the grid file %3, which is not in %4")
             .arg(better->name, accuracyText(better->accuracy), better->files.join(QStringLiteral(", ")),
@@ -277,26 +304,18 @@ QString OperationReview::note(const PJ_COORD& in, const PJ_COORD& out) const
 {
     if (!m_active)
         return QString();
-    // The candidate whose own result is PROJ's. Two candidates giving the
-    // same numbers are the same transformation there: one that needs no
-    // words settles it.
-    const Candidate* found = nullptr;
+    // The candidate whose own result is PROJ's, the one of the previous
+    // point tried first.
     const std::size_t n = m_candidates.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = (m_last + k) % n;
         const Candidate& c = *m_candidates[i];
         const PJ_COORD r = proj_trans(c.op.get(), PJ_FWD, in);
-        if (r.xy.x != out.xy.x || r.xy.y != out.xy.y)
-            continue;
-        if (!found || (found->needsWords() && !c.needsWords())) {
-            found = &c;
+        if (r.xy.x == out.xy.x && r.xy.y == out.xy.y) {
             m_last = i;
+            return noteOf(c, in);
         }
-        if (!found->needsWords())
-            break;
     }
-    if (found)
-        return noteOf(*found, in);
     // None gave the same numbers: ask PROJ which operation it took (slow, a
     // new object each time).
     Owned last = owned(proj_trans_get_last_used_operation(m_used.get()));

@@ -54,6 +54,7 @@ private:
     // Accuracy, ballpark, the better operations lacking a grid of `op`.
     void classify(Candidate& c, PJ* op) const;
     QString noteOf(const Candidate& c, const PJ_COORD& in) const;
+    QString wordsOf(const Candidate& c, const Missing* better) const;
     const Missing* betterAt(const Candidate& c, const PJ_COORD& in) const;
 
     std::shared_ptr<PJ> m_used;
