@@ -42,6 +42,10 @@ QList<QStringList> referenceRows(const QString& file);
 // The words column of a reference table: "-" for none, else fragments
 // joined by "|" with "~" for a blank.
 QStringList referenceWords(const QString& cell);
+// The distance in metres of a result (x, y) from a reference (refX, refY):
+// on the grid, or for longitude and latitude in degrees on a sphere of
+// 111,320 m a degree.
+double referenceDistance(bool grid, double x, double y, double refX, double refY);
 
 // Puts something other than a regular file at `path` (which must not exist
 // yet), by kind: "named pipe" (mkfifo), "link to a device" (a symbolic link

@@ -589,13 +589,9 @@ void TestFileTransformDialog::nationalGridsAgreeWithCs2cs()
     t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
     t.d().transformFilesCoordinates();
 
-    const double refX = row[11].toDouble();
-    const double refY = row[12].toDouble();
     for (int r = 0; r < 3; ++r) {
-        const double y = t.out(r, 3).toDouble();
-        const double x = t.out(r, 4).toDouble();
-        const double error = gridTarget ? std::hypot(x - refX, y - refY)
-                                        : std::hypot((x - refX) * std::cos(refY * M_PI / 180.0), y - refY) * 111320.0;
+        const double error = qmtest::referenceDistance(gridTarget, t.out(r, 4).toDouble(), t.out(r, 3).toDouble(),
+                                                       row[11].toDouble(), row[12].toDouble());
         QVERIFY2(error <= 0.01, qPrintable(t.outRow(r).join(QLatin1Char(' '))));
     }
     const QStringList words = qmtest::referenceWords(row[13]);

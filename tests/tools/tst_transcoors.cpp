@@ -83,12 +83,10 @@ double typeAndTransform(Tool& t, const QStringList& row)
         src.lineEditLat->setText(row[10]);
     }
     t.dialog->pushButtonProj1ToProj2->click();
-    const double refX = row[11].toDouble();
-    const double refY = row[12].toDouble();
-    if (row[8] == QStringLiteral("grid"))
-        return std::hypot(number(tgt.lineEditE) - refX, number(tgt.lineEditN) - refY);
-    const double dx = (number(tgt.lineEditLong) - refX) * std::cos(refY * M_PI / 180.0);
-    return std::hypot(dx, number(tgt.lineEditLat) - refY) * 111320.0;
+    const bool grid = row[8] == QStringLiteral("grid");
+    return qmtest::referenceDistance(grid, number(grid ? tgt.lineEditE : tgt.lineEditLong),
+                                     number(grid ? tgt.lineEditN : tgt.lineEditLat), row[11].toDouble(),
+                                     row[12].toDouble());
 }
 
 } // namespace

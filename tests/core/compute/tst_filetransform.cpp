@@ -166,11 +166,8 @@ void TestFileTransform::nationalGridsAgreeWithCs2cs()
     QVERIFY(result);
     QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
     const TransformedRow& got = result->rows.front();
-    const double refX = row[11].toDouble();
-    const double refY = row[12].toDouble();
-    const double error = row[8] == QStringLiteral("grid")
-        ? std::hypot(got.x - refX, got.y - refY)
-        : std::hypot((got.x - refX) * std::cos(refY * M_PI / 180.0), got.y - refY) * 111320.0;
+    const double error = qmtest::referenceDistance(row[8] == QStringLiteral("grid"), got.x, got.y, row[11].toDouble(),
+                                                   row[12].toDouble());
     QVERIFY2(error <= 0.01, qPrintable(QStringLiteral("%1 m from cs2cs").arg(error)));
 
     const QStringList words = qmtest::referenceWords(row[13]);
