@@ -71,8 +71,8 @@ struct PointTransformResult {
     // Grid target only.
     GridFactors targetFactors;
     // The words on the datum operation PROJ took for the point (a ballpark
-    // offset, a more accurate operation passed over for a missing grid, an
-    // unknown accuracy: core/crs/operationreview.h); empty when it needs none.
+    // offset, or an operation that passes over a more accurate one for a
+    // missing grid: core/crs/operationreview.h); empty when it needs none.
     QString datumNote;
 };
 
