@@ -55,7 +55,7 @@ bool sameObject(const TransformEnd& a, const TransformEnd& b)
 } // namespace
 
 SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates from, const ProjectionSet& target,
-                                     SetCoordinates to)
+                                     SetCoordinates to, DatumReview review)
 {
     // The object on each side at which the datum step starts and ends.
     TransformEnd start = source.geographic;
@@ -80,19 +80,25 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
     // From a system to itself nothing moves (an LDP's grid to its own
     // latitude and longitude, for instance).
     if (!sameObject(start, end))
-        m_datum.emplace(start, end);
+        m_datum.emplace(start, end, review);
 }
 
 PlanePoint2D SystemTransformer::forward(double x, double y) const
 {
-    PlanePoint2D p{x, y};
+    return forward(PlanePoint2D{x, y}, nullptr);
+}
+
+PlanePoint2D SystemTransformer::forward(PlanePoint2D p, QString* note) const
+{
+    if (note)
+        note->clear();
     if (m_inverse) {
         const PlanePoint2D lonlat = m_inverse->toGeographic(p.x, p.y);
         if (m_inverseIsStep)
             p = lonlat;
     }
     if (m_datum)
-        p = m_datum->forward(p.x, p.y);
+        p = m_datum->forward(p.x, p.y, note);
     if (m_forward)
         p = m_forward->forward(p.x, p.y);
     return p;
