@@ -352,7 +352,7 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
         m_sourceFromGeographic.emplace(s, SetCoordinates::Geographic, s, SetCoordinates::Grid);
     }
     m_toTarget.emplace(s, SetCoordinates::Geographic, t,
-                       m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic);
+                       m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic, DatumReview::On);
     if (!m_targetGrid)
         return;
     // The factors are those of the point the written grid coordinates are.
@@ -384,7 +384,7 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
         m_targetFromOwn.emplace(t, SetCoordinates::Geographic, t, SetCoordinates::Grid);
 }
 
-TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
+TransformedRow FileTransformer::transformChecked(PlanePoint2D point, QString* note) const
 {
     TransformedRow row;
     PlanePoint2D lonlat = point;
@@ -395,7 +395,7 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
             throw ProjError(QStringLiteral("E %1, N %2 is no point of the input system")
                                 .arg(shortestFloatText(point.x), shortestFloatText(point.y)));
     }
-    const PlanePoint2D out = m_toTarget->forward(lonlat);
+    const PlanePoint2D out = m_toTarget->forward(lonlat, note);
     row.x = out.x;
     row.y = out.y;
     if (m_targetGrid) {
@@ -427,20 +427,22 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point) const
     return row;
 }
 
-TransformedRow FileTransformer::transform(PlanePoint2D point, QString* reason) const
+TransformedRow FileTransformer::transform(PlanePoint2D point, QString* reason, QString* note) const
 {
     try {
-        return transformChecked(point);
+        return transformChecked(point, note);
     } catch (const Error& e) {
         if (reason)
             *reason = e.message();
     }
+    if (note)
+        note->clear();
     return TransformedRow();
 }
 
-TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason) const
+TransformedRow FileTransformer::transform(const RowPoint& point, QString* reason, QString* note) const
 {
-    TransformedRow row = transform(PlanePoint2D{point.x, point.y}, reason);
+    TransformedRow row = transform(PlanePoint2D{point.x, point.y}, reason, note);
     row.name = point.name;
     return row;
 }
@@ -454,9 +456,11 @@ std::optional<FileTransformResult> transformEach(const FileTransformer& transfor
     FileTransformResult result;
     result.rows.reserve(points.size());
     QString reason;
+    QString note;
     const qsizetype step = std::max<qsizetype>(1, chunk);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        result.rows.push_back(transformer.transform(points[i], &reason));
+        result.rows.push_back(transformer.transform(points[i], &reason, &note));
+        result.datumNotes.add(note, qsizetype(i) + 1);
         if (!result.rows.back().transformed) {
             if (result.failedRows.isEmpty())
                 result.firstFailure = reason;

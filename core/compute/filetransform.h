@@ -170,12 +170,15 @@ public:
 
     // One row. Never throws for a row that cannot be transformed: the row
     // comes back with `transformed` false and `reason` (if given) says why.
-    TransformedRow transform(const RowPoint& point, QString* reason = nullptr) const;
+    // `note` (if given) gets the words on the datum operation PROJ took for
+    // a transformed row (core/crs/operationreview.h), empty when it needs
+    // none.
+    TransformedRow transform(const RowPoint& point, QString* reason = nullptr, QString* note = nullptr) const;
     // The same for a point without name (x the easting or longitude).
-    TransformedRow transform(PlanePoint2D point, QString* reason = nullptr) const;
+    TransformedRow transform(PlanePoint2D point, QString* reason = nullptr, QString* note = nullptr) const;
 
 private:
-    TransformedRow transformChecked(PlanePoint2D point) const;
+    TransformedRow transformChecked(PlanePoint2D point, QString* note) const;
 
     bool m_sourceGrid = false;
     bool m_targetGrid = false;
@@ -199,6 +202,9 @@ struct FileTransformResult {
     std::vector<TransformedRow> rows;
     QList<int> failedRows; // row numbers from 1, in data-row order
     QString firstFailure;  // why the first failed row failed
+    // The words on the datum operations of the transformed rows, each
+    // distinct text once with its rows: shown once after the run.
+    OperationNotes datumNotes;
 };
 
 // All rows in one pass. `progress`, when given, is called with the number of

@@ -116,8 +116,9 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
             [&] { return prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, system); });
     };
     const auto transformer = [](const ProjectionSet& from, SetCoordinates fromCoordinates, const ProjectionSet& to,
-                                SetCoordinates toCoordinates) {
-        return Deferred<SystemTransformer>([&] { return SystemTransformer(from, fromCoordinates, to, toCoordinates); });
+                                SetCoordinates toCoordinates, DatumReview review = DatumReview::Off) {
+        return Deferred<SystemTransformer>(
+            [&] { return SystemTransformer(from, fromCoordinates, to, toCoordinates, review); });
     };
     m_from = hasGrid(m_source) ? SetCoordinates::Grid : SetCoordinates::Geographic;
     if (m_from == SetCoordinates::Grid) {
@@ -125,7 +126,8 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
         m_sourceDispatch = dispatchOf(m_source);
     }
     if (hasGrid(m_target)) {
-        m_toTargetGrid = transformer(m_source.set, m_from, m_target.set, SetCoordinates::Grid);
+        // The written result: its datum operation is reviewed.
+        m_toTargetGrid = transformer(m_source.set, m_from, m_target.set, SetCoordinates::Grid, DatumReview::On);
         m_targetToOwn = transformer(m_target.set, SetCoordinates::Grid, m_target.set, SetCoordinates::Geographic);
         m_targetFromOwn = transformer(m_target.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Grid);
         if (m_source.set.geographic.definition() != m_target.set.geographic.definition())
@@ -133,8 +135,8 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
                 transformer(m_source.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Geographic);
         m_targetDispatch = dispatchOf(m_target);
     } else {
-        m_geographicToGeographic =
-            transformer(m_source.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Geographic);
+        m_geographicToGeographic = transformer(m_source.set, SetCoordinates::Geographic, m_target.set,
+                                               SetCoordinates::Geographic, DatumReview::On);
     }
 }
 
@@ -164,7 +166,7 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
     // them.
     const PlanePoint2D start = r.sourceLonLat ? *r.sourceLonLat : PlanePoint2D{x, y};
     if (m_toTargetGrid) {
-        const PlanePoint2D grid = m_toTargetGrid->get().forward(x, y);
+        const PlanePoint2D grid = m_toTargetGrid->get().forward({x, y}, &r.datumNote);
         r.targetGrid = grid;
         const auto pointOnTarget = [&] { return m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start; };
         try {
@@ -187,7 +189,7 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
             factorPoint(point, r.targetLonLat, radius, ownRoundTrip, oblique ? obliqueRoundTripMessage : outsideTMRangeMessage);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);
     } else {
-        r.targetLonLat = m_geographicToGeographic->get().forward(start);
+        r.targetLonLat = m_geographicToGeographic->get().forward(start, &r.datumNote);
     }
     return r;
 }

@@ -68,6 +68,10 @@ struct PointTransformResult {
     PlanePoint2D targetLonLat;
     // Grid target only.
     GridFactors targetFactors;
+    // The words on the datum operation PROJ took for the point (a ballpark
+    // offset, or an operation that passes over a more accurate one for a
+    // missing grid: core/crs/operationreview.h); empty when it needs none.
+    QString datumNote;
 };
 
 // True when the panel's points are grid coordinates ("pcs" and "ldp").

@@ -40,8 +40,10 @@ bool isGeographic(PJ* crs)
 // only on failure, a batch run pays nothing for it). `given` is the point as
 // the caller gave it (Greenwich degrees), `from` and `to` convert it to the
 // numbers of PROJ's input and from PROJ's output.
+// With `review`, `note` gets its words for the point.
 PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, bool geographicInput,
-                            const std::optional<GeographicObject>& from, const std::optional<GeographicObject>& to)
+                            const std::optional<GeographicObject>& from, const std::optional<GeographicObject>& to,
+                            const OperationReview* review = nullptr, QString* note = nullptr)
 {
     const auto failure = [&](const QString& reason) {
         const QString point = geographicInput
@@ -53,11 +55,14 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
         throw failure(QStringLiteral("The coordinates are not finite numbers."));
     const PlanePoint2D in = from ? from->toNative(given) : given;
     proj_errno_reset(op);
-    const PJ_COORD out = proj_trans(op, direction, proj_coord(in.x, in.y, 0.0, HUGE_VAL));
+    const PJ_COORD input = proj_coord(in.x, in.y, 0.0, HUGE_VAL);
+    const PJ_COORD out = proj_trans(op, direction, input);
     const int err = proj_errno(op);
     if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
         || out.xy.y == HUGE_VAL)
         throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+    if (note)
+        *note = review ? review->note(input, out) : QString();
     const PlanePoint2D result{out.xy.x, out.xy.y};
     return to ? to->toGreenwich(result) : result;
 }
@@ -117,7 +122,8 @@ double metresPerUnit(const ProjObject& crs)
     return factor;
 }
 
-CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const TransformEnd& targetEnd)
+CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const TransformEnd& targetEnd,
+                                       DatumReview review)
     : m_sourceAngles(sourceEnd.angles()), m_targetAngles(targetEnd.angles())
 {
     const ProjObject& source = sourceEnd.crs();
@@ -136,6 +142,8 @@ CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const Tran
         throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
                             .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
     m_op = std::shared_ptr<PJ>(norm, [](PJ* p) { proj_destroy(p); });
+    if (review == DatumReview::On)
+        m_review = std::make_shared<const OperationReview>(source.get(), target.get(), m_op);
     m_sourceGeographic = isGeographic(source.get());
     m_targetGeographic = isGeographic(target.get());
 }
@@ -143,6 +151,12 @@ CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const Tran
 PlanePoint2D CheckedTransformer::forward(double x, double y) const
 {
     return transformPoint(m_op.get(), PJ_FWD, {x, y}, m_sourceGeographic, m_sourceAngles, m_targetAngles);
+}
+
+PlanePoint2D CheckedTransformer::forward(double x, double y, QString* note) const
+{
+    return transformPoint(m_op.get(), PJ_FWD, {x, y}, m_sourceGeographic, m_sourceAngles, m_targetAngles,
+                          m_review.get(), note);
 }
 
 PlanePoint2D CheckedTransformer::inverse(double x, double y) const

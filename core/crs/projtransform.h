@@ -18,6 +18,7 @@
 // ProjError names the grid point, and the tool shows it in its "Error" box
 // before any field changes.
 
+#include "core/crs/operationreview.h"
 #include "core/crs/projdefs.h"
 
 #include <memory>
@@ -48,10 +49,17 @@ private:
     std::optional<GeographicObject> m_angles;
 };
 
+// Whether a transformer reviews the datum operation PROJ takes for each
+// point (core/crs/operationreview.h): the tools that show a transformed
+// point ask for it, steps that only convert within a system need not.
+enum class DatumReview { Off, On };
+
 class CheckedTransformer {
 public:
     // Throws ProjError when PROJ finds no operation between the systems.
-    CheckedTransformer(const TransformEnd& source, const TransformEnd& target);
+    // With DatumReview::On the review is prepared too (a few milliseconds).
+    CheckedTransformer(const TransformEnd& source, const TransformEnd& target,
+                       DatumReview review = DatumReview::Off);
 
     // Throws ProjError when the point cannot be transformed or a result is
     // not finite. The text names the point as given, then PROJ's own reason
@@ -59,11 +67,15 @@ public:
     // of projection domain" (from a projected system), "Cannot transform
     // longitude 200, latitude 10: ..." (from a geographic one).
     PlanePoint2D forward(double x, double y) const;
+    // The same, and `note` gets the review's words for the point (empty
+    // when it needs none, or when the transformer was made without review).
+    PlanePoint2D forward(double x, double y, QString* note) const;
     // The same operation backwards: from `target` coordinates to `source`.
     PlanePoint2D inverse(double x, double y) const;
 
 private:
     std::shared_ptr<PJ> m_op;
+    std::shared_ptr<const OperationReview> m_review;
     bool m_sourceGeographic = false;
     bool m_targetGeographic = false;
     std::optional<GeographicObject> m_sourceAngles;

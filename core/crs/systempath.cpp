@@ -104,7 +104,7 @@ bool sameObject(const TransformEnd& a, const TransformEnd& b)
 } // namespace
 
 SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates from, const ProjectionSet& target,
-                                     SetCoordinates to)
+                                     SetCoordinates to, DatumReview review)
 {
     // The object on each side at which the datum step starts and ends.
     TransformEnd start = source.geographic;
@@ -139,12 +139,18 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
     // From a system to itself nothing moves (an LDP's grid to its own
     // latitude and longitude, for instance).
     if (!sameObject(start, end))
-        m_datum.emplace(start, end);
+        m_datum.emplace(start, end, review);
 }
 
 PlanePoint2D SystemTransformer::forward(double x, double y) const
 {
-    PlanePoint2D p{x, y};
+    return forward(PlanePoint2D{x, y}, nullptr);
+}
+
+PlanePoint2D SystemTransformer::forward(PlanePoint2D p, QString* note) const
+{
+    if (note)
+        note->clear();
     if (m_closedSource) {
         p = closedToLonLat(*m_closedSource, p);
     } else if (m_inverse) {
@@ -153,7 +159,7 @@ PlanePoint2D SystemTransformer::forward(double x, double y) const
             p = lonlat;
     }
     if (m_datum)
-        p = m_datum->forward(p.x, p.y);
+        p = m_datum->forward(p.x, p.y, note);
     if (m_closedTarget)
         return closedToGrid(*m_closedTarget, p);
     if (m_forward) {

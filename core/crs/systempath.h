@@ -53,8 +53,10 @@ class SystemTransformer {
 public:
     // Throws ProjError when PROJ finds no operation, or when a set lacks the
     // projected object that `from` or `to` names.
+    // With DatumReview::On the datum step reviews PROJ's operation for each
+    // point (see forward with a note).
     SystemTransformer(const ProjectionSet& source, SetCoordinates from, const ProjectionSet& target,
-                      SetCoordinates to);
+                      SetCoordinates to, DatumReview review = DatumReview::Off);
 
     // Throws ProjError when the point cannot be transformed. From grid
     // coordinates a point is taken only when its inverse projection converts
@@ -63,6 +65,10 @@ public:
     // they are not a position.
     PlanePoint2D forward(double x, double y) const;
     PlanePoint2D forward(PlanePoint2D p) const { return forward(p.x, p.y); }
+    // The same, and `note` gets the words on the datum operation PROJ took
+    // for the point (core/crs/operationreview.h), empty when it needs none,
+    // when no datum changes or when the transformer was made without review.
+    PlanePoint2D forward(PlanePoint2D p, QString* note) const;
 
 private:
     // The source grid to its own ellipsoid's lon/lat, the projection alone:

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -514,6 +516,23 @@ QList<QStringList> referenceRows(const QString& file)
         rows << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
     return rows;
+}
+
+QStringList referenceWords(const QString& cell)
+{
+    if (cell == QStringLiteral("-"))
+        return {};
+    QStringList words = cell.split(QLatin1Char('|'));
+    for (QString& w : words)
+        w.replace(QLatin1Char('~'), QLatin1Char(' '));
+    return words;
+}
+
+double referenceDistance(bool grid, double x, double y, double refX, double refY)
+{
+    if (grid)
+        return std::hypot(x - refX, y - refY);
+    return std::hypot((x - refX) * std::cos(refY * M_PI / 180.0), y - refY) * 111320.0;
 }
 
 ScopedLocale::ScopedLocale(const char* name)

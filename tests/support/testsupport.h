@@ -39,6 +39,13 @@ QList<ConfigFileForm> configFileForms(const QByteArray& text);
 // naming the command that produced the numbers) are skipped. A missing file
 // ends the test run.
 QList<QStringList> referenceRows(const QString& file);
+// The words column of a reference table: "-" for none, else fragments
+// joined by "|" with "~" for a blank.
+QStringList referenceWords(const QString& cell);
+// The distance in metres of a result (x, y) from a reference (refX, refY):
+// on the grid, or for longitude and latitude in degrees on a sphere of
+// 111,320 m a degree.
+double referenceDistance(bool grid, double x, double y, double refX, double refY);
 
 // Puts something other than a regular file at `path` (which must not exist
 // yet), by kind: "named pipe" (mkfifo), "link to a device" (a symbolic link

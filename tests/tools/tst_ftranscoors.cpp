@@ -152,6 +152,8 @@ private slots:
     void geographicToUtm();
     void southWestAndNegativeGrid();
     void parisLambertInGreenwichDegrees();
+    void nationalGridsAgreeWithCs2cs_data();
+    void nationalGridsAgreeWithCs2cs();
     void chosenColumnsAndClearedCells();
     void badInputKeepsEarlierResults_data();
     void badInputKeepsEarlierResults();
@@ -563,6 +565,56 @@ void TestFileTransformDialog::parisLambertInGreenwichDegrees()
     t.d().transformFilesCoordinates();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
     QCOMPARE(t.outRow(0).mid(3, 2), (QStringList{"46.80000000", "2.33722917"}));
+}
+
+void TestFileTransformDialog::nationalGridsAgreeWithCs2cs_data()
+{
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("transform/nationalgrids.txt")))
+        QTest::newRow(qPrintable(row[0])) << row;
+}
+
+void TestFileTransformDialog::nationalGridsAgreeWithCs2cs()
+{
+    // A file of three rows of the point of a reference row: the rows agree
+    // with cs2cs on the grids of the data directory within 1 cm; a ballpark
+    // offset, or a Helmert taken for a missing grid, is put into words once
+    // for the run, naming its rows.
+    QFETCH(QStringList, row);
+    const bool gridSource = row[4] == QStringLiteral("grid");
+    const bool gridTarget = row[8] == QStringLiteral("grid");
+    QByteArray csv = gridSource ? "Name,Northing,Easting\n" : "Name,Latitude,Longitude\n";
+    for (int i = 1; i <= 3; ++i)
+        csv += QStringLiteral("P%1,%2,%3\n").arg(i).arg(row[10], row[9]).toUtf8();
+    Tool t;
+    t.options.getSettings().setValue(QStringLiteral("GridCoordinatesDecimal"), 4);
+    t.options.getSettings().setValue(QStringLiteral("GeoAngleDegreeDecimal"), 10);
+    t.options.accept();
+    t.load(writeCsv(t.dir, QStringLiteral("points.csv"), csv));
+    const auto groupIndex = [](const QString& group) { return group == QStringLiteral("gcs") ? 0 : 1; };
+    t.choose(0, groupIndex(row[1]), row[2].toLongLong(), row[3] == QStringLiteral("-") ? 0 : row[3].toLongLong());
+    t.choose(1, groupIndex(row[5]), row[6].toLongLong(), row[7] == QStringLiteral("-") ? 0 : row[7].toLongLong());
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.d().transformFilesCoordinates();
+
+    for (int r = 0; r < 3; ++r) {
+        const double error = qmtest::referenceDistance(gridTarget, t.out(r, 4).toDouble(), t.out(r, 3).toDouble(),
+                                                       row[11].toDouble(), row[12].toDouble());
+        QVERIFY2(error <= 0.01, qPrintable(t.outRow(r).join(QLatin1Char(' '))));
+    }
+    const QStringList words = qmtest::referenceWords(row[13]);
+    if (words.isEmpty()) {
+        QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+        return;
+    }
+    QCOMPARE(t.boxes().size(), 1);
+    const MessageBoxRequest& box = t.boxes()[0].message;
+    QCOMPARE(box.title, QStringLiteral("Warning"));
+    QCOMPARE(box.icon, MessageIcon::Warning);
+    QVERIFY2(box.text.startsWith(QStringLiteral("3 rows, the first row 1: ")), qPrintable(box.text));
+    for (const QString& w : words)
+        QVERIFY2(box.text.contains(w), qPrintable(box.text));
 }
 
 void TestFileTransformDialog::chosenColumnsAndClearedCells()

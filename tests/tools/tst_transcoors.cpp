@@ -64,6 +64,31 @@ QString record(int group, const QString& name, const QString& y, const QString& 
         .join(RECORD_SEPARATOR);
 }
 
+// Chooses the systems of a reference row (tests/data/transform/pairs.txt
+// and the like) in the two panels, types its point with a name into the
+// left one and transforms it to the right one. Returns the distance in
+// metres of the right panel's point from the row's reference.
+double typeAndTransform(Tool& t, const QStringList& row)
+{
+    t.choose(0, row[1], row[2].toLongLong(), row[3]);
+    t.choose(1, row[5], row[6].toLongLong(), row[7]);
+    const TransformPanel& src = t.panel(0);
+    const TransformPanel& tgt = t.panel(1);
+    src.lineEditName->setText(QStringLiteral("  P 1 "));
+    if (row[4] == QStringLiteral("grid")) {
+        src.lineEditE->setText(row[9]);
+        src.lineEditN->setText(row[10]);
+    } else {
+        src.lineEditLong->setText(row[9]);
+        src.lineEditLat->setText(row[10]);
+    }
+    t.dialog->pushButtonProj1ToProj2->click();
+    const bool grid = row[8] == QStringLiteral("grid");
+    return qmtest::referenceDistance(grid, number(grid ? tgt.lineEditE : tgt.lineEditLong),
+                                     number(grid ? tgt.lineEditN : tgt.lineEditLat), row[11].toDouble(),
+                                     row[12].toDouble());
+}
+
 } // namespace
 
 class TestTransCoors : public QObject {
@@ -80,6 +105,8 @@ private Q_SLOTS:
 
     void pairsAgreeWithCs2cs_data();
     void pairsAgreeWithCs2cs();
+    void nationalGridsAgreeWithCs2cs_data();
+    void nationalGridsAgreeWithCs2cs();
     void factorsAgreeWithIndependentTools();
     void parisAndFerroInGreenwichDegrees_data();
     void parisAndFerroInGreenwichDegrees();
@@ -268,32 +295,11 @@ void TestTransCoors::pairsAgreeWithCs2cs()
     Tool t;
     t.show();
     preciseSettings(t);
-    t.choose(0, row[1], row[2].toLongLong(), row[3]);
-    t.choose(1, row[5], row[6].toLongLong(), row[7]);
-    const TransformPanel& src = t.panel(0);
-    const TransformPanel& tgt = t.panel(1);
-    src.lineEditName->setText(QStringLiteral("  P 1 "));
-    if (row[4] == QStringLiteral("grid")) {
-        src.lineEditE->setText(row[9]);
-        src.lineEditN->setText(row[10]);
-    } else {
-        src.lineEditLong->setText(row[9]);
-        src.lineEditLat->setText(row[10]);
-    }
-    t.dialog->pushButtonProj1ToProj2->click();
+    const double distance = typeAndTransform(t, row);
     QVERIFY2(transtest::boxes(t.rec).isEmpty(), qPrintable(transtest::boxes(t.rec).value(0).message.text));
+    const TransformPanel& tgt = t.panel(1);
     QCOMPARE(tgt.lineEditName->text(), QStringLiteral("P 1"));
-
-    const double refX = row[11].toDouble();
-    const double refY = row[12].toDouble();
-    if (row[8] == QStringLiteral("grid")) {
-        QVERIFY2(std::hypot(number(tgt.lineEditE) - refX, number(tgt.lineEditN) - refY) < 0.001,
-                 qPrintable(tgt.lineEditE->text() + QLatin1Char(' ') + tgt.lineEditN->text()));
-    } else {
-        const double dx = (number(tgt.lineEditLong) - refX) * std::cos(refY * M_PI / 180.0);
-        QVERIFY2(std::hypot(dx, number(tgt.lineEditLat) - refY) * 111320.0 < 0.001,
-                 qPrintable(tgt.lineEditLat->text() + QLatin1Char(' ') + tgt.lineEditLong->text()));
-    }
+    QVERIFY2(distance < 0.001, qPrintable(t.texts(1).join(QLatin1Char(' '))));
 
     // Every grid panel shows the factors of the dispatch at its own
     // latitude and longitude.
@@ -326,6 +332,40 @@ void TestTransCoors::pairsAgreeWithCs2cs()
         QVERIFY2(std::abs(number(p.lineEditSF) - *k) < 1e-9, qPrintable(p.lineEditSF->text()));
         QVERIFY2(std::abs(number(p.lineEditConv) - *gamma * 180.0 / M_PI) < 1e-8, qPrintable(p.lineEditConv->text()));
     }
+}
+
+void TestTransCoors::nationalGridsAgreeWithCs2cs_data()
+{
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("transform/nationalgrids.txt")))
+        QTest::newRow(qPrintable(row[0])) << row;
+}
+
+void TestTransCoors::nationalGridsAgreeWithCs2cs()
+{
+    // The datum changes a national grid of the data directory serves agree
+    // with cs2cs on that grid within 1 cm. A ballpark offset, or a Helmert
+    // taken for a missing grid, shows its result and one "Warning" box with
+    // the words; a Helmert of known accuracy shows no box.
+    QFETCH(QStringList, row);
+    Tool t;
+    t.show();
+    preciseSettings(t);
+    const double distance = typeAndTransform(t, row);
+    QVERIFY2(distance <= 0.01, qPrintable(t.texts(1).join(QLatin1Char(' '))));
+    const QStringList words = qmtest::referenceWords(row[13]);
+    const QList<Call> boxes = transtest::boxes(t.rec);
+    if (words.isEmpty()) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).message.text));
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].message.title, QStringLiteral("Warning"));
+    QCOMPARE(boxes[0].message.icon, MessageIcon::Warning);
+    for (const QString& w : words)
+        QVERIFY2(boxes[0].message.text.contains(w), qPrintable(boxes[0].message.text));
+    // The result stands beside the words.
+    QCOMPARE(t.panel(1).lineEditName->text(), QStringLiteral("P 1"));
 }
 
 void TestTransCoors::factorsAgreeWithIndependentTools()
@@ -492,6 +532,9 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     // Empty: the point is refused with this text, and k and convergence are
     // not looked at.
     QTest::addColumn<QString>("refusal");
+    // A ballpark offset between the datums: the "Warning" box shows the
+    // result's words.
+    QTest::addColumn<bool>("ballpark");
     // 23.75N 100.5E lies 169.5 degrees of longitude from the central meridian
     // of UTM 19S, past the pole, but only 1,074 km from it on the grid: its
     // factors are shown (before: "Unsupported"; earlier still 32.29).
@@ -499,7 +542,7 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   echo "23.75 100.5" | TransverseMercatorProj -l -69 -k 0.9996 -p 12
     //   -> 1074104.8030619696 17329439.6324908175 175.7304012865361926 1.0138840162036773
     QTest::newRow("far side, 1,074 km") << qint64(6326) << "32719" << "23.75" << "100.5" << 1574104.803062 << 27329439.632491
-                                        << "1.0138840162" << "175.7304012865" << "";
+                                        << "1.0138840162" << "175.7304012865" << "" << false;
     // 4,000 km west of the central meridian on the grid, a point PROJ places
     // (its grid point comes back to it): PROJ's coordinates, no factors.
     //   echo "-4000000 15000000" | TransverseMercatorProj -r -l -69 -k 0.9996 -p 12
@@ -508,7 +551,7 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   -> -3500000.000000 25000000.000000
     //   and back: cs2cs -f %.9f EPSG:32719 EPSG:4326 -> 36.060261355 154.424573814
     QTest::newRow("4,000 km") << qint64(6326) << "32719" << "36.060261354594523" << "154.424573814232929" << -3500000.0
-                              << 25000000.0 << "Unsupported" << "Unsupported" << "";
+                              << 25000000.0 << "Unsupported" << "Unsupported" << "" << false;
     // 10 m inside 3,900 km, 88.6 degrees of longitude away: placed.
     //   echo 57.006571561208347 19.646381092002514 | cs2cs -f %.6f EPSG:4326 EPSG:32719
     //   -> 4399990.000000 19900000.000000
@@ -516,7 +559,7 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   -> 3899990.0000000005 9899999.9999999981 88.3875915539406094 1.1911584975659473
     QTest::newRow("3,899.99 km, 88.6 deg away") << qint64(6326) << "32719" << "57.006571561208347" << "19.646381092002514"
                                                 << 4399990.0 << 19900000.0 << "1.1911584976" << "88.3875915539"
-                                                << "";
+                                                << "" << false;
     // Near the equator about a quarter turn from the central meridian PROJ's
     // grid point is the image of another point, and the point is refused as
     // the file transformation refuses it. Before, its coordinates were shown
@@ -530,13 +573,13 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     const QString outside = QStringLiteral(" lies outside the usable range of the Transverse Mercator target (more "
                                            "than 3,900 km from its central meridian)");
     QTest::newRow("band near the equator, 22,132 km") << qint64(6326) << "32719" << "1" << "17.2" << 0.0 << 0.0 << "" << ""
-                                                      << QStringLiteral("Latitude 1.0, longitude 17.2") + outside;
+                                                      << QStringLiteral("Latitude 1.0, longitude 17.2") + outside << false;
     //   echo -1.03398282 -89.1294413 | cs2cs -f %.6f EPSG:4326 EPSG:32760 -> 2970866.669424 3093780.838078
     //   and back: cs2cs -f %.9f EPSG:32760 EPSG:4326 -> -55.376604851 -142.568885859,
     //   7,698,991 m away (GeodSolve -i).
     QTest::newRow("band near the equator, UTM 60S")
         << qint64(6326) << "32760" << "-1.03398282" << "-89.1294413" << 0.0 << 0.0 << "" << ""
-        << QStringLiteral("Latitude -1.03398282, longitude -89.1294413") + outside;
+        << QStringLiteral("Latitude -1.03398282, longitude -89.1294413") + outside << false;
     // With a datum change the factors are those of the grid point written,
     // which PROJ's operation to the grid puts metres away from where its
     // operation to WGS 84 latitude and longitude puts the point, outside
@@ -549,18 +592,20 @@ void TestTransCoors::farFromTheCentralMeridian_data()
     //   36 35: 2313532.186038628 4174514.225776962 -> ... 12.0799161459728790 1.0403872535208989
     QTest::newRow("ED50 outside zone 33's area, 45N 5E")
         << qint64(6230) << "32633" << "45" << "5" << -288242.654963225 << 5031735.630268738 << "1.0072488536"
-        << "-7.1081211765" << "";
+        << "-7.1081211765" << "" << false;
     QTest::newRow("ED50 outside zone 33's area, 36N 35E")
         << qint64(6230) << "32633" << "36" << "35" << 2313532.186038628 << 4174514.225776962 << "1.0403872535"
-        << "12.0799161460" << "";
+        << "12.0799161460" << "" << true;
     // And so is the usable range: the grid point lies 3,900,016.7 m from the
-    // central meridian, the point through WGS 84 3,899,911.0 m.
+    // central meridian, the point through WGS 84 3,899,911.0 m. Neither this
+    // point nor 36N 35E lies where PROJ knows a transformation of its datum
+    // to WGS 84: their results come with the words of a ballpark offset.
     //   echo "40 -137.679" | cs2cs -f %.6f EPSG:4267 EPSG:32760 -> 4400016.722741 15547341.133496
     //   echo "40 -137.679" | cs2cs -f %.12f EPSG:4267 EPSG:4326 -> 39.999754259074 -137.680446881836
     //   echo "39.999754259074 -137.680446881836" | TransverseMercatorProj -l 177 -k 0.9996 -> x 3899911.017
     QTest::newRow("NAD27 written 3,900,016.7 m out")
         << qint64(6267) << "32760" << "40" << "-137.679" << 4400016.722741 << 15547341.133496 << "Unsupported"
-        << "Unsupported" << "";
+        << "Unsupported" << "" << true;
 }
 
 void TestTransCoors::farFromTheCentralMeridian()
@@ -574,6 +619,7 @@ void TestTransCoors::farFromTheCentralMeridian()
     QFETCH(QString, k);
     QFETCH(QString, convergence);
     QFETCH(QString, refusal);
+    QFETCH(bool, ballpark);
     Tool t;
     t.show();
     preciseSettings(t);
@@ -595,7 +641,13 @@ void TestTransCoors::farFromTheCentralMeridian()
         QCOMPARE(t.texts(1), QStringList(7, QString()));
         return;
     }
-    QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).message.text));
+    if (ballpark) {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].message.title, QStringLiteral("Warning"));
+        QVERIFY2(shown[0].message.text.contains(QStringLiteral("ballpark")), qPrintable(shown[0].message.text));
+    } else {
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).message.text));
+    }
     QVERIFY2(std::abs(number(p.lineEditN) - n) < 0.001, qPrintable(p.lineEditN->text()));
     QVERIFY2(std::abs(number(p.lineEditE) - e) < 0.001, qPrintable(p.lineEditE->text()));
     QCOMPARE(p.lineEditSF->text(), k);

@@ -616,6 +616,8 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         resizeShownColumnsToContents(tableViewOutput, appended);
         if (!result->failedRows.isEmpty())
             showError(failedRowsMessage(*result));
+        if (!result->datumNotes.isEmpty())
+            showError(result->datumNotes.message(), QStringLiteral("Warning"), MessageIcon::Warning);
     });
     tableViewOutput->viewport()->update();
 }

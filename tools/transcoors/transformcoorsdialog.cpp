@@ -528,6 +528,9 @@ void TransformCoorsDialog::transformCoordinate(int source)
         setTextNow(tp.lineEditLong, longText(tp, r.targetLonLat.x));
         if (r.targetGrid)
             writeFactors(tp, r.targetFactors);
+        // A result that is not the datum change it seems to be says so.
+        if (!r.datumNote.isEmpty())
+            showError(r.datumNote, QStringLiteral("Warning"), MessageIcon::Warning);
     });
 }
 

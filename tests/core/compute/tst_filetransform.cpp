@@ -87,6 +87,9 @@ private slots:
     void initTestCase();
     void rowsAgreeWithCs2cs_data();
     void rowsAgreeWithCs2cs();
+    void nationalGridsAgreeWithCs2cs_data();
+    void nationalGridsAgreeWithCs2cs();
+    void datumWordsOncePerRun();
     void inputCells_data();
     void inputCells();
     void firstBadRowEndsTheCheck();
@@ -181,6 +184,62 @@ void TestFileTransform::rowsAgreeWithCs2cs()
     QVERIFY2(std::abs(*got.scaleFactor - *expected.scaleFactor) < 1e-12,
              qPrintable(QString::number(*got.scaleFactor - *expected.scaleFactor)));
     QVERIFY(std::abs(*got.convergence - *expected.convergence) < 1e-12);
+}
+
+void TestFileTransform::nationalGridsAgreeWithCs2cs_data()
+{
+    QTest::addColumn<QStringList>("row");
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("transform/nationalgrids.txt")))
+        QTest::newRow(qPrintable(row[0])) << row;
+}
+
+void TestFileTransform::nationalGridsAgreeWithCs2cs()
+{
+    // The datum changes a national grid of the data directory serves agree
+    // with cs2cs on that grid within 1 cm; a ballpark offset and a Helmert
+    // taken for a missing grid come with their words, a Helmert of known
+    // accuracy without.
+    QFETCH(QStringList, row);
+    QCOMPARE(row.size(), 14);
+    const SystemChoice source = choiceOf(row[1], row[2], row[3]);
+    const SystemChoice target = choiceOf(row[5], row[6], row[7]);
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const std::vector<PlanePoint2D> points{{row[9].toDouble(), row[10].toDouble()}};
+    const auto result = transformRows(transformer, points);
+    QVERIFY(result);
+    QVERIFY2(result->failedRows.isEmpty(), qPrintable(failedRowsMessage(*result)));
+    const TransformedRow& got = result->rows.front();
+    const double error = qmtest::referenceDistance(row[8] == QStringLiteral("grid"), got.x, got.y, row[11].toDouble(),
+                                                   row[12].toDouble());
+    QVERIFY2(error <= 0.01, qPrintable(QStringLiteral("%1 m from cs2cs").arg(error)));
+
+    const QStringList words = qmtest::referenceWords(row[13]);
+    QCOMPARE(result->datumNotes.size(), words.isEmpty() ? 0 : 1);
+    for (const QString& w : words)
+        QVERIFY2(result->datumNotes.text(0).contains(w), qPrintable(result->datumNotes.text(0)));
+}
+
+void TestFileTransform::datumWordsOncePerRun()
+{
+    // NTF to RGF93: PROJ takes the grid in France and a ballpark offset far
+    // outside it. The run keeps the words once, with the rows they concern;
+    // a failed row adds none.
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6275"), QStringLiteral("-")),
+                            choiceOf(QStringLiteral("gcs"), QStringLiteral("6171"), QStringLiteral("-")));
+    const std::vector<PlanePoint2D> points{{1.44, 43.6}, {20.0, 0.0}, {7.75, 48.58}, {-60.0, -30.0}, {20.5, 0.5}};
+    const auto result = transformRows(t, points);
+    QVERIFY(result);
+    QVERIFY(result->failedRows.isEmpty());
+    QCOMPARE(result->datumNotes.size(), 1);
+    QCOMPARE(result->datumNotes.rows(0), 3);
+    QCOMPARE(result->datumNotes.firstRow(0), 2);
+    QVERIFY2(result->datumNotes.message().startsWith(QStringLiteral("3 rows, the first row 2: PROJ knows no "
+                                                                    "transformation from Nouvelle Triangulation "
+                                                                    "Francaise to Reseau Geodesique Francais 1993 v1")),
+             qPrintable(result->datumNotes.message()));
+
+    const auto inFrance = transformRows(t, std::vector<PlanePoint2D>{{1.44, 43.6}, {7.75, 48.58}});
+    QVERIFY(inFrance && inFrance->datumNotes.isEmpty());
 }
 
 void TestFileTransform::inputCells_data()

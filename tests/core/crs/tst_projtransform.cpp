@@ -1,6 +1,8 @@
 // Grid to geographic with the round-trip check: valid grid points give
 // PROJ's own result (cs2cs), impossible ones are refused with a message that
-// names the grid point, and UTM northings are held to the zone's range.
+// names the grid point, and UTM northings are held to the zone's range. The
+// review of the datum operation: words for a ballpark offset and for a more
+// accurate operation passed over for a missing grid, point by point.
 
 #include "core/crs/epsgcodes.h"
 #include "core/crs/projdefs.h"
@@ -42,6 +44,10 @@ private Q_SLOTS:
     void goodPointPasses();
     void hotineVariantBFromA_data();
     void hotineVariantBFromA();
+    void datumReview_data();
+    void datumReview();
+    void reviewFollowsEachPoint();
+    void notesOfARun();
 };
 
 void TestProjTransform::validGridPoints_data()
@@ -271,6 +277,102 @@ void TestProjTransform::hotineVariantBFromA()
                                            : transformChecked(geographic, grid.definition, lon, lat);
     QVERIFY2(std::abs(p.x - e) < 1e-5 && std::abs(p.y - n) < 1e-5,
              qPrintable(QStringLiteral("%1 %2").arg(p.x, 0, 'f', 9).arg(p.y, 0, 'f', 9)));
+}
+
+void TestProjTransform::datumReview_data()
+{
+    // The operations PROJ takes (projinfo -s EPSG:<s> -t EPSG:<t>
+    // --spatial-test intersects --grid-check discard_missing, on the build's
+    // share/proj).
+    QTest::addColumn<qint64>("source");
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<QStringList>("words"); // fragments; none: no words
+    QTest::newRow("Xian 1980 to WGS 84: ballpark offset")
+        << qint64(4610) << qint64(4326) << 116.4 << 39.9
+        << QStringList{"PROJ knows no transformation from Xian 1980 to World Geodetic System 1984", "ballpark",
+                       "accuracy unknown"};
+    QTest::newRow("NAD27 to NAD83, Kansas: NADCON missing")
+        << qint64(4267) << qint64(4269) << -98.0 << 39.0
+        << QStringList{"The datum change from North American Datum 1927 to North American Datum 1983",
+                       "accuracy of 11 m", "NAD27 to NAD83 (1) (accuracy 0.15 m)", "us_noaa_conus.tif"};
+    QTest::newRow("NAD27 to NAD83, Alaska: its own grid missing")
+        << qint64(4267) << qint64(4269) << -150.0 << 61.2 << QStringList{"0.5 m", "us_noaa_alaska.tif"};
+    QTest::newRow("ED50 to WGS 84, France: a Helmert of known accuracy")
+        << qint64(4230) << qint64(4326) << 5.0 << 48.0 << QStringList();
+    QTest::newRow("ED50 to WGS 84, Madrid: the Spanish grid missing")
+        << qint64(4230) << qint64(4326) << -3.7 << 40.4
+        << QStringList{"accuracy of 1.5 m (ED50 to WGS 84 (28))", "ED50 to WGS 84 (41) (accuracy 1 m)",
+                       "es_ign_SPED2ETV2.tif"};
+    QTest::newRow("NTF to RGF93 in France: the grid is there") << qint64(4275) << qint64(4171) << 1.44 << 43.6
+                                                                << QStringList();
+    QTest::newRow("NZGD49 to NZGD2000: the grid is there") << qint64(4272) << qint64(4167) << 174.76 << -36.85
+                                                            << QStringList();
+    QTest::newRow("CH1903 to CH1903+: the grid is there") << qint64(4149) << qint64(4150) << 7.44 << 46.95
+                                                           << QStringList();
+    QTest::newRow("UTM to its own datum: a conversion") << qint64(32633) << qint64(4326) << 500000.0 << 5000000.0
+                                                         << QStringList();
+}
+
+void TestProjTransform::datumReview()
+{
+    QFETCH(qint64, source);
+    QFETCH(qint64, target);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    QFETCH(QStringList, words);
+    const CheckedTransformer reviewed(ProjObject::fromEpsg(source), ProjObject::fromEpsg(target), DatumReview::On);
+    QString note = QStringLiteral("left over");
+    const PlanePoint2D p = reviewed.forward(lon, lat, &note);
+    for (const QString& w : words)
+        QVERIFY2(note.contains(w), qPrintable(note));
+    if (words.isEmpty())
+        QVERIFY2(note.isEmpty(), qPrintable(note));
+    // The review changes nothing in the result, and a transformer made
+    // without it says nothing.
+    const CheckedTransformer plain(ProjObject::fromEpsg(source), ProjObject::fromEpsg(target));
+    QString none = QStringLiteral("left over");
+    const PlanePoint2D q = plain.forward(lon, lat, &none);
+    QCOMPARE(none, QString());
+    QCOMPARE(p.x, q.x);
+    QCOMPARE(p.y, q.y);
+}
+
+void TestProjTransform::reviewFollowsEachPoint()
+{
+    // One transformer, points on both sides of the area of NTF's grid: PROJ
+    // takes the grid in France and a ballpark offset far outside it, and the
+    // words come and go with the point (whatever point came before).
+    const CheckedTransformer t(ProjObject::fromEpsg(4275), ProjObject::fromEpsg(4171), DatumReview::On);
+    const struct {
+        double lon, lat;
+        bool words;
+    } points[] = {{1.44, 43.6, false}, {20.0, 0.0, true}, {7.75, 48.58, false}, {20.0, 0.0, true}, {-60.0, -30.0, true},
+                  {2.35, 48.85, false}};
+    for (const auto& pt : points) {
+        QString note;
+        t.forward(pt.lon, pt.lat, &note);
+        QVERIFY2(note.isEmpty() != pt.words, qPrintable(QStringLiteral("%1 %2: %3").arg(pt.lon).arg(pt.lat).arg(note)));
+        if (pt.words)
+            QVERIFY2(note.contains(QStringLiteral("Nouvelle Triangulation Francaise")) && note.contains(u"ballpark"),
+                     qPrintable(note));
+    }
+}
+
+void TestProjTransform::notesOfARun()
+{
+    OperationNotes notes;
+    QVERIFY(notes.isEmpty());
+    QCOMPARE(notes.message(), QString());
+    notes.add(QString(), 1);
+    QVERIFY(notes.isEmpty());
+    notes.add(QStringLiteral("A."), 2);
+    notes.add(QStringLiteral("B."), 3);
+    notes.add(QStringLiteral("A."), 5);
+    notes.add(QStringLiteral("A."), 9);
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.message(), QStringLiteral("3 rows, the first row 2: A.\n\nRow 3: B."));
 }
 
 QTEST_GUILESS_MAIN(TestProjTransform)

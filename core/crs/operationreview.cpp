@@ -1,0 +1,357 @@
+#include "core/crs/operationreview.h"
+
+#include "core/base/numbers.h"
+#include "core/crs/geoid.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+using Owned = std::unique_ptr<PJ, decltype(&proj_destroy)>;
+
+Owned owned(PJ* p)
+{
+    return Owned(p, &proj_destroy);
+}
+
+QString nameOf(const PJ* object)
+{
+    const char* name = object ? proj_get_name(object) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+// The datum of a system, through a bound system's base and a projected
+// system's geographic one; the system's own name where PROJ finds none.
+QString datumName(PJ* crs)
+{
+    PJ_CONTEXT* ctx = PJ_DEFAULT_CTX;
+    Owned base = owned(proj_get_type(crs) == PJ_TYPE_BOUND_CRS ? proj_get_source_crs(ctx, crs) : nullptr);
+    PJ* system = base ? base.get() : crs;
+    Owned geodetic = owned(proj_crs_get_geodetic_crs(ctx, system));
+    Owned datum = owned(geodetic ? proj_crs_get_datum_forced(ctx, geodetic.get()) : nullptr);
+    const QString name = nameOf(datum.get());
+    return name.isEmpty() ? nameOf(system) : name;
+}
+
+// True when the operation changes the datum: a transformation, or a
+// concatenation holding one. A conversion (a projection, a change of unit
+// or axis order) has no accuracy of its own and needs none.
+bool changesDatum(PJ* op)
+{
+    PJ_CONTEXT* ctx = PJ_DEFAULT_CTX;
+    switch (proj_get_type(op)) {
+    case PJ_TYPE_CONVERSION:
+        return false;
+    case PJ_TYPE_CONCATENATED_OPERATION: {
+        const int steps = proj_concatoperation_get_step_count(ctx, op);
+        for (int i = 0; i < steps; ++i) {
+            Owned step = owned(proj_concatoperation_get_step(ctx, op, i));
+            if (step && changesDatum(step.get()))
+                return true;
+        }
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+struct Area {
+    bool known = false;
+    double west = 0.0, south = 0.0, east = 0.0, north = 0.0;
+
+    // A west bound east of the east bound crosses the antimeridian.
+    bool containsLongitude(double lon) const
+    {
+        return west <= east ? lon >= west && lon <= east : lon >= west || lon <= east;
+    }
+    bool contains(double lon, double lat) const
+    {
+        return known && lat >= south && lat <= north && containsLongitude(lon);
+    }
+    bool intersects(const Area& o) const
+    {
+        if (!known || !o.known)
+            return true; // nothing says they are apart
+        if (o.north < south || o.south > north)
+            return false;
+        const auto span = [](const Area& a) {
+            return a.west <= a.east ? std::pair{a.west, a.east} : std::pair{a.west, a.east + 360.0};
+        };
+        const auto [w1, e1] = span(*this);
+        const auto [w2, e2] = span(o);
+        for (double shift : {-360.0, 0.0, 360.0}) {
+            if (w2 + shift <= e1 && e2 + shift >= w1)
+                return true;
+        }
+        return false;
+    }
+};
+
+Area areaOf(PJ* op)
+{
+    Area a;
+    a.known = proj_get_area_of_use(PJ_DEFAULT_CTX, op, &a.west, &a.south, &a.east, &a.north, nullptr)
+        && a.west > -1000.0; // PROJ gives -1000 for an unknown bound
+    return a;
+}
+
+// The operations between two systems as `availability` lets PROJ weigh the
+// grids; the rest as proj_create_crs_to_crs chooses them (any part of an
+// operation's area of use may hold the points, ballpark offsets allowed).
+using OwnedList = std::unique_ptr<PJ_OBJ_LIST, decltype(&proj_list_destroy)>;
+
+OwnedList operationList(PJ_CONTEXT* ctx, PJ* source, PJ* target, PROJ_GRID_AVAILABILITY_USE availability)
+{
+    PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(ctx, nullptr);
+    if (!factory)
+        return OwnedList(nullptr, &proj_list_destroy);
+    proj_operation_factory_context_set_spatial_criterion(ctx, factory, PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+    proj_operation_factory_context_set_grid_availability_use(ctx, factory, availability);
+    PJ_OBJ_LIST* list = proj_create_operations(ctx, source, target, factory);
+    proj_operation_factory_context_destroy(factory);
+    return OwnedList(list, &proj_list_destroy);
+}
+
+QString accuracyText(double accuracy)
+{
+    return accuracy >= 0.0 ? QStringLiteral("%1 m").arg(shortestText(accuracy)) : QStringLiteral("unknown");
+}
+
+} // namespace
+
+// An operation that needs a grid file PROJ's data folder lacks, with a
+// known accuracy.
+struct OperationReview::Missing {
+    QString name;
+    double accuracy = 0.0;
+    Area area;
+    QStringList files;
+};
+
+// One of the operations PROJ weighs for the points.
+struct OperationReview::Candidate {
+    Owned op = owned(nullptr); // normalised as `used` is
+    QString name;
+    double accuracy = -1.0;
+    bool ballpark = false;
+    QString pipeline; // its PROJ text
+    // The operations lacking a grid that are more accurate than this one
+    // (any known accuracy is, where this one's is unknown) and whose area
+    // of use meets its own, the most accurate first.
+    std::vector<const Missing*> better;
+    // The words, made once: [0] without a better operation at the point,
+    // [1 + i] with better[i].
+    mutable std::vector<std::optional<QString>> words;
+    bool needsWords() const { return ballpark || !better.empty(); }
+};
+
+OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> used)
+    : m_used(std::move(used)), m_sourceDatum(datumName(source)), m_targetDatum(datumName(target))
+{
+    PJ_CONTEXT* ctx = PJ_DEFAULT_CTX;
+    const PROJ_GRID_AVAILABILITY_USE picked = proj_context_is_network_enabled(ctx)
+        ? PROJ_GRID_AVAILABILITY_KNOWN_AVAILABLE
+        : PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID;
+
+    // Every operation with a missing grid, whatever PROJ could use. They
+    // are made in a context of their own that logs nothing: PROJ would
+    // report each missing grid on standard error.
+    const std::unique_ptr<PJ_CONTEXT, decltype(&proj_context_destroy)> quiet(proj_context_clone(ctx),
+                                                                             &proj_context_destroy);
+    PJ_CONTEXT* weigh = quiet ? quiet.get() : ctx;
+    if (quiet)
+        proj_log_level(weigh, PJ_LOG_NONE);
+    const OwnedList all = operationList(weigh, source, target, PROJ_GRID_AVAILABILITY_IGNORED);
+    const int allCount = all ? proj_list_get_count(all.get()) : 0;
+    for (int i = 0; i < allCount; ++i) {
+        Owned op = owned(proj_list_get(weigh, all.get(), i));
+        if (!op)
+            continue;
+        Missing m;
+        m.accuracy = proj_coordoperation_get_accuracy(weigh, op.get());
+        const int grids = proj_coordoperation_get_grid_used_count(weigh, op.get());
+        for (int g = 0; g < grids; ++g) {
+            const char* shortName = nullptr;
+            int available = 1;
+            if (proj_coordoperation_get_grid_used(weigh, op.get(), g, &shortName, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, &available)
+                && !available && shortName && *shortName)
+                m.files.append(QString::fromUtf8(shortName));
+        }
+        if (m.files.isEmpty() || !(m.accuracy >= 0.0))
+            continue;
+        m.files.removeDuplicates();
+        m.name = nameOf(op.get());
+        m.area = areaOf(op.get());
+        m_missing.push_back(std::move(m));
+    }
+    std::stable_sort(m_missing.begin(), m_missing.end(),
+                     [](const Missing& a, const Missing& b) { return a.accuracy < b.accuracy; });
+
+    const OwnedList list = operationList(ctx, source, target, picked);
+    const int count = list ? proj_list_get_count(list.get()) : 0;
+    for (int i = 0; i < count; ++i) {
+        Owned op = owned(proj_list_get(ctx, list.get(), i));
+        if (!op)
+            continue;
+        auto c = std::make_unique<Candidate>();
+        c->op = owned(proj_normalize_for_visualization(ctx, op.get()));
+        if (!c->op)
+            continue;
+        classify(*c, op.get());
+        const char* pipeline = proj_as_proj_string(ctx, c->op.get(), PJ_PROJ_5, nullptr);
+        c->pipeline = pipeline ? QString::fromUtf8(pipeline) : QString();
+        m_candidates.push_back(std::move(c));
+    }
+    // Two candidates of one pipeline give the same numbers everywhere: one
+    // that needs no words settles it for both.
+    for (auto& c : m_candidates) {
+        for (const auto& other : m_candidates) {
+            if (c->needsWords() && !other->needsWords() && !c->pipeline.isEmpty() && c->pipeline == other->pipeline) {
+                c->ballpark = false;
+                c->better.clear();
+            }
+        }
+        m_active = m_active || c->needsWords();
+    }
+    if (!m_missing.empty()) {
+        Owned crs84 = owned(proj_create(ctx, "OGC:CRS84"));
+        Owned op = owned(crs84 ? proj_create_crs_to_crs_from_pj(ctx, source, crs84.get(), nullptr, nullptr) : nullptr);
+        m_toLonLat = op ? proj_normalize_for_visualization(ctx, op.get()) : nullptr;
+    }
+}
+
+void OperationReview::classify(Candidate& c, PJ* op) const
+{
+    PJ_CONTEXT* ctx = PJ_DEFAULT_CTX;
+    c.name = nameOf(op);
+    c.accuracy = proj_coordoperation_get_accuracy(ctx, op);
+    c.ballpark = proj_coordoperation_has_ballpark_transformation(ctx, op) != 0;
+    if (!changesDatum(op))
+        return;
+    const bool known = c.accuracy >= 0.0;
+    const Area area = areaOf(op);
+    for (const Missing& m : m_missing) {
+        if ((!known || m.accuracy < c.accuracy) && m.area.intersects(area))
+            c.better.push_back(&m);
+    }
+}
+
+OperationReview::~OperationReview()
+{
+    if (m_toLonLat)
+        proj_destroy(m_toLonLat);
+}
+
+const OperationReview::Missing* OperationReview::betterAt(const Candidate& c, const PJ_COORD& in) const
+{
+    if (c.better.empty() || !m_toLonLat)
+        return nullptr;
+    const PJ_COORD lonlat = proj_trans(m_toLonLat, PJ_FWD, in);
+    if (!std::isfinite(lonlat.lp.lam) || !std::isfinite(lonlat.lp.phi))
+        return nullptr;
+    for (const Missing* m : c.better) {
+        if (m->area.contains(lonlat.lp.lam, lonlat.lp.phi))
+            return m;
+    }
+    return nullptr;
+}
+
+QString OperationReview::noteOf(const Candidate& c, const PJ_COORD& in) const
+{
+    if (!c.needsWords())
+        return QString();
+    const Missing* better = betterAt(c, in);
+    if (c.words.size() != c.better.size() + 1)
+        c.words.resize(c.better.size() + 1);
+    const std::size_t slot = better ? 1 + std::size_t(std::find(c.better.begin(), c.better.end(), better) - c.better.begin()) : 0;
+    if (!c.words[slot])
+        c.words[slot] = wordsOf(c, better);
+    return *c.words[slot];
+}
+
+QString OperationReview::wordsOf(const Candidate& c, const Missing* better) const
+{
+    const auto missingText = [&] {
+        return QStringLiteral("%1 (accuracy %2) needs the grid file %3, which is not in %4")
+            .arg(better->name, accuracyText(better->accuracy), better->files.join(QStringLiteral(", ")),
+                 QDir::toNativeSeparators(projDataFolder()));
+    };
+    if (c.ballpark) {
+        QString text = QStringLiteral("PROJ knows no transformation from %1 to %2 for this point: the coordinates are "
+                                      "only relabelled (a ballpark offset), accuracy unknown, and may lie hundreds of "
+                                      "metres from the true position.")
+                           .arg(m_sourceDatum, m_targetDatum);
+        if (better)
+            text += QStringLiteral(" The transformation %1.").arg(missingText());
+        return text;
+    }
+    if (!better)
+        return QString();
+    const QString accuracy = c.accuracy >= 0.0 ? QStringLiteral("an accuracy of %1").arg(accuracyText(c.accuracy))
+                                               : QStringLiteral("an unknown accuracy");
+    return QStringLiteral("The datum change from %1 to %2 has %3 (%4): the more accurate %5.")
+        .arg(m_sourceDatum, m_targetDatum, accuracy, c.name, missingText());
+}
+
+QString OperationReview::note(const PJ_COORD& in, const PJ_COORD& out) const
+{
+    if (!m_active)
+        return QString();
+    // The candidate whose own result is PROJ's, the one of the previous
+    // point tried first.
+    const std::size_t n = m_candidates.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (m_last + k) % n;
+        const Candidate& c = *m_candidates[i];
+        const PJ_COORD r = proj_trans(c.op.get(), PJ_FWD, in);
+        if (r.xy.x == out.xy.x && r.xy.y == out.xy.y) {
+            m_last = i;
+            return noteOf(c, in);
+        }
+    }
+    // None gave the same numbers: ask PROJ which operation it took (slow, a
+    // new object each time).
+    Owned last = owned(proj_trans_get_last_used_operation(m_used.get()));
+    if (!last)
+        return QString();
+    Candidate c;
+    classify(c, last.get());
+    return noteOf(c, in);
+}
+
+void OperationNotes::add(const QString& text, qsizetype row)
+{
+    if (text.isEmpty())
+        return;
+    qsizetype at = m_last >= 0 && m_notes[m_last].text == text ? m_last : -1;
+    for (qsizetype i = 0; at < 0 && i < m_notes.size(); ++i) {
+        if (m_notes[i].text == text)
+            at = i;
+    }
+    if (at < 0) {
+        m_notes.append(Note{text, 0, row});
+        at = m_notes.size() - 1;
+    }
+    ++m_notes[at].rows;
+    m_last = at;
+}
+
+QString OperationNotes::message() const
+{
+    QStringList parts;
+    for (const Note& n : m_notes) {
+        const QString rows = n.rows == 1 ? QStringLiteral("Row %1").arg(n.firstRow)
+                                         : QStringLiteral("%1 rows, the first row %2").arg(n.rows).arg(n.firstRow);
+        parts.append(rows + QStringLiteral(": ") + n.text);
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+} // namespace qm

@@ -1,0 +1,73 @@
+#!/bin/bash
+# Writes nationalgrids.txt: points between systems whose datum change PROJ
+# takes from a national grid of Debian's proj-data (NTF to RGF93, DHDN to
+# ETRS89, NZGD49 to NZGD2000, CH1903 to ETRS89 and CH1903+), and datum
+# changes the tools must put into words or must not, with the values cs2cs
+# gives on the grids as Debian installs them.
+#   bash tests/data/transform/make_nationalgrids.sh
+# PROJ data: the files of /usr/share/proj; the two Swiss grids under the
+# names proj.db gives them (CHENyx06a.gsb, CHENyx06_ETRS.gsb: the package's
+# files are CHENYX06a.gsb and CHENYX06_etrs.gsb), as the build copies them.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+for f in /usr/share/proj/*; do ln -s "$f" "$data/"; done
+ln -s /usr/share/proj/CHENYX06a.gsb "$data/CHENyx06a.gsb"
+ln -s /usr/share/proj/CHENYX06_etrs.gsb "$data/CHENyx06_ETRS.gsb"
+export PROJ_DATA="$data" PROJ_NETWORK=OFF
+
+# Axis order of the EPSG systems used: "ne" when the first axis is north
+# (latitude, or a northing first).
+order() {
+    case "$1" in
+        27572|2154|25832|27200|21781|2056|26714|26914) echo en ;;
+        *) echo ne ;;
+    esac
+}
+
+# row name sgroup sdatum ssys from scode tgroup tdatum tsys to tcode x y words
+row() {
+    local name=$1 sg=$2 sd=$3 ss=$4 from=$5 sc=$6 tg=$7 td=$8 ts=$9 to=${10} tc=${11} x=${12} y=${13} words=${14}
+    local in
+    if [ "$(order "$sc")" = ne ]; then in="$y $x"; else in="$x $y"; fi
+    local fmt=%.6f
+    [ "$to" = geo ] && fmt=%.10f
+    read -r a b _ < <(echo "$in" | cs2cs -f "$fmt" "EPSG:$sc" "EPSG:$tc")
+    local rx ry
+    if [ "$(order "$tc")" = ne ]; then rx=$b; ry=$a; else rx=$a; ry=$b; fi
+    printf '%-22s %-3s %-4s %-5s %-4s %-3s %-4s %-5s %-4s %-12s %-12s %-16s %-16s %s\n' \
+        "$name" "$sg" "$sd" "$ss" "$from" "$tg" "$td" "$ts" "$to" "$x" "$y" "$rx" "$ry" "$words"
+}
+
+{
+cat <<'HEAD'
+# Points whose datum change PROJ takes from a grid file of Debian's
+# proj-data, and datum changes that need words or must have none, with the
+# values of cs2cs on those grids (tests/data/transform/make_nationalgrids.sh
+# writes this file):
+#   PROJ_DATA=<the files of /usr/share/proj, CHENYX06a.gsb and
+#   CHENYX06_etrs.gsb also as CHENyx06a.gsb and CHENyx06_ETRS.gsb>
+#   PROJ_NETWORK=OFF
+#   echo <y x, or x y as the EPSG axes go> | cs2cs -f %.10f (geo) or -f %.6f (grid) EPSG:<s> EPSG:<t>
+# Coordinates longitude (easting) first. "words": "-" when the tools say
+# nothing about the datum change, else the fragments (joined by "|", "~" for
+# a blank) that their words hold.
+# name                 source            from target            to   x            y            ref_x            ref_y            words
+HEAD
+row ntf-toulouse       gcs 6275 -     geo 4275  gcs 6171 -     geo 4171  1.44    43.6    -
+row ntf-strasbourg     gcs 6275 -     geo 4275  gcs 6171 -     geo 4171  7.75    48.58   -
+row lambert2-to-93     pcs 6807 27572 grid 27572 pcs 6171 2154 grid 2154 526000  1845000 -
+row dhdn-munich        gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  11.575  48.137  -
+row dhdn-hamburg       gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  9.99    53.55   -
+row gk4-to-utm32       pcs 6314 31468 grid 31468 pcs 6258 25832 grid 25832 4468000 5333000 -
+row nzgd49-auckland    gcs 6272 -     geo 4272  gcs 6167 -     geo 4167  174.76  -36.85  -
+row nzgd49-dunedin     gcs 6272 -     geo 4272  gcs 6167 -     geo 4167  170.5   -45.87  -
+row nzmg-to-nztm       pcs 6272 27200 grid 27200 pcs 6167 2193 grid 2193 2658000 5990000 -
+row ch1903-bern        gcs 6149 -     geo 4149  gcs 6258 -     geo 4258  7.44    46.95   -
+row lv03-to-lv95       pcs 6149 21781 grid 21781 pcs 6150 2056 grid 2056 683000  248000  -
+row xian-to-wgs84      gcs 6610 -     geo 4610  gcs 6326 -     geo 4326  116.4   39.9    'ballpark|Xian~1980|World~Geodetic~System~1984|accuracy~unknown'
+row nad27-to-nad83     gcs 6267 -     geo 4267  gcs 6269 -     geo 4269  -98.0   39.0    'North~American~Datum~1927|North~American~Datum~1983|accuracy~of~11~m|NAD27~to~NAD83~(1)|0.15~m|us_noaa_conus.tif'
+row nad27-utm-to-nad83 pcs 6267 26714 grid 26714 pcs 6269 26914 grid 26914 500000 4317000 'North~American~Datum~1927|North~American~Datum~1983|us_noaa_conus.tif'
+row ed50-to-wgs84      gcs 6230 -     geo 4230  gcs 6326 -     geo 4326  5.0     48.0    -
+} > "$here/nationalgrids.txt"
