@@ -362,9 +362,9 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     // target's latitude and longitude, and the point is found from both
     // (factorPoint): the row's point on the target's latitude and longitude
     // and the grid point brought back through the target's own projection.
-    // A target with a seam (an oblique Mercator LDP whose initial line points
-    // west) checks every point so, on its own datum too: the grid point must
-    // come back to the row's point through the target's own inverse.
+    // An oblique Mercator target checks every point so, on its own datum too:
+    // the grid point must come back to the row's point through the target's
+    // own inverse.
     m_sameGeographic = s.geographic.definition() == t.geographic.definition();
     if (target.group == CrsGroup::LDP) {
         m_factors = PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, target.systemCode, target.datumCode);
@@ -373,14 +373,14 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
             throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(target.datumCode)));
         m_factors = PreparedScaleDispatch::forSystem(dbCoorSysFile, target.systemCode, *t.ellipsoid);
     }
-    m_seam = m_factors->hasSeam();
+    m_oblique = m_factors->needsOwnRoundTrip();
     if (!m_sameGeographic)
         m_toTargetGeographic.emplace(s, SetCoordinates::Geographic, t, SetCoordinates::Geographic);
-    if (!m_sameGeographic || m_seam) {
+    if (!m_sameGeographic || m_oblique) {
         m_targetToOwn.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
         m_targetRadius = t.ellipsoid ? t.ellipsoid->a : ELLIPSOID_WGS84.a;
     }
-    if (m_targetToOwn && (m_factors->limitedToZone() || m_seam))
+    if (m_targetToOwn && (m_factors->limitedToZone() || m_oblique))
         m_targetFromOwn.emplace(t, SetCoordinates::Geographic, t, SetCoordinates::Grid);
 }
 
@@ -400,16 +400,16 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point, QString* no
     row.y = out.y;
     if (m_targetGrid) {
         PlanePoint2D at = lonlat;
-        if (!m_sameGeographic || m_seam) {
+        if (!m_sameGeographic || m_oblique) {
             std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
             if (m_targetFromOwn)
                 ownRoundTrip = [this](PlanePoint2D p) { return m_targetToOwn->forward(m_targetFromOwn->forward(p)); };
             const PlanePoint2D point = m_sameGeographic ? lonlat : m_toTargetGeographic->forward(lonlat);
             try {
                 at = factorPoint(point, m_targetToOwn->forward(out), m_targetRadius, ownRoundTrip,
-                                 m_seam ? obliqueSeamMessage : outsideTMRangeMessage);
+                                 m_oblique ? obliqueRoundTripMessage : outsideTMRangeMessage);
             } catch (const ProjError&) {
-                refuseOnSeam(m_factors, point);
+                refuseObliqueRoundTrip(m_factors, point);
                 throw;
             }
         }

@@ -183,7 +183,7 @@ private:
     bool m_sourceGrid = false;
     bool m_targetGrid = false;
     bool m_sameGeographic = false; // source and target latitude/longitude are one system
-    bool m_seam = false;           // the target may give a point the coordinates of another (hasSeam)
+    bool m_oblique = false;        // PROJ may give a point the coordinates of another (needsOwnRoundTrip)
     std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
     std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
     std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat

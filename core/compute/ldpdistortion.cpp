@@ -35,7 +35,9 @@ ProjectionSet ldpOnDatum(ProjectionSet set, const ResolvedDatum& datum, LDPProje
                          const ProjectionParameters& params)
 {
     const EllipsoidParameters ellipsoid = datum.requireEllipsoid();
-    set.projected = createProj4sLDP(ldpMethodCode(type), ellipsoid, params);
+    const LDPGrid grid = createLDPGrid(ldpMethodCode(type), ellipsoid, params);
+    set.projected = grid.definition;
+    set.closedForm = grid.closedForm;
     set.ellipsoid = ellipsoid;
     set.bareProjection = true;
     return set;
@@ -118,27 +120,6 @@ LDPDistortion computeLDPDistortion(const ResolvedDatum& datum, const LDPDistorti
         transformBetweenSets(geographic, SetCoordinates::Geographic, ldp, SetCoordinates::Grid, input.lon, input.lat);
     d.easting = grid.x;
     d.northing = grid.y;
-    // With an initial line due west PROJ's oblique Mercator has a seam along
-    // a hair's breadth of the centre's meridian (core/crs/projdefs.h,
-    // hotineCentre): a check point there would show the coordinates of a
-    // point some 20,000 km away. Elsewhere the points 1e-4 degrees east and
-    // west of it lie about 11 m from it, one of them at least on its side of
-    // the seam.
-    if (input.type == LDPProjectionType::ObliqueMercator) {
-        const auto apart = [&](double step) {
-            const PlanePoint2D p = transformBetweenSets(geographic, SetCoordinates::Geographic, ldp,
-                                                        SetCoordinates::Grid, input.lon + step, input.lat);
-            return std::hypot(p.x - grid.x, p.y - grid.y);
-        };
-        const double off = std::min(apart(-1e-4), apart(1e-4));
-        if (!(off <= 1000.0))
-            throw ComputationError(QStringLiteral("The oblique Mercator puts the check point %1 km from the points "
-                                                  "beside it: with an azimuth of initial line of -90 or 270 degrees "
-                                                  "PROJ has a seam along the meridian of the projection center. "
-                                                  "Check at a point at least 0.0001 degrees of longitude away from "
-                                                  "that meridian.")
-                                       .arg(messageNumberText(off / 1000.0, 3)));
-    }
 
     const std::optional<double> k =
         computeLDPGridScaleFactor(ldpMethodCode(input.type), ellipsoid, input.params, input.lat, input.lon);

@@ -75,19 +75,10 @@ QString outsideTMRangeMessage(double lat, double lon)
         .arg(shortestFloatText(lat), shortestFloatText(lon));
 }
 
-QString obliqueSeamMessage(double lat, double lon)
+void refuseObliqueRoundTrip(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point)
 {
-    return QStringLiteral("Latitude %1, longitude %2 lies on a seam of the oblique Mercator target: its grid "
-                          "coordinates there are those of another point (with an azimuth of initial line of -90 or "
-                          "270 degrees PROJ has a seam along the meridian of the projection center). Use a point at "
-                          "least 0.0001 degrees of longitude away from that meridian.")
-        .arg(shortestFloatText(lat), shortestFloatText(lon));
-}
-
-void refuseOnSeam(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point)
-{
-    if (target && target->hasSeam())
-        throw ComputationError(obliqueSeamMessage(point.y, point.x));
+    if (target && target->needsOwnRoundTrip())
+        throw ComputationError(obliqueRoundTripMessage(point.y, point.x));
 }
 
 PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
@@ -181,21 +172,21 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
         try {
             r.targetLonLat = m_targetToOwn->get().forward(grid);
         } catch (const ProjError&) {
-            refuseOnSeam(m_targetDispatch->get(), pointOnTarget());
+            refuseObliqueRoundTrip(m_targetDispatch->get(), pointOnTarget());
             throw;
         }
         // The factors are those of the point the grid coordinates are.
         const PlanePoint2D point = pointOnTarget();
         const std::optional<PreparedScaleDispatch>& dispatch = m_targetDispatch->get();
         std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
-        const bool seam = dispatch && dispatch->hasSeam();
-        if (dispatch && (dispatch->limitedToZone() || seam))
+        const bool oblique = dispatch && dispatch->needsOwnRoundTrip();
+        if (dispatch && (dispatch->limitedToZone() || oblique))
             ownRoundTrip = [this](PlanePoint2D p) {
                 return m_targetToOwn->get().forward(m_targetFromOwn->get().forward(p));
             };
         const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
         const PlanePoint2D at =
-            factorPoint(point, r.targetLonLat, radius, ownRoundTrip, seam ? obliqueSeamMessage : outsideTMRangeMessage);
+            factorPoint(point, r.targetLonLat, radius, ownRoundTrip, oblique ? obliqueRoundTripMessage : outsideTMRangeMessage);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);
     } else {
         r.targetLonLat = m_geographicToGeographic->get().forward(start, &r.datumNote);

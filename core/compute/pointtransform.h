@@ -27,10 +27,8 @@
 // itself within 1 mm (TM_ROUND_TRIP_TOLERANCE): near the equator about a
 // quarter turn from the central meridian PROJ's grid point there is the image
 // of another point, thousands of kilometres away. So does an oblique Mercator
-// LDP whose initial line points west (obliqueSeamMessage): with an azimuth of
-// -90 or 270 degrees PROJ gives a point within about 1e-5 degrees of the
-// meridian of the projection centre the coordinates of a point some 20,000 km
-// away. A point whose grid point lies beyond the usable range keeps its
+// target (obliqueRoundTripMessage): PROJ's oblique Mercator gives the points
+// within about 1e-5 degrees of one meridian the coordinates of other points. A point whose grid point lies beyond the usable range keeps its
 // coordinates, without factors.
 //
 // Factors: "pcs" uses the set's ellipsoid (the enlarged one on the scaled
@@ -100,15 +98,13 @@ GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, do
 // Why a point's Transverse Mercator coordinates are refused: (lat, lon) in
 // degrees on the target's datum.
 QString outsideTMRangeMessage(double lat, double lon);
-// Why a point's oblique Mercator coordinates are refused: the target's
-// projection does not bring its grid point back to it (a seam).
-QString obliqueSeamMessage(double lat, double lon);
-// Where a grid point of a target with a seam (PreparedScaleDispatch::hasSeam)
-// has no position through the target's own inverse (ProjError), the source
-// point `point` (on the target's latitude and longitude) lay on the seam:
-// throws ComputationError (obliqueSeamMessage). Otherwise returns, and the
-// caller passes the failure on.
-void refuseOnSeam(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point);
+// Where a grid point of an oblique Mercator target
+// (PreparedScaleDispatch::needsOwnRoundTrip) has no position through the
+// target's own inverse (ProjError), PROJ gave the source point `point` (on
+// the target's latitude and longitude) the coordinates of another: throws
+// ComputationError (obliqueRoundTripMessage, core/crs/projtransform.h).
+// Otherwise returns, and the caller passes the failure on.
+void refuseObliqueRoundTrip(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point);
 
 // The (longitude, latitude) on a grid target's datum at which the factors of
 // a written grid point are taken. `point` is the source point on the
@@ -120,8 +116,8 @@ void refuseOnSeam(const std::optional<PreparedScaleDispatch>& target, PlanePoint
 // operations for the grid and for the latitude and longitude (outside a
 // zone's area of use they lie metres to hundreds of metres apart), and the
 // factors are those of `back`, the point the grid coordinates are.
-// Where `ownRoundTrip` is given (a Transverse Mercator target or one with a
-// seam: a position to the grid and back through the target's projection
+// Where `ownRoundTrip` is given (a Transverse Mercator or an oblique
+// Mercator target: a position to the grid and back through the target's projection
 // alone) and the two are not one point, that projection must bring `point`
 // back to itself within 1 mm; otherwise the grid point is the image of
 // another point and ComputationError (`refusal` at `point`) is thrown.

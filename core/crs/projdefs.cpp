@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <vector>
 #include <proj.h>
 
 namespace qm {
@@ -304,61 +305,182 @@ QString ellipsoidText(const EllipsoidParameters& eparams)
     return QStringLiteral("+a=%1 +b=%2 +units=m +no_defs").arg(formatFixed(eparams.a, 6), formatFixed(eparams.b, 6));
 }
 
-// Farther than this from where the points beside it put it, PROJ's image of
-// the centre is not the point its neighbours converge to: across its seam
-// (20,000 km away) at an azimuth of -90 degrees, millimetres to centimetres
-// off at 90 degrees, where PROJ's value jumps within about 1e-6 degrees of
-// the centre's meridian. At every other azimuth the two agree to nanometres
-// and PROJ's own value is kept.
-constexpr double CENTRE_TOLERANCE = 1e-4;
+// PROJ's image of the centre is kept as the centre where it lies this close
+// to the closed form's (it does at every azimuth but near due east and west,
+// to nanometres), so that definitions built before keep their false origin.
+constexpr double CENTRE_AGREEMENT = 1e-6;
+// PROJ projects an oblique Mercator LDP where it agrees with the closed form
+// this closely at every point of the check around the centre.
+constexpr double CLOSED_FORM_AGREEMENT = 1e-4;
 
-// The centre (latc, lonc) in the definition `projection` without false
-// origin; see hotineCentre.
-PlanePoint2D hotineCentreOf(const QString& projection, const QString& ellipsoid, double latc, double lonc)
-{
-    // Through PROJ's systems, as every tool projects: at an azimuth of 90
-    // degrees the last bits of the parameters move PROJ's points by
-    // centimetres, and PROJ's operation read from the text alone holds them
-    // otherwise than its systems do.
-    const ProjObject lonlat = ProjObject::fromDefinition(QStringLiteral("+proj=longlat ") + ellipsoid);
-    const ProjObject grid = ProjObject::fromDefinition(projection + ellipsoid);
-    const OwnedPJ op = owned(proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, lonlat.get(), grid.get(), nullptr, nullptr));
-    const OwnedPJ lonFirst = owned(op ? proj_normalize_for_visualization(PJ_DEFAULT_CTX, op.get()) : nullptr);
-    if (!lonFirst)
-        throw ProjError(QStringLiteral("PROJ cannot project to '%1': %2").arg(grid.definition(), lastProjError()));
-    const auto toGrid = [&](double lon, double lat) {
-        proj_errno_reset(lonFirst.get());
-        const PJ_COORD c = proj_trans(lonFirst.get(), PJ_FWD, proj_coord(lon, lat, 0.0, 0.0));
-        if (proj_errno(lonFirst.get()) != 0 || !std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
-            throw ProjError(QStringLiteral("PROJ cannot project longitude %1, latitude %2 to '%3'")
-                                .arg(shortestFloatText(lon), shortestFloatText(lat), grid.definition()));
+// PROJ's projection of (longitude, latitude) on the ellipsoid of the
+// definition to its grid, through PROJ's systems as every tool projects: at
+// an azimuth of 90 degrees the last bits of the parameters move PROJ's
+// points by centimetres, and PROJ's operation read from the text alone
+// holds them otherwise than its systems do.
+class ProjForward {
+public:
+    ProjForward(const QString& projection, const QString& ellipsoid)
+        : m_lonlat(ProjObject::fromDefinition(QStringLiteral("+proj=longlat ") + ellipsoid)),
+          m_grid(ProjObject::fromDefinition(projection + ellipsoid)),
+          m_op(owned(nullptr))
+    {
+        const OwnedPJ op =
+            owned(proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, m_lonlat.get(), m_grid.get(), nullptr, nullptr));
+        m_op = owned(op ? proj_normalize_for_visualization(PJ_DEFAULT_CTX, op.get()) : nullptr);
+        if (!m_op)
+            throw ProjError(QStringLiteral("PROJ cannot project to '%1': %2").arg(m_grid.definition(), lastProjError()));
+    }
+
+    std::optional<PlanePoint2D> at(double lon, double lat) const
+    {
+        proj_errno_reset(m_op.get());
+        const PJ_COORD c = proj_trans(m_op.get(), PJ_FWD, proj_coord(lon, lat, 0.0, 0.0));
+        if (proj_errno(m_op.get()) != 0 || !std::isfinite(c.xy.x) || !std::isfinite(c.xy.y) || c.xy.x == HUGE_VAL)
+            return std::nullopt;
         return PlanePoint2D{c.xy.x, c.xy.y};
-    };
-    const PlanePoint2D centre = toGrid(lonc, latc);
-    const auto midpoint = [&](double step) {
-        const PlanePoint2D w = toGrid(lonc - step, latc);
-        const PlanePoint2D e = toGrid(lonc + step, latc);
-        return PlanePoint2D{(w.x + e.x) / 2.0, (w.y + e.y) / 2.0};
-    };
-    constexpr double STEP = 1e-4;
-    const PlanePoint2D near = midpoint(STEP);
-    const PlanePoint2D far = midpoint(2.0 * STEP);
-    const PlanePoint2D beside{(4.0 * near.x - far.x) / 3.0, (4.0 * near.y - far.y) / 3.0};
-    return std::hypot(beside.x - centre.x, beside.y - centre.y) <= CENTRE_TOLERANCE ? centre : beside;
-}
+    }
+
+private:
+    ProjObject m_lonlat;
+    ProjObject m_grid;
+    OwnedPJ m_op;
+};
 
 // The projection and the centre, azimuth, skew and scale factor of an
 // oblique Mercator LDP: angles with 15 decimals, the scale factor in the
 // shortest text that reads back as the same double.
-QString hotineText(double latc, double lonc, double azimuth, double skew, double k)
+QString hotineText(const HotineDefinition& d)
 {
-    for (double v : {latc, lonc, azimuth, skew, k}) {
+    for (double v : {d.latc, d.lonc, d.azimuth, d.skew, d.k}) {
         if (!std::isfinite(v))
             throw LookupError(QStringLiteral("An oblique Mercator parameter is not a finite number"));
     }
     return QStringLiteral("+proj=omerc +lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 ")
-        .arg(formatFixed(latc, 15), formatFixed(lonc, 15), formatFixed(azimuth, 15), formatFixed(skew, 15),
-             shortestFloatText(k));
+        .arg(formatFixed(d.latc, 15), formatFixed(d.lonc, 15), formatFixed(d.azimuth, 15), formatFixed(d.skew, 15),
+             shortestFloatText(d.k));
+}
+
+// An initial line this close to due east or west (in the cosine of its
+// azimuth: about 1e-6 degrees).
+bool dueEastOrWest(double azimuth)
+{
+    return std::abs(std::cos(azimuth * M_PI / 180.0)) < 2e-8;
+}
+
+// The refusal of an oblique Mercator LDP that cannot be built, in the terms
+// the user typed.
+ProjError hotineRefusal(const HotineDefinition& d, const QString& reason)
+{
+    const QString ldp = QStringLiteral("The oblique Mercator LDP with its centre at latitude %1, longitude %2 and an "
+                                       "azimuth of initial line of %3 degrees")
+                            .arg(shortestText(d.latc), shortestText(d.lonc), shortestText(d.azimuth));
+    return ProjError(QStringLiteral("%1 cannot be built: %2").arg(ldp, reason));
+}
+
+// The closed form and PROJ's definition without false origin of an oblique
+// Mercator LDP, refused in the user's terms where either cannot be built.
+struct HotineSetUp {
+    HotineDefinition definition;
+    std::optional<HotineProjection> closed;
+    std::optional<ProjForward> proj; // +x_0=0 +y_0=0 +no_uoff
+    QString ellipsoid;
+};
+
+HotineSetUp setUpHotine(const EllipsoidParameters& ellipsoid, const HotineDefinition& d)
+{
+    HotineSetUp s{d, std::nullopt, std::nullopt, ellipsoidText(ellipsoid)};
+    const QString projection = hotineText(d);
+    try {
+        // The ellipsoid as the definition writes it, so that the closed form
+        // and PROJ project on the same one.
+        const double a = formatFixed(ellipsoid.a, 6).toDouble();
+        const double f = (a - formatFixed(ellipsoid.b, 6).toDouble()) / a;
+        const double values[5] = {a, a * (1.0 - f), f, std::sqrt(f * (2.0 - f)), 0.0};
+        s.closed.emplace(values, d);
+    } catch (const ComputationError& e) {
+        QString reason = e.message();
+        reason[0] = reason[0].toLower();
+        throw hotineRefusal(d, reason + QStringLiteral("."));
+    }
+    try {
+        s.proj.emplace(projection + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "), s.ellipsoid);
+    } catch (const ProjError&) {
+        const QString reason = lastProjError();
+        if (dueEastOrWest(d.azimuth) && std::abs(d.latc) < 10.0)
+            throw hotineRefusal(
+                d, QStringLiteral("PROJ's oblique Mercator cannot be set up for an initial line due east or west "
+                                  "this close to the equator (PROJ: %1). Move the centre farther from the equator, "
+                                  "turn the initial line 0.01 degrees or more from due east or west, or choose a "
+                                  "Lambert conic.")
+                       .arg(reason));
+        throw hotineRefusal(d, QStringLiteral("PROJ refuses it (%1).").arg(reason));
+    }
+    return s;
+}
+
+PlanePoint2D centreOf(const HotineSetUp& s)
+{
+    const HotineXY exact = s.closed->centre();
+    const auto proj = s.proj->at(s.definition.lonc, s.definition.latc);
+    if (proj && std::hypot(proj->x - exact.x, proj->y - exact.y) <= CENTRE_AGREEMENT)
+        return *proj;
+    return {exact.x, exact.y};
+}
+
+// Whether PROJ gives the grid of the closed form (both without false origin)
+// within CLOSED_FORM_AGREEMENT at the centre, 0.001 to 0.5 degrees
+// from it in four directions, and, where it lies within reach, on and beside
+// the meridian where PROJ's forward changes formula.
+bool projHoldsGrid(const HotineSetUp& s)
+{
+    const HotineDefinition& d = s.definition;
+    const double widen = 1.0 / std::max(std::cos(d.latc * M_PI / 180.0), 0.05);
+    std::vector<PlanePoint2D> points{{d.lonc, d.latc}};
+    for (double step : {0.001, 0.01, 0.1, 0.5}) {
+        points.insert(points.end(), {{d.lonc, d.latc + step},
+                                     {d.lonc, d.latc - step},
+                                     {d.lonc + step * widen, d.latc},
+                                     {d.lonc - step * widen, d.latc}});
+    }
+    const double meridian = s.closed->quarterTurnMeridian(d.lonc);
+    if (std::abs(std::remainder(meridian - d.lonc, 360.0)) <= 0.5 * widen) {
+        for (double dlat : {0.0, 0.01, -0.01, 0.1, -0.1}) {
+            for (double dlon : {0.0, 2e-6, -2e-6})
+                points.push_back({meridian + dlon, d.latc + dlat});
+        }
+    }
+    for (const PlanePoint2D& p : points) {
+        if (!(std::abs(p.y) <= 90.0))
+            continue;
+        const auto exact = s.closed->forward(p.y, p.x);
+        const auto proj = s.proj->at(p.x, p.y);
+        if (!exact && !proj)
+            continue;
+        if (!exact || !proj)
+            return false;
+        if (!(std::hypot(proj->x - exact->x, proj->y - exact->y) <= CLOSED_FORM_AGREEMENT))
+            return false;
+    }
+    return true;
+}
+
+HotineDefinition hotineOf(int optmethod, const QList<double>& v)
+{
+    const qsizetype c = optmethod == 9812 ? 2 : 0;
+    return HotineDefinition{v[c], v[c + 1], v[c + 2], v[c + 3], v[c + 4]};
+}
+
+// The false origin of an oblique Mercator LDP as its definition writes it:
+// variant A (9812) its own, to 5 decimals; variant B (9815) the one that
+// puts the centre at Ec, Nc, in the shortest text that reads back as the
+// same double.
+PlanePoint2D hotineFalseOrigin(int optmethod, const QList<double>& v, const HotineSetUp* s)
+{
+    if (optmethod == 9812)
+        return {formatFixed(v[0], 5).toDouble(), formatFixed(v[1], 5).toDouble()};
+    const PlanePoint2D centre = centreOf(*s);
+    return {v[5] - centre.x, v[6] - centre.y};
 }
 
 // A one-parallel Lambert cone whose parallel lies on or next to the equator
@@ -387,11 +509,26 @@ void requireConeOffTheEquator(double lat0)
 
 } // namespace
 
+std::optional<PlanePoint2D> ObliqueMercatorGrid::toGrid(PlanePoint2D lonlat) const
+{
+    const auto xy = m_projection.forward(lonlat.y, lonlat.x);
+    if (!xy)
+        return std::nullopt;
+    return PlanePoint2D{xy->x + m_falseOrigin.x, xy->y + m_falseOrigin.y};
+}
+
+std::optional<PlanePoint2D> ObliqueMercatorGrid::toLonLat(PlanePoint2D grid) const
+{
+    const auto ll = m_projection.inverse(grid.x - m_falseOrigin.x, grid.y - m_falseOrigin.y);
+    if (!ll)
+        return std::nullopt;
+    return PlanePoint2D{ll->lon, ll->lat};
+}
+
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
                           double k)
 {
-    return hotineCentreOf(hotineText(latc, lonc, azimuth, skew, k) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "),
-                          ellipsoidText(ellipsoid), latc, lonc);
+    return centreOf(setUpHotine(ellipsoid, HotineDefinition{latc, lonc, azimuth, skew, k}));
 }
 
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
@@ -431,20 +568,16 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
         // the centre at Ec, Nc (hotineCentre). PROJ's own variant B misplaces
         // the centre for an initial line near east or west (by 0.13 m at 90
         // degrees, 84 um at 89.9999, 19,978 km at -90).
-        const bool variantA = optmethod == 9812;
-        const qsizetype c = variantA ? 2 : 0;
         const QList<double> v = pparams.numbers();
-        projection = hotineText(v[c], v[c + 1], v[c + 2], v[c + 3], v[c + 4]);
-        QString x0, y0;
-        if (variantA) {
-            x0 = num(0, 5);
-            y0 = num(1, 5);
-        } else {
-            const PlanePoint2D centre = hotineCentre(eparams, v[0], v[1], v[2], v[3], v[4]);
-            x0 = shortestFloatText(v[5] - centre.x);
-            y0 = shortestFloatText(v[6] - centre.y);
-        }
-        parameters = QStringLiteral("+x_0=%1 +y_0=%2 +no_uoff ").arg(x0, y0);
+        const HotineDefinition d = hotineOf(optmethod, v);
+        projection = hotineText(d);
+        std::optional<HotineSetUp> setUp;
+        if (optmethod == 9815)
+            setUp.emplace(setUpHotine(eparams, d));
+        const PlanePoint2D origin = hotineFalseOrigin(optmethod, v, setUp ? &*setUp : nullptr);
+        parameters = QStringLiteral("+x_0=%1 +y_0=%2 +no_uoff ")
+                         .arg(optmethod == 9812 ? num(0, 5) : shortestFloatText(origin.x),
+                              optmethod == 9812 ? num(1, 5) : shortestFloatText(origin.y));
         break;
     }
     case 9801:
@@ -463,7 +596,21 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
 
 ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
 {
-    return ProjObject::fromDefinition(ldpProjDefinition(optmethod, eparams, pparams));
+    return createLDPGrid(optmethod, eparams, pparams).definition;
+}
+
+LDPGrid createLDPGrid(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
+{
+    const QString text = ldpProjDefinition(optmethod, eparams, pparams);
+    LDPGrid grid{ProjObject::fromDefinition(text), nullptr};
+    if (optmethod != 9812 && optmethod != 9815)
+        return grid;
+    const QList<double> v = pparams.numbers();
+    const HotineSetUp setUp = setUpHotine(eparams, hotineOf(optmethod, v));
+    const PlanePoint2D origin = hotineFalseOrigin(optmethod, v, &setUp);
+    if (!projHoldsGrid(setUp))
+        grid.closedForm = std::make_shared<const ObliqueMercatorGrid>(*setUp.closed, origin);
+    return grid;
 }
 
 LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const QVariant& datumcode,
@@ -489,8 +636,9 @@ LDPProjectionSet createProj4sLDPs(const ResolvedDatum& datum, const QString& dbL
     const auto geographic = createProj4(QVariant(static_cast<qlonglong>(*geographicCode)));
     if (!geographic)
         throw LookupError(QStringLiteral("No geographic system for datum %1").arg(storedText(datumcode)));
-    return LDPProjectionSet{createProj4sLDP(static_cast<int>(*method), *eparams, pparams), GeographicObject(*geographic),
-                            *eparams, LDPRecordFacts{*method, *raw}};
+    const LDPGrid grid = createLDPGrid(static_cast<int>(*method), *eparams, pparams);
+    return LDPProjectionSet{grid.definition, grid.closedForm, GeographicObject(*geographic), *eparams,
+                            LDPRecordFacts{*method, *raw}};
 }
 
 } // namespace qm

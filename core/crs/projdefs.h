@@ -5,6 +5,7 @@
 #include "core/crs/catalogue.h"
 #include "core/crs/resolveddatum.h"
 #include "core/crs/units.h"
+#include "core/geodesy/obliquemercator.h"
 
 #include <QString>
 #include <QVariant>
@@ -113,8 +114,32 @@ struct LDPRecordFacts {
     RawProjectionParameters parameters;
 };
 
+// The grid of an oblique Mercator LDP computed from the projection's closed
+// form (core/geodesy/obliquemercator.h) with the false origin of its
+// definition, where PROJ's omerc does not give that grid within 0.1 mm
+// around the projection centre (see createLDPGrid).
+class ObliqueMercatorGrid {
+public:
+    ObliqueMercatorGrid(HotineProjection projection, PlanePoint2D falseOrigin)
+        : m_projection(projection), m_falseOrigin(falseOrigin)
+    {
+    }
+    // (easting, northing) of (longitude, latitude), and back; none for a
+    // point without an image.
+    std::optional<PlanePoint2D> toGrid(PlanePoint2D lonlat) const;
+    std::optional<PlanePoint2D> toLonLat(PlanePoint2D grid) const;
+
+private:
+    HotineProjection m_projection;
+    PlanePoint2D m_falseOrigin;
+};
+
 struct ProjectionSet {
     std::optional<ProjObject> projected;
+    // An oblique Mercator LDP whose grid the closed form gives in place of
+    // `projected` (with `bareProjection`): PROJ then serves the datum step
+    // only.
+    std::shared_ptr<const ObliqueMercatorGrid> closedForm;
     GeographicObject geographic;
     std::optional<EllipsoidParameters> ellipsoid;
     // True when `projected` is a projection on an ellipsoid alone, without a
@@ -130,6 +155,7 @@ struct ProjectionSet {
 // ellipsoid on which the LDP object is defined.
 struct LDPProjectionSet {
     ProjObject ldp;
+    std::shared_ptr<const ObliqueMercatorGrid> closedForm; // see ProjectionSet
     GeographicObject geographic;
     EllipsoidParameters ellipsoid;
     LDPRecordFacts record;
@@ -186,18 +212,34 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
 
 // The grid position of an oblique Mercator LDP's projection centre in PROJ's
 // variant A on `ellipsoid` without false origin (x_0 = y_0 = 0), angles in
-// degrees. With an initial line due west (-90 or 270 degrees) PROJ has a
-// seam through the centre: within about 1e-5 degrees of its meridian, the
-// centre included, it gives the image of the centre line's other equator
-// crossing, some 20,000 km away, and every other point lies on the far side
-// of it. The centre is then where the points beside it put it (their
-// midpoints 1e-4 and 2e-4 degrees east and west, extrapolated to a step of
-// zero). Throws LookupError for a scale factor that is not finite, ProjError
-// when PROJ refuses the definition or a point.
+// degrees: u at the centre from the projection's closed form
+// (HotineProjection::centre). PROJ's own image of the centre is taken where
+// it lies within 1 um of it (every azimuth but those near due east and
+// west), so that the definitions built before keep their false origin to
+// the last digit. Near due east and west PROJ's forward changes formula
+// within about 1e-5 degrees of the centre's meridian (with an initial line
+// due west it gives there the image of a point some 20,000 km away).
+// Throws LookupError for a parameter that is not finite, ProjError when the
+// projection cannot be built (see createLDPGrid).
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
                           double k);
 
-// The PROJ object of an LDP.
+// The grid of an LDP: its PROJ object (ldpProjDefinition) and, for an
+// oblique Mercator whose grid PROJ does not give within 0.1 mm of the
+// closed form at the centre, at 0.001 to 0.5 degrees north, south, east and
+// west of it, and on the meridian near the centre where PROJ's forward
+// changes formula (near an initial line due east or west), that closed form
+// (closedForm), which then projects every point both ways. Throws as
+// ldpProjDefinition; an oblique Mercator that PROJ or the closed form cannot
+// build is refused (ProjError) in words that name its centre, azimuth and
+// what works.
+struct LDPGrid {
+    ProjObject definition;
+    std::shared_ptr<const ObliqueMercatorGrid> closedForm;
+};
+LDPGrid createLDPGrid(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
+
+// The PROJ object of an LDP (createLDPGrid's definition).
 ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
 
 // The set of a stored LDP on the datum chosen in the dialog.

@@ -67,12 +67,38 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
     return to ? to->toGreenwich(result) : result;
 }
 
-QString gridPointText(double easting, double northing)
+} // namespace
+
+QString messageGridPoint(double easting, double northing)
 {
     return QStringLiteral("E %1, N %2").arg(messageNumberText(easting, 3), messageNumberText(northing, 3));
 }
 
-} // namespace
+void requireGridRoundTrip(double easting, double northing, PlanePoint2D back, double tolerance)
+{
+    const double distance = std::hypot(back.x - easting, back.y - northing);
+    if (distance <= tolerance)
+        return;
+    if (!(distance <= 1000.0))
+        throw ProjError(QStringLiteral("The grid point %1 has no geographic position: its result converts back "
+                                       "to a grid point %2 grid units away.")
+                            .arg(messageGridPoint(easting, northing), messageNumberText(distance, 3)));
+    throw ProjError(QStringLiteral("The grid point %1 cannot be converted within %2 grid units: the inverse "
+                                   "projection holds only to %3 grid units there (its result converts back to a "
+                                   "grid point that far away).")
+                        .arg(messageGridPoint(easting, northing), messageNumberText(tolerance, 3),
+                             messageNumberText(distance, 6)));
+}
+
+QString obliqueRoundTripMessage(double lat, double lon)
+{
+    return QStringLiteral("Latitude %1, longitude %2 does not come back to itself through the inverse of the "
+                          "oblique Mercator target: PROJ gives it the grid coordinates of another point. PROJ's "
+                          "oblique Mercator changes formula within about 0.00001 degrees of one meridian, where the "
+                          "centre line comes closest to a pole; use a point at least 0.0001 degrees of longitude "
+                          "away from that meridian.")
+        .arg(shortestFloatText(lat), shortestFloatText(lon));
+}
 
 double metresPerUnit(const ProjObject& crs)
 {
@@ -169,13 +195,9 @@ PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northi
         back = m_transformer.inverse(geographic.x, geographic.y);
     } catch (const ProjError& e) {
         throw ProjError(QStringLiteral("The grid point %1 cannot be converted to geographic coordinates: %2")
-                            .arg(gridPointText(easting, northing), e.message()));
+                            .arg(messageGridPoint(easting, northing), e.message()));
     }
-    const double distance = std::hypot(back.x - easting, back.y - northing);
-    if (!(distance <= m_tolerance))
-        throw ProjError(QStringLiteral("The grid point %1 has no geographic position: its result converts back "
-                                       "to a grid point %2 grid units away.")
-                            .arg(gridPointText(easting, northing), messageNumberText(distance, 3)));
+    requireGridRoundTrip(easting, northing, back, m_tolerance);
     return geographic;
 }
 

@@ -123,6 +123,22 @@ private:
     std::optional<NorthingRange> m_northings;
 };
 
+// "E 500000.000, N 200000.000", as the refusals name a grid point.
+QString messageGridPoint(double easting, double northing);
+
+// Throws CheckedGridToGeographic's refusal when `back`, the grid point that
+// the geographic result of (easting, northing) converts back to, lies
+// farther than `tolerance` grid units from it. The words say what the
+// distance tells: farther than a kilometre, the grid point has no
+// geographic position (a UTM northing of ten million kilometres); within
+// it, the inverse holds only to that distance there (PROJ's inverse far
+// from a projection's origin).
+void requireGridRoundTrip(double easting, double northing, PlanePoint2D back, double tolerance);
+
+// Why a point is refused where PROJ's oblique Mercator does not bring its
+// grid point back to it: (lat, lon) in degrees on the target's datum.
+QString obliqueRoundTripMessage(double lat, double lon);
+
 // One grid point to (longitude, latitude); see CheckedGridToGeographic.
 PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,
                                      double northing, std::optional<NorthingRange> northings = std::nullopt);

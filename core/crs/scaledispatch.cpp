@@ -156,18 +156,9 @@ bool PreparedScaleDispatch::limitedToZone() const
     return m_params && m_method && *m_method == 9807;
 }
 
-bool PreparedScaleDispatch::hasSeam() const
+bool PreparedScaleDispatch::needsOwnRoundTrip() const
 {
-    if (!m_params || !m_method || (*m_method != 9812 && *m_method != 9815))
-        return false;
-    const qsizetype azimuth = *m_method == 9812 ? 4 : 2;
-    double west = 0.0;
-    try {
-        west = std::remainder(m_params->number(azimuth), 360.0);
-    } catch (const LookupError&) {
-        return false; // no projection is made from such parameters
-    }
-    return west < 0.0 && west > -180.0;
+    return m_params && m_method && (*m_method == 9812 || *m_method == 9815);
 }
 
 bool PreparedScaleDispatch::hasFormula() const

@@ -84,12 +84,13 @@ public:
     // usable range (Transverse Mercator): there a point without a value lies
     // where the projected coordinates themselves cannot be trusted.
     bool limitedToZone() const;
-    // Whether the projection may give a point the coordinates of another
-    // point (an oblique Mercator whose initial line points west: with an
-    // azimuth of -90 or 270 degrees PROJ has a seam along the meridian of
-    // the projection centre, a point there landing some 20,000 km away).
-    // Such a target must bring a point back to itself through its inverse.
-    bool hasSeam() const;
+    // Whether PROJ's forward projection may give a point the grid
+    // coordinates of another point, so that a point written to this target
+    // must come back to itself through the target's inverse: every oblique
+    // Mercator (9812, 9815), whose forward in PROJ changes formula within
+    // about 1e-5 degrees of one meridian (where the centre line comes
+    // closest to a pole).
+    bool needsOwnRoundTrip() const;
     // Grid scale factor and convergence (radians) at (lat, lon); see above.
     std::optional<double> scaleFactor(double lat, double lon) const;
     std::optional<double> convergence(double lat, double lon) const;

@@ -1,6 +1,8 @@
 #include "core/crs/systempath.h"
 
+#include "core/base/numbers.h"
 #include "core/crs/epsgcodes.h"
+#include "core/geodesy/scalefactors.h"
 
 #include <proj.h>
 
@@ -47,6 +49,53 @@ const ProjObject& projectedOf(const ProjectionSet& set)
     return *set.projected;
 }
 
+bool isObliqueMercator(qint64 method)
+{
+    return method == 9812 || method == 9815;
+}
+
+bool isObliqueMercator(const ProjObject& grid)
+{
+    return grid.definition().contains(QStringLiteral("+proj=omerc"));
+}
+
+QString lonLatText(PlanePoint2D p)
+{
+    return QStringLiteral("longitude %1, latitude %2").arg(shortestText(p.x), shortestText(p.y));
+}
+
+// The closed form of an oblique Mercator, with the checks and words of
+// PROJ's steps.
+PlanePoint2D closedToGrid(const ObliqueMercatorGrid& grid, PlanePoint2D lonlat)
+{
+    const auto p = grid.toGrid(lonlat);
+    if (!p)
+        throw ProjError(QStringLiteral("Cannot transform %1: the point has no image on the oblique Mercator grid.")
+                            .arg(lonLatText(lonlat)));
+    return *p;
+}
+
+PlanePoint2D closedToLonLat(const ObliqueMercatorGrid& grid, PlanePoint2D p)
+{
+    const auto lonlat = grid.toLonLat(p);
+    if (!lonlat)
+        throw ProjError(QStringLiteral("The grid point %1 cannot be converted to geographic coordinates: it has no "
+                                       "position on the oblique Mercator.")
+                            .arg(messageGridPoint(p.x, p.y)));
+    const auto back = grid.toGrid(*lonlat);
+    requireGridRoundTrip(p.x, p.y, back ? *back : PlanePoint2D{HUGE_VAL, HUGE_VAL}, GRID_ROUND_TRIP_TOLERANCE_M);
+    return *lonlat;
+}
+
+// A point PROJ's oblique Mercator placed must come back to itself through
+// PROJ's inverse.
+void requireObliqueRoundTrip(PlanePoint2D lonlat, PlanePoint2D back, double radius)
+{
+    const double apart = chordLength(radius, lonlat.y, lonlat.x, back.y, back.x);
+    if (!(apart <= GRID_ROUND_TRIP_TOLERANCE_M))
+        throw ProjError(obliqueRoundTripMessage(lonlat.y, lonlat.x));
+}
+
 bool sameObject(const TransformEnd& a, const TransformEnd& b)
 {
     return a.crs().get() == b.crs().get() || a.crs().definition() == b.crs().definition();
@@ -61,18 +110,28 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
     TransformEnd start = source.geographic;
     if (from == SetCoordinates::Grid) {
         const ProjObject& grid = projectedOf(source);
-        const BareProjection bare = bareProjection(grid);
-        m_inverse.emplace(bare.grid, bare.lonlat);
         m_inverseIsStep = source.bareProjection;
+        if (m_inverseIsStep && source.closedForm) {
+            m_closedSource = source.closedForm;
+        } else {
+            const BareProjection bare = bareProjection(grid);
+            m_inverse.emplace(bare.grid, bare.lonlat);
+        }
         if (!m_inverseIsStep)
             start = grid;
     }
     TransformEnd end = target.geographic;
     if (to == SetCoordinates::Grid) {
         const ProjObject& grid = projectedOf(target);
-        if (target.bareProjection) {
+        if (target.bareProjection && target.closedForm) {
+            m_closedTarget = target.closedForm;
+        } else if (target.bareProjection) {
             const BareProjection bare = bareProjection(grid);
             m_forward.emplace(bare.lonlat, bare.grid);
+            if (target.ldpRecord ? isObliqueMercator(target.ldpRecord->method) : isObliqueMercator(grid)) {
+                m_forwardBack.emplace(bare.grid, bare.lonlat);
+                m_targetRadius = target.ellipsoid ? target.ellipsoid->a : 6378137.0;
+            }
         } else {
             end = grid;
         }
@@ -92,15 +151,23 @@ PlanePoint2D SystemTransformer::forward(PlanePoint2D p, QString* note) const
 {
     if (note)
         note->clear();
-    if (m_inverse) {
+    if (m_closedSource) {
+        p = closedToLonLat(*m_closedSource, p);
+    } else if (m_inverse) {
         const PlanePoint2D lonlat = m_inverse->toGeographic(p.x, p.y);
         if (m_inverseIsStep)
             p = lonlat;
     }
     if (m_datum)
         p = m_datum->forward(p.x, p.y, note);
-    if (m_forward)
+    if (m_closedTarget)
+        return closedToGrid(*m_closedTarget, p);
+    if (m_forward) {
+        const PlanePoint2D lonlat = p;
         p = m_forward->forward(p.x, p.y);
+        if (m_forwardBack)
+            requireObliqueRoundTrip(lonlat, m_forwardBack->forward(p.x, p.y), m_targetRadius);
+    }
     return p;
 }
 

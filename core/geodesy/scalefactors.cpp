@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/storedvalues.h"
+#include "core/geodesy/obliquemercator.h"
 
 #include <GeographicLib/Constants.hpp>
 #include <GeographicLib/TransverseMercator.hpp>
@@ -360,7 +361,6 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
 
     const double phic = rad(latc);
     const double lamc = rad(lonc);
-    const double alphac = rad(azic);
     const double gammac = rad(aziskew);
     const double phi = rad(lat);
 
@@ -375,7 +375,9 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     const double sigma = phic < 0 ? -1.0 : 1.0;
     q.C = sigma * arcosh(div(q.B * root(1 - e2), std::cos(phic) * q.Wc)) - q.B * q.Qc;
     q.D = div(kc * q.A, q.B);
-    q.alpha0 = arcsin(div(a * std::sin(alphac) * std::cos(phic), q.A * q.Wc));
+    double sAz = 0.0, cAz = 0.0;
+    detail::sinCosDegrees(azic, sAz, cAz);
+    q.alpha0 = arcsin(div(a * sAz * std::cos(phic), q.A * q.Wc));
     q.I = div(kc * q.A, a);
 
     // Point steps: an argument outside a function's domain means the point
@@ -383,18 +385,16 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     try {
         const double sa0 = std::sin(q.alpha0);
         const double ca0 = std::cos(q.alpha0);
-        // With an initial line due east or west at the centre (the azimuth
-        // enters only through its sine) the argument is +-1 in exact
-        // arithmetic. Rounding leaves it a few units of the last place to
-        // either side, and next to 1 the arc sine magnifies that: 1 - 5.6e-16
-        // moves the crossing by 3.3e-8 rad, a constant 0.005" in every
-        // convergence. It is taken as exactly +-1 there; elsewhere rounding
-        // must still not push it past 1.
-        double crossing = div(sa0 * hypsin(q.B * q.Qc + q.C), ca0);
-        if (std::abs(std::sin(alphac)) == 1.0
-            || (std::abs(crossing) > 1.0 && std::abs(crossing) <= 1.0 + 1e-12))
-            crossing = std::copysign(1.0, crossing);
-        q.lambda0 = lamc - div(1.0, q.B) * arcsin(crossing);
+        // The arc sine of the crossing sin(alpha0) sinh(B Qc + C) / cos(alpha0)
+        // is written as the angle whose sine and cosine are proportional to
+        // G sin(azimuth) and D |cos(azimuth)| (G = sinh(B Qc + C), D =
+        // sqrt(1 + G^2)): next to an initial line due east or west its
+        // argument is 1, and there the arc sine magnifies a rounding of the
+        // last place (1 - 5.6e-16) to 3.3e-8 rad, a constant 0.005" in every
+        // convergence and decimetres on the grid. The azimuth's sine and
+        // cosine come from degrees, exact at a multiple of 90.
+        const double G = hypsin(q.B * q.Qc + q.C);
+        q.lambda0 = lamc - div(1.0, q.B) * std::atan2(G * sAz, std::hypot(1.0, G) * std::abs(cAz));
         // The longitude difference is brought into one turn, as for the
         // Transverse Mercator and Lambert projections.
         q.H = -rad(longitudeDifference(lon, deg(q.lambda0))) * q.B;

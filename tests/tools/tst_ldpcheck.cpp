@@ -840,14 +840,17 @@ void TestLDPCheck::variantBThroughStoreBrowserAndTool_data()
                                 << QStringList{"14.016", "100.516"} << 101728.441518 << 51770.305940
                                 << 1.000009999952799 << QStringList{"50000.00000", "100000.00000"};
     // Due east with a skew of 30 degrees PROJ's own variant B put the centre
-    // 0.134 m from where it was typed, and the LDP was refused. The centre is
-    // where the points beside it put it; PROJ's value at the exact centre is
-    // 3.7 mm off that (distortion.txt).
+    // 0.134 m from where it was typed, and the LDP was refused. The grid is
+    // the exact projection's: the centre checks at its typed easting and
+    // northing, and the check point is the Guidance Note's variant B in 50
+    // digits (constants(), uv() and grid() of
+    // tests/data/obliquemercator/make_reference.py); cs2cs of the definition
+    // is 0.14 mm off it.
     QTest::newRow("azimuth 90, skew 30") << QStringList{"13.5", "100.5", "1.00002", "50000", "10000", "90", "30"}
                                          << QStringList{"13.50000000", "100.50000000", "90.00000000", "30.00000000",
                                                         "1.00002", "50000.0", "10000.0"}
-                                         << QStringList{"13.62", "100.73"} << 50936.426378 << 38198.293926
-                                         << 1.000022183212990 << QStringList{"9999.99681", "49999.99816"};
+                                         << QStringList{"13.62", "100.73"} << 50936.426240 << 38198.293931
+                                         << 1.000022183212990 << QStringList{"10000.00000", "50000.00000"};
 }
 
 void TestLDPCheck::variantBThroughStoreBrowserAndTool()
@@ -939,11 +942,15 @@ void TestLDPCheck::storedVariantAKeepsItsCoordinates_data()
     QTest::newRow("azimuth and skew 45") << QStringList{lat, lon, "45°00.00000'", "45°00.00000'"} << qint64(10002)
                                          << 2524396.020268296 << 2024100.104745090;
     // Due west PROJ's seam runs through the centre; before, Compute refused
-    // the record ("PROJ puts it 19978353.258 m away").
+    // the record ("PROJ puts it 19978353.258 m away"). PROJ's omerc puts the
+    // point 0.155 m and 0.156 m from the exact projection there, which these
+    // rows hold: the Guidance Note's variant A formulas in 50 digits (the
+    // functions constants() and grid() of
+    // tests/data/obliquemercator/make_reference.py, FE 500000 added).
     QTest::newRow("azimuth and skew -90") << QStringList{lat, lon, "-90°00.00000'", "-90°00.00000'"}
-                                          << qint64(10002) << -9479912.456049323 << 11995.600322284;
+                                          << qint64(10002) << -9479912.611427554 << 11995.600220370;
     QTest::newRow("azimuth 270, skew 45") << QStringList{lat, lon, "270°00.00000'", "45°00.00000'"} << qint64(10002)
-                                          << 7565345.943652859 << 7048381.602988278;
+                                          << 7565346.053449796 << 7048381.712929343;
     // Seconds with 5 decimals (+lat_0=18.791700958333337) are kept: rounded
     // to 4 the point moved by 1.4 mm.
     QTest::newRow("seconds with 5 decimals")

@@ -283,7 +283,9 @@ void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack_data()
     QTest::newRow("grid 1e308") << true << "1e308" << "229660.377"
                                 << "lies outside the range of the grid (900000.000 to 19600000.000).";
     QTest::newRow("grid 10,000 digits") << true << "6322792.555" << QString(10000, QLatin1Char('9')) << easting;
-    QTest::newRow("grid no position") << true << "6322792.555" << "-1e7" << "has no geographic position";
+    // Its position converts back to a point 1.0 mm away: beyond the 1 mm
+    // allowed, but no proof that the point has no position.
+    QTest::newRow("grid no position") << true << "6322792.555" << "-1e7" << "cannot be converted within 0.001 grid units";
 }
 
 void TestUtm2GeoExchange::storeRefusesTextsNoToolReadsBack()

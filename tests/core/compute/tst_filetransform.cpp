@@ -104,6 +104,7 @@ private slots:
     void farFromTheCentralMeridianIsNotTransformed();
     void westwardObliqueMercatorSeam_data();
     void westwardObliqueMercatorSeam();
+    void inverseThatHoldsOnlyToCentimetres();
     void factorsOfTheWrittenPoint_data();
     void factorsOfTheWrittenPoint();
     void storedLambertLDPsAtTheEdges_data();
@@ -687,9 +688,9 @@ void TestFileTransform::westwardObliqueMercatorSeam_data()
     // Two oblique Mercator LDPs on WGS 84 whose initial line points due west:
     // a stored variant A (41, azimuth -90) and a variant B (42, azimuth 270).
     // PROJ has a seam along the meridian of their centre, where a point gets
-    // the coordinates of a point some 20,000 km away: such a point is refused
-    // by the point and the file transformation; beside the seam the
-    // coordinates are those of the record's own definition.
+    // the coordinates of a point some 20,000 km away: there the tools compute
+    // the projection from its closed form; beside the seam the coordinates
+    // are those of the record's own definition.
     //   E="+a=6378137.000000 +b=6356752.314245"
     //   A="+proj=omerc +lat_0=40 +lonc=-105 +alpha=-90 +gamma=30 +k=1.0001 +x_0=1000 +y_0=2000 +no_uoff $E"
     //   B: the false origin that puts the centre at E 50000, N 100000, where
@@ -709,13 +710,17 @@ void TestFileTransform::westwardObliqueMercatorSeam_data()
     QTest::addColumn<bool>("refused");
     QTest::addColumn<double>("e");
     QTest::addColumn<double>("n");
-    QTest::newRow("A, on the meridian near the centre") << "41" << -105.0 << 40.01 << true << 0.0 << 0.0;
-    QTest::newRow("A, on the meridian") << "41" << -105.0 << 40.5 << true << 0.0 << 0.0;
+    // On the meridian (PROJ's seam) the points are computed from the
+    // projection's closed form: the exact projection, the rows "record A
+    // -90" and "record B 270" of tests/data/obliquemercator/reference.txt.
+    QTest::newRow("A, on the meridian near the centre") << "41" << -105.0 << 40.01 << false << 5008891.486351
+                                                        << 8673701.576497;
+    QTest::newRow("A, on the meridian") << "41" << -105.0 << 40.5 << false << 5056016.706119 << 8646493.818178;
     QTest::newRow("A, 1e-5 degrees west") << "41" << -105.00001 << 40.5 << false << 5056017.130017 << 8646494.552390;
     QTest::newRow("A, 0.5 degrees east") << "41" << -104.5 << 40.2 << false << 5005979.077755 << 8626220.071760;
     QTest::newRow("A, 0.5 degrees west") << "41" << -105.5 << 39.6 << false << 4991042.837181 << 8733601.031997;
-    QTest::newRow("B, the centre") << "42" << 20.0 << -35.0 << true << 0.0 << 0.0;
-    QTest::newRow("B, on the meridian") << "42" << 20.0 << -35.2 << true << 0.0 << 0.0;
+    QTest::newRow("B, the centre") << "42" << 20.0 << -35.0 << false << 50000.0 << 100000.0;
+    QTest::newRow("B, on the meridian") << "42" << 20.0 << -35.2 << false << 30786.094138 << 111093.153721;
     QTest::newRow("B, 1e-5 degrees east") << "42" << 20.00001 << -35.2 << false << 30785.638854 << 111092.365145;
     QTest::newRow("B, 1e-5 degrees west") << "42" << 19.99999 << -35.2 << false << 30786.549423 << 111093.942298;
     QTest::newRow("B, 0.5 degrees east") << "42" << 20.5 << -35.1 << false << 17502.439986 << 66126.830378;
@@ -745,7 +750,7 @@ void TestFileTransform::westwardObliqueMercatorSeam()
              QString());
     const SystemChoice source = choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"));
     const SystemChoice target = choiceOf(QStringLiteral("ldp"), QStringLiteral("6326"), ldp);
-    const QString seam = QStringLiteral("lies on a seam of the oblique Mercator target");
+    const QString seam = QStringLiteral("does not come back to itself");
 
     // The point transformation.
     const PanelSystem from{source, buildProjectionSet(m_catalogue, m_ldp, source)};
@@ -774,6 +779,36 @@ void TestFileTransform::westwardObliqueMercatorSeam()
         QVERIFY2(std::hypot(result->rows[0].x - e, result->rows[0].y - n) < 0.001,
                  qPrintable(QStringLiteral("%1 %2").arg(result->rows[0].x, 0, 'f', 6).arg(result->rows[0].y, 0, 'f', 6)));
     }
+}
+
+void TestFileTransform::inverseThatHoldsOnlyToCentimetres()
+{
+    // 89.999N 179.999E (WGS 84) into GDA94 / Geoscience Australia Lambert
+    // (3112): its grid point lies 2.9e9 m from the origin, where PROJ's
+    // inverse brings it back only to 18 mm (cs2cs takes it there and back).
+    // Where the tools take the factors from that inverse it is refused, and
+    // the words say that, not that the point has no position.
+    const SystemChoice source = choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-"));
+    const SystemChoice target = choiceOf(QStringLiteral("pcs"), QStringLiteral("6283"), QStringLiteral("3112"));
+    const PanelSystem from{source, buildProjectionSet(m_catalogue, m_ldp, source)};
+    const PanelSystem to{target, buildProjectionSet(m_catalogue, m_ldp, target)};
+    const auto saysWhy = [](const QString& text) {
+        return text.contains(QStringLiteral("cannot be converted within 0.001 grid units: the inverse projection "
+                                            "holds only to 0.01"))
+            && !text.contains(QStringLiteral("has no geographic position"));
+    };
+    QString pointWords;
+    try {
+        transformPanelPoint(m_catalogue, m_ldp, from, to, 179.999, 89.999);
+    } catch (const Error& e) {
+        pointWords = e.message();
+    }
+    QVERIFY2(saysWhy(pointWords), qPrintable(pointWords));
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const auto result = transformRows(transformer, std::vector<RowPoint>{{QStringLiteral("p"), 89.999, 179.999}});
+    QVERIFY(result);
+    QCOMPARE(result->failedRows, QList<int>{1});
+    QVERIFY2(saysWhy(result->firstFailure), qPrintable(result->firstFailure));
 }
 
 void TestFileTransform::farFromTheCentralMeridianIsNotTransformed()

@@ -202,17 +202,15 @@ void TestLDPDistortion::failuresThrow_data()
     QTest::newRow("five values for OM") << QVariant(6326) << 1 << tm << 13.75 << 0.0 << "7";
     QTest::newRow("NaN latitude") << QVariant(6326) << 0 << tm << nan << 0.0 << "check point";
     QTest::newRow("infinite height") << QVariant(6326) << 0 << tm << 13.75 << inf << "height";
-    // With an initial line due west PROJ's seam runs along the centre's
-    // meridian (the check point's, 101.8): there it gives the image of a
-    // point some 20,000 km away (cs2cs, omerc +lat_0=13.5 +lonc=101.8
-    // +alpha=-90 +gamma=-90 +no_uoff: 101.8 13.75 and 101.8001 13.75 lie
-    // 19,978 km apart).
-    QTest::newRow("OM with azimuth -90, on the centre's meridian")
-        << QVariant(6326) << 1 << QList<double>{13.5, 101.8, -90, -90, 1.00002, 50000, 0} << 13.75 << 0.0
-        << "seam along the meridian of the projection center";
-    QTest::newRow("OM with azimuth 270, at the centre")
-        << QVariant(6326) << 1 << QList<double>{13.75, 101.8, 270, 45, 1.00002, 50000, 0} << 13.75 << 0.0
-        << "seam along the meridian of the projection center";
+    // An initial line due east or west 1.5 degrees from the equator: PROJ
+    // cannot set up its omerc (proj_create: "Point outside of projection
+    // domain"). The refusal names the LDP's values and what works. (Due
+    // west farther from the equator the points are computed: the table of
+    // tst_obliqueldp.)
+    QTest::newRow("OM due east near the equator")
+        << QVariant(6326) << 1 << QList<double>{1.5, 100.5, 90, 30, 1.00002, 50000, 10000} << 1.6 << 0.0
+        << "latitude 1.5, longitude 100.5 and an azimuth of initial line of 90 degrees cannot be built: PROJ's "
+           "oblique Mercator cannot be set up for an initial line due east or west this close to the equator";
     // A cone whose latitude of origin lies within 0.001 degrees of the
     // equator: PROJ's northings there are off by 1 mm (at 1e-4 degrees) to
     // metres (1e-8), and at 0 PROJ refuses the definition outright.

@@ -325,12 +325,15 @@ void TestProjDefs::ldpObliqueCentreEastWestSymmetry()
     QFETCH(double, azimuth);
     QFETCH(double, step);
     const EllipsoidParameters e = wgs84Ellipsoid();
-    const ProjObject ldp =
-        createProj4sLDP(9815, e, ProjectionParameters({13.5, 100.5, azimuth, 30.0, 1.00002, 50000.0, 10000.0}));
+    // The grid as the tools project it: the closed form where it takes
+    // PROJ's place.
+    const LDPGrid ldp =
+        createLDPGrid(9815, e, ProjectionParameters({13.5, 100.5, azimuth, 30.0, 1.00002, 50000.0, 10000.0}));
     const ProjObject lonlat =
         ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
     const auto fromCentre = [&](double lon) {
-        const XY p = transform(lonlat, ldp, lon, 13.5);
+        const XY p = ldp.closedForm ? XY{ldp.closedForm->toGrid({lon, 13.5})->x, ldp.closedForm->toGrid({lon, 13.5})->y}
+                                    : transform(lonlat, ldp.definition, lon, 13.5);
         return std::hypot(p.x - 50000.0, p.y - 10000.0);
     };
     const double west = fromCentre(100.5 - step), east = fromCentre(100.5 + step);

@@ -232,22 +232,19 @@ void TestProjTransform::hotineVariantBFromA_data()
     QTest::newRow("southern, skew other than azimuth") << QList<double>{1000, 2000, -20, 30, 40, 35, 0.9996}
                                                        << -1612663.946118455 << -2302550.948200687 << 30.3 << -20.2
                                                        << -1579509.805026163 << -2321895.509209670;
-    // PROJ's variant A has its seam through this centre: the centre itself
-    // comes out at E 9990176.495121293, every point beside it on the far
-    // side, and Ec is where those put the centre: the midpoints m1, m2 of
-    // the points 1e-4 and 2e-4 degrees of longitude east and west,
-    // (4 m1 - m2) / 3, from
-    //   printf "100.4999 14\n100.5001 14\n100.4998 14\n100.5002 14\n" | cs2cs -f %.9f +proj=longlat $E +to $A
+    // Due west and due east PROJ's omerc is not the exact projection here
+    // (its seam runs through the first centre, and rounding in its
+    // longitude of natural origin shifts both grids by decimetres): the
+    // centre and the point are the exact projection's, the Guidance Note's
+    // variant A formulas in 50 digits (the functions constants() and grid()
+    // of tests/data/obliquemercator/make_reference.py, with FE, FN added),
+    // and the variant B LDP computes them from its closed form.
     QTest::newRow("azimuth -90, PROJ's seam") << QList<double>{1000, 2000, 14, 100.5, -90, -90, 1.00001}
-                                              << -9988176.503034778 << 2000.0 << 100.8 << 14.2
-                                              << -9955794.020106010 << 24148.817050746;
-    // At an azimuth of 90 degrees PROJ's value at the exact centre (E
-    // 4995503.481540560, N 8652733.788607897) is 3.7 mm off where its
-    // neighbours put the centre; Ec, Nc come from the midpoints as above:
-    //   printf "100.4999 13.5\n100.5001 13.5\n100.4998 13.5\n100.5002 13.5\n" | cs2cs -f %.9f +proj=longlat $E +to $A
+                                              << -9988176.763146058 << 2000.0 << 100.8 << 14.2
+                                              << -9955794.279992129 << 24148.816721548;
     QTest::newRow("azimuth 90, PROJ's value at the centre")
-        << QList<double>{1000, 2000, 13.5, 100.5, 90, 30, 1.00002} << 4995503.483380671 << 8652733.791795064 << 100.73
-        << 13.62 << 4996439.909758735 << 8680932.085721204;
+        << QList<double>{1000, 2000, 13.5, 100.5, 90, 30, 1.00002} << 4995503.548545615 << 8652733.904664055 << 100.73
+        << 13.62 << 4996439.974785375 << 8680932.198594790;
 }
 
 void TestProjTransform::hotineVariantBFromA()
@@ -275,7 +272,9 @@ void TestProjTransform::hotineVariantBFromA()
     // 5 decimals a definition writes).
     const ProjObject geographic =
         ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
-    const PlanePoint2D p = transformChecked(geographic, createProj4sLDP(9815, wgs84, b), lon, lat);
+    const LDPGrid grid = createLDPGrid(9815, wgs84, b);
+    const PlanePoint2D p = grid.closedForm ? *grid.closedForm->toGrid({lon, lat})
+                                           : transformChecked(geographic, grid.definition, lon, lat);
     QVERIFY2(std::abs(p.x - e) < 1e-5 && std::abs(p.y - n) < 1e-5,
              qPrintable(QStringLiteral("%1 %2").arg(p.x, 0, 'f', 9).arg(p.y, 0, 'f', 9)));
 }

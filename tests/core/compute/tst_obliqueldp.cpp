@@ -1,0 +1,367 @@
+// Oblique Mercator LDPs against the exact projection: the table
+// tests/data/obliquemercator/reference.txt, evaluated in 50 digits from the
+// Guidance Note's formulas (make_reference.py beside it), holds LDPs near
+// due east and west (1e-6 to 1e-3 degrees off, and exactly), a few away
+// from them and random ones, with the centre, points beside its meridian
+// and points 1 to 50 km away. Each point goes through Compute (the LDP
+// creation window), and the LDP, stored, through the point and the file
+// transformation: every point within 1 mm of the table, and the centre at
+// the easting and northing typed for it.
+
+#include "catalogue_fixtures.h"
+#include "core/base/errors.h"
+#include "core/compute/filetransform.h"
+#include "core/compute/ldpdistortion.h"
+#include "core/compute/pointtransform.h"
+#include "core/crs/projdefs.h"
+#include "core/crs/projtransform.h"
+#include "core/crs/resolveddatum.h"
+#include "core/crs/systempath.h"
+#include "core/base/numbers.h"
+#include "core/geodesy/obliquemercator.h"
+#include "core/geodesy/scalefactors.h"
+#include "ldpdb_fixture.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <random>
+
+using namespace qm;
+
+namespace {
+
+struct ReferencePoint {
+    double lat = 0.0;
+    double lon = 0.0;
+    double e = 0.0;
+    double n = 0.0;
+};
+
+struct ReferenceLDP {
+    QString name;
+    int method = 9815;
+    QList<double> params; // latc lonc azimuth skew k Ec Nc (9812: FE FN)
+    QList<ReferencePoint> points;
+};
+
+QList<ReferenceLDP> referenceLDPs()
+{
+    QList<ReferenceLDP> ldps;
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("obliquemercator/reference.txt"))) {
+        const QStringList parts = row.join(QLatin1Char(' ')).split(QStringLiteral(" | "));
+        const QStringList def = parts[1].split(QLatin1Char(' '));
+        const QStringList at = parts[2].split(QLatin1Char(' '));
+        const QStringList grid = parts[3].split(QLatin1Char(' '));
+        if (ldps.isEmpty() || ldps.last().name != parts[0]) {
+            ReferenceLDP ldp;
+            ldp.name = parts[0];
+            ldp.method = def[0].toInt();
+            for (qsizetype i = 1; i < def.size(); ++i)
+                ldp.params.append(def[i].toDouble());
+            ldps.append(ldp);
+        }
+        ldps.last().points.append({at[0].toDouble(), at[1].toDouble(), grid[0].toDouble(), grid[1].toDouble()});
+    }
+    return ldps;
+}
+
+// The stored parameters: 9815 in its own order, 9812 as Ec, Nc first.
+QList<double> storedOrder(const ReferenceLDP& ldp)
+{
+    const QList<double>& p = ldp.params;
+    if (ldp.method == 9815)
+        return p;
+    return {p[5], p[6], p[0], p[1], p[2], p[3], p[4]};
+}
+
+QString storeSql(int id, const ReferenceLDP& ldp)
+{
+    const QList<int> codes = ldp.method == 9815 ? QList<int>{8811, 8812, 8813, 8814, 8815, 8816, 8817}
+                                                : QList<int>{8806, 8807, 8811, 8812, 8813, 8814, 8815};
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Description"),
+                        QStringLiteral("PROJECTION"), QStringLiteral("DATUM_CODE"),
+                        QStringLiteral("COORD_OP_METHOD_CODE")};
+    QStringList values{QString::number(id), QStringLiteral("'LDP %1'").arg(id), QStringLiteral("''"),
+                       QStringLiteral("1"), QStringLiteral("6326"), QString::number(ldp.method)};
+    const QList<double> stored = storedOrder(ldp);
+    for (int i = 0; i < 7; ++i) {
+        const int code = codes[i];
+        const int uom = code == 8806 || code == 8807 || code == 8816 || code == 8817 ? 9001
+            : code == 8815                                                            ? 9201
+                                                                                      : 10000;
+        columns << QStringLiteral("PARAMETER_CODE_%1").arg(i + 1) << QStringLiteral("PARAMETER_VALUE_%1").arg(i + 1)
+                << QStringLiteral("PARAMETER_UOM_%1").arg(i + 1);
+        values << QString::number(code) << QString::number(stored[i], 'g', 17) << QString::number(uom);
+    }
+    return QStringLiteral("INSERT OR REPLACE INTO lowdistortionprojection (%1) VALUES (%2);")
+        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+QString offText(const ReferencePoint& p, double e, double n)
+{
+    return QStringLiteral("lat %1 lon %2: E %3 N %4, %5 mm from the exact projection")
+        .arg(p.lat, 0, 'g', 12)
+        .arg(p.lon, 0, 'g', 12)
+        .arg(e, 0, 'f', 6)
+        .arg(n, 0, 'f', 6)
+        .arg(std::hypot(e - p.e, n - p.n) * 1000.0, 0, 'f', 3);
+}
+
+constexpr double MM = 0.001;
+
+} // namespace
+
+class TestObliqueLDP : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pointsOfTheExactProjection_data();
+    void pointsOfTheExactProjection();
+    void projKeptWhereItIsExact();
+    void everyAzimuthNearEastAndWest();
+    void pointsWherePROJChangesFormula();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_catalogue;
+    QString m_ldp;
+};
+
+void TestObliqueLDP::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_catalogue = qmtest::builtCatalogue();
+    m_ldp = qmtest::makeLdpDatabase(m_dir.path());
+    QVERIFY(!m_ldp.isEmpty());
+}
+
+void TestObliqueLDP::pointsOfTheExactProjection_data()
+{
+    QTest::addColumn<int>("id");
+    const QList<ReferenceLDP> ldps = referenceLDPs();
+    QVERIFY(ldps.size() > 40);
+    for (qsizetype i = 0; i < ldps.size(); ++i)
+        QTest::newRow(qPrintable(ldps[i].name)) << static_cast<int>(i);
+}
+
+void TestObliqueLDP::pointsOfTheExactProjection()
+{
+    QFETCH(int, id);
+    const ReferenceLDP ldp = referenceLDPs().at(id);
+
+    // Compute in the creation window (variant B only): the centre first.
+    if (ldp.method == 9815) {
+        QCOMPARE(ldp.points.first().lat, ldp.params[0]);
+        QCOMPARE(ldp.points.first().lon, ldp.params[1]);
+        for (const ReferencePoint& p : ldp.points) {
+            LDPDistortionInput in;
+            in.datumCode = 6326;
+            in.type = LDPProjectionType::ObliqueMercator;
+            for (double v : ldp.params)
+                in.params.append(v);
+            in.lat = p.lat;
+            in.lon = p.lon;
+            const LDPDistortion d = computeLDPDistortion(m_catalogue, in);
+            QVERIFY2(std::hypot(d.easting - p.e, d.northing - p.n) <= MM, qPrintable(offText(p, d.easting, d.northing)));
+        }
+    }
+
+    // Stored, through the point and the file transformation.
+    const int record = 500 + id;
+    QCOMPARE(qmtest::execSql(m_ldp, storeSql(record, ldp)), QString());
+    const SystemChoice source{CrsGroup::Geographic, QVariant(6326), QVariant()};
+    const SystemChoice target{CrsGroup::LDP, QVariant(6326), QVariant(record)};
+    const PanelSystem from{source, buildProjectionSet(m_catalogue, m_ldp, source)};
+    const PanelSystem to{target, buildProjectionSet(m_catalogue, m_ldp, target)};
+    std::vector<RowPoint> rows;
+    for (const ReferencePoint& p : ldp.points) {
+        const PointTransformResult got = transformPanelPoint(m_catalogue, m_ldp, from, to, p.lon, p.lat);
+        QVERIFY(got.targetGrid);
+        QVERIFY2(std::hypot(got.targetGrid->x - p.e, got.targetGrid->y - p.n) <= MM,
+                 qPrintable(offText(p, got.targetGrid->x, got.targetGrid->y)));
+        rows.push_back({QStringLiteral("p"), p.lat, p.lon});
+    }
+    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
+    const auto result = transformRows(transformer, rows);
+    QVERIFY(result);
+    QVERIFY2(result->failedRows.isEmpty(), qPrintable(result->firstFailure));
+    for (qsizetype i = 0; i < ldp.points.size(); ++i) {
+        const ReferencePoint& p = ldp.points[i];
+        QVERIFY2(std::hypot(result->rows[i].x - p.e, result->rows[i].y - p.n) <= MM,
+                 qPrintable(offText(p, result->rows[i].x, result->rows[i].y)));
+    }
+
+    // And back: the grid point of each to its latitude and longitude.
+    for (const ReferencePoint& p : ldp.points) {
+        const PointTransformResult back = transformPanelPoint(m_catalogue, m_ldp, to, from, p.e, p.n);
+        const PlanePoint2D ll = back.targetLonLat;
+        QVERIFY2(std::abs(ll.y - p.lat) < 1e-8
+                     && std::abs(std::remainder(ll.x - p.lon, 360.0)) < 1e-8 / std::cos(p.lat * M_PI / 180),
+                 qPrintable(QStringLiteral("%1 %2").arg(ll.y, 0, 'f', 10).arg(ll.x, 0, 'f', 10)));
+    }
+}
+
+namespace {
+
+// PROJ's own image of the centre of a variant B LDP, without false origin.
+PlanePoint2D projCentre(const EllipsoidParameters& e, const QList<double>& p)
+{
+    const QString ellipsoid = QStringLiteral("+a=6378137.000000 +b=6356752.314245 +units=m +no_defs");
+    const ProjObject lonlat = ProjObject::fromDefinition(QStringLiteral("+proj=longlat ") + ellipsoid);
+    const ProjObject grid = ProjObject::fromDefinition(
+        QStringLiteral("+proj=omerc +lat_0=%1 +lonc=%2 +alpha=%3 +gamma=%4 +k=%5 +x_0=0 +y_0=0 +no_uoff ")
+            .arg(p[0], 0, 'f', 15)
+            .arg(p[1], 0, 'f', 15)
+            .arg(p[2], 0, 'f', 15)
+            .arg(p[3], 0, 'f', 15)
+            .arg(p[4], 0, 'g', 17)
+        + ellipsoid);
+    (void)e;
+    return transformChecked(lonlat, grid, p[1], p[0]);
+}
+
+EllipsoidParameters wgs84()
+{
+    const double a = 6378137.0, f = 1 / 298.257223563;
+    return EllipsoidParameters{a, a * (1 - f), f, std::sqrt(f * (2 - f)), 0.0};
+}
+
+} // namespace
+
+void TestObliqueLDP::projKeptWhereItIsExact()
+{
+    // Away from due east and west the false origin of a variant B LDP is
+    // PROJ's image of its centre as before, and its points are PROJ's (to
+    // 1 um, where the closed form takes PROJ's place for the meridian at
+    // which PROJ's forward changes formula): a stored LDP gives the
+    // coordinates it gave. 300 LDPs of every azimuth and skew at
+    // least 0.5 degrees from east and west, latitudes to 80 degrees.
+    std::mt19937_64 random(66);
+    std::uniform_real_distribution<double> lat(-80, 80), lon(-180, 180), angle(-360, 360), k(0.9996, 1.0004);
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        QList<double> p{lat(random), lon(random), angle(random), angle(random), k(random), 500000, 200000};
+        if (std::abs(std::cos(p[2] * M_PI / 180)) < std::sin(0.5 * M_PI / 180)
+            || std::abs(std::sin(p[2] * M_PI / 180)) < 1e-3)
+            continue;
+        ProjectionParameters params;
+        for (double v : p)
+            params.append(v);
+        const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
+        const PlanePoint2D c = projCentre(wgs84(), p);
+        if (grid.closedForm) {
+            // Where PROJ's forward changes formula within reach of the centre
+            // the closed form projects; elsewhere it gives PROJ's points.
+            const HotineProjection h(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
+            const ProjObject lonlat = ProjObject::fromDefinition(
+                QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+            for (double d : {0.01, 0.1, 0.5}) {
+                for (PlanePoint2D at : {PlanePoint2D{p[1] + d, p[0]}, PlanePoint2D{p[1] - d, p[0]},
+                                        PlanePoint2D{p[1], p[0] + d}, PlanePoint2D{p[1], p[0] - d}}) {
+                    if (std::abs(std::remainder(at.x - h.quarterTurnMeridian(at.x), 360.0)) < 1e-4)
+                        continue;
+                    const PlanePoint2D a = *grid.closedForm->toGrid(at);
+                    const PlanePoint2D b = transformChecked(lonlat, grid.definition, at.x, at.y);
+                    QVERIFY2(std::hypot(a.x - b.x, a.y - b.y) < 1e-6, qPrintable(grid.definition.definition()));
+                }
+            }
+        }
+        QVERIFY2(grid.definition.definition().contains(
+                     QStringLiteral("+x_0=%1 +y_0=%2 ").arg(shortestFloatText(500000 - c.x), shortestFloatText(200000 - c.y))),
+                 qPrintable(grid.definition.definition()));
+        ++kept;
+    }
+    QVERIFY(kept > 250);
+}
+
+void TestObliqueLDP::everyAzimuthNearEastAndWest()
+{
+    // Every azimuth from 1e-9 to 1 degree off due east and west (both
+    // ways, 90, -90, 270, -270), skews equal to it and 30, at latitudes of
+    // 5 to 80 degrees north and south: the LDP is built, its centre checks
+    // at its typed easting and northing within 1 mm, and a point 10 km east
+    // of it comes back to itself through the grid within 1 mm.
+    const QString catalogue = qmtest::builtCatalogue();
+    const ResolvedDatum datum(catalogue, QVariant(6326));
+    int built = 0;
+    for (double base : {90.0, -90.0, 270.0, -270.0}) {
+        for (double off : {0.0, 1e-9, -1e-9, 1e-7, -1e-7, 2.5e-6, -2.5e-6, 1e-5, -1e-5, 1e-4, -1e-4, 2e-4, -2e-4,
+                           1e-3, -1e-3, 0.01, -0.01, 1.0, -1.0}) {
+            for (double latc : {5.0, 33.3, 52.0, 75.0, 80.0, -12.5, -45.0, -75.0}) {
+                for (bool equalSkew : {true, false}) {
+                    const double azimuth = base + off;
+                    LDPDistortionInput in;
+                    in.datumCode = 6326;
+                    in.type = LDPProjectionType::ObliqueMercator;
+                    for (double v : {latc, 10.0, azimuth, equalSkew ? azimuth : 30.0, 1.0, 500000.0, 200000.0})
+                        in.params.append(v);
+                    in.lat = latc;
+                    in.lon = 10.0;
+                    const LDPDistortion d = computeLDPDistortion(datum, in);
+                    const QString what = QStringLiteral("latc %1 azimuth %2: E %3 N %4")
+                                             .arg(latc)
+                                             .arg(azimuth, 0, 'g', 12)
+                                             .arg(d.easting, 0, 'f', 6)
+                                             .arg(d.northing, 0, 'f', 6);
+                    QVERIFY2(std::hypot(d.easting - 500000.0, d.northing - 200000.0) <= MM, qPrintable(what));
+                    const ProjectionSet set = ldpDefinitionSet(datum, in.type, in.params);
+                    const double east = 10.0 + 10.0 / (111.32 * std::cos(latc * M_PI / 180));
+                    const PlanePoint2D g = transformBetweenSets(set, SetCoordinates::Geographic, set,
+                                                                SetCoordinates::Grid, east, latc);
+                    const PlanePoint2D back =
+                        transformBetweenSets(set, SetCoordinates::Grid, set, SetCoordinates::Geographic, g.x, g.y);
+                    QVERIFY2(std::abs(back.x - east) < 1e-8 && std::abs(back.y - latc) < 1e-8, qPrintable(what));
+                    ++built;
+                }
+            }
+        }
+    }
+    QCOMPARE(built, 4 * 19 * 8 * 2);
+}
+
+void TestObliqueLDP::pointsWherePROJChangesFormula()
+{
+    // An LDP PROJ projects (azimuth 45): along the meridian where the centre
+    // line comes closest to a pole PROJ's forward changes formula within
+    // about 1e-5 degrees and gives points there the coordinates of others.
+    // Every point across that strip is the exact projection's within 1 mm
+    // or refused in words that say so; some are refused.
+    const QList<double> p{18.791667, 98.983333, 45, 45, 1.00001, 500000, 0};
+    const QString catalogue = qmtest::builtCatalogue();
+    ProjectionParameters params;
+    for (double v : p)
+        params.append(v);
+    const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
+    QVERIFY(!grid.closedForm);
+    const HotineProjection exact(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
+    const HotineXY centre = exact.centre();
+    const double meridian = exact.quarterTurnMeridian(p[1]);
+    const ResolvedDatum datum(catalogue, QVariant(6326));
+    const ProjectionSet set = ldpDefinitionSet(datum, LDPProjectionType::ObliqueMercator, params);
+    int refused = 0;
+    for (double lat : {-30.0, 0.0, 30.0, 60.0}) {
+        for (double off : {-2e-5, -5e-6, -1e-6, 0.0, 1e-6, 5e-6, 2e-5}) {
+            const double lon = meridian + off;
+            try {
+                const PlanePoint2D g =
+                    transformBetweenSets(set, SetCoordinates::Geographic, set, SetCoordinates::Grid, lon, lat);
+                const HotineXY x = *exact.forward(lat, lon);
+                const double e = x.x - centre.x + 500000, n = x.y - centre.y;
+                QVERIFY2(std::hypot(g.x - e, g.y - n) <= MM,
+                         qPrintable(QStringLiteral("%1 %2: %3 mm").arg(lat).arg(lon, 0, 'f', 8).arg(std::hypot(g.x - e, g.y - n) * 1000)));
+            } catch (const ProjError& error) {
+                QVERIFY2(error.message().contains(QStringLiteral("does not come back to itself through the inverse "
+                                                                 "of the oblique Mercator target")),
+                         qPrintable(error.message()));
+                ++refused;
+            }
+        }
+    }
+    QVERIFY(refused > 0);
+}
+
+QTEST_GUILESS_MAIN(TestObliqueLDP)
+#include "tst_obliqueldp.moc"
