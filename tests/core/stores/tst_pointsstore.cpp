@@ -197,9 +197,12 @@ private slots:
             QVERIFY(qmtest::execSql(m_db, QStringLiteral("INSERT INTO geoprojcoors (PointName) VALUES ('a'), ('b'), ('c');"))
                         .isEmpty());
             // Ended while its changes spill into the file: the journal stays.
+            // It waits to be ended: one that closed on its own first would
+            // roll back and delete its journal.
             const qmtest::OtherProgram cut(m_db, "PRAGMA cache_size = 1; BEGIN; UPDATE geoprojcoors SET PointName = "
                                                  "hex(randomblob(3000)); CREATE TABLE spill (x); INSERT INTO spill "
-                                                 "VALUES (randomblob(100000));", {});
+                                                 "VALUES (randomblob(100000));",
+                                                 {{60000, "SELECT 1"}});
             QVERIFY(cut.locked);
         }
         const QString journal = m_db + QStringLiteral("-journal");
