@@ -14,9 +14,6 @@ namespace qm {
 
 namespace {
 
-// Grid points whose latitude and longitude do not convert back to them
-// within this distance (grid units) are no points of the system.
-constexpr double ROUND_TRIP_TOLERANCE = 0.001;
 // Row numbers named in the message after a run.
 constexpr int LISTED_FAILED_ROWS = 5;
 
@@ -349,7 +346,6 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     m_targetGrid = target.group != CrsGroup::Geographic;
     if (m_sourceGrid) {
         m_sourceToGeographic.emplace(s, SetCoordinates::Grid, s, SetCoordinates::Geographic);
-        m_sourceFromGeographic.emplace(s, SetCoordinates::Geographic, s, SetCoordinates::Grid);
     }
     m_toTarget.emplace(s, SetCoordinates::Geographic, t,
                        m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic, DatumReview::On);
@@ -362,9 +358,6 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     // target's latitude and longitude, and the point is found from both
     // (factorPoint): the row's point on the target's latitude and longitude
     // and the grid point brought back through the target's own projection.
-    // An oblique Mercator target checks every point so, on its own datum too:
-    // the grid point must come back to the row's point through the target's
-    // own inverse.
     m_sameGeographic = s.geographic.definition() == t.geographic.definition();
     if (target.group == CrsGroup::LDP) {
         m_factors = PreparedScaleDispatch::forLDP(dbCoorSysFile, dbLDPUserFile, target.systemCode, target.datumCode);
@@ -373,15 +366,13 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
             throw LookupError(QStringLiteral("No ellipsoid for datum %1").arg(storedText(target.datumCode)));
         m_factors = PreparedScaleDispatch::forSystem(dbCoorSysFile, target.systemCode, *t.ellipsoid);
     }
-    m_oblique = m_factors->needsOwnRoundTrip();
-    if (!m_sameGeographic)
+    if (!m_sameGeographic) {
         m_toTargetGeographic.emplace(s, SetCoordinates::Geographic, t, SetCoordinates::Geographic);
-    if (!m_sameGeographic || m_oblique) {
         m_targetToOwn.emplace(t, SetCoordinates::Grid, t, SetCoordinates::Geographic);
         m_targetRadius = t.ellipsoid ? t.ellipsoid->a : ELLIPSOID_WGS84.a;
+        if (m_factors->limitedToZone())
+            m_targetFromOwn.emplace(t, SetCoordinates::Geographic, t, SetCoordinates::Grid);
     }
-    if (m_targetToOwn && (m_factors->limitedToZone() || m_oblique))
-        m_targetFromOwn.emplace(t, SetCoordinates::Geographic, t, SetCoordinates::Grid);
 }
 
 TransformedRow FileTransformer::transformChecked(PlanePoint2D point, QString* note) const
@@ -390,28 +381,18 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point, QString* no
     PlanePoint2D lonlat = point;
     if (m_sourceGrid) {
         lonlat = m_sourceToGeographic->forward(point.x, point.y);
-        const PlanePoint2D back = m_sourceFromGeographic->forward(lonlat);
-        if (!(std::hypot(back.x - point.x, back.y - point.y) <= ROUND_TRIP_TOLERANCE))
-            throw ProjError(QStringLiteral("E %1, N %2 is no point of the input system")
-                                .arg(shortestFloatText(point.x), shortestFloatText(point.y)));
     }
     const PlanePoint2D out = m_toTarget->forward(lonlat, note);
     row.x = out.x;
     row.y = out.y;
     if (m_targetGrid) {
         PlanePoint2D at = lonlat;
-        if (!m_sameGeographic || m_oblique) {
+        if (!m_sameGeographic) {
             std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
             if (m_targetFromOwn)
                 ownRoundTrip = [this](PlanePoint2D p) { return m_targetToOwn->forward(m_targetFromOwn->forward(p)); };
-            const PlanePoint2D point = m_sameGeographic ? lonlat : m_toTargetGeographic->forward(lonlat);
-            try {
-                at = factorPoint(point, m_targetToOwn->forward(out), m_targetRadius, ownRoundTrip,
-                                 m_oblique ? obliqueRoundTripMessage : outsideTMRangeMessage);
-            } catch (const ProjError&) {
-                refuseObliqueRoundTrip(m_factors, point);
-                throw;
-            }
+            at = factorPoint(m_toTargetGeographic->forward(lonlat), m_targetToOwn->forward(out), m_targetRadius,
+                             ownRoundTrip);
         }
         row.scaleFactor = m_factors->scaleFactor(at.y, at.x);
         row.convergence = m_factors->convergence(at.y, at.x);

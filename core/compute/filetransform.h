@@ -183,14 +183,11 @@ private:
     bool m_sourceGrid = false;
     bool m_targetGrid = false;
     bool m_sameGeographic = false; // source and target latitude/longitude are one system
-    bool m_oblique = false;        // PROJ may give a point the coordinates of another (needsOwnRoundTrip)
     std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
-    std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
     std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
     // Across datums, for the point of the factors: source lon/lat -> target
     // lon/lat, target grid -> its lon/lat (its projection alone) and back
-    // (whether a Transverse Mercator target, or one with a seam, places a
-    // point; with a seam these serve the target's own datum too).
+    // (whether a Transverse Mercator target places a point).
     std::optional<SystemTransformer> m_toTargetGeographic;
     std::optional<SystemTransformer> m_targetToOwn;
     std::optional<SystemTransformer> m_targetFromOwn;

@@ -33,11 +33,6 @@ double planeHeightOf(const PanelSystem& system)
     return system.set.ellipsoid->a - ELLIPSOID_WGS84.a;
 }
 
-QString gridPointText(double easting, double northing)
-{
-    return QStringLiteral("E %1, N %2").arg(easting, 0, 'g', 12).arg(northing, 0, 'g', 12);
-}
-
 double mean(double a, double b)
 {
     return (a + b) / 2.0;
@@ -61,7 +56,6 @@ GridScaleSystem::GridScaleSystem(const QString& dbCoorSysFile, const QString& db
       m_ellipsoid(ellipsoidOf(m_system)),
       m_planeHeight(planeHeightOf(m_system)),
       m_toOwn(m_system.set, SetCoordinates::Grid, m_system.set, SetCoordinates::Geographic),
-      m_backToGrid(m_system.set, SetCoordinates::Geographic, m_system.set, SetCoordinates::Grid),
       m_toWgs84(m_system.set, SetCoordinates::Geographic),
       m_heightOffset(m_system.set.geographic),
       m_dispatch([&] { return prepareGridDispatch(dbCoorSysFile, dbLDPUserFile, m_system); })
@@ -70,15 +64,9 @@ GridScaleSystem::GridScaleSystem(const QString& dbCoorSysFile, const QString& db
 
 GridPointPosition GridScaleSystem::locate(double easting, double northing) const
 {
-    if (!std::isfinite(easting) || !std::isfinite(northing))
-        throw ProjError(QStringLiteral("Cannot transform %1: not a finite number").arg(gridPointText(easting, northing)));
+    // The grid step brings only a grid point that converts back to itself
+    // (core/crs/systempath.h).
     const PlanePoint2D own = m_toOwn.forward(easting, northing);
-    // An inverse projection returns a position for many grid points that no
-    // point of the earth has; such a position does not lead back.
-    const PlanePoint2D back = m_backToGrid.forward(own);
-    if (std::hypot(back.x - easting, back.y - northing) > GRID_ROUND_TRIP_TOLERANCE_M)
-        throw ProjError(QStringLiteral("Cannot transform %1: the point lies outside the projection's domain")
-                            .arg(gridPointText(easting, northing)));
     const PlanePoint2D wgs84 = m_toWgs84.forward(own.x, own.y);
     return GridPointPosition{easting, northing, own.y, own.x, wgs84.y, wgs84.x};
 }

@@ -121,7 +121,6 @@ private:
     EllipsoidParameters m_ellipsoid;
     double m_planeHeight = 0.0;
     SystemTransformer m_toOwn;
-    SystemTransformer m_backToGrid;
     Wgs84Transformer m_toWgs84;
     DatumHeightOffset m_heightOffset;
     Deferred<std::optional<PreparedScaleDispatch>> m_dispatch;

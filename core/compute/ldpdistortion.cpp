@@ -36,7 +36,8 @@ ProjectionSet ldpOnDatum(ProjectionSet set, const ResolvedDatum& datum, LDPProje
 {
     const EllipsoidParameters ellipsoid = datum.requireEllipsoid();
     const LDPGrid grid = createLDPGrid(ldpMethodCode(type), ellipsoid, params);
-    set.projected = grid.definition;
+    if (!grid.closedForm)
+        set.projected = grid.definition;
     set.closedForm = grid.closedForm;
     set.ellipsoid = ellipsoid;
     set.bareProjection = true;

@@ -13,10 +13,11 @@
 //    with N = 0.
 //
 // 2. The LDP at the point (computeLDPDistortion): the LDP is a bare
-//    projection on the datum's ellipsoid (tmerc 9807, omerc 9815 (Hotine
-//    variant B: the easting and northing given are those of the projection
-//    centre), lcc 9801 with its one standard parallel at the latitude of
-//    origin), so the point's easting and northing are its plain projection.
+//    projection on the datum's ellipsoid (tmerc 9807, the Hotine oblique
+//    Mercator 9815 from its closed form (variant B: the easting and northing
+//    given are those of the projection centre), lcc 9801 with its one
+//    standard parallel at the latitude of origin), so the point's easting
+//    and northing are its plain projection.
 //    Then
 //        grid scale factor k    the method's formula (core/crs/scaledispatch.h):
 //                               EPSG Guidance Note 7-2 for TM and LCC 1SP,

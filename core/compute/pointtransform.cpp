@@ -12,7 +12,7 @@ namespace qm {
 
 bool hasGrid(const PanelSystem& system)
 {
-    return system.choice.group != CrsGroup::Geographic && system.set.projected.has_value();
+    return system.choice.group != CrsGroup::Geographic && (system.set.projected || system.set.closedForm);
 }
 
 namespace {
@@ -75,15 +75,8 @@ QString outsideTMRangeMessage(double lat, double lon)
         .arg(shortestFloatText(lat), shortestFloatText(lon));
 }
 
-void refuseObliqueRoundTrip(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point)
-{
-    if (target && target->needsOwnRoundTrip())
-        throw ComputationError(obliqueRoundTripMessage(point.y, point.x));
-}
-
 PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
-                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip,
-                         QString (*refusal)(double lat, double lon))
+                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip)
 {
     const auto apart = [&](PlanePoint2D a, PlanePoint2D b) {
         return !(chordLength(radius, a.y, a.x, b.y, b.x) <= TM_ROUND_TRIP_TOLERANCE);
@@ -91,7 +84,7 @@ PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
     if (!apart(point, back))
         return point;
     if (ownRoundTrip && apart(point, ownRoundTrip(point)))
-        throw ComputationError(refusal(point.y, point.x));
+        throw ComputationError(outsideTMRangeMessage(point.y, point.x));
     return back;
 }
 
@@ -168,25 +161,17 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
     if (m_toTargetGrid) {
         const PlanePoint2D grid = m_toTargetGrid->get().forward({x, y}, &r.datumNote);
         r.targetGrid = grid;
-        const auto pointOnTarget = [&] { return m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start; };
-        try {
-            r.targetLonLat = m_targetToOwn->get().forward(grid);
-        } catch (const ProjError&) {
-            refuseObliqueRoundTrip(m_targetDispatch->get(), pointOnTarget());
-            throw;
-        }
+        r.targetLonLat = m_targetToOwn->get().forward(grid);
         // The factors are those of the point the grid coordinates are.
-        const PlanePoint2D point = pointOnTarget();
+        const PlanePoint2D point = m_sourceToTargetOwn ? m_sourceToTargetOwn->get().forward(start) : start;
         const std::optional<PreparedScaleDispatch>& dispatch = m_targetDispatch->get();
         std::function<PlanePoint2D(PlanePoint2D)> ownRoundTrip;
-        const bool oblique = dispatch && dispatch->needsOwnRoundTrip();
-        if (dispatch && (dispatch->limitedToZone() || oblique))
+        if (dispatch && dispatch->limitedToZone())
             ownRoundTrip = [this](PlanePoint2D p) {
                 return m_targetToOwn->get().forward(m_targetFromOwn->get().forward(p));
             };
         const double radius = m_target.set.ellipsoid ? m_target.set.ellipsoid->a : ELLIPSOID_WGS84.a;
-        const PlanePoint2D at =
-            factorPoint(point, r.targetLonLat, radius, ownRoundTrip, oblique ? obliqueRoundTripMessage : outsideTMRangeMessage);
+        const PlanePoint2D at = factorPoint(point, r.targetLonLat, radius, ownRoundTrip);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);
     } else {
         r.targetLonLat = m_geographicToGeographic->get().forward(start, &r.datumNote);

@@ -26,9 +26,9 @@
 // outsideTMRangeMessage) that its own projection does not bring back to
 // itself within 1 mm (TM_ROUND_TRIP_TOLERANCE): near the equator about a
 // quarter turn from the central meridian PROJ's grid point there is the image
-// of another point, thousands of kilometres away. So does an oblique Mercator
-// target (obliqueRoundTripMessage): PROJ's oblique Mercator gives the points
-// within about 1e-5 degrees of one meridian the coordinates of other points. A point whose grid point lies beyond the usable range keeps its
+// of another point, thousands of kilometres away. An oblique Mercator LDP
+// is projected from its closed form both ways (core/crs/systempath.h). A
+// point whose grid point lies beyond the usable range keeps its
 // coordinates, without factors.
 //
 // Factors: "pcs" uses the set's ellipsoid (the enlarged one on the scaled
@@ -98,14 +98,6 @@ GridFactors gridFactors(const std::optional<PreparedScaleDispatch>& dispatch, do
 // Why a point's Transverse Mercator coordinates are refused: (lat, lon) in
 // degrees on the target's datum.
 QString outsideTMRangeMessage(double lat, double lon);
-// Where a grid point of an oblique Mercator target
-// (PreparedScaleDispatch::needsOwnRoundTrip) has no position through the
-// target's own inverse (ProjError), PROJ gave the source point `point` (on
-// the target's latitude and longitude) the coordinates of another: throws
-// ComputationError (obliqueRoundTripMessage, core/crs/projtransform.h).
-// Otherwise returns, and the caller passes the failure on.
-void refuseObliqueRoundTrip(const std::optional<PreparedScaleDispatch>& target, PlanePoint2D point);
-
 // The (longitude, latitude) on a grid target's datum at which the factors of
 // a written grid point are taken. `point` is the source point on the
 // target's latitude and longitude (PROJ's operation to them), `back` the
@@ -116,15 +108,14 @@ void refuseObliqueRoundTrip(const std::optional<PreparedScaleDispatch>& target, 
 // operations for the grid and for the latitude and longitude (outside a
 // zone's area of use they lie metres to hundreds of metres apart), and the
 // factors are those of `back`, the point the grid coordinates are.
-// Where `ownRoundTrip` is given (a Transverse Mercator or an oblique
-// Mercator target: a position to the grid and back through the target's projection
-// alone) and the two are not one point, that projection must bring `point`
-// back to itself within 1 mm; otherwise the grid point is the image of
-// another point and ComputationError (`refusal` at `point`) is thrown.
+// Where `ownRoundTrip` is given (a Transverse Mercator target: a position
+// to the grid and back through the target's projection alone) and the two
+// are not one point, that projection must bring `point` back to itself
+// within 1 mm; otherwise the grid point is the image of another point and
+// ComputationError (outsideTMRangeMessage at `point`) is thrown.
 // `radius`: the target's semi-major axis.
 PlanePoint2D factorPoint(PlanePoint2D point, PlanePoint2D back, double radius,
-                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip,
-                         QString (*refusal)(double lat, double lon) = outsideTMRangeMessage);
+                         const std::function<PlanePoint2D(PlanePoint2D)>& ownRoundTrip);
 
 // The word shown where a method has no formula.
 inline const QString UNSUPPORTED_TEXT = QStringLiteral("Unsupported");

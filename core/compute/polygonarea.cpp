@@ -365,26 +365,24 @@ RingSums transformedSums(const std::vector<PlanePoint>& points, const auto& tran
     return sums;
 }
 
-// Grid vertices to WGS 84. Each must come back from the latitude and
-// longitude of its own datum to its grid point within 1 mm, so that no
-// position is taken from outside the projection's domain; the datum step to
-// WGS 84 follows.
+// Grid vertices to WGS 84: each through the latitude and longitude of its
+// own datum (the grid step checks that it comes back to its grid point
+// within 1 mm, core/crs/systempath.h), then the datum step. A vertex that
+// cannot be converted is named with the refusal.
 std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const ProjectionSet& set)
 {
     const SystemTransformer toDatum(set, SetCoordinates::Grid, set, SetCoordinates::Geographic);
-    const SystemTransformer back(set, SetCoordinates::Geographic, set, SetCoordinates::Grid);
     const Wgs84Transformer toWgs84(set, SetCoordinates::Geographic);
-    const double tolerance = GRID_ROUND_TRIP_TOLERANCE_M / metresPerUnit(*set.projected);
     std::vector<PlanePoint> out;
     out.reserve(ring.points().size());
     for (qsizetype i = 0; i < ring.size(); ++i) {
         const PlanePoint& v = ring.point(i);
-        const PlanePoint2D p = toDatum.forward(v.x, v.y);
-        const PlanePoint2D again = back.forward(p.x, p.y);
-        if (!(std::hypot(again.x - v.x, again.y - v.y) <= tolerance))
-            throw ProjError(QStringLiteral("Cannot transform E %1, N %2 (%3): the point lies outside the "
-                                           "projection's domain.")
-                                .arg(messageNumberText(v.x, 3), messageNumberText(v.y, 3), ring.name(i)));
+        PlanePoint2D p;
+        try {
+            p = toDatum.forward(v.x, v.y);
+        } catch (const ProjError& e) {
+            throw ProjError(QStringLiteral("Point %1 (%2): %3").arg(i + 1).arg(ring.name(i), e.message()));
+        }
         const PlanePoint2D w = toWgs84.forward(p.x, p.y);
         out.push_back({w.x, w.y});
     }
@@ -783,7 +781,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     } else {
         result.crscode = input.choice.systemCode.toLongLong();
         result.grid.append({QString::number(result.crscode), keep ? ring : PolygonRing()});
-        result.gridMetresPerUnit.append(metresPerUnit(*set.projected));
+        result.gridMetresPerUnit.append(set.projected ? metresPerUnit(*set.projected) : 1.0);
         const RingSums sums = sumsOf(points);
         gridAreas.append(sums.area());
         gridCentroid = sums.centroid();

@@ -309,15 +309,10 @@ QString ellipsoidText(const EllipsoidParameters& eparams)
 // to the closed form's (it does at every azimuth but near due east and west,
 // to nanometres), so that definitions built before keep their false origin.
 constexpr double CENTRE_AGREEMENT = 1e-6;
-// PROJ projects an oblique Mercator LDP where it agrees with the closed form
-// this closely at every point of the check around the centre.
-constexpr double CLOSED_FORM_AGREEMENT = 1e-4;
 
 // PROJ's projection of (longitude, latitude) on the ellipsoid of the
-// definition to its grid, through PROJ's systems as every tool projects: at
-// an azimuth of 90 degrees the last bits of the parameters move PROJ's
-// points by centimetres, and PROJ's operation read from the text alone
-// holds them otherwise than its systems do.
+// definition to its grid, through PROJ's systems as the tools did before
+// the closed form: only for the centre of a variant B definition.
 class ProjForward {
 public:
     ProjForward(const QString& projection, const QString& ellipsoid)
@@ -361,108 +356,50 @@ QString hotineText(const HotineDefinition& d)
              shortestFloatText(d.k));
 }
 
-// An initial line this close to due east or west (in the cosine of its
-// azimuth: about 1e-6 degrees).
-bool dueEastOrWest(double azimuth)
+// The closed form of an oblique Mercator LDP on the ellipsoid as its
+// definition writes it (axes to 6 decimals), so that its points are those
+// of the definitions built before. It has no constants only with its centre
+// at a pole, or on the equator with the initial line along it: refused in
+// words that name the LDP and the value.
+HotineProjection hotineProjection(const EllipsoidParameters& ellipsoid, const HotineDefinition& d)
 {
-    return std::abs(std::cos(azimuth * M_PI / 180.0)) < 2e-8;
-}
-
-// The refusal of an oblique Mercator LDP that cannot be built, in the terms
-// the user typed.
-ProjError hotineRefusal(const HotineDefinition& d, const QString& reason)
-{
-    const QString ldp = QStringLiteral("The oblique Mercator LDP with its centre at latitude %1, longitude %2 and an "
-                                       "azimuth of initial line of %3 degrees")
-                            .arg(shortestText(d.latc), shortestText(d.lonc), shortestText(d.azimuth));
-    return ProjError(QStringLiteral("%1 cannot be built: %2").arg(ldp, reason));
-}
-
-// The closed form and PROJ's definition without false origin of an oblique
-// Mercator LDP, refused in the user's terms where either cannot be built.
-struct HotineSetUp {
-    HotineDefinition definition;
-    std::optional<HotineProjection> closed;
-    std::optional<ProjForward> proj; // +x_0=0 +y_0=0 +no_uoff
-    QString ellipsoid;
-};
-
-HotineSetUp setUpHotine(const EllipsoidParameters& ellipsoid, const HotineDefinition& d)
-{
-    HotineSetUp s{d, std::nullopt, std::nullopt, ellipsoidText(ellipsoid)};
-    const QString projection = hotineText(d);
+    hotineText(d); // every parameter finite
+    if (!std::isfinite(ellipsoid.a) || !std::isfinite(ellipsoid.b))
+        throw LookupError(QStringLiteral("Ellipsoid axes are not finite numbers"));
+    const double a = formatFixed(ellipsoid.a, 6).toDouble();
+    const double f = (a - formatFixed(ellipsoid.b, 6).toDouble()) / a;
+    const double values[5] = {a, a * (1.0 - f), f, std::sqrt(f * (2.0 - f)), 0.0};
     try {
-        // The ellipsoid as the definition writes it, so that the closed form
-        // and PROJ project on the same one.
-        const double a = formatFixed(ellipsoid.a, 6).toDouble();
-        const double f = (a - formatFixed(ellipsoid.b, 6).toDouble()) / a;
-        const double values[5] = {a, a * (1.0 - f), f, std::sqrt(f * (2.0 - f)), 0.0};
-        s.closed.emplace(values, d);
+        return HotineProjection(values, d);
     } catch (const ComputationError& e) {
+        const QString ldp = QStringLiteral("The oblique Mercator LDP with its centre at latitude %1, longitude %2 "
+                                           "and an azimuth of initial line of %3 degrees")
+                                .arg(shortestText(d.latc), shortestText(d.lonc), shortestText(d.azimuth));
         QString reason = e.message();
         reason[0] = reason[0].toLower();
-        throw hotineRefusal(d, reason + QStringLiteral("."));
+        throw ProjError(QStringLiteral("%1 cannot be built: %2.").arg(ldp, reason));
     }
-    try {
-        s.proj.emplace(projection + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "), s.ellipsoid);
-    } catch (const ProjError&) {
-        const QString reason = lastProjError();
-        if (dueEastOrWest(d.azimuth) && std::abs(d.latc) < 10.0)
-            throw hotineRefusal(
-                d, QStringLiteral("PROJ's oblique Mercator cannot be set up for an initial line due east or west "
-                                  "this close to the equator (PROJ: %1). Move the centre farther from the equator, "
-                                  "turn the initial line 0.01 degrees or more from due east or west, or choose a "
-                                  "Lambert conic.")
-                       .arg(reason));
-        throw hotineRefusal(d, QStringLiteral("PROJ refuses it (%1).").arg(reason));
-    }
-    return s;
 }
 
-PlanePoint2D centreOf(const HotineSetUp& s)
+// The centre of an oblique Mercator LDP without false origin: the closed
+// form's, or PROJ's image of it where that lies within CENTRE_AGREEMENT.
+PlanePoint2D centreOf(const HotineProjection& closed, const EllipsoidParameters& ellipsoid, const HotineDefinition& d)
 {
-    const HotineXY exact = s.closed->centre();
-    const auto proj = s.proj->at(s.definition.lonc, s.definition.latc);
+    const HotineXY exact = closed.centre();
+    std::optional<PlanePoint2D> proj;
+    // PROJ cannot set up some (an initial line due east or west near the
+    // equator): the closed form's centre, and no line of PROJ's on the
+    // terminal.
+    const PJ_LOG_LEVEL level = proj_log_level(PJ_DEFAULT_CTX, PJ_LOG_NONE);
+    try {
+        proj = ProjForward(hotineText(d) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "), ellipsoidText(ellipsoid))
+                   .at(d.lonc, d.latc);
+    } catch (const ProjError&) {
+    }
+    proj_log_level(PJ_DEFAULT_CTX, level);
     if (proj && std::hypot(proj->x - exact.x, proj->y - exact.y) <= CENTRE_AGREEMENT)
         return *proj;
     return {exact.x, exact.y};
-}
-
-// Whether PROJ gives the grid of the closed form (both without false origin)
-// within CLOSED_FORM_AGREEMENT at the centre, 0.001 to 0.5 degrees
-// from it in four directions, and, where it lies within reach, on and beside
-// the meridian where PROJ's forward changes formula.
-bool projHoldsGrid(const HotineSetUp& s)
-{
-    const HotineDefinition& d = s.definition;
-    const double widen = 1.0 / std::max(std::cos(d.latc * M_PI / 180.0), 0.05);
-    std::vector<PlanePoint2D> points{{d.lonc, d.latc}};
-    for (double step : {0.001, 0.01, 0.1, 0.5}) {
-        points.insert(points.end(), {{d.lonc, d.latc + step},
-                                     {d.lonc, d.latc - step},
-                                     {d.lonc + step * widen, d.latc},
-                                     {d.lonc - step * widen, d.latc}});
-    }
-    const double meridian = s.closed->quarterTurnMeridian(d.lonc);
-    if (std::abs(std::remainder(meridian - d.lonc, 360.0)) <= 0.5 * widen) {
-        for (double dlat : {0.0, 0.01, -0.01, 0.1, -0.1}) {
-            for (double dlon : {0.0, 2e-6, -2e-6})
-                points.push_back({meridian + dlon, d.latc + dlat});
-        }
-    }
-    for (const PlanePoint2D& p : points) {
-        if (!(std::abs(p.y) <= 90.0))
-            continue;
-        const auto exact = s.closed->forward(p.y, p.x);
-        const auto proj = s.proj->at(p.x, p.y);
-        if (!exact && !proj)
-            continue;
-        if (!exact || !proj)
-            return false;
-        if (!(std::hypot(proj->x - exact->x, proj->y - exact->y) <= CLOSED_FORM_AGREEMENT))
-            return false;
-    }
-    return true;
 }
 
 HotineDefinition hotineOf(int optmethod, const QList<double>& v)
@@ -471,15 +408,22 @@ HotineDefinition hotineOf(int optmethod, const QList<double>& v)
     return HotineDefinition{v[c], v[c + 1], v[c + 2], v[c + 3], v[c + 4]};
 }
 
-// The false origin of an oblique Mercator LDP as its definition writes it:
-// variant A (9812) its own, to 5 decimals; variant B (9815) the one that
-// puts the centre at Ec, Nc, in the shortest text that reads back as the
-// same double.
-PlanePoint2D hotineFalseOrigin(int optmethod, const QList<double>& v, const HotineSetUp* s)
+// The parameters of an oblique Mercator LDP as numbers, seven of them.
+QList<double> hotineParameters(int optmethod, const ProjectionParameters& pparams)
+{
+    if (pparams.size() != 7)
+        throw LookupError(QStringLiteral("Method %1 takes 7 parameters, not %2").arg(optmethod).arg(pparams.size()));
+    return pparams.numbers();
+}
+
+// The false origin of an oblique Mercator LDP: variant A (9812) its own, to
+// 5 decimals; variant B (9815) the one that puts the centre at Ec, Nc.
+PlanePoint2D hotineFalseOrigin(int optmethod, const QList<double>& v, const HotineProjection& closed,
+                               const EllipsoidParameters& ellipsoid)
 {
     if (optmethod == 9812)
         return {formatFixed(v[0], 5).toDouble(), formatFixed(v[1], 5).toDouble()};
-    const PlanePoint2D centre = centreOf(*s);
+    const PlanePoint2D centre = centreOf(closed, ellipsoid, hotineOf(optmethod, v));
     return {v[5] - centre.x, v[6] - centre.y};
 }
 
@@ -528,7 +472,8 @@ std::optional<PlanePoint2D> ObliqueMercatorGrid::toLonLat(PlanePoint2D grid) con
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
                           double k)
 {
-    return centreOf(setUpHotine(ellipsoid, HotineDefinition{latc, lonc, azimuth, skew, k}));
+    const HotineDefinition d{latc, lonc, azimuth, skew, k};
+    return centreOf(hotineProjection(ellipsoid, d), ellipsoid, d);
 }
 
 QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
@@ -571,10 +516,9 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
         const QList<double> v = pparams.numbers();
         const HotineDefinition d = hotineOf(optmethod, v);
         projection = hotineText(d);
-        std::optional<HotineSetUp> setUp;
-        if (optmethod == 9815)
-            setUp.emplace(setUpHotine(eparams, d));
-        const PlanePoint2D origin = hotineFalseOrigin(optmethod, v, setUp ? &*setUp : nullptr);
+        const PlanePoint2D origin = optmethod == 9812
+            ? PlanePoint2D{}
+            : hotineFalseOrigin(optmethod, v, hotineProjection(eparams, d), eparams);
         parameters = QStringLiteral("+x_0=%1 +y_0=%2 +no_uoff ")
                          .arg(optmethod == 9812 ? num(0, 5) : shortestFloatText(origin.x),
                               optmethod == 9812 ? num(1, 5) : shortestFloatText(origin.y));
@@ -594,23 +538,14 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
     return projection + parameters + ellipsoidText(eparams);
 }
 
-ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
-{
-    return createLDPGrid(optmethod, eparams, pparams).definition;
-}
-
 LDPGrid createLDPGrid(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams)
 {
-    const QString text = ldpProjDefinition(optmethod, eparams, pparams);
-    LDPGrid grid{ProjObject::fromDefinition(text), nullptr};
     if (optmethod != 9812 && optmethod != 9815)
-        return grid;
-    const QList<double> v = pparams.numbers();
-    const HotineSetUp setUp = setUpHotine(eparams, hotineOf(optmethod, v));
-    const PlanePoint2D origin = hotineFalseOrigin(optmethod, v, &setUp);
-    if (!projHoldsGrid(setUp))
-        grid.closedForm = std::make_shared<const ObliqueMercatorGrid>(*setUp.closed, origin);
-    return grid;
+        return LDPGrid{ProjObject::fromDefinition(ldpProjDefinition(optmethod, eparams, pparams)), nullptr};
+    const QList<double> v = hotineParameters(optmethod, pparams);
+    const HotineProjection closed = hotineProjection(eparams, hotineOf(optmethod, v));
+    return LDPGrid{ProjObject(), std::make_shared<const ObliqueMercatorGrid>(
+                                     closed, hotineFalseOrigin(optmethod, v, closed, eparams))};
 }
 
 LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const QVariant& datumcode,

@@ -116,8 +116,7 @@ struct LDPRecordFacts {
 
 // The grid of an oblique Mercator LDP computed from the projection's closed
 // form (core/geodesy/obliquemercator.h) with the false origin of its
-// definition, where PROJ's omerc does not give that grid within 0.1 mm
-// around the projection centre (see createLDPGrid).
+// definition (see createLDPGrid).
 class ObliqueMercatorGrid {
 public:
     ObliqueMercatorGrid(HotineProjection projection, PlanePoint2D falseOrigin)
@@ -135,10 +134,11 @@ private:
 };
 
 struct ProjectionSet {
+    // The grid's PROJ object; none for an oblique Mercator LDP, whose grid
+    // is `closedForm`.
     std::optional<ProjObject> projected;
-    // An oblique Mercator LDP whose grid the closed form gives in place of
-    // `projected` (with `bareProjection`): PROJ then serves the datum step
-    // only.
+    // An oblique Mercator LDP (with `bareProjection`): its grid from the
+    // projection's closed form, both ways; PROJ serves the datum step only.
     std::shared_ptr<const ObliqueMercatorGrid> closedForm;
     GeographicObject geographic;
     std::optional<EllipsoidParameters> ellipsoid;
@@ -154,7 +154,7 @@ struct ProjectionSet {
 // The set of an LDP: [LDP object, geographic object], and the datum's
 // ellipsoid on which the LDP object is defined.
 struct LDPProjectionSet {
-    ProjObject ldp;
+    ProjObject ldp; // null for an oblique Mercator (closedForm)
     std::shared_ptr<const ObliqueMercatorGrid> closedForm; // see ProjectionSet
     GeographicObject geographic;
     EllipsoidParameters ellipsoid;
@@ -201,9 +201,11 @@ ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePai
 // Mercator methods are written as PROJ's variant A (+no_uoff); variant B
 // (9815) with the false origin that puts its projection centre at the
 // easting and northing given for it (hotineCentre), in the shortest text
-// that reads back as the same double. Throws LookupError for another
-// method, a wrong number of parameters or a value that is not a number,
-// ProjError when PROJ cannot place the centre of a 9815 definition. A 9801
+// that reads back as the same double; the tools project an oblique
+// Mercator from its closed form (createLDPGrid), and this text is what PROJ
+// would be given for it. Throws LookupError for another method, a wrong
+// number of parameters or a value that is not a number, ProjError for an
+// oblique Mercator without constants (createLDPGrid). A 9801
 // cone whose latitude of origin lies within LDP_LCC_MIN_ORIGIN_LATITUDE of the
 // equator throws LookupError in words that name that field and what to
 // choose instead: PROJ's northings there are millimetres to metres off.
@@ -216,31 +218,23 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
 // (HotineProjection::centre). PROJ's own image of the centre is taken where
 // it lies within 1 um of it (every azimuth but those near due east and
 // west), so that the definitions built before keep their false origin to
-// the last digit. Near due east and west PROJ's forward changes formula
-// within about 1e-5 degrees of the centre's meridian (with an initial line
-// due west it gives there the image of a point some 20,000 km away).
-// Throws LookupError for a parameter that is not finite, ProjError when the
-// projection cannot be built (see createLDPGrid).
+// the last digit. Throws LookupError for a parameter that is not finite,
+// ProjError when the projection has no constants (see createLDPGrid).
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
                           double k);
 
-// The grid of an LDP: its PROJ object (ldpProjDefinition) and, for an
-// oblique Mercator whose grid PROJ does not give within 0.1 mm of the
-// closed form at the centre, at 0.001 to 0.5 degrees north, south, east and
-// west of it, and on the meridian near the centre where PROJ's forward
-// changes formula (near an initial line due east or west), that closed form
-// (closedForm), which then projects every point both ways. Throws as
-// ldpProjDefinition; an oblique Mercator that PROJ or the closed form cannot
-// build is refused (ProjError) in words that name its centre, azimuth and
-// what works.
+// The grid of an LDP. A Transverse Mercator or Lambert conic: its PROJ
+// object (ldpProjDefinition). An oblique Mercator (9812, 9815): the
+// projection's closed form with the false origin of its definition
+// (closedForm), which projects every point both ways, and no PROJ object.
+// Throws as ldpProjDefinition; an oblique Mercator without constants (its
+// centre at a pole, or on the equator with the initial line along it) is
+// refused (ProjError) in words that name its centre and azimuth.
 struct LDPGrid {
     ProjObject definition;
     std::shared_ptr<const ObliqueMercatorGrid> closedForm;
 };
 LDPGrid createLDPGrid(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
-
-// The PROJ object of an LDP (createLDPGrid's definition).
-ProjObject createProj4sLDP(int optmethod, const EllipsoidParameters& eparams, const ProjectionParameters& pparams);
 
 // The set of a stored LDP on the datum chosen in the dialog.
 LDPProjectionSet createProj4sLDPs(const QString& dbCoorSysFile, const QString& dbLDPUserFile,

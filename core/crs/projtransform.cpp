@@ -69,35 +69,35 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
 
 } // namespace
 
-QString messageGridPoint(double easting, double northing)
+QString gridPointText(double easting, double northing)
 {
     return QStringLiteral("E %1, N %2").arg(messageNumberText(easting, 3), messageNumberText(northing, 3));
 }
 
-void requireGridRoundTrip(double easting, double northing, PlanePoint2D back, double tolerance)
+QString beyondRangeMessage(const QString& point, BeyondRange what)
 {
-    const double distance = std::hypot(back.x - easting, back.y - northing);
+    return QStringLiteral("%1 has no %2 position: it lies beyond the range of the projection.")
+        .arg(point, what == BeyondRange::NoGeographicPosition ? QStringLiteral("geographic") : QStringLiteral("grid"));
+}
+
+QString gridBeyondRangeMessage(double easting, double northing)
+{
+    return beyondRangeMessage(QStringLiteral("The grid point %1").arg(gridPointText(easting, northing)),
+                              BeyondRange::NoGeographicPosition);
+}
+
+void requireGridRoundTrip(double easting, double northing, std::optional<PlanePoint2D> back, double tolerance)
+{
+    const double distance = back ? std::hypot(back->x - easting, back->y - northing) : HUGE_VAL;
     if (distance <= tolerance)
         return;
     if (!(distance <= 1000.0))
-        throw ProjError(QStringLiteral("The grid point %1 has no geographic position: its result converts back "
-                                       "to a grid point %2 grid units away.")
-                            .arg(messageGridPoint(easting, northing), messageNumberText(distance, 3)));
+        throw ProjError(gridBeyondRangeMessage(easting, northing));
     throw ProjError(QStringLiteral("The grid point %1 cannot be converted within %2 grid units: the inverse "
                                    "projection holds only to %3 grid units there (its result converts back to a "
                                    "grid point that far away).")
-                        .arg(messageGridPoint(easting, northing), messageNumberText(tolerance, 3),
+                        .arg(gridPointText(easting, northing), messageNumberText(tolerance, 3),
                              messageNumberText(distance, 6)));
-}
-
-QString obliqueRoundTripMessage(double lat, double lon)
-{
-    return QStringLiteral("Latitude %1, longitude %2 does not come back to itself through the inverse of the "
-                          "oblique Mercator target: PROJ gives it the grid coordinates of another point. PROJ's "
-                          "oblique Mercator changes formula within about 0.00001 degrees of one meridian, where the "
-                          "centre line comes closest to a pole; use a point at least 0.0001 degrees of longitude "
-                          "away from that meridian.")
-        .arg(shortestFloatText(lat), shortestFloatText(lon));
 }
 
 double metresPerUnit(const ProjObject& crs)
@@ -188,14 +188,17 @@ PlanePoint2D CheckedGridToGeographic::toGeographic(double easting, double northi
         throw ProjError(QStringLiteral("The northing %1 lies outside the range of the grid (%2 to %3).")
                             .arg(messageNumberText(northing, 3), messageNumberText(m_northings->min, 3),
                                  messageNumberText(m_northings->max, 3)));
+    // A coordinate that is no number is named as such.
+    if (!std::isfinite(easting) || !std::isfinite(northing))
+        return m_transformer.forward(easting, northing);
     PlanePoint2D geographic;
-    PlanePoint2D back;
+    std::optional<PlanePoint2D> back;
     try {
         geographic = m_transformer.forward(easting, northing);
         back = m_transformer.inverse(geographic.x, geographic.y);
-    } catch (const ProjError& e) {
-        throw ProjError(QStringLiteral("The grid point %1 cannot be converted to geographic coordinates: %2")
-                            .arg(messageGridPoint(easting, northing), e.message()));
+    } catch (const ProjError&) {
+        // PROJ finds no position for the grid point, or none for the
+        // position it found: the grid point lies beyond the projection.
     }
     requireGridRoundTrip(easting, northing, back, m_tolerance);
     return geographic;

@@ -123,21 +123,27 @@ private:
     std::optional<NorthingRange> m_northings;
 };
 
-// "E 500000.000, N 200000.000", as the refusals name a grid point.
-QString messageGridPoint(double easting, double northing);
+// "E 500000.000, N 200000.000", as every refusal names a grid point.
+QString gridPointText(double easting, double northing);
+
+// The words for a point beyond the range of its projection, named as the
+// user gave it (`point`: "The grid point E ..., N ..." or "Latitude ...,
+// longitude ..."): "<point> has no geographic position: it lies beyond the
+// range of the projection." (or "no grid position").
+enum class BeyondRange { NoGeographicPosition, NoGridPosition };
+QString beyondRangeMessage(const QString& point, BeyondRange what);
+// The same for a grid point without geographic position.
+QString gridBeyondRangeMessage(double easting, double northing);
 
 // Throws CheckedGridToGeographic's refusal when `back`, the grid point that
 // the geographic result of (easting, northing) converts back to, lies
-// farther than `tolerance` grid units from it. The words say what the
-// distance tells: farther than a kilometre, the grid point has no
-// geographic position (a UTM northing of ten million kilometres); within
-// it, the inverse holds only to that distance there (PROJ's inverse far
-// from a projection's origin).
-void requireGridRoundTrip(double easting, double northing, PlanePoint2D back, double tolerance);
-
-// Why a point is refused where PROJ's oblique Mercator does not bring its
-// grid point back to it: (lat, lon) in degrees on the target's datum.
-QString obliqueRoundTripMessage(double lat, double lon);
+// farther than `tolerance` grid units from it (or is none). The words say
+// what the distance tells: farther than a kilometre, or none, the grid
+// point lies beyond the range of the projection (a UTM northing of ten
+// million kilometres: gridBeyondRangeMessage); within it, the inverse holds
+// only to that distance there (PROJ's inverse far from a projection's
+// origin). The one round-trip check of every grid point the tools convert.
+void requireGridRoundTrip(double easting, double northing, std::optional<PlanePoint2D> back, double tolerance);
 
 // One grid point to (longitude, latitude); see CheckedGridToGeographic.
 PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd& geographic, double easting,

@@ -156,11 +156,6 @@ bool PreparedScaleDispatch::limitedToZone() const
     return m_params && m_method && *m_method == 9807;
 }
 
-bool PreparedScaleDispatch::needsOwnRoundTrip() const
-{
-    return m_params && m_method && (*m_method == 9812 || *m_method == 9815);
-}
-
 bool PreparedScaleDispatch::hasFormula() const
 {
     if (!m_params || !m_method)

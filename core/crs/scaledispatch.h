@@ -84,13 +84,6 @@ public:
     // usable range (Transverse Mercator): there a point without a value lies
     // where the projected coordinates themselves cannot be trusted.
     bool limitedToZone() const;
-    // Whether PROJ's forward projection may give a point the grid
-    // coordinates of another point, so that a point written to this target
-    // must come back to itself through the target's inverse: every oblique
-    // Mercator (9812, 9815), whose forward in PROJ changes formula within
-    // about 1e-5 degrees of one meridian (where the centre line comes
-    // closest to a pole).
-    bool needsOwnRoundTrip() const;
     // Grid scale factor and convergence (radians) at (lat, lon); see above.
     std::optional<double> scaleFactor(double lat, double lon) const;
     std::optional<double> convergence(double lat, double lon) const;

@@ -2,7 +2,6 @@
 
 #include "core/base/numbers.h"
 #include "core/crs/epsgcodes.h"
-#include "core/geodesy/scalefactors.h"
 
 #include <proj.h>
 
@@ -49,51 +48,21 @@ const ProjObject& projectedOf(const ProjectionSet& set)
     return *set.projected;
 }
 
-bool isObliqueMercator(qint64 method)
+// The point as the user gave it: a grid point or a position.
+QString givenPointText(PlanePoint2D p, SetCoordinates from)
 {
-    return method == 9812 || method == 9815;
+    if (from == SetCoordinates::Grid)
+        return QStringLiteral("The grid point %1").arg(gridPointText(p.x, p.y));
+    return QStringLiteral("Latitude %1, longitude %2").arg(shortestText(p.y), shortestText(p.x));
 }
 
-bool isObliqueMercator(const ProjObject& grid)
-{
-    return grid.definition().contains(QStringLiteral("+proj=omerc"));
-}
-
-QString lonLatText(PlanePoint2D p)
-{
-    return QStringLiteral("longitude %1, latitude %2").arg(shortestText(p.x), shortestText(p.y));
-}
-
-// The closed form of an oblique Mercator, with the checks and words of
-// PROJ's steps.
-PlanePoint2D closedToGrid(const ObliqueMercatorGrid& grid, PlanePoint2D lonlat)
-{
-    const auto p = grid.toGrid(lonlat);
-    if (!p)
-        throw ProjError(QStringLiteral("Cannot transform %1: the point has no image on the oblique Mercator grid.")
-                            .arg(lonLatText(lonlat)));
-    return *p;
-}
-
+// The closed form of an oblique Mercator LDP, grid to its latitude and
+// longitude, with the round-trip check of every grid point.
 PlanePoint2D closedToLonLat(const ObliqueMercatorGrid& grid, PlanePoint2D p)
 {
     const auto lonlat = grid.toLonLat(p);
-    if (!lonlat)
-        throw ProjError(QStringLiteral("The grid point %1 cannot be converted to geographic coordinates: it has no "
-                                       "position on the oblique Mercator.")
-                            .arg(messageGridPoint(p.x, p.y)));
-    const auto back = grid.toGrid(*lonlat);
-    requireGridRoundTrip(p.x, p.y, back ? *back : PlanePoint2D{HUGE_VAL, HUGE_VAL}, GRID_ROUND_TRIP_TOLERANCE_M);
+    requireGridRoundTrip(p.x, p.y, lonlat ? grid.toGrid(*lonlat) : std::nullopt, GRID_ROUND_TRIP_TOLERANCE_M);
     return *lonlat;
-}
-
-// A point PROJ's oblique Mercator placed must come back to itself through
-// PROJ's inverse.
-void requireObliqueRoundTrip(PlanePoint2D lonlat, PlanePoint2D back, double radius)
-{
-    const double apart = chordLength(radius, lonlat.y, lonlat.x, back.y, back.x);
-    if (!(apart <= GRID_ROUND_TRIP_TOLERANCE_M))
-        throw ProjError(obliqueRoundTripMessage(lonlat.y, lonlat.x));
 }
 
 bool sameObject(const TransformEnd& a, const TransformEnd& b)
@@ -108,32 +77,31 @@ SystemTransformer::SystemTransformer(const ProjectionSet& source, SetCoordinates
 {
     // The object on each side at which the datum step starts and ends.
     TransformEnd start = source.geographic;
+    m_from = from;
     if (from == SetCoordinates::Grid) {
-        const ProjObject& grid = projectedOf(source);
         m_inverseIsStep = source.bareProjection;
         if (m_inverseIsStep && source.closedForm) {
             m_closedSource = source.closedForm;
         } else {
+            const ProjObject& grid = projectedOf(source);
             const BareProjection bare = bareProjection(grid);
             m_inverse.emplace(bare.grid, bare.lonlat);
+            if (!m_inverseIsStep)
+                start = grid;
         }
-        if (!m_inverseIsStep)
-            start = grid;
     }
     TransformEnd end = target.geographic;
     if (to == SetCoordinates::Grid) {
-        const ProjObject& grid = projectedOf(target);
         if (target.bareProjection && target.closedForm) {
             m_closedTarget = target.closedForm;
-        } else if (target.bareProjection) {
-            const BareProjection bare = bareProjection(grid);
-            m_forward.emplace(bare.lonlat, bare.grid);
-            if (target.ldpRecord ? isObliqueMercator(target.ldpRecord->method) : isObliqueMercator(grid)) {
-                m_forwardBack.emplace(bare.grid, bare.lonlat);
-                m_targetRadius = target.ellipsoid ? target.ellipsoid->a : 6378137.0;
-            }
         } else {
-            end = grid;
+            const ProjObject& grid = projectedOf(target);
+            if (target.bareProjection) {
+                const BareProjection bare = bareProjection(grid);
+                m_forward.emplace(bare.lonlat, bare.grid);
+            } else {
+                end = grid;
+            }
         }
     }
     // From a system to itself nothing moves (an LDP's grid to its own
@@ -147,11 +115,15 @@ PlanePoint2D SystemTransformer::forward(double x, double y) const
     return forward(PlanePoint2D{x, y}, nullptr);
 }
 
-PlanePoint2D SystemTransformer::forward(PlanePoint2D p, QString* note) const
+PlanePoint2D SystemTransformer::forward(PlanePoint2D given, QString* note) const
 {
     if (note)
         note->clear();
+    PlanePoint2D p = given;
     if (m_closedSource) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            throw ProjError(QStringLiteral("Cannot transform %1: The coordinates are not finite numbers.")
+                                .arg(gridPointText(p.x, p.y)));
         p = closedToLonLat(*m_closedSource, p);
     } else if (m_inverse) {
         const PlanePoint2D lonlat = m_inverse->toGeographic(p.x, p.y);
@@ -160,14 +132,14 @@ PlanePoint2D SystemTransformer::forward(PlanePoint2D p, QString* note) const
     }
     if (m_datum)
         p = m_datum->forward(p.x, p.y, note);
-    if (m_closedTarget)
-        return closedToGrid(*m_closedTarget, p);
-    if (m_forward) {
-        const PlanePoint2D lonlat = p;
-        p = m_forward->forward(p.x, p.y);
-        if (m_forwardBack)
-            requireObliqueRoundTrip(lonlat, m_forwardBack->forward(p.x, p.y), m_targetRadius);
+    if (m_closedTarget) {
+        const auto grid = m_closedTarget->toGrid(p);
+        if (!grid)
+            throw ProjError(beyondRangeMessage(givenPointText(given, m_from), BeyondRange::NoGridPosition));
+        return *grid;
     }
+    if (m_forward)
+        p = m_forward->forward(p.x, p.y);
     return p;
 }
 

@@ -20,15 +20,9 @@
 // Every other pair is one PROJ operation from object to object (projected to
 // projected directly, as PROJ chooses it).
 //
-// An oblique Mercator LDP whose grid PROJ does not give within 0.1 mm near
-// its centre carries the projection's closed form (ProjectionSet::closedForm,
-// see createLDPGrid): its grid steps are computed from that, both ways, and
-// PROJ serves the datum step alone. Every other oblique Mercator LDP
-// projects through PROJ, and each point it projects must come back to
-// itself within 1 mm through PROJ's inverse: PROJ's forward changes formula
-// within about 1e-5 degrees of one meridian (where the centre line comes
-// closest to a pole) and gives the points there the grid coordinates of
-// others.
+// An oblique Mercator LDP carries the projection's closed form
+// (ProjectionSet::closedForm, see createLDPGrid): its grid steps are
+// computed from that, both ways, and PROJ serves the datum step alone.
 //
 // The PROJ operations are prepared once in the constructor; forward() then
 // runs a point through them, so a file of many rows costs one construction.
@@ -77,12 +71,11 @@ private:
     bool m_inverseIsStep = false;
     std::optional<CheckedTransformer> m_datum;   // the PROJ step between the two sides
     std::optional<CheckedTransformer> m_forward; // lon/lat on a bare target's ellipsoid -> its grid
-    // An oblique Mercator target through PROJ: m_forward's inverse, and the
-    // closed form where it takes PROJ's place (the source's, the target's).
-    std::optional<CheckedTransformer> m_forwardBack;
+    // An oblique Mercator LDP's closed form, where it is the source's grid
+    // or the target's.
     std::shared_ptr<const ObliqueMercatorGrid> m_closedSource;
     std::shared_ptr<const ObliqueMercatorGrid> m_closedTarget;
-    double m_targetRadius = 0.0;
+    SetCoordinates m_from = SetCoordinates::Geographic;
 };
 
 // One point; see SystemTransformer.

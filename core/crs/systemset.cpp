@@ -40,7 +40,8 @@ ProjectionSet ldpSet(const ResolvedDatum& datum, const QString& dbLDPUserFile, c
 {
     const LDPProjectionSet ldp = createProj4sLDPs(datum, dbLDPUserFile, choice.systemCode);
     ProjectionSet set;
-    set.projected = ldp.ldp;
+    if (!ldp.closedForm)
+        set.projected = ldp.ldp;
     set.closedForm = ldp.closedForm;
     set.geographic = ldp.geographic;
     set.ellipsoid = ldp.ellipsoid;

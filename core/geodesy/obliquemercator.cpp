@@ -148,19 +148,25 @@ std::optional<HotineLonLat> HotineProjection::inverse(double x, double y) const
     const double u = y * m_cskew + x * m_sskew;
     const double lnQ = -v / m_AB;
     const double S = std::sinh(lnQ);
-    const double T = std::cosh(lnQ);
     const double V = std::sin(u / m_AB);
     const double cosBu = std::cos(u / m_AB);
-    const double U = (V * m_cg0 + S * m_sg0) / T;
-    if (!std::isfinite(U) || !(std::abs(U) <= 1.0))
+    // U' = (V' cos(gamma0) + S' sin(gamma0)) / T' is the sine of the
+    // latitude on the aposphere, and atanh(U') its isometric latitude. Near a
+    // pole U' rounds towards 1 and atanh(U') loses its digits; the same
+    // value comes without cancellation as asinh of U' / sqrt(1 - U'^2), where
+    // T'^2 (1 - U'^2) = cos^2(B u / A) + (S' cos(gamma0) - V' sin(gamma0))^2.
+    const double num = V * m_cg0 + S * m_sg0;
+    const double den = std::hypot(cosBu, S * m_cg0 - V * m_sg0);
+    if (!std::isfinite(num) || !std::isfinite(den))
         return std::nullopt;
     double lat = 0.0;
-    if (std::abs(U) == 1.0) {
-        lat = std::copysign(90.0, U);
+    if (den == 0.0) {
+        lat = std::copysign(90.0, num);
     } else {
         // ln t' = (ln H - atanh U') / B: the isometric latitude is its negative.
-        const double psi = (std::atanh(U) - m_lnH) / m_B;
-        lat = std::atan(latitudeTan(std::sinh(psi), m_e)) * RAD2DEG;
+        const double psi = (std::asinh(num / den) - m_lnH) / m_B;
+        const double taup = std::sinh(psi);
+        lat = std::isfinite(taup) ? std::atan(latitudeTan(taup, m_e)) * RAD2DEG : std::copysign(90.0, psi);
     }
     const double lambda = m_lambda0 - std::atan2(S * m_cg0 - V * m_sg0, cosBu) / m_B;
     const double lon = std::remainder(lambda * RAD2DEG, 360.0);

@@ -24,10 +24,13 @@
 //   cosine of B (lon - lambda0), so that the grid is continuous across the
 //   meridian a quarter turn (on the aposphere) from the natural origin, the
 //   meridian of the centre at an initial line due east or west;
-// - v = -(A / B) atanh(U), and the inverse's latitude by Newton's method on
-//   the conformal latitude (C. F. F. Karney, Transverse Mercator with an
-//   accuracy of a few nanometers, J. Geodesy 85 (2011), eq. 7 to 9) in
-//   place of the series.
+// - v = -(A / B) atanh(U); in the inverse atanh(U') (U' the sine of the
+//   latitude on the aposphere) as asinh(U' / sqrt(1 - U'^2)) with
+//   T'^2 (1 - U'^2) = cos^2(B u / A) + (S' cos(gamma0) - V' sin(gamma0))^2,
+//   which keeps its digits up to the poles, where U' rounds to 1; and the
+//   inverse's latitude by Newton's method on the conformal latitude
+//   (C. F. F. Karney, Transverse Mercator with an accuracy of a few
+//   nanometers, J. Geodesy 85 (2011), eq. 7 to 9) in place of the series.
 // Longitude differences from lambda0 are brought into one turn; longitudes
 // given out lie in [-180, 180].
 //

@@ -64,13 +64,6 @@ double arcsin(double x)
     return std::asin(x);
 }
 
-double arcosh(double x)
-{
-    if (!(x >= 1.0))
-        throw DomainError(QStringLiteral("Inverse hyperbolic cosine below 1 in a scale factor or convergence formula"));
-    return std::acosh(x);
-}
-
 double noOverflow(double result, double argument)
 {
     if (std::isinf(result) && std::isfinite(argument))
@@ -362,7 +355,6 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     const double phic = rad(latc);
     const double lamc = rad(lonc);
     const double gammac = rad(aziskew);
-    const double phi = rad(lat);
 
     // Constants of the projection on its conformal sphere. A failure here is
     // a property of the system, not of the point: it always reaches the caller.
@@ -372,12 +364,18 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
     q.Wc = root(1 - std::pow(e * std::sin(phic), 2));
     q.A = div(a * q.B * root(1 - e2), std::pow(q.Wc, 2));
     q.Qc = isometricLatitude(phic, e);
-    const double sigma = phic < 0 ? -1.0 : 1.0;
-    q.C = sigma * arcosh(div(q.B * root(1 - e2), std::cos(phic) * q.Wc)) - q.B * q.Qc;
+    // G = sinh(B Qc + C) = sign(latc) sqrt(D'^2 - 1), D' = B sqrt(1 - e^2)
+    // / (cos(latc) Wc), is tan(latc) sqrt(1 - e^2) / Wc: written so, it keeps
+    // its digits next to the equator, where D'^2 - 1 vanishes and the arc
+    // cosine of D' and the arc sine of sin(azimuth) / D' (gamma0 below) lose
+    // them or fail at an initial line due east or west.
+    const double G = div(std::sin(phic) * root(1 - e2), std::cos(phic) * q.Wc);
+    q.C = std::asinh(G) - q.B * q.Qc;
     q.D = div(kc * q.A, q.B);
     double sAz = 0.0, cAz = 0.0;
     detail::sinCosDegrees(azic, sAz, cAz);
-    q.alpha0 = arcsin(div(a * sAz * std::cos(phic), q.A * q.Wc));
+    // sin(gamma0) = sin(azimuth) / D', cos(gamma0) = sqrt(cos^2(azimuth) + G^2) / D'.
+    q.alpha0 = std::atan2(sAz, std::hypot(cAz, G));
     q.I = div(kc * q.A, a);
 
     // Point steps: an argument outside a function's domain means the point
@@ -393,12 +391,17 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
         // last place (1 - 5.6e-16) to 3.3e-8 rad, a constant 0.005" in every
         // convergence and decimetres on the grid. The azimuth's sine and
         // cosine come from degrees, exact at a multiple of 90.
-        const double G = hypsin(q.B * q.Qc + q.C);
         q.lambda0 = lamc - div(1.0, q.B) * std::atan2(G * sAz, std::hypot(1.0, G) * std::abs(cAz));
         // The longitude difference is brought into one turn, as for the
         // Transverse Mercator and Lambert projections.
         q.H = -rad(longitudeDifference(lon, deg(q.lambda0))) * q.B;
-        q.Q = isometricLatitude(phi, e);
+        // psi and m of the point without 1 - sin(lat), which loses its digits
+        // near a pole; the pole itself has no scale factor (k tends to 0
+        // there when B > 1) and no convergence.
+        if (std::abs(lat) >= 90.0)
+            return std::nullopt;
+        const ConeParallel point = coneParallel(lat, e);
+        q.Q = point.psi;
         q.J = hypsin(q.B * q.Q + q.C);
         q.K = hypcos(q.B * q.Q + q.C);
         const double sH = std::sin(q.H);
@@ -412,9 +415,10 @@ std::optional<OMQuantities> computeOMQuantities(std::span<const double> ellipsoi
         // Azimuths between 270 and 360 degrees come out a full turn low.
         if (q.gamma <= -1.5 * std::numbers::pi)
             q.gamma += 2 * std::numbers::pi;
-        // k = I W cos(u/D) / (cos(lat) cos H), where cos(u/D) / cos H is
-        // 1 / hypot(uNum, cos H) in every quadrant: never negative.
-        q.k = div(q.I * root(1 - std::pow(e * std::sin(phi), 2)), std::cos(phi) * std::hypot(uNum, cH));
+        // k = I W cos(u/D) / (cos(lat) cos H) = I cos(u/D) / (m cos H), where
+        // cos(u/D) / cos H is 1 / hypot(uNum, cos H) in every quadrant: never
+        // negative.
+        q.k = div(q.I, point.m * std::hypot(uNum, cH));
     } catch (const DomainError&) {
         return std::nullopt;
     }

@@ -232,9 +232,10 @@ private slots:
         QCOMPARE(p.size(), params.size());
         for (int i = 0; i < params.size(); ++i)
             QVERIFY2(std::abs(p.number(i) - params.at(i)) < 1e-12, qPrintable(QString::number(i)));
-        // A PROJ system is built from each stored row.
+        // A grid is built from each stored row: a PROJ system, or the oblique
+        // Mercator's closed form.
         const LDPProjectionSet set = createProj4sLDPs(catalogue, m_fixture, 6326, id);
-        QVERIFY(set.ldp.get());
+        QVERIFY(set.ldp.get() || set.closedForm);
     }
 
     // The natural origin of a stored TM or LCC row projects onto its false

@@ -202,15 +202,23 @@ void TestLDPDistortion::failuresThrow_data()
     QTest::newRow("five values for OM") << QVariant(6326) << 1 << tm << 13.75 << 0.0 << "7";
     QTest::newRow("NaN latitude") << QVariant(6326) << 0 << tm << nan << 0.0 << "check point";
     QTest::newRow("infinite height") << QVariant(6326) << 0 << tm << 13.75 << inf << "height";
-    // An initial line due east or west 1.5 degrees from the equator: PROJ
-    // cannot set up its omerc (proj_create: "Point outside of projection
-    // domain"). The refusal names the LDP's values and what works. (Due
-    // west farther from the equator the points are computed: the table of
-    // tst_obliqueldp.)
-    QTest::newRow("OM due east near the equator")
-        << QVariant(6326) << 1 << QList<double>{1.5, 100.5, 90, 30, 1.00002, 50000, 10000} << 1.6 << 0.0
-        << "latitude 1.5, longitude 100.5 and an azimuth of initial line of 90 degrees cannot be built: PROJ's "
-           "oblique Mercator cannot be set up for an initial line due east or west this close to the equator";
+    // An oblique Mercator has no constants with its centre on the equator
+    // and the initial line along it, or with its centre at a pole: the
+    // refusal names the LDP's values. (Due east 1.5 degrees from the
+    // equator, where PROJ cannot set up its omerc, the points are computed:
+    // the table of tst_obliqueldp.)
+    QTest::newRow("OM due east on the equator")
+        << QVariant(6326) << 1 << QList<double>{0, 100.5, 90, 30, 1.00002, 50000, 10000} << 0.1 << 0.0
+        << "The oblique Mercator LDP with its centre at latitude 0, longitude 100.5 and an azimuth of initial line "
+           "of 90 degrees cannot be built: the initial line of an oblique Mercator centred on the equator cannot run "
+           "along it (azimuth 90).";
+    QTest::newRow("OM due west on the equator, negative zero")
+        << QVariant(6326) << 1 << QList<double>{-0.0, 100.5, -90, -90, 1.0, 0, 0} << 0.1 << 0.0
+        << "cannot run along it (azimuth -90).";
+    QTest::newRow("OM at the south pole")
+        << QVariant(6326) << 1 << QList<double>{-90, 10, 45, 45, 1.0, 0, 0} << -89.0 << 0.0
+        << "centre at latitude -90, longitude 10 and an azimuth of initial line of 45 degrees cannot be built: an "
+           "oblique Mercator cannot be centred at a pole (latitude -90).";
     // A cone whose latitude of origin lies within 0.001 degrees of the
     // equator: PROJ's northings there are off by 1 mm (at 1e-4 degrees) to
     // metres (1e-8), and at 0 PROJ refuses the definition outright.

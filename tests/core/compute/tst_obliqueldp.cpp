@@ -99,6 +99,8 @@ QString storeSql(int id, const ReferenceLDP& ldp)
         .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
+constexpr double MM = 0.001;
+
 QString offText(const ReferencePoint& p, double e, double n)
 {
     return QStringLiteral("lat %1 lon %2: E %3 N %4, %5 mm from the exact projection")
@@ -109,7 +111,80 @@ QString offText(const ReferencePoint& p, double e, double n)
         .arg(std::hypot(e - p.e, n - p.n) * 1000.0, 0, 'f', 3);
 }
 
-constexpr double MM = 0.001;
+
+// Every point of `ldp` through Compute in the creation window (variant B),
+// and, stored as `record`, through the point and the file transformation
+// both ways: each within 1 mm of the table, each grid point back at its
+// latitude and longitude. Empty when all hold, else the first that does not.
+QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const ReferenceLDP& ldp, int record)
+{
+    const auto off = [](const ReferencePoint& p, double e, double n) {
+        return std::hypot(e - p.e, n - p.n) <= MM ? QString() : offText(p, e, n);
+    };
+    const auto lonLatOff = [](const ReferencePoint& p, PlanePoint2D ll) {
+        const bool near = std::abs(ll.y - p.lat) < 1e-8
+            && std::abs(std::remainder(ll.x - p.lon, 360.0)) * std::cos(p.lat * M_PI / 180) < 1e-8;
+        return near ? QString()
+                    : QStringLiteral("E %1 N %2 back at lat %3 lon %4, not lat %5 lon %6")
+                          .arg(p.e, 0, 'f', 6)
+                          .arg(p.n, 0, 'f', 6)
+                          .arg(ll.y, 0, 'f', 10)
+                          .arg(ll.x, 0, 'f', 10)
+                          .arg(p.lat, 0, 'g', 12)
+                          .arg(p.lon, 0, 'g', 12);
+    };
+    try {
+        if (ldp.method == 9815) {
+            for (const ReferencePoint& p : ldp.points) {
+                LDPDistortionInput in;
+                in.datumCode = 6326;
+                in.type = LDPProjectionType::ObliqueMercator;
+                for (double v : ldp.params)
+                    in.params.append(v);
+                in.lat = p.lat;
+                in.lon = p.lon;
+                const LDPDistortion d = computeLDPDistortion(catalogue, in);
+                if (const QString o = off(p, d.easting, d.northing); !o.isEmpty())
+                    return QStringLiteral("Compute: ") + o;
+            }
+        }
+        const QString stored = qmtest::execSql(ldpFile, storeSql(record, ldp));
+        if (!stored.isEmpty())
+            return stored;
+        const SystemChoice source{CrsGroup::Geographic, QVariant(6326), QVariant()};
+        const SystemChoice target{CrsGroup::LDP, QVariant(6326), QVariant(record)};
+        const PanelSystem from{source, buildProjectionSet(catalogue, ldpFile, source)};
+        const PanelSystem to{target, buildProjectionSet(catalogue, ldpFile, target)};
+        std::vector<RowPoint> rows;
+        std::vector<RowPoint> gridRows;
+        for (const ReferencePoint& p : ldp.points) {
+            const PointTransformResult got = transformPanelPoint(catalogue, ldpFile, from, to, p.lon, p.lat);
+            if (const QString o = off(p, got.targetGrid->x, got.targetGrid->y); !o.isEmpty())
+                return QStringLiteral("Point transformation: ") + o;
+            const PointTransformResult back = transformPanelPoint(catalogue, ldpFile, to, from, p.e, p.n);
+            if (const QString o = lonLatOff(p, back.targetLonLat); !o.isEmpty())
+                return QStringLiteral("Point transformation: ") + o;
+            rows.push_back({QStringLiteral("p"), p.lat, p.lon});
+            gridRows.push_back({QStringLiteral("p"), p.n, p.e});
+        }
+        const auto forward = transformRows(FileTransformer(catalogue, ldpFile, source, target), rows);
+        const auto inverse = transformRows(FileTransformer(catalogue, ldpFile, target, source), gridRows);
+        if (!forward || !inverse)
+            return QStringLiteral("The file transformation did not run");
+        if (!forward->failedRows.isEmpty() || !inverse->failedRows.isEmpty())
+            return QStringLiteral("File transformation: ") + forward->firstFailure + inverse->firstFailure;
+        for (qsizetype i = 0; i < ldp.points.size(); ++i) {
+            const ReferencePoint& p = ldp.points[i];
+            if (const QString o = off(p, forward->rows[i].x, forward->rows[i].y); !o.isEmpty())
+                return QStringLiteral("File transformation: ") + o;
+            if (const QString o = lonLatOff(p, {inverse->rows[i].x, inverse->rows[i].y}); !o.isEmpty())
+                return QStringLiteral("File transformation: ") + o;
+        }
+    } catch (const Error& e) {
+        return ldp.name + QStringLiteral(": ") + e.message();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -150,58 +225,8 @@ void TestObliqueLDP::pointsOfTheExactProjection_data()
 void TestObliqueLDP::pointsOfTheExactProjection()
 {
     QFETCH(int, id);
-    const ReferenceLDP ldp = referenceLDPs().at(id);
-
-    // Compute in the creation window (variant B only): the centre first.
-    if (ldp.method == 9815) {
-        QCOMPARE(ldp.points.first().lat, ldp.params[0]);
-        QCOMPARE(ldp.points.first().lon, ldp.params[1]);
-        for (const ReferencePoint& p : ldp.points) {
-            LDPDistortionInput in;
-            in.datumCode = 6326;
-            in.type = LDPProjectionType::ObliqueMercator;
-            for (double v : ldp.params)
-                in.params.append(v);
-            in.lat = p.lat;
-            in.lon = p.lon;
-            const LDPDistortion d = computeLDPDistortion(m_catalogue, in);
-            QVERIFY2(std::hypot(d.easting - p.e, d.northing - p.n) <= MM, qPrintable(offText(p, d.easting, d.northing)));
-        }
-    }
-
-    // Stored, through the point and the file transformation.
-    const int record = 500 + id;
-    QCOMPARE(qmtest::execSql(m_ldp, storeSql(record, ldp)), QString());
-    const SystemChoice source{CrsGroup::Geographic, QVariant(6326), QVariant()};
-    const SystemChoice target{CrsGroup::LDP, QVariant(6326), QVariant(record)};
-    const PanelSystem from{source, buildProjectionSet(m_catalogue, m_ldp, source)};
-    const PanelSystem to{target, buildProjectionSet(m_catalogue, m_ldp, target)};
-    std::vector<RowPoint> rows;
-    for (const ReferencePoint& p : ldp.points) {
-        const PointTransformResult got = transformPanelPoint(m_catalogue, m_ldp, from, to, p.lon, p.lat);
-        QVERIFY(got.targetGrid);
-        QVERIFY2(std::hypot(got.targetGrid->x - p.e, got.targetGrid->y - p.n) <= MM,
-                 qPrintable(offText(p, got.targetGrid->x, got.targetGrid->y)));
-        rows.push_back({QStringLiteral("p"), p.lat, p.lon});
-    }
-    const FileTransformer transformer(m_catalogue, m_ldp, source, target);
-    const auto result = transformRows(transformer, rows);
-    QVERIFY(result);
-    QVERIFY2(result->failedRows.isEmpty(), qPrintable(result->firstFailure));
-    for (qsizetype i = 0; i < ldp.points.size(); ++i) {
-        const ReferencePoint& p = ldp.points[i];
-        QVERIFY2(std::hypot(result->rows[i].x - p.e, result->rows[i].y - p.n) <= MM,
-                 qPrintable(offText(p, result->rows[i].x, result->rows[i].y)));
-    }
-
-    // And back: the grid point of each to its latitude and longitude.
-    for (const ReferencePoint& p : ldp.points) {
-        const PointTransformResult back = transformPanelPoint(m_catalogue, m_ldp, to, from, p.e, p.n);
-        const PlanePoint2D ll = back.targetLonLat;
-        QVERIFY2(std::abs(ll.y - p.lat) < 1e-8
-                     && std::abs(std::remainder(ll.x - p.lon, 360.0)) < 1e-8 / std::cos(p.lat * M_PI / 180),
-                 qPrintable(QStringLiteral("%1 %2").arg(ll.y, 0, 'f', 10).arg(ll.x, 0, 'f', 10)));
-    }
+    const QString failure = sameInEveryTool(m_catalogue, m_ldp, referenceLDPs().at(id), 500 + id);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 namespace {
@@ -251,27 +276,29 @@ void TestObliqueLDP::projKeptWhereItIsExact()
         for (double v : p)
             params.append(v);
         const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
+        QVERIFY(grid.closedForm);
         const PlanePoint2D c = projCentre(wgs84(), p);
-        if (grid.closedForm) {
-            // Where PROJ's forward changes formula within reach of the centre
-            // the closed form projects; elsewhere it gives PROJ's points.
-            const HotineProjection h(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
-            const ProjObject lonlat = ProjObject::fromDefinition(
-                QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
-            for (double d : {0.01, 0.1, 0.5}) {
-                for (PlanePoint2D at : {PlanePoint2D{p[1] + d, p[0]}, PlanePoint2D{p[1] - d, p[0]},
-                                        PlanePoint2D{p[1], p[0] + d}, PlanePoint2D{p[1], p[0] - d}}) {
-                    if (std::abs(std::remainder(at.x - h.quarterTurnMeridian(at.x), 360.0)) < 1e-4)
-                        continue;
-                    const PlanePoint2D a = *grid.closedForm->toGrid(at);
-                    const PlanePoint2D b = transformChecked(lonlat, grid.definition, at.x, at.y);
-                    QVERIFY2(std::hypot(a.x - b.x, a.y - b.y) < 1e-6, qPrintable(grid.definition.definition()));
-                }
+        const QString text = ldpProjDefinition(9815, wgs84(), params);
+        const ProjObject proj = ProjObject::fromDefinition(text);
+        // The closed form gives PROJ's points, but for those on the meridian
+        // at which PROJ's forward changes formula.
+        const HotineProjection h(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
+        const ProjObject lonlat =
+            ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+        for (double d : {0.01, 0.1, 0.5}) {
+            for (PlanePoint2D at : {PlanePoint2D{p[1] + d, p[0]}, PlanePoint2D{p[1] - d, p[0]},
+                                    PlanePoint2D{p[1], p[0] + d}, PlanePoint2D{p[1], p[0] - d}}) {
+                if (std::abs(std::remainder(at.x - h.quarterTurnMeridian(at.x), 360.0)) < 1e-4)
+                    continue;
+                const PlanePoint2D a = *grid.closedForm->toGrid(at);
+                const PlanePoint2D b = transformChecked(lonlat, proj, at.x, at.y);
+                QVERIFY2(std::hypot(a.x - b.x, a.y - b.y) < 1e-6, qPrintable(text));
             }
         }
-        QVERIFY2(grid.definition.definition().contains(
-                     QStringLiteral("+x_0=%1 +y_0=%2 ").arg(shortestFloatText(500000 - c.x), shortestFloatText(200000 - c.y))),
-                 qPrintable(grid.definition.definition()));
+        // Its false origin is the one PROJ's image of the centre gives.
+        QVERIFY2(text.contains(QStringLiteral("+x_0=%1 +y_0=%2 ")
+                                   .arg(shortestFloatText(500000 - c.x), shortestFloatText(200000 - c.y))),
+                 qPrintable(text));
         ++kept;
     }
     QVERIFY(kept > 250);
@@ -324,43 +351,39 @@ void TestObliqueLDP::everyAzimuthNearEastAndWest()
 
 void TestObliqueLDP::pointsWherePROJChangesFormula()
 {
-    // An LDP PROJ projects (azimuth 45): along the meridian where the centre
-    // line comes closest to a pole PROJ's forward changes formula within
-    // about 1e-5 degrees and gives points there the coordinates of others.
-    // Every point across that strip is the exact projection's within 1 mm
-    // or refused in words that say so; some are refused.
+    // An LDP at azimuth 45: along the meridian where the centre line comes
+    // closest to a pole PROJ's forward changes formula within about 1e-5
+    // degrees and gives points there the coordinates of others. Every point
+    // across that strip is the exact projection's within 1 mm, both ways,
+    // through Compute, the point and the file transformation.
     const QList<double> p{18.791667, 98.983333, 45, 45, 1.00001, 500000, 0};
     const QString catalogue = qmtest::builtCatalogue();
     ProjectionParameters params;
     for (double v : p)
         params.append(v);
-    const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
-    QVERIFY(!grid.closedForm);
     const HotineProjection exact(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
     const HotineXY centre = exact.centre();
     const double meridian = exact.quarterTurnMeridian(p[1]);
     const ResolvedDatum datum(catalogue, QVariant(6326));
     const ProjectionSet set = ldpDefinitionSet(datum, LDPProjectionType::ObliqueMercator, params);
-    int refused = 0;
+    ReferenceLDP ldp;
+    ldp.params = p;
     for (double lat : {-30.0, 0.0, 30.0, 60.0}) {
         for (double off : {-2e-5, -5e-6, -1e-6, 0.0, 1e-6, 5e-6, 2e-5}) {
             const double lon = meridian + off;
-            try {
-                const PlanePoint2D g =
-                    transformBetweenSets(set, SetCoordinates::Geographic, set, SetCoordinates::Grid, lon, lat);
-                const HotineXY x = *exact.forward(lat, lon);
-                const double e = x.x - centre.x + 500000, n = x.y - centre.y;
-                QVERIFY2(std::hypot(g.x - e, g.y - n) <= MM,
-                         qPrintable(QStringLiteral("%1 %2: %3 mm").arg(lat).arg(lon, 0, 'f', 8).arg(std::hypot(g.x - e, g.y - n) * 1000)));
-            } catch (const ProjError& error) {
-                QVERIFY2(error.message().contains(QStringLiteral("does not come back to itself through the inverse "
-                                                                 "of the oblique Mercator target")),
-                         qPrintable(error.message()));
-                ++refused;
-            }
+            const HotineXY x = *exact.forward(lat, lon);
+            ldp.points.append({lat, lon, x.x - centre.x + 500000, x.y - centre.y});
         }
     }
-    QVERIFY(refused > 0);
+    for (const ReferencePoint& r : ldp.points) {
+        const PlanePoint2D g = transformBetweenSets(set, SetCoordinates::Geographic, set, SetCoordinates::Grid, r.lon, r.lat);
+        QVERIFY2(std::hypot(g.x - r.e, g.y - r.n) <= MM, qPrintable(offText(r, g.x, g.y)));
+        const PlanePoint2D back = transformBetweenSets(set, SetCoordinates::Grid, set, SetCoordinates::Geographic, r.e, r.n);
+        QVERIFY2(std::abs(back.y - r.lat) < 1e-9 && std::abs(std::remainder(back.x - r.lon, 360.0)) < 1e-9,
+                 qPrintable(offText(r, g.x, g.y)));
+    }
+    const QString failure = sameInEveryTool(catalogue, m_ldp, ldp, 900);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestObliqueLDP)

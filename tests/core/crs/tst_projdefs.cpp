@@ -292,7 +292,7 @@ void TestProjDefs::ldpTexts()
                             "+k_0=1.00002 +x_0=200000.00000 +y_0=100000.00000 +a=6378137.000000 +b=6356752.314245 "
                             "+units=m +no_defs"));
     // The objects PROJ builds from them: origin of the tmerc LDP.
-    const ProjObject tm = createProj4sLDP(9807, e, ProjectionParameters({0.0, 100.5, 1.000012, 500000.0, 0.0}));
+    const ProjObject tm = createLDPGrid(9807, e, ProjectionParameters({0.0, 100.5, 1.000012, 500000.0, 0.0})).definition;
     QVERIFY(tm.definition().endsWith(QStringLiteral(" +type=crs")));
     const XY origin = transform(*createProj4(100001), tm, 100.5, 0.0);
     QVERIFY(std::abs(origin.x - 500000.0) < 1e-6);
@@ -300,7 +300,7 @@ void TestProjDefs::ldpTexts()
     for (int method : {9812, 9801}) {
         const ProjectionParameters p = method == 9812 ? ProjectionParameters({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001})
                                                       : ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0});
-        QVERIFY(proj_is_crs(createProj4sLDP(method, e, p).get()));
+        QVERIFY(proj_is_crs(ProjObject::fromDefinition(ldpProjDefinition(method, e, p)).get()));
     }
 }
 
@@ -325,15 +325,12 @@ void TestProjDefs::ldpObliqueCentreEastWestSymmetry()
     QFETCH(double, azimuth);
     QFETCH(double, step);
     const EllipsoidParameters e = wgs84Ellipsoid();
-    // The grid as the tools project it: the closed form where it takes
-    // PROJ's place.
+    // The grid as the tools project it: the closed form.
     const LDPGrid ldp =
         createLDPGrid(9815, e, ProjectionParameters({13.5, 100.5, azimuth, 30.0, 1.00002, 50000.0, 10000.0}));
-    const ProjObject lonlat =
-        ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
+    QVERIFY(ldp.closedForm);
     const auto fromCentre = [&](double lon) {
-        const XY p = ldp.closedForm ? XY{ldp.closedForm->toGrid({lon, 13.5})->x, ldp.closedForm->toGrid({lon, 13.5})->y}
-                                    : transform(lonlat, ldp.definition, lon, 13.5);
+        const PlanePoint2D p = *ldp.closedForm->toGrid({lon, 13.5});
         return std::hypot(p.x - 50000.0, p.y - 10000.0);
     };
     const double west = fromCentre(100.5 - step), east = fromCentre(100.5 + step);
@@ -381,11 +378,15 @@ void TestProjDefs::ldpScaleFactorKeepsEveryDigit()
     QList<QVariant> values;
     for (double v : params)
         values.append(v);
-    const ProjObject ldp = createProj4sLDP(method, wgs84Ellipsoid(), ProjectionParameters(values));
-    QVERIFY2(ldp.definition().contains(QStringLiteral("=1.000012345678 ")), qPrintable(ldp.definition()));
+    const QString text = ldpProjDefinition(method, wgs84Ellipsoid(), ProjectionParameters(values));
+    QVERIFY2(text.contains(QStringLiteral("=1.000012345678 ")), qPrintable(text));
+    // The grid as the tools project it: PROJ's object, or the oblique
+    // Mercator's closed form.
+    const LDPGrid ldp = createLDPGrid(method, wgs84Ellipsoid(), ProjectionParameters(values));
     const ProjObject geographic =
         ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
-    const XY en = transform(geographic, ldp, lon, lat);
+    const XY en = ldp.closedForm ? XY{ldp.closedForm->toGrid({lon, lat})->x, ldp.closedForm->toGrid({lon, lat})->y}
+                                 : transform(geographic, ldp.definition, lon, lat);
     QVERIFY2(std::abs(en.x - easting) < 1e-6 && std::abs(en.y - northing) < 1e-6,
              qPrintable(QStringLiteral("%1 %2").arg(en.x, 0, 'f', 9).arg(en.y, 0, 'f', 9)));
 }
@@ -395,13 +396,17 @@ void TestProjDefs::ldpFailures()
     const EllipsoidParameters e = wgs84Ellipsoid();
     const ProjectionParameters seven({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001});
     for (int method : {9802, 9803, 9804})
-        QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDP(method, e, seven));
+        QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(method, e, seven));
     // Wrong length, a text, an empty value, a non-finite value.
-    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDP(9807, e, seven));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(9807, e, seven));
     QVERIFY_THROWS_EXCEPTION(LookupError,
-                             createProj4sLDP(9807, e, ProjectionParameters({0.0, 100.5, 1.0, QStringLiteral("0 +proj=merc"), 0.0})));
-    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDP(9807, e, ProjectionParameters({0.0, QVariant(), 1.0, 0.0, 0.0})));
-    QVERIFY_THROWS_EXCEPTION(LookupError, createProj4sLDP(9807, e, ProjectionParameters({0.0, qQNaN(), 1.0, 0.0, 0.0})));
+                             createLDPGrid(9807, e, ProjectionParameters({0.0, 100.5, 1.0, QStringLiteral("0 +proj=merc"), 0.0})));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(9807, e, ProjectionParameters({0.0, QVariant(), 1.0, 0.0, 0.0})));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(9807, e, ProjectionParameters({0.0, qQNaN(), 1.0, 0.0, 0.0})));
+    // The same for an oblique Mercator: six values, a text, a non-finite value.
+    QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(9815, e, ProjectionParameters({14.0, 100.5, 45.0, 44.0, 1.0, 0.0})));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(9815, e, ProjectionParameters({14.0, 100.5, QStringLiteral("45 +proj=merc"), 44.0, 1.0, 0.0, 0.0})));
+    QVERIFY_THROWS_EXCEPTION(LookupError, createLDPGrid(9812, e, ProjectionParameters({0.0, 0.0, 14.0, 100.5, qQNaN(), 44.0, 1.0})));
 }
 
 void TestProjDefs::ldpSetsFromDatabase()
@@ -414,8 +419,12 @@ void TestProjDefs::ldpSetsFromDatabase()
                             "+x_0=500000.00000 +y_0=0.00000 +a=6378137.000000 +b=6356752.314245 +units=m +no_defs "
                             "+type=crs"));
     // Angles stored as DMS and DM texts are parsed before they are written.
+    // An oblique Mercator's grid is its closed form, not a PROJ object; the
+    // text PROJ would be given for it is as before.
     const LDPProjectionSet om = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 2);
-    QCOMPARE(om.ldp.definition(),
+    QVERIFY(om.closedForm);
+    QVERIFY(om.ldp.isNull());
+    QCOMPARE(ldpProjDefinition(om.record.method, om.ellipsoid, correctUOM2Target(om.record.parameters)) + QStringLiteral(" +type=crs"),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
                             "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs +type=crs"));

@@ -694,11 +694,12 @@ void TestScaleFactors::omConvergenceNotReduced()
 void TestScaleFactors::omPoles()
 {
     const Params p = omB(4, 115, R_AZIC, R_SKEW, 0.99984);
-    // South pole: logarithm of zero in a point step, no value.
-    QCOMPARE(computeOMGridScaleFactorConvergence(WGS84, -90, 115, p, 9815, 0), std::nullopt);
-    QCOMPARE(computeOMGridScaleFactorConvergence(WGS84, -90, 115, p, 9815, 1), std::nullopt);
-    // North pole: division by zero, an error.
-    QVERIFY_THROWS_EXCEPTION(ComputationError, computeOMGridScaleFactorConvergence(WGS84, 90, 115, p, 9815, 0));
+    // At either pole k tends to 0 (B > 1) and the convergence has no
+    // meridian: no value, at the north pole as at the south.
+    for (double pole : {-90.0, 90.0}) {
+        QCOMPARE(computeOMGridScaleFactorConvergence(WGS84, pole, 115, p, 9815, 0), std::nullopt);
+        QCOMPARE(computeOMGridScaleFactorConvergence(WGS84, pole, 115, p, 9815, 1), std::nullopt);
+    }
     // A centre at a pole is a broken system: an error, not "no value".
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeOMGridScaleFactorConvergence(WGS84, 10, 115, omB(90, 115, 30, 30, 1), 9815, 0));
     // An initial line at 90 degrees: the centre line's equator crossing lies

@@ -49,6 +49,8 @@ def constants(ell, latc, lonc, azic, skew, kc):
 def uv(c, lat, lon):
     e, B, A, H, g0 = c['e'], c['B'], c['A'], c['H'], c['gamma0']
     phi = rad(lat)
+    if fabs(phi) >= pi / 2 - mpf(10) ** -40:  # 20 m from a pole is 3e-6 rad: far from this
+        raise ValueError('a pole: no point of the table')
     t = tan(pi / 4 - phi / 2) / ((1 - e * sin(phi)) / (1 + e * sin(phi))) ** (e / 2)
     Q = H / t ** B
     S = (Q - 1 / Q) / 2
@@ -122,6 +124,69 @@ case('record A -90', 40, -105, -90, 30, 1.0001, 1000, 2000,
      [(40.01, -105), (40.5, -105), (40.5, -105.00001), (40.2, -104.5), (39.6, -105.5), (40, -105)], method=9812)
 case('record B 270', -35, 20, 270, 30, 0.9999, 50000, 100000,
      [(-35, 20), (-35.2, 20), (-35.2, 20.00001), (-35.2, 19.99999), (-35.1, 20.5), (-35.3, 19.5)])
+
+
+def switching_meridian(latc, lonc, az, skew=None):
+    """The meridian nearest the centre at which B (lon - lambda0) is a quarter
+    turn (where the centre line comes closest to a pole), in degrees."""
+    c = constants(WGS84, latc, lonc, az, az if skew is None else skew, mpf(1))
+    q = pi / 2 / c['B']
+    d = rad(lonc) - c['lambda0']
+    d = d - 2 * pi * mp.nint(d / (2 * pi))
+    m = c['lambda0'] + (q if d >= 0 else -q)
+    m = m * 180 / pi
+    return m - 360 * mp.nint(m / 360)
+
+
+def across_meridian(latc, lonc, az, skew=None):
+    """Points on the switching meridian and 1e-6 to 5e-6 degrees beside it, at
+    the centre's latitude and 0.4 degrees north and south of it."""
+    m = switching_meridian(latc, lonc, az, skew)
+    pts = [(latc, lonc)]
+    for dlat in (0, '0.4', '-0.4'):
+        for off in (0, '1e-6', '-1e-6', '2.5e-6', '-2.5e-6', '5e-6', '-5e-6'):
+            pts.append((round(latc + float(mpf(dlat)), 9), float(m + mpf(off))))
+    return pts
+
+
+# Initial lines near due east and west whose switching meridian lies 50 to
+# 800 km from the centre, where PROJ's forward changes formula.
+case('meridian 64 km', 60, 10, 89, 89, 1, 500000, 200000, across_meridian(60, 10, 89))
+case('meridian 64 km west', 60, 10, -89, -89, 1, 500000, 200000, across_meridian(60, 10, -89))
+case('meridian 320 km', 60, -120, 85, 85, 1.0001, 300000, 100000, across_meridian(60, -120, 85))
+case('meridian 640 km', 60, 25, 80, 30, 0.9999, 200000, 500000, across_meridian(60, 25, 80, 30))
+case('meridian 770 km', 60, -150, 78, 78, 1, 500000, 200000, across_meridian(60, -150, 78))
+case('meridian 110 km', 45, 7, 89, 89, 1, 100000, 200000, across_meridian(45, 7, 89))
+case('meridian 330 km', 45, -100, -87, -87, 1.00002, 400000, 900000, across_meridian(45, -100, -87))
+case('meridian 96 km', 30, 100.5, 89.5, 89.5, 1, 50000, 10000, across_meridian(30, 100.5, 89.5))
+case('meridian south 110 km', -45, 145, 91, 91, 1, 250000, 700000, across_meridian(-45, 145, 91))
+case('meridian south 80 km', -70, -60, 272, 30, 1, 400000, 900000, across_meridian(-70, -60, 272, 30))
+# Due east or west within 3 degrees of the equator (PROJ cannot set up its
+# omerc for some of them) and within 1e-7 degrees of it.
+for latc, lonc, az, skew in ((1.5, 100.5, 90, 30), (0.05, 100.5, 90, 30), (0.5, 100.5, 90, 30), (3, -60, -90, -90),
+                             (-2.2, 20, 270, 0), (-0.7, 145, -270, -270), (1e-7, 100.5, 90, 90),
+                             (-1e-7, 30, -90, 30), (1e-9, -75, 270, 270), (-5e-8, 10, 90, 0)):
+    case('equator %r az %r' % (latc, az), latc, lonc, az, skew, 1.00002, 50000, 10000, around(latc, lonc))
+
+
+def near_pole(latc, lonc):
+    """The centre, and points 1 cm to 20 m from the pole on its side, on four
+    meridians."""
+    pole = 90 if latc > 0 else -90
+    metres_per_degree = 111693.97  # of latitude at the pole (WGS 84)
+    pts = [(latc, lonc)]
+    for d in (0.01, 0.1, 1, 1.1, 11, 20):
+        for lon in (lonc, lonc + 90, lonc - 135, lonc + 180):
+            lon = lon - 360 * round(lon / 360)
+            pts.append((float(mpf(pole) - mpf(d) / metres_per_degree * (1 if pole > 0 else -1)), lon))
+    return pts
+
+
+# Grid points near a pole.
+case('pole 89.9N', 89.9, 20, 90, 90, 1, 500000, 200000, near_pole(89.9, 20))
+case('pole 89.5S', -89.5, -45, 30, 30, 0.9999, 300000, 100000, near_pole(-89.5, -45))
+# A variant A record that PROJ cannot set up (due east next to the equator).
+case('record A near the equator', -0.2687, 100, 90, 90, 1, 1000, 2000, around(-0.2687, 100), method=9812)
 rnd = random.Random(66)
 for i in range(6):
     lat = round(rnd.uniform(-70, 70), 6)
