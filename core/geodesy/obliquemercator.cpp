@@ -129,10 +129,14 @@ std::optional<HotineXY> HotineProjection::forward(double lat, double lon) const
     const double BL = m_B * oneTurn(lon * DEG2RAD - m_lambda0);
     const double V = std::sin(BL);
     const double cosBL = std::cos(BL);
-    const double U = -V * m_cg0 * invT + ST * m_sg0;
-    if (!(std::abs(U) < 1.0))
+    // U = (S sin(gamma0) - V cos(gamma0)) / T, and atanh(U) without
+    // cancellation where U nears 1 (near the poles of the centre line) as
+    // asinh of U / sqrt(1 - U^2), T^2 (1 - U^2) = cos^2(B L) + (S cos(gamma0)
+    // + V sin(gamma0))^2: numerator and denominator divided by T.
+    const double den = std::hypot(cosBL * invT, ST * m_cg0 + V * m_sg0 * invT);
+    if (!(den > 0.0))
         return std::nullopt;
-    const double v = -m_AB * std::atanh(U);
+    const double v = -m_AB * std::asinh((ST * m_sg0 - V * m_cg0 * invT) / den);
     const double u = m_AB * std::atan2(ST * m_cg0 + V * m_sg0 * invT, cosBL * invT);
     const HotineXY xy{v * m_cskew + u * m_sskew, u * m_cskew - v * m_sskew};
     if (!std::isfinite(xy.x) || !std::isfinite(xy.y))

@@ -24,8 +24,11 @@
 //   cosine of B (lon - lambda0), so that the grid is continuous across the
 //   meridian a quarter turn (on the aposphere) from the natural origin, the
 //   meridian of the centre at an initial line due east or west;
-// - v = -(A / B) atanh(U); in the inverse atanh(U') (U' the sine of the
-//   latitude on the aposphere) as asinh(U' / sqrt(1 - U'^2)) with
+// - v = -(A / B) atanh(U), with atanh(U) as asinh(U / sqrt(1 - U^2)) and
+//   T^2 (1 - U^2) = cos^2(B L) + (S cos(gamma0) + V sin(gamma0))^2, which
+//   keeps its digits near the poles of the centre line, where U rounds to
+//   1; in the inverse likewise atanh(U') (U' the sine of the latitude on
+//   the aposphere) with
 //   T'^2 (1 - U'^2) = cos^2(B u / A) + (S' cos(gamma0) - V' sin(gamma0))^2,
 //   which keeps its digits up to the poles, where U' rounds to 1; and the
 //   inverse's latitude by Newton's method on the conformal latitude

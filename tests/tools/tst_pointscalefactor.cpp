@@ -243,7 +243,8 @@ void TestPointScaleFactor::computeFailuresClearResults_data()
     QTest::newRow("missing geoid grid") << "pcs" << qint64(6326) << qint64(32647) << "1500000" << "500000" << "10" << 2
                                         << "tgm2017.gtx";
     QTest::newRow("outside the projection") << "pcs" << qint64(6326) << qint64(32647) << "1000" << "1e10" << "10" << 0
-                                            << "Cannot transform";
+                                            << "The grid point E 10000000000.000, N 1000.000 has no geographic "
+                                               "position: it lies beyond the range of the projection.";
     QTest::newRow("empty system list") << "ldp" << qint64(6258) << qint64(0) << "1500000" << "500000" << "10" << 0
                                        << "No LDP is chosen: the list of datum European Terrestrial Reference "
                                           "System 1989 ensemble (6258) is empty";

@@ -115,15 +115,17 @@ QString offText(const ReferencePoint& p, double e, double n)
 // Every point of `ldp` through Compute in the creation window (variant B),
 // and, stored as `record`, through the point and the file transformation
 // both ways: each within 1 mm of the table, each grid point back at its
-// latitude and longitude. Empty when all hold, else the first that does not.
+// latitude and longitude within 0.1 mm. Empty when all hold, else the first that does not.
 QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const ReferenceLDP& ldp, int record)
 {
     const auto off = [](const ReferencePoint& p, double e, double n) {
         return std::hypot(e - p.e, n - p.n) <= MM ? QString() : offText(p, e, n);
     };
     const auto lonLatOff = [](const ReferencePoint& p, PlanePoint2D ll) {
-        const bool near = std::abs(ll.y - p.lat) < 1e-8
-            && std::abs(std::remainder(ll.x - p.lon, 360.0)) * std::cos(p.lat * M_PI / 180) < 1e-8;
+        // 1e-9 degrees: 0.1 mm (the old inverse was 0.5 mm off 11 m from a
+        // pole).
+        const bool near = std::abs(ll.y - p.lat) < 1e-9
+            && std::abs(std::remainder(ll.x - p.lon, 360.0)) * std::cos(p.lat * M_PI / 180) < 1e-9;
         return near ? QString()
                     : QStringLiteral("E %1 N %2 back at lat %3 lon %4, not lat %5 lon %6")
                           .arg(p.e, 0, 'f', 6)
@@ -198,6 +200,8 @@ private slots:
     void projKeptWhereItIsExact();
     void everyAzimuthNearEastAndWest();
     void pointsWherePROJChangesFormula();
+    void beyondTheRangeInOneSetOfWords_data();
+    void beyondTheRangeInOneSetOfWords();
 
 private:
     QTemporaryDir m_dir;
@@ -384,6 +388,51 @@ void TestObliqueLDP::pointsWherePROJChangesFormula()
     }
     const QString failure = sameInEveryTool(catalogue, m_ldp, ldp, 900);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestObliqueLDP::beyondTheRangeInOneSetOfWords_data()
+{
+    // Grid points no point of the earth has, of an oblique Mercator LDP (the
+    // closed form) and of UTM zone 47N (PROJ): the point transformation and
+    // the file transformation name the grid point as typed, in one set of
+    // words, without PROJ's or a formula's insides.
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("n");
+    QTest::newRow("LDP, far east") << "ldp" << 1e10 << 0.0;
+    QTest::newRow("LDP, far north") << "ldp" << 500000.0 << 1e8;
+    QTest::newRow("LDP, 1e308") << "ldp" << 1e308 << -1e308;
+    QTest::newRow("UTM, far east") << "pcs" << 1e10 << 1000.0;
+    QTest::newRow("UTM, far north") << "pcs" << 500000.0 << 1e8;
+}
+
+void TestObliqueLDP::beyondTheRangeInOneSetOfWords()
+{
+    QFETCH(QString, group);
+    QFETCH(double, e);
+    QFETCH(double, n);
+    ReferenceLDP ldp;
+    ldp.params = {18.791667, 98.983333, 45, 45, 1.00001, 500000, 0};
+    QCOMPARE(qmtest::execSql(m_ldp, storeSql(901, ldp)), QString());
+    const SystemChoice grid = group == QStringLiteral("ldp") ? SystemChoice{CrsGroup::LDP, QVariant(6326), QVariant(901)}
+                                                            : SystemChoice{CrsGroup::Projected, QVariant(6326), QVariant(32647)};
+    const SystemChoice geographic{CrsGroup::Geographic, QVariant(6326), QVariant()};
+    const QString words = QStringLiteral("The grid point E %1, N %2 has no geographic position: it lies beyond the "
+                                         "range of the projection.")
+                              .arg(messageNumberText(e, 3), messageNumberText(n, 3));
+    const PanelSystem from{grid, buildProjectionSet(m_catalogue, m_ldp, grid)};
+    const PanelSystem to{geographic, buildProjectionSet(m_catalogue, m_ldp, geographic)};
+    try {
+        transformPanelPoint(m_catalogue, m_ldp, from, to, e, n);
+        QFAIL("the grid point was converted");
+    } catch (const ProjError& error) {
+        QCOMPARE(error.message(), words);
+    }
+    const auto result = transformRows(FileTransformer(m_catalogue, m_ldp, grid, geographic),
+                                      std::vector<RowPoint>{{QStringLiteral("p"), n, e}});
+    QVERIFY(result);
+    QCOMPARE(result->failedRows, QList<int>{1});
+    QVERIFY2(result->firstFailure.contains(words), qPrintable(result->firstFailure));
 }
 
 QTEST_GUILESS_MAIN(TestObliqueLDP)

@@ -409,8 +409,9 @@ void TestScaleDispatch::formulaFailuresReachCaller()
     const auto grs = queryEllipsoidParameters(m_catalogue, 7019);
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeGridPointScaleFactor(m_catalogue, 2154, *grs, 90, 3));
     QVERIFY_THROWS_EXCEPTION(ComputationError, computeCombinedScaleFactor(m_catalogue, 2154, 6171, -90, 3, 0));
-    QVERIFY_THROWS_EXCEPTION(ComputationError, computeGridPointScaleFactorX(m_catalogue, 3375, 6742, 90, 102));
-    // The oblique Mercator's "no value" comes through as no value.
+    // The oblique Mercator's "no value" comes through as no value (at
+    // either pole).
+    QCOMPARE(computeGridPointScaleFactorX(m_catalogue, 3375, 6742, 90, 102), std::nullopt);
     QCOMPARE(computeGridPointScaleFactorX(m_catalogue, 3375, 6742, -90, 102), std::nullopt);
     QCOMPARE(computeLDPGridConvergence(m_catalogue, m_ldp, 2, 6326, -90, 100), std::nullopt);
 }
