@@ -37,6 +37,7 @@ struct ReferencePoint {
     double lon = 0.0;
     double e = 0.0;
     double n = 0.0;
+    double k = 0.0; // point scale factor
 };
 
 struct ReferenceLDP {
@@ -62,7 +63,8 @@ QList<ReferenceLDP> referenceLDPs()
                 ldp.params.append(def[i].toDouble());
             ldps.append(ldp);
         }
-        ldps.last().points.append({at[0].toDouble(), at[1].toDouble(), grid[0].toDouble(), grid[1].toDouble()});
+        ldps.last().points.append(
+            {at[0].toDouble(), at[1].toDouble(), grid[0].toDouble(), grid[1].toDouble(), parts[4].toDouble()});
     }
     return ldps;
 }
@@ -115,11 +117,21 @@ QString offText(const ReferencePoint& p, double e, double n)
 // Every point of `ldp` through Compute in the creation window (variant B),
 // and, stored as `record`, through the point and the file transformation
 // both ways: each within 1 mm of the table, each grid point back at its
-// latitude and longitude within 0.1 mm. Empty when all hold, else the first that does not.
+// latitude and longitude within 0.1 mm, the point scale factor within 1e-9
+// of the table's in every tool. Empty when all hold, else the first that does not.
 QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const ReferenceLDP& ldp, int record)
 {
     const auto off = [](const ReferencePoint& p, double e, double n) {
         return std::hypot(e - p.e, n - p.n) <= MM ? QString() : offText(p, e, n);
+    };
+    const auto kOff = [](const ReferencePoint& p, std::optional<double> k) {
+        if (k && std::abs(*k - p.k) <= 1e-9)
+            return QString();
+        return QStringLiteral("lat %1 lon %2: k %3, not %4")
+            .arg(p.lat, 0, 'g', 12)
+            .arg(p.lon, 0, 'g', 12)
+            .arg(k ? QString::number(*k, 'g', 15) : QStringLiteral("none"))
+            .arg(p.k, 0, 'g', 15);
     };
     const auto lonLatOff = [](const ReferencePoint& p, PlanePoint2D ll) {
         // 1e-9 degrees: 0.1 mm (the old inverse was 0.5 mm off 11 m from a
@@ -146,7 +158,7 @@ QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const 
                 in.lat = p.lat;
                 in.lon = p.lon;
                 const LDPDistortion d = computeLDPDistortion(catalogue, in);
-                if (const QString o = off(p, d.easting, d.northing); !o.isEmpty())
+                if (const QString o = off(p, d.easting, d.northing) + kOff(p, d.gridScaleFactor); !o.isEmpty())
                     return QStringLiteral("Compute: ") + o;
             }
         }
@@ -161,10 +173,11 @@ QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const 
         std::vector<RowPoint> gridRows;
         for (const ReferencePoint& p : ldp.points) {
             const PointTransformResult got = transformPanelPoint(catalogue, ldpFile, from, to, p.lon, p.lat);
-            if (const QString o = off(p, got.targetGrid->x, got.targetGrid->y); !o.isEmpty())
+            if (const QString o = off(p, got.targetGrid->x, got.targetGrid->y) + kOff(p, got.targetFactors.scaleFactor);
+                !o.isEmpty())
                 return QStringLiteral("Point transformation: ") + o;
             const PointTransformResult back = transformPanelPoint(catalogue, ldpFile, to, from, p.e, p.n);
-            if (const QString o = lonLatOff(p, back.targetLonLat); !o.isEmpty())
+            if (const QString o = lonLatOff(p, back.targetLonLat) + kOff(p, back.sourceFactors.scaleFactor); !o.isEmpty())
                 return QStringLiteral("Point transformation: ") + o;
             rows.push_back({QStringLiteral("p"), p.lat, p.lon});
             gridRows.push_back({QStringLiteral("p"), p.n, p.e});
@@ -177,7 +190,8 @@ QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const 
             return QStringLiteral("File transformation: ") + forward->firstFailure + inverse->firstFailure;
         for (qsizetype i = 0; i < ldp.points.size(); ++i) {
             const ReferencePoint& p = ldp.points[i];
-            if (const QString o = off(p, forward->rows[i].x, forward->rows[i].y); !o.isEmpty())
+            if (const QString o = off(p, forward->rows[i].x, forward->rows[i].y) + kOff(p, forward->rows[i].scaleFactor);
+                !o.isEmpty())
                 return QStringLiteral("File transformation: ") + o;
             if (const QString o = lonLatOff(p, {inverse->rows[i].x, inverse->rows[i].y}); !o.isEmpty())
                 return QStringLiteral("File transformation: ") + o;
@@ -358,35 +372,20 @@ void TestObliqueLDP::pointsWherePROJChangesFormula()
     // An LDP at azimuth 45: along the meridian where the centre line comes
     // closest to a pole PROJ's forward changes formula within about 1e-5
     // degrees and gives points there the coordinates of others. Every point
-    // across that strip is the exact projection's within 1 mm, both ways,
-    // through Compute, the point and the file transformation.
-    const QList<double> p{18.791667, 98.983333, 45, 45, 1.00001, 500000, 0};
-    const QString catalogue = qmtest::builtCatalogue();
-    ProjectionParameters params;
-    for (double v : p)
-        params.append(v);
-    const HotineProjection exact(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
-    const HotineXY centre = exact.centre();
-    const double meridian = exact.quarterTurnMeridian(p[1]);
-    const ResolvedDatum datum(catalogue, QVariant(6326));
-    const ProjectionSet set = ldpDefinitionSet(datum, LDPProjectionType::ObliqueMercator, params);
-    ReferenceLDP ldp;
-    ldp.params = p;
-    for (double lat : {-30.0, 0.0, 30.0, 60.0}) {
-        for (double off : {-2e-5, -5e-6, -1e-6, 0.0, 1e-6, 5e-6, 2e-5}) {
-            const double lon = meridian + off;
-            const HotineXY x = *exact.forward(lat, lon);
-            ldp.points.append({lat, lon, x.x - centre.x + 500000, x.y - centre.y});
-        }
-    }
-    for (const ReferencePoint& r : ldp.points) {
-        const PlanePoint2D g = transformBetweenSets(set, SetCoordinates::Geographic, set, SetCoordinates::Grid, r.lon, r.lat);
-        QVERIFY2(std::hypot(g.x - r.e, g.y - r.n) <= MM, qPrintable(offText(r, g.x, g.y)));
-        const PlanePoint2D back = transformBetweenSets(set, SetCoordinates::Grid, set, SetCoordinates::Geographic, r.e, r.n);
-        QVERIFY2(std::abs(back.y - r.lat) < 1e-9 && std::abs(std::remainder(back.x - r.lon, 360.0)) < 1e-9,
-                 qPrintable(offText(r, g.x, g.y)));
-    }
-    const QString failure = sameInEveryTool(catalogue, m_ldp, ldp, 900);
+    // across that strip (the table's "azimuth 45 across its meridian", 30S
+    // to 60N) is the exact projection's within 1 mm, both ways, with its k,
+    // through Compute, the point and the file transformation; none is
+    // refused.
+    const QList<ReferenceLDP> ldps = referenceLDPs();
+    const auto it = std::find_if(ldps.begin(), ldps.end(), [](const ReferenceLDP& l) {
+        return l.name == QStringLiteral("azimuth 45 across its meridian");
+    });
+    QVERIFY(it != ldps.end());
+    QCOMPARE(it->points.size(), 29);
+    const HotineProjection exact(ellipsoidValues(wgs84()), {it->params[0], it->params[1], it->params[2],
+                                                            it->params[3], it->params[4]});
+    QVERIFY(std::abs(it->points.last().lon - exact.quarterTurnMeridian(it->params[1]) + 2e-5) < 1e-9);
+    const QString failure = sameInEveryTool(m_catalogue, m_ldp, *it, 900);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

@@ -46,6 +46,22 @@ def constants(ell, latc, lonc, azic, skew, kc):
     return dict(a=a, e=e, B=B, A=A, H=H, gamma0=gamma0, lambda0=lambda0, skew=rad(skew))
 
 
+def scale(c, lat, lon):
+    """k = A cos(B u / A) sqrt(1 - e^2 sin^2 lat) / (a cos lat cos(B (lon - lambda0))), with
+    cos(B u / A) / cos(B (lon - lambda0)) = 1 / hypot(S cos(gamma0) + V sin(gamma0), cos(B (lon - lambda0)))
+    (from tan(B u / A) = (S cos(gamma0) + V sin(gamma0)) / cos(B (lon - lambda0))), which stays
+    determined where both cosines vanish (on the meridian a quarter turn from the natural origin)."""
+    e, B, A, H, g0 = c['e'], c['B'], c['A'], c['H'], c['gamma0']
+    phi = rad(lat)
+    t = tan(pi / 4 - phi / 2) / ((1 - e * sin(phi)) / (1 + e * sin(phi))) ** (e / 2)
+    Q = H / t ** B
+    S = (Q - 1 / Q) / 2
+    dl = rad(lon) - c['lambda0']
+    dl = dl - 2 * pi * mp.nint(dl / (2 * pi))
+    V = sin(B * dl)
+    return A * sqrt(1 - e ** 2 * sin(phi) ** 2) / (c['a'] * cos(phi) * mp.hypot(S * cos(g0) + V * sin(g0), cos(B * dl)))
+
+
 def uv(c, lat, lon):
     e, B, A, H, g0 = c['e'], c['B'], c['A'], c['H'], c['gamma0']
     phi = rad(lat)
@@ -161,6 +177,12 @@ case('meridian 330 km', 45, -100, -87, -87, 1.00002, 400000, 900000, across_meri
 case('meridian 96 km', 30, 100.5, 89.5, 89.5, 1, 50000, 10000, across_meridian(30, 100.5, 89.5))
 case('meridian south 110 km', -45, 145, 91, 91, 1, 250000, 700000, across_meridian(-45, 145, 91))
 case('meridian south 80 km', -70, -60, 272, 30, 1, 400000, 900000, across_meridian(-70, -60, 272, 30))
+# At azimuth 45 the meridian lies a quarter of the globe away; points on it
+# and beside it from 30S to 60N.
+m45 = switching_meridian(18.791667, 98.983333, 45)
+case('azimuth 45 across its meridian', 18.791667, 98.983333, 45, 45, 1.00001, 500000, 0,
+     [(18.791667, 98.983333)] + [(lat, float(m45 + mpf(off))) for lat in (-30, 0, 30, 60)
+                                 for off in (0, '1e-6', '-1e-6', '5e-6', '-5e-6', '2e-5', '-2e-5')])
 # Due east or west within 3 degrees of the equator (PROJ cannot set up its
 # omerc for some of them) and within 1e-7 degrees of it.
 for latc, lonc, az, skew in ((1.5, 100.5, 90, 30), (0.05, 100.5, 90, 30), (0.5, 100.5, 90, 30), (3, -60, -90, -90),
@@ -197,12 +219,13 @@ for i in range(6):
 
 print(__doc__.strip().replace('\n', '\n# ').join(['# ', '']))
 print('# Ellipsoid: WGS 84 (a 6378137, 1/f 298.257223563). Columns:')
-print('# LDP name | method latc lonc azimuth skew k Ec Nc (9812: FE FN) | lat lon | easting northing')
+print('# LDP name | method latc lonc azimuth skew k Ec Nc (9812: FE FN) | lat lon | easting northing | point scale factor')
 for name, method, latc, lonc, az, skew, k, ec, nc, points in CASES:
     c = constants(WGS84, latc, lonc, az, skew, mpf(k))
     centre = uv(c, latc, lonc) if method == 9815 else (0, 0)
     for lat, lon in points:
         x, y = grid(c, centre, lat, lon)
-        print('%s | %d %r %r %r %r %r %r %r | %r %r | %s %s' % (name, method, latc, lonc, az, skew, k, ec, nc, lat, lon,
-                                                          mp.nstr(x + ec, 20, min_fixed=-1, max_fixed=30),
-                                                          mp.nstr(y + nc, 20, min_fixed=-1, max_fixed=30)))
+        print('%s | %d %r %r %r %r %r %r %r | %r %r | %s %s | %s' % (name, method, latc, lonc, az, skew, k, ec, nc, lat,
+                                                               lon, mp.nstr(x + ec, 20, min_fixed=-1, max_fixed=30),
+                                                               mp.nstr(y + nc, 20, min_fixed=-1, max_fixed=30),
+                                                               mp.nstr(scale(c, lat, lon), 17)))
