@@ -120,10 +120,13 @@ PlanePoint2D SystemTransformer::forward(PlanePoint2D given, QString* note) const
     if (note)
         note->clear();
     PlanePoint2D p = given;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        const QString point = m_from == SetCoordinates::Grid
+            ? gridPointText(p.x, p.y)
+            : QStringLiteral("longitude %1, latitude %2").arg(shortestText(p.x), shortestText(p.y));
+        throw ProjError(QStringLiteral("Cannot transform %1: The coordinates are not finite numbers.").arg(point));
+    }
     if (m_closedSource) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            throw ProjError(QStringLiteral("Cannot transform %1: The coordinates are not finite numbers.")
-                                .arg(gridPointText(p.x, p.y)));
         p = closedToLonLat(*m_closedSource, p);
     } else if (m_inverse) {
         const PlanePoint2D lonlat = m_inverse->toGeographic(p.x, p.y);
@@ -138,8 +141,15 @@ PlanePoint2D SystemTransformer::forward(PlanePoint2D given, QString* note) const
             throw ProjError(beyondRangeMessage(givenPointText(given, m_from), BeyondRange::NoGridPosition));
         return *grid;
     }
-    if (m_forward)
-        p = m_forward->forward(p.x, p.y);
+    if (m_forward) {
+        // The projection alone fails only for a position beyond its range:
+        // named as the user gave it, not as the datum step left it.
+        try {
+            p = m_forward->forward(p.x, p.y);
+        } catch (const ProjError&) {
+            throw ProjError(beyondRangeMessage(givenPointText(given, m_from), BeyondRange::NoGridPosition));
+        }
+    }
     return p;
 }
 
