@@ -11,8 +11,11 @@
 //   3. FileTransformer is prepared once: both ProjectionSets, the PROJ
 //      operations (through core/crs/systempath.h, so LDP rows go through their
 //      datum's geographic system and the scaled datum 100001 passes latitude
-//      and longitude unchanged) and the scale-factor dispatch of the target
-//      (core/crs/scaledispatch.h, method and parameters looked up once);
+//      and longitude unchanged; a grid source goes to the target from its
+//      grid coordinates, so each row gets the datum operation the point
+//      transformation and cs2cs give it) and the scale-factor dispatch of
+//      the target (core/crs/scaledispatch.h, method and parameters looked up
+//      once);
 //   4. transformRows runs the rows in one pass. A row that cannot be
 //      transformed (PROJ failure, a non-finite result, a grid point that does
 //      not convert back within 1 mm, a scale-factor or convergence formula
@@ -184,9 +187,13 @@ private:
     bool m_targetGrid = false;
     bool m_sameGeographic = false; // source and target latitude/longitude are one system
     bool m_oblique = false;        // PROJ may give a point the coordinates of another (needsOwnRoundTrip)
-    std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
-    std::optional<SystemTransformer> m_sourceFromGeographic; // and back (the 1 mm check)
-    std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
+    // A grid source to its lon/lat and back (the 1 mm check), for the
+    // factors of a grid target.
+    std::optional<SystemTransformer> m_sourceToGeographic;
+    std::optional<SystemTransformer> m_sourceFromGeographic;
+    // The written result: the source's grid or lon/lat -> target grid or
+    // lon/lat, one PROJ operation as the point transformation takes it.
+    std::optional<SystemTransformer> m_toTarget;
     // Across datums, for the point of the factors: source lon/lat -> target
     // lon/lat, target grid -> its lon/lat (its projection alone) and back
     // (whether a Transverse Mercator target, or one with a seam, places a
