@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates lambert_catalogue.txt: the point scale factor k and the grid
 convergence (degrees) at two points of every Lambert conformal conic system
-(methods 9801 and 9802) of the program's catalogue dump, from PROJ's own
+(methods 9801, 9802 and 9803, the last as PROJ defines it: a cone of two
+standard parallels) of the program's catalogue dump, from PROJ's own
 definition of the system (projinfo) and GeographicLib's ConicProj (package
 geographiclib-tools), never from the program:
     ConicProj -p 12 -c lat1 lat2 -l 0 -k k0 -e a f
@@ -40,7 +41,7 @@ db = sqlite3.connect(':memory:')
 with open(dump, encoding='utf-8') as f:
     db.executescript(f.read())
 codes = [r[0] for r in db.execute(
-    'SELECT COORD_REF_SYS_CODE FROM pcs WHERE COORD_OP_METHOD_CODE IN (9801, 9802) ORDER BY 1')]
+    'SELECT COORD_REF_SYS_CODE FROM pcs WHERE COORD_OP_METHOD_CODE IN (9801, 9802, 9803) ORDER BY 1')]
 
 version = subprocess.run(['ConicProj', '--version'], capture_output=True, text=True).stdout.split()[-1]
 projversion = subprocess.run(['projinfo'], capture_output=True, text=True).stderr.split('\n')[0]
