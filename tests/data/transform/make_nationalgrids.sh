@@ -60,6 +60,10 @@ row ntf-strasbourg     gcs 6275 -     geo 4275  gcs 6171 -     geo 4171  7.75   
 row lambert2-to-93     pcs 6807 27572 grid 27572 pcs 6171 2154 grid 2154 526000  1845000 -
 row dhdn-munich        gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  11.575  48.137  -
 row dhdn-hamburg       gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  9.99    53.55   -
+# Frankfurt lies in the area of Hessen's own grid, which is not installed:
+# the words name that operation with its area (Munich, above, lies outside
+# every regional grid's area and gets none).
+row dhdn-frankfurt     gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  8.68    50.11   'DHDN~to~ETRS89~(11),~for~Germany~-~Hessen,~accuracy~0.1~m,~needs~'
 row gk4-to-utm32       pcs 6314 31468 grid 31468 pcs 6258 25832 grid 25832 4468000 5333000 -
 row nzgd49-auckland    gcs 6272 -     geo 4272  gcs 6167 -     geo 4167  174.76  -36.85  -
 row nzgd49-dunedin     gcs 6272 -     geo 4272  gcs 6167 -     geo 4167  170.5   -45.87  -
