@@ -16,6 +16,14 @@
 //         transforms the file, then writes; the time compared is that of
 //         the write alone (timed inside each process the same way), the
 //         peak memory that of each whole process.
+//   bench_filetransform --pair [points ...]
+//     (d) the core step for a pair whose datum operation PROJ chooses point
+//         by point, NTF (Paris) / Lambert zone I grid to RGF93 / Lambert-93
+//         grid (the grid file in France, other operations beyond), with the
+//         datum reviewed for every row, next to cs2cs EPSG:27571 EPSG:2154
+//         on the same points, both as whole processes, alternating (100,000
+//         points unless sizes are given): the grid is taken from the
+//         source's grid coordinates as cs2cs takes it.
 //   bench_filetransform --window [points]   (offscreen)
 //     (b) end to end in the tool window, from the CSV file to the filled
 //         output table, checked row for row against the core step, and the
@@ -341,6 +349,76 @@ int stepSide(const QString& csvPath, const QString& outPath)
     return 0;
 }
 
+// (d) the inputs: Lambert zone I grid points over northern France and
+// beyond (E 100 to 1,100 km, N 1,050 to 1,450 km), as a CSV file and as
+// "E N" lines for cs2cs.
+bool writePairInputs(const QString& csvPath, const QString& cs2csPath, int n)
+{
+    QByteArray csv("Name,Northing,Easting\n");
+    QByteArray plain;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray e = formatFixed(100000.0 + 1000000.0 * (i % 400) / 399.0, 3).toLatin1();
+        const QByteArray north = formatFixed(1050000.0 + 400000.0 * ((i / 400) % 400) / 399.0, 3).toLatin1();
+        csv += "P" + QByteArray::number(i) + ',' + north + ',' + e + '\n';
+        plain += e + ' ' + north + '\n';
+    }
+    QFile a(csvPath);
+    QFile b(cs2csPath);
+    return a.open(QIODevice::WriteOnly) && a.write(csv) == csv.size() && b.open(QIODevice::WriteOnly)
+        && b.write(plain) == plain.size();
+}
+
+// (d) the project's side: reads and checks the rows, prepares, transforms
+// every row (the datum reviewed) and writes easting and northing.
+int pairSide(const QString& csvPath, const QString& outPath)
+{
+    const QString catalogue = QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db");
+    const QString ldpFile = QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db");
+    const CsvContent content = parseCSV(csvPath);
+    const auto points = readInputCoordinates(content.data, InputColumns{0, 1, 2}, CrsGroup::Projected, 0);
+    const FileTransformer transformer(catalogue, ldpFile, {CrsGroup::Projected, 6807, 27571},
+                                      {CrsGroup::Projected, 6171, 2154});
+    const auto result = transformRows(transformer, points);
+    if (!result)
+        return 1;
+    QByteArray out;
+    for (const TransformedRow& row : result->rows)
+        out += formatFixed(row.x, 3).toLatin1() + ' ' + formatFixed(row.y, 3).toLatin1() + '\n';
+    writeFileSafely(outPath, out);
+    return 0;
+}
+
+int pairBench(const QStringList& args, const QString& cs2cs)
+{
+    QStringList sizeArgs = args;
+    sizeArgs.removeAt(1); // "--pair"
+    std::vector<int> sizes = sizeArgs.size() > 1 ? bench::sizes(sizeArgs) : std::vector<int>{100000};
+    for (const int n : sizes) {
+        QTemporaryDir dir;
+        const QString csvPath = dir.filePath(QStringLiteral("pair.csv"));
+        const QString cs2csIn = dir.filePath(QStringLiteral("pair.txt"));
+        if (!dir.isValid() || !writePairInputs(csvPath, cs2csIn, n))
+            return 1;
+        const QString ownOut = dir.filePath(QStringLiteral("own.txt"));
+        const QString peerOut = dir.filePath(QStringLiteral("cs2cs.txt"));
+        bench::Pairs pairs;
+        if (!bench::runPairs(
+                bench::PAIRS,
+                [&] { return bench::runSelf({QStringLiteral("--pair-step"), csvPath, ownOut}, dir.path()); },
+                [&] {
+                    return bench::runProcess(cs2cs,
+                                             {QStringLiteral("-f"), QStringLiteral("%.3f"), QStringLiteral("EPSG:27571"),
+                                              QStringLiteral("EPSG:2154")},
+                                             dir.path(), cs2csIn, peerOut);
+                },
+                pairs, "file transformation of a national pair"))
+            return 1;
+        bench::report("(d) file transformation core step, Lambert zone I to Lambert-93, datum reviewed", n,
+                      "project", "cs2cs", pairs, "ratio at most 2");
+    }
+    return 0;
+}
+
 // (c) one side: prints the seconds of the write alone.
 int exportSide(bool workbook, const QString& csvPath, const QString& outPath)
 {
@@ -393,6 +471,8 @@ int main(int argc, char** argv)
             return stepSide(args[2], args[3]);
         if (args.size() == 5 && args[1] == QStringLiteral("--export"))
             return exportSide(args[2] == QStringLiteral("xlsx"), args[3], args[4]);
+        if (args.size() == 4 && args[1] == QStringLiteral("--pair-step"))
+            return pairSide(args[2], args[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -402,6 +482,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cs2cs is not installed (Debian package proj-bin)\n");
         return 1;
     }
+    if (args.size() > 1 && args[1] == QStringLiteral("--pair"))
+        return pairBench(args, cs2cs);
     const std::vector<int> sizes = bench::sizes(args);
     // The project's peak at the size before: the growth between two sizes
     // is the memory a row costs, whatever the process floor.

@@ -6,6 +6,7 @@
 #include "mappage/utility.h"
 #include "mappage/writer.h"
 
+#include "core/base/numbers.h"
 #include "core/base/safefile.h"
 
 #include <QUrl>
@@ -565,7 +566,7 @@ void GoogleMapPlotter::write_symbol(Writer& w, const Symbol& symbol, const QVari
 
     QHash<QString, QString> values;
     values.insert(QStringLiteral("lat"), reprText(symbol.lat));
-    values.insert(QStringLiteral("long"), reprText(symbol.lng));
+    values.insert(QStringLiteral("long"), reprText(qm::longitudeWithin180(symbol.lng)));
     values.insert(QStringLiteral("size"), numberText(symbol.size));
     values.insert(QStringLiteral("strokeColor"), getHexColor(settings.value(QStringLiteral("color"))));
     values.insert(QStringLiteral("strokeOpacity"), numberText(settings.value(QStringLiteral("edge_alpha"))));

@@ -190,7 +190,7 @@ QVariantList safeIter(const QVariant& value)
 QString formatLatLng(double lat, double lng, int precision)
 {
     return QStringLiteral("new google.maps.LatLng(") + fixedText(lat, precision) + QStringLiteral(", ")
-        + fixedText(lng, precision) + QStringLiteral(")");
+        + fixedText(qm::longitudeWithin180(lng), precision) + QStringLiteral(")");
 }
 
 } // namespace pinora::detail

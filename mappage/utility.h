@@ -63,7 +63,8 @@ QString htmlEscape(QStringView text);
 // The elements of a list, or a list of the one value otherwise.
 QVariantList safeIter(const QVariant& value);
 
-// "new google.maps.LatLng(%.*f, %.*f)"
+// "new google.maps.LatLng(%.*f, %.*f)", the longitude within [-180, 180]
+// (qm::longitudeWithin180).
 QString formatLatLng(double lat, double lng, int precision = 6);
 
 } // namespace pinora::detail

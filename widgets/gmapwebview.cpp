@@ -210,9 +210,13 @@ void GoogleMapsWebViewDialog::checkMapService(bool loaded)
 void GoogleMapsWebViewDialog::showMapServiceProblem(const QString& what)
 {
     QString text = what;
-    if (!m_pointText.isEmpty())
-        text += (m_pointCount > 1 ? QStringLiteral("; the first point is ") : QStringLiteral("; the point is "))
-            + m_pointText;
+    if (!m_pointText.isEmpty()) {
+        if (m_pointIsPin && !m_firstPinName.isEmpty())
+            text += QStringLiteral("; ") + m_firstPinName + QStringLiteral(" is ") + m_pointText;
+        else
+            text += (m_pointCount > 1 ? QStringLiteral("; the first point is ") : QStringLiteral("; the point is "))
+                + m_pointText;
+    }
     labelMapService->setText(text + QLatin1Char('.'));
     labelMapService->show();
 }
@@ -249,9 +253,11 @@ void GoogleMapsWebViewDialog::retranslateUi(QDialog* Dialog, const QString& titl
     Dialog->setWindowTitle(QCoreApplication::translate("DialogWebView", "Google Maps - ") + title);
 }
 
-void GoogleMapsWebViewDialog::renderHtml(const QString& html)
+void GoogleMapsWebViewDialog::renderHtml(const QString& html, const QString& firstPinName)
 {
     m_pointText = pagePointText(html);
+    m_pointIsPin = html.contains(QStringLiteral("position: new google.maps.LatLng("));
+    m_firstPinName = firstPinName;
     // Positions besides the map's centre.
     m_pointCount = int(html.count(QStringLiteral("new google.maps.LatLng("))) - 1;
     labelMapService->hide();

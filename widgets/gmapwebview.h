@@ -42,7 +42,10 @@ public:
     ~GoogleMapsWebViewDialog() override;
 
     // Gives the page text to the web view; the view loads it on its own.
-    void renderHtml(const QString& html);
+    // `firstPinName` names the page's first pin ("the centroid") in the
+    // line shown when the map service cannot be reached; without it the
+    // line says "the point" or "the first point".
+    void renderHtml(const QString& html, const QString& firstPinName = {});
 
     void setupUi(QDialog* DialogWebView, double ratio, const QString& title);
     void retranslateUi(QDialog* Dialog, const QString& title);
@@ -70,6 +73,8 @@ private:
 
     QString m_pointText; // pagePointText() of the page shown
     int m_pointCount = 0; // positions of the page shown, besides its centre
+    bool m_pointIsPin = false; // m_pointText is that of the page's first pin
+    QString m_firstPinName;
     QString m_pageId; // key of the page served through the map page scheme
     QPointer<QObject> m_pageServer; // the handler serving it; goes with its profile
 };

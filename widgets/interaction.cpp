@@ -175,7 +175,7 @@ QDialog* QtInteraction::showMap(const MapRequest& request)
 {
     auto* dialog = new GoogleMapsWebViewDialog(request.parent, request.ratio, request.title,
         request.respath);
-    dialog->renderHtml(request.html);
+    dialog->renderHtml(request.html, request.firstPinName);
     dialog->show();
     return dialog;
 }

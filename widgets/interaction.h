@@ -76,6 +76,10 @@ struct MapRequest {
     QString title;
     QString respath;
     QString html;
+    // What the page's first pin is ("the centroid"), for the line the map
+    // window shows when the map service cannot be reached; empty: "the
+    // point" or "the first point".
+    QString firstPinName;
 };
 
 // The CSV file chooser (CSVImportOptionsDialog), run modally.

@@ -323,7 +323,8 @@ QString kmlIconPath(const UserSettings& settings, const QString& drawKey, const 
     return chosenMarker(settings, drawKey, styleKey).value_or(QString());
 }
 
-void showMapPage(QWidget* parent, double ratio, const QString& title, const QString& respath, const QString& html)
+void showMapPage(QWidget* parent, double ratio, const QString& title, const QString& respath, const QString& html,
+                 const QString& firstPinName)
 {
     MapRequest request;
     request.parent = parent;
@@ -331,6 +332,7 @@ void showMapPage(QWidget* parent, double ratio, const QString& title, const QStr
     request.title = title;
     request.respath = respath;
     request.html = html;
+    request.firstPinName = firstPinName;
     interaction().showMap(request);
 }
 

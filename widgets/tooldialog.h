@@ -251,9 +251,10 @@ QString mapPinColour(const UserSettings& settings, const QString& drawKey, const
 // list.
 QString kmlIconPath(const UserSettings& settings, const QString& drawKey, const QString& styleKey);
 
-// Hands a map page to a new, non-modal map window owned by `parent`.
+// Hands a map page to a new, non-modal map window owned by `parent`;
+// `firstPinName` as MapRequest has it.
 void showMapPage(QWidget* parent, double ratio, const QString& title, const QString& respath,
-                 const QString& html);
+                 const QString& html, const QString& firstPinName = {});
 
 // Asks for a file name (`caption`, KML filter, default suffix "kml"; a name
 // without a suffix gets ".kml"; the dialog starts in documentsFolder() as

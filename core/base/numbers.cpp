@@ -27,6 +27,13 @@ std::optional<QString> nonFiniteText(double value)
 
 } // namespace
 
+double longitudeWithin180(double lon)
+{
+    if (!std::isfinite(lon) || (lon >= -180.0 && lon <= 180.0))
+        return lon;
+    return std::remainder(lon, 360.0) + 0.0; // + 0.0: no "-0" for -360
+}
+
 QString formatFixed(double value, int decimals)
 {
     if (decimals < 0)

@@ -17,6 +17,12 @@ namespace qm {
 // they show or store anything.
 QString formatFixed(double value, int decimals);
 
+// A longitude in degrees brought into [-180, 180], as KML (which asks for
+// that range) and map pages write it: 180.1 (a file that counts longitudes
+// from 0 to 360) is -179.9; -180 and 180 stay, and so does a value that is
+// not finite. Exact: only whole turns are taken off.
+double longitudeWithin180(double lon);
+
 // The shortest decimal that reads back as the same double, with at least one
 // digit after the point ("1.0", "13.25", "1.0104166666666667"), in exponent
 // form with at least two exponent digits below 1e-4 and from 1e16 on

@@ -344,13 +344,20 @@ FileTransformer::FileTransformer(const QString& dbCoorSysFile, const QString& db
     const ProjectionSet t = buildProjectionSet(dbCoorSysFile, dbLDPUserFile, target);
     m_sourceGrid = source.group != CrsGroup::Geographic;
     m_targetGrid = target.group != CrsGroup::Geographic;
+    // A grid source goes to the target from its grid coordinates, as the
+    // point transformation and cs2cs take it: PROJ chooses the datum
+    // operation for a point by the operation's area of use as it lies in the
+    // source's grid coordinates, and a point just outside the area in
+    // latitude and longitude may lie inside it there (NTF Lambert zone I to
+    // Lambert-93 at Antwerp: 43 m apart).
+    const SetCoordinates from = m_sourceGrid ? SetCoordinates::Grid : SetCoordinates::Geographic;
+    m_toTarget.emplace(s, from, t, m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic, DatumReview::On);
+    if (!m_targetGrid)
+        return;
+    // The source's latitude and longitude, for the factors of a grid target.
     if (m_sourceGrid) {
         m_sourceToGeographic.emplace(s, SetCoordinates::Grid, s, SetCoordinates::Geographic);
     }
-    m_toTarget.emplace(s, SetCoordinates::Geographic, t,
-                       m_targetGrid ? SetCoordinates::Grid : SetCoordinates::Geographic, DatumReview::On);
-    if (!m_targetGrid)
-        return;
     // The factors are those of the point the written grid coordinates are.
     // When the source's latitude and longitude are of the target's system,
     // the grid point is their projection alone: the row's own point. Across
@@ -379,10 +386,10 @@ TransformedRow FileTransformer::transformChecked(PlanePoint2D point, QString* no
 {
     TransformedRow row;
     PlanePoint2D lonlat = point;
-    if (m_sourceGrid) {
+    if (m_sourceToGeographic) {
         lonlat = m_sourceToGeographic->forward(point.x, point.y);
     }
-    const PlanePoint2D out = m_toTarget->forward(lonlat, note);
+    const PlanePoint2D out = m_toTarget->forward(point, note);
     row.x = out.x;
     row.y = out.y;
     if (m_targetGrid) {

@@ -11,8 +11,11 @@
 //   3. FileTransformer is prepared once: both ProjectionSets, the PROJ
 //      operations (through core/crs/systempath.h, so LDP rows go through their
 //      datum's geographic system and the scaled datum 100001 passes latitude
-//      and longitude unchanged) and the scale-factor dispatch of the target
-//      (core/crs/scaledispatch.h, method and parameters looked up once);
+//      and longitude unchanged; a grid source goes to the target from its
+//      grid coordinates, so each row gets the datum operation the point
+//      transformation and cs2cs give it) and the scale-factor dispatch of
+//      the target (core/crs/scaledispatch.h, method and parameters looked up
+//      once);
 //   4. transformRows runs the rows in one pass. A row that cannot be
 //      transformed (PROJ failure, a non-finite result, a grid point that does
 //      not convert back within 1 mm, a scale-factor or convergence formula
@@ -183,8 +186,11 @@ private:
     bool m_sourceGrid = false;
     bool m_targetGrid = false;
     bool m_sameGeographic = false; // source and target latitude/longitude are one system
-    std::optional<SystemTransformer> m_sourceToGeographic; // grid source -> its lon/lat
-    std::optional<SystemTransformer> m_toTarget;           // source lon/lat -> target grid or lon/lat
+    // A grid source to its lon/lat, for the factors of a grid target.
+    std::optional<SystemTransformer> m_sourceToGeographic;
+    // The written result: the source's grid or lon/lat -> target grid or
+    // lon/lat, one PROJ operation as the point transformation takes it.
+    std::optional<SystemTransformer> m_toTarget;
     // Across datums, for the point of the factors: source lon/lat -> target
     // lon/lat, target grid -> its lon/lat (its projection alone) and back
     // (whether a Transverse Mercator target places a point).

@@ -128,15 +128,18 @@ PreparedPointTransform::PreparedPointTransform(const QString& dbCoorSysFile, con
                 transformer(m_source.set, SetCoordinates::Geographic, m_target.set, SetCoordinates::Geographic);
         m_targetDispatch = dispatchOf(m_target);
     } else {
-        m_geographicToGeographic = transformer(m_source.set, SetCoordinates::Geographic, m_target.set,
-                                               SetCoordinates::Geographic, DatumReview::On);
+        // From the source's grid where it has one, as cs2cs takes it: PROJ
+        // chooses the datum operation by its area of use in the source's
+        // coordinates.
+        m_toTargetGeographic = transformer(m_source.set, m_from, m_target.set, SetCoordinates::Geographic,
+                                           DatumReview::On);
     }
 }
 
 bool PreparedPointTransform::complete() const
 {
     for (const auto* t : {&m_sourceToOwn, &m_toTargetGrid, &m_targetToOwn, &m_targetFromOwn, &m_sourceToTargetOwn,
-                          &m_geographicToGeographic}) {
+                          &m_toTargetGeographic}) {
         if (*t && (*t)->failed())
             return false;
     }
@@ -174,7 +177,7 @@ PointTransformResult PreparedPointTransform::transform(double x, double y) const
         const PlanePoint2D at = factorPoint(point, r.targetLonLat, radius, ownRoundTrip);
         r.targetFactors = gridFactors(dispatch, at.y, at.x);
     } else {
-        r.targetLonLat = m_geographicToGeographic->get().forward(start, &r.datumNote);
+        r.targetLonLat = m_toTargetGeographic->get().forward({x, y}, &r.datumNote);
     }
     return r;
 }

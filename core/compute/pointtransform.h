@@ -13,7 +13,10 @@
 //   grid target:      source -> target grid, target grid -> target
 //                     latitude/longitude through the target's own inverse
 //                     projection, factors there (factorPoint below);
-//   geographic target: source latitude/longitude -> target latitude/longitude.
+//   geographic target: source -> target latitude/longitude.
+// "source" is the grid of a grid source: PROJ chooses the datum operation
+// for a point by the operation's area of use as it lies in the source's
+// coordinates, and so does cs2cs.
 //   geographic source: the target steps alone, from the typed latitude and
 //                     longitude.
 // Every step goes through core/crs/systempath.h, so LDPs and the scaled datum
@@ -154,13 +157,14 @@ private:
     // longitude and back (its own projection), the source's latitude and
     // longitude to the target's (none when they are one system), its
     // dispatch.
-    // Geographic target: latitude and longitude to latitude and longitude.
+    // Geographic target: the source's grid (or its latitude and longitude)
+    // to the target's latitude and longitude.
     std::optional<Deferred<SystemTransformer>> m_toTargetGrid;
     std::optional<Deferred<SystemTransformer>> m_targetToOwn;
     std::optional<Deferred<SystemTransformer>> m_targetFromOwn;
     std::optional<Deferred<SystemTransformer>> m_sourceToTargetOwn;
     std::optional<Deferred<std::optional<PreparedScaleDispatch>>> m_targetDispatch;
-    std::optional<Deferred<SystemTransformer>> m_geographicToGeographic;
+    std::optional<Deferred<SystemTransformer>> m_toTargetGeographic;
 };
 
 // One point with a transform prepared for it alone.

@@ -64,6 +64,7 @@ bool changesDatum(PJ* op)
 struct Area {
     bool known = false;
     double west = 0.0, south = 0.0, east = 0.0, north = 0.0;
+    QString name; // as PROJ gives it ("Germany - Hessen"), without a closing full stop
 
     // A west bound east of the east bound crosses the antimeridian.
     bool containsLongitude(double lon) const
@@ -96,8 +97,12 @@ struct Area {
 Area areaOf(PJ* op)
 {
     Area a;
-    a.known = proj_get_area_of_use(PJ_DEFAULT_CTX, op, &a.west, &a.south, &a.east, &a.north, nullptr)
+    const char* name = nullptr;
+    a.known = proj_get_area_of_use(PJ_DEFAULT_CTX, op, &a.west, &a.south, &a.east, &a.north, &name)
         && a.west > -1000.0; // PROJ gives -1000 for an unknown bound
+    a.name = name ? QString::fromUtf8(name).trimmed() : QString();
+    if (a.name.endsWith(QLatin1Char('.')))
+        a.name.chop(1);
     return a;
 }
 
@@ -278,15 +283,26 @@ QString OperationReview::noteOf(const Candidate& c, const PJ_COORD& in) const
 
 QString OperationReview::wordsOf(const Candidate& c, const Missing* better) const
 {
+    // The operation with the area PROJ gives for it: PROJ offers it
+    // wherever the point lies in the area's bounding box, so the words name
+    // the area and a surveyor outside it can tell that it is not theirs
+    // ("DHDN to ETRS89 (11), for Germany - Hessen, accuracy 0.1 m, needs
+    // HeTa2010.gsb, which is not in ...").
     const auto missingText = [&] {
-        return QStringLiteral("%1 (accuracy %2) needs the grid file %3, which is not in %4")
-            .arg(better->name, accuracyText(better->accuracy), better->files.join(QStringLiteral(", ")),
+        const QString area =
+            better->area.name.isEmpty() ? QString() : QStringLiteral(", for %1").arg(better->area.name);
+        return QStringLiteral("%1%2, accuracy %3, needs %4, which is not in %5")
+            .arg(better->name, area, accuracyText(better->accuracy), better->files.join(QStringLiteral(", ")),
                  QDir::toNativeSeparators(projDataFolder()));
     };
     if (c.ballpark) {
+        // No size is claimed: between frames on one ellipsoid (ITRF
+        // realisations, NAD83(CSRS) and WGS 84) a relabelling is
+        // centimetres to a few metres off, between others it may be
+        // hundreds of metres.
         QString text = QStringLiteral("PROJ knows no transformation from %1 to %2 for this point: the coordinates are "
-                                      "only relabelled (a ballpark offset), accuracy unknown, and may lie hundreds of "
-                                      "metres from the true position.")
+                                      "only relabelled (a ballpark offset), accuracy unknown; the shift between the "
+                                      "two datums is left out.")
                            .arg(m_sourceDatum, m_targetDatum);
         if (better)
             text += QStringLiteral(" The transformation %1.").arg(missingText());

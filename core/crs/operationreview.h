@@ -5,12 +5,18 @@
 // first). Two picks give a result that must not stand as if it were
 // exact, and the review gives words for each:
 // - a ballpark offset: PROJ knows no transformation between the datums
-//   there and only relabels the coordinates (Xian 1980 to WGS 84);
+//   there and only relabels the coordinates (Xian 1980 to WGS 84); the
+//   words claim no size for the error, which PROJ does not know;
 // - an operation that passes over a more accurate one whose grid file is
 //   not in PROJ's data folder (NAD27 to NAD83 in the conterminous US by a
 //   Helmert of 11 to 24 m, the NADCON grid of 0.15 m being absent); the
-//   words name the grid file and the folder. An operation of unknown
-//   accuracy counts as less accurate than any of known accuracy.
+//   words name that operation with its area of use as PROJ gives it, its
+//   accuracy, the grid file and the folder ("DHDN to ETRS89 (11), for
+//   Germany - Hessen, accuracy 0.1 m, needs HeTa2010.gsb, which is not in
+//   ..."). PROJ offers it wherever the point lies in the bounding box of
+//   that area, so a point outside the area may get the words: the area's
+//   name tells the surveyor. An operation of unknown accuracy counts as
+//   less accurate than any of known accuracy.
 // The words name both datums and the accuracy PROJ gives for the operation
 // used ("unknown" where it gives none). A conversion (a projection, a change
 // of unit or axis order) and a transformation with no better one passed
@@ -22,6 +28,12 @@
 // PROJ's result (the one whose own result is that result, the candidate of
 // the previous point tried first); a pair none of whose candidates needs
 // words costs nothing per point.
+//
+// One thread only: note() is const for its callers but remembers the
+// candidate of the last point, and it runs PJ objects, which belong to the
+// one PROJ context they were made in. Copies of a CheckedTransformer share
+// their review (and their operation), so they stay on the thread that made
+// them; a run on several threads makes a transformer for each.
 
 #include <QList>
 #include <QString>
@@ -44,7 +56,7 @@ public:
 
     // The words for the point whose coordinates `in` gave `out` through
     // `used` in the forward direction, just now; empty when the operation
-    // PROJ took for it needs none.
+    // PROJ took for it needs none. Not for concurrent calls (see above).
     QString note(const PJ_COORD& in, const PJ_COORD& out) const;
 
 private:
@@ -63,7 +75,7 @@ private:
     std::vector<std::unique_ptr<Candidate>> m_candidates;
     std::vector<Missing> m_missing;
     bool m_active = false; // some candidate needs words
-    mutable std::size_t m_last = 0;
+    mutable std::size_t m_last = 0; // written by note(): one thread only
     // The source's coordinates to longitude and latitude in degrees, for
     // the areas of use of the operations that lack a grid (made when some
     // candidate has such an operation).

@@ -77,7 +77,7 @@ QString coordinatesText(const QList<KmlCoordinate>& coords)
     QStringList tuples;
     tuples.reserve(coords.size());
     for (const KmlCoordinate& c : coords)
-        tuples << trimmedNumber(c.lng, DEGREE_DECIMALS) + QLatin1Char(',') + trimmedNumber(c.lat, DEGREE_DECIMALS)
+        tuples << trimmedNumber(longitudeWithin180(c.lng), DEGREE_DECIMALS) + QLatin1Char(',') + trimmedNumber(c.lat, DEGREE_DECIMALS)
                 + QLatin1Char(',') + trimmedNumber(c.alt, OTHER_DECIMALS);
     return tuples.join(QLatin1Char(' '));
 }

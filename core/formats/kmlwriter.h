@@ -36,7 +36,8 @@ public:
 
 enum class KmlAltitudeMode { ClampToGround, RelativeToGround, Absolute };
 
-// Decimal degrees and metres.
+// Decimal degrees and metres. The longitude is written within [-180, 180]
+// (qm::longitudeWithin180): 180.1 as -179.9.
 struct KmlCoordinate {
     double lng = 0.0;
     double lat = 0.0;

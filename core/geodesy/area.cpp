@@ -56,41 +56,4 @@ QString rai2Text(double drai)
         + formatFixed(dwa, 2) + QStringLiteral(" ตารางวา");
 }
 
-double computeShoelaceArea(const QList<PlanePoint>& polygon)
-{
-    if (polygon.isEmpty())
-        throw LookupError(QStringLiteral("A polygon without vertices has no area"));
-    double a = 0.0;
-    double ox = polygon.first().x;
-    double oy = polygon.first().y;
-    for (qsizetype i = 1; i < polygon.size(); ++i) {
-        const double x = polygon.at(i).x;
-        const double y = polygon.at(i).y;
-        a = a + (x * oy - y * ox);
-        ox = x;
-        oy = y;
-    }
-    return std::abs(a / 2.0);
-}
-
-PlanePoint computeCentroid(const QList<PlanePoint>& polygon)
-{
-    const qsizetype n = polygon.size();
-    double resultX = 0.0;
-    double resultY = 0.0;
-    double crossSum = 0.0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const PlanePoint& p = polygon.at(i);
-        const PlanePoint& q = polygon.at(i + 1 < n ? i + 1 : 0);
-        const double c = p.x * q.y - q.x * p.y;
-        resultX += (p.x + q.x) * c;
-        resultY += (p.y + q.y) * c;
-        crossSum += c;
-    }
-    const double signedArea = crossSum / 2;
-    if (signedArea == 0)
-        throw ComputationError(QStringLiteral("A polygon without area has no centroid: division by zero"));
-    return {resultX / (6 * signedArea), resultY / (6 * signedArea)};
-}
-
 } // namespace qm

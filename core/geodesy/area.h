@@ -1,14 +1,8 @@
 #pragma once
-// Area units, the Thai land-measure text and the area and centroid of a
-// plane polygon.
+// Area units and the Thai land-measure text. (The area and centroid of a
+// polygon are RingSums in core/compute/polygonarea.)
 //
-// The area is Gauss's trapezoid ("shoelace") formula, A = 1/2 sum(x_i y_i+1 -
-// x_i+1 y_i); the centroid the first moments of the same triangles divided by
-// 6A (see e.g. J. O'Rourke, Computational Geometry in C, 2nd ed., Cambridge
-// University Press 1998, sections 1.3 and 1.6). The Thai units follow the
-// land code: 1 rai = 4 ngan = 400 square wa = 1600 m^2.
-
-#include "core/geodesy/planegeometry.h"
+// The Thai units follow the land code: 1 rai = 4 ngan = 400 square wa = 1600 m^2.
 
 #include <QList>
 #include <QPair>
@@ -30,16 +24,5 @@ std::optional<double> convertArea(double x, const QString& unit1, const QString&
 // The parts are cut towards zero and written independently. Throws
 // ComputationError for a value that is not finite.
 QString rai2Text(double drai);
-
-// The area enclosed by a ring of vertices that the caller has closed (the
-// first vertex repeated at the end): the edge from the last vertex back to
-// the first is not added. Either orientation gives the same, non-negative
-// area. Throws LookupError for an empty ring.
-double computeShoelaceArea(const QList<PlanePoint>& polygon);
-
-// The centroid of the area enclosed by a ring of vertices, of either
-// orientation. Throws ComputationError when the ring encloses no area
-// (fewer than three distinct vertices, or all on one line).
-PlanePoint computeCentroid(const QList<PlanePoint>& polygon);
 
 } // namespace qm

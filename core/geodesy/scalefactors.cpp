@@ -254,12 +254,44 @@ double coneScale(double e, double n, double lat1, double k1, double lat)
     return finite(k1 * div(p1.m, p.m) * expo(-n * (p.psi - p1.psi)));
 }
 
-// The cone constant of two standard parallels: n = ln(mN / mS) / (psiS - psiN).
+// log1p(x) / x and atanh(x) / x, 1 at x = 0: the divided differences of
+// the logarithm and of the inverse hyperbolic tangent.
+double log1pOverX(double x) { return x == 0.0 ? 1.0 : std::log1p(x) / x; }
+double atanhOverX(double x) { return x == 0.0 ? 1.0 : std::atanh(x) / x; }
+
+// The cone constant of two standard parallels, n = -(ln mN - ln mS) / (psiN
+// - psiS). Both differences vanish as the parallels meet, so each is taken
+// as a divided difference in s = sin(lat), whose common factor sN - sS
+// cancels exactly instead of in floating point: with c^2 = 1 - s^2 and W^2
+// = 1 - e^2 s^2,
+//   ln m = (ln c^2 - ln W^2) / 2, and ln a - ln b = log1p((a - b) / b);
+//   psi = atanh(s) - e atanh(e s), and atanh a - atanh b = atanh((a - b) /
+//   (1 - a b)).
+// Equal parallels give n = sin(lat) exactly; parallels a hair apart lose
+// nothing. 1 - sN sS is (cN^2 + cS^2 + (sN - sS)^2) / 2, which keeps its
+// digits near a pole.
 double coneConstant(double e, double phiN, double phiS)
 {
-    const ConeParallel pn = coneParallel(phiN, e);
-    const ConeParallel ps = coneParallel(phiS, e);
-    return finite(div(ln(div(pn.m, ps.m)), ps.psi - pn.psi));
+    // A pole or a value that is not finite is refused as for any parallel.
+    coneParallel(phiN, e);
+    coneParallel(phiS, e);
+    const auto [sN, cN] = latitudeSinCos(phiN);
+    const auto [sS, cS] = latitudeSinCos(phiS);
+    // sN - sS = 2 cos(mid) sin(half the difference), no cancellation.
+    const double ds = 2.0 * latitudeSinCos(0.5 * (phiN + phiS)).c * std::sin(0.5 * rad(phiN - phiS));
+    const double e2 = e * e;
+    const double sum = sN + sS;
+    const double cS2 = cS * cS;
+    const double wS2 = 1.0 - e2 * sS * sS;
+    const double oneMinusSS = 0.5 * (cN * cN + cS2 + ds * ds);
+    const double oneMinusE2SS = 1.0 - e2 * sN * sS;
+    // -(ln mN - ln mS) / (sN - sS)
+    const double dlnm = 0.5 * sum
+        * (log1pOverX(-ds * sum / cS2) / cS2 - e2 * log1pOverX(-e2 * ds * sum / wS2) / wS2);
+    // (psiN - psiS) / (sN - sS)
+    const double dpsi = atanhOverX(ds / oneMinusSS) / oneMinusSS
+        - e2 * atanhOverX(e * ds / oneMinusE2SS) / oneMinusE2SS;
+    return finite(div(dlnm, dpsi));
 }
 
 } // namespace

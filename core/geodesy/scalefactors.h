@@ -96,8 +96,10 @@ double computeConstantW(double rl, double e);
 // --- Lambert conformal conic -----------------------------------------------
 // 9801 params: [phi0, lam0, k0, fe, fn]
 // 9802/9803 params: [phiB, lam0, phiN, phiS, E0, Nb]
-// Only e of the ellipsoid is read. Equal standard parallels and a latitude of
-// exactly +-90 degrees throw qm::ComputationError.
+// Only e of the ellipsoid is read. A latitude or standard parallel of
+// exactly +-90 degrees throws qm::ComputationError. Equal standard parallels
+// are a cone of n = sin(phiN); parallels close together lose no digits
+// (the cone constant is built from divided differences).
 // k = k1 (m1 / m) exp(-n (psi - psi1)) along the cone's true parallel (phi0
 // with k0; phiN with 1), psi = asinh(tan phi) - e atanh(e sin phi) the
 // isometric latitude and the cosines of latitudes beyond 45 degrees taken

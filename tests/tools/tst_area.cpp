@@ -142,6 +142,7 @@ private Q_SLOTS:
     void headerlessFileGetsDistinctColumns();
     void parisLambertSquare();
     void mapPageAndKml();
+    void longitudesFrom0To360WrittenWithin180();
     void exports();
     void closeDuringWorkbookExportWaitsForItsEnd();
     void closedWindowLetsGoOfItsFile();
@@ -764,6 +765,9 @@ void TestArea::mapPageAndKml()
     d.showOnGoogleMaps();
     QCOMPARE(t.rec.calls(Call::ShowMap).size(), 1);
     const QString html = t.rec.calls(Call::ShowMap).first().map.html;
+    // The line shown when the map service cannot be reached names the pin
+    // the page gives: the centroid's, not the first vertex.
+    QCOMPARE(t.rec.calls(Call::ShowMap).first().map.firstPinName, QStringLiteral("the centroid"));
     // The square on WGS 84 (cs2cs EPSG:32647 EPSG:4326) through
     // Planimeter -p 9: 10005.5259 m2, 2.472 acres.
     QVERIFY(html.contains(QStringLiteral("Ground-based area = 2.472 acre")));
@@ -775,6 +779,68 @@ void TestArea::mapPageAndKml()
     QVERIFY(kml.contains(QStringLiteral("Ground-based Area = 2.472 acre")));
     QCOMPARE(kml.count(QStringLiteral("<Placemark")), 5 + 1 + 1);
     QVERIFY(kml.contains(QStringLiteral("ff7fffff")) && kml.contains(QStringLiteral("77ff55aa")));
+}
+
+// A file that counts longitudes from 0 to 360 (180.1 for -179.9) around
+// Fiji: the polygon is computed as the -179.9 form is, and its map page and
+// KML file write every longitude within [-180, 180] as KML 2.2 asks, the
+// same texts as for the -179.9 form. Before, they carried 180.1.
+void TestArea::longitudesFrom0To360WrittenWithin180()
+{
+    const auto run = [](const QByteArray& csv, const QString& name) {
+        Tool t;
+        t.choose(QStringLiteral("gcs"), 6326);
+        t.ellipsoidal(QStringLiteral("0"));
+        t.load(name + QStringLiteral(".csv"), csv);
+        ComputeAreaDialog& d = *t.dialog;
+        d.pushButtonCompute->click();
+        [&] { QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText())); }();
+        d.showOnGoogleMaps();
+        const QString html = t.rec.calls(Call::ShowMap).value(0).map.html;
+        const QString kmlPath = t.dir.filePath(name + QStringLiteral(".kml"));
+        t.rec.fileAnswers.enqueue({kmlPath, QString()});
+        d.saveToKML();
+        QStringList out{d.lineEditArea1->text(), d.lineEditArea2->text(), html,
+                        QString::fromUtf8(qmtest::readFile(kmlPath))};
+        return out;
+    };
+    const QStringList wrapped = run("Name,Latitude,Longitude\nA,-17.0,179.9\nB,-17.0,180.1\nC,-16.9,180.1\n"
+                                    "D,-16.9,179.9\n",
+                                    QStringLiteral("from0to360"));
+    const QStringList plain = run("Name,Latitude,Longitude\nA,-17.0,179.9\nB,-17.0,-179.9\nC,-16.9,-179.9\n"
+                                  "D,-16.9,179.9\n",
+                                  QStringLiteral("within180"));
+    QVERIFY(!wrapped[0].isEmpty() && !wrapped[1].isEmpty());
+    QCOMPARE(wrapped[0], plain[0]);
+    QCOMPARE(wrapped[1], plain[1]);
+    // Every longitude on the page and in the file.
+    const QRegularExpression latLng(QStringLiteral("LatLng\\((-?[0-9.]+), (-?[0-9.]+)\\)"));
+    int positions = 0;
+    for (auto it = latLng.globalMatch(wrapped[2]); it.hasNext(); ++positions) {
+        const double lng = it.next().captured(2).toDouble();
+        QVERIFY2(std::abs(lng) <= 180.0, qPrintable(QString::number(lng)));
+    }
+    QVERIFY(positions >= 5);
+    const QRegularExpression tuple(QStringLiteral("(-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+)"));
+    int tuples = 0;
+    for (auto it = tuple.globalMatch(wrapped[3]); it.hasNext(); ++tuples) {
+        const double lng = it.next().captured(1).toDouble();
+        QVERIFY2(std::abs(lng) <= 180.0, qPrintable(QString::number(lng)));
+    }
+    QVERIFY(tuples >= 5);
+    QVERIFY(wrapped[3].contains(QStringLiteral("-179.9,-17")));
+    QVERIFY(!wrapped[2].contains(QStringLiteral("180.1")) && !wrapped[3].contains(QStringLiteral("180.1")));
+    // The same page and the same KML positions as the -179.9 form gives.
+    QCOMPARE(wrapped[2], plain[2]);
+    const auto kmlPositions = [](const QString& kml) {
+        QStringList all;
+        static const QRegularExpression element(QStringLiteral("<coordinates>([^<]*)</coordinates>"));
+        for (auto it = element.globalMatch(kml); it.hasNext();)
+            all << it.next().captured(1);
+        return all;
+    };
+    QVERIFY(!kmlPositions(plain[3]).isEmpty());
+    QCOMPARE(kmlPositions(wrapped[3]), kmlPositions(plain[3]));
 }
 
 // Before, a close request made while a long workbook export held the

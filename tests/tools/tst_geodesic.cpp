@@ -533,7 +533,9 @@ void TestGeodesicDialog::mapPageFollowsOptions()
 }
 
 // The page's 51 positions are those of GeodSolve -L at i/50 of the length,
-// to the page's 6 decimals; the longitudes run on past 180°.
+// to the page's 6 decimals; GeodSolve's longitudes run on past 180°, the
+// page writes them within [-180, 180] (the map joins the line across 180°
+// as before).
 void TestGeodesicDialog::mapLineLiesOnTheGeodesic()
 {
     for (const QString& line : {QStringLiteral("10 170 20 -170"), QStringLiteral("0 0 0.5 179.7"),
@@ -552,7 +554,8 @@ void TestGeodesicDialog::mapLineLiesOnTheGeodesic()
         QCOMPARE(reference.size(), 51);
         for (int i = 0; i < 51; ++i) {
             QVERIFY2(std::abs(vertices[i].first - reference[i].first) <= 5.000001e-7
-                         && std::abs(vertices[i].second - reference[i].second) <= 5.000001e-7,
+                         && std::abs(std::remainder(vertices[i].second - reference[i].second, 360.0)) <= 5.000001e-7
+                         && std::abs(vertices[i].second) <= 180.0,
                      qPrintable(QStringLiteral("%1 position %2").arg(line).arg(i)));
         }
     }
@@ -595,16 +598,19 @@ void TestGeodesicDialog::kmlFile()
     QCOMPARE(line.value(QStringLiteral("width")), QStringLiteral("5"));
     QCOMPARE(line.value(QStringLiteral("extrude")), QStringLiteral("1"));
     QCOMPARE(line.value(QStringLiteral("altitudeMode")), QStringLiteral("clampToGround"));
-    // 201 positions, longitude first, on the geodesic, unrolled past 180°.
+    // 201 positions, longitude first, on the geodesic, within [-180, 180]
+    // as KML 2.2 asks (GeodSolve's run on past 180°; before, so did the
+    // file's: 190 for -170).
     const QStringList tuples = line.value(QStringLiteral("coordinates")).split(QRegularExpression(QStringLiteral("\\s+")),
                                                                             Qt::SkipEmptyParts);
     const auto reference = referencePositions(QStringLiteral("10 170 20 -170"), 200);
     QCOMPARE(tuples.size(), 201);
     QCOMPARE(tuples.first(), QStringLiteral("170,10,0"));
-    QCOMPARE(tuples.last(), QStringLiteral("190,20,0"));
+    QCOMPARE(tuples.last(), QStringLiteral("-170,20,0"));
     for (int i = 0; i < 201; ++i) {
         const QStringList c = tuples[i].split(QLatin1Char(','));
-        QVERIFY(std::abs(c[0].toDouble() - reference[i].second) < 1e-9);
+        QVERIFY(std::abs(c[0].toDouble()) <= 180.0);
+        QVERIFY(std::abs(std::remainder(c[0].toDouble() - reference[i].second, 360.0)) < 1e-9);
         QVERIFY(std::abs(c[1].toDouble() - reference[i].first) < 1e-9);
     }
 

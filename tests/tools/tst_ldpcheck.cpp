@@ -188,6 +188,8 @@ private slots:
     void messagesNameFieldsByTheirLabels();
     void droppedPointRecord();
     void dropsClearTheResults();
+    void everyChangeClearsTheResult_data();
+    void everyChangeClearsTheResult();
     void typedAzimuthBeyond360IsRefused();
     void restoredChoice_data();
     void restoredChoice();
@@ -1136,6 +1138,98 @@ void TestLDPCheck::dropsClearTheResults()
     emit d.groupBoxLDP->droppedLDP(fixtureRecord(1));
     QVERIFY(t.boxes().isEmpty());
     QCOMPARE(t.results(), (QStringList{"", "200.000", "", "", "", ""}));
+}
+
+void TestLDPCheck::everyChangeClearsTheResult_data()
+{
+    QTest::addColumn<int>("reference"); // of the check point's height
+    QTest::addColumn<QString>("change");
+    for (int reference : {0, 1}) {
+        const char* const kind = reference == 0 ? "ellipsoidal" : "orthometric";
+        for (const char* change : {"Lambert", "Transverse Mercator", "datum", "latitude of centre", "longitude of centre",
+                                   "scale factor", "false easting", "false northing", "azimuth", "skew",
+                                   "point latitude", "point longitude", "height", "vertical reference",
+                                   "angle format"})
+            QTest::addRow("%s, %s", kind, change) << reference << QString::fromLatin1(change);
+    }
+}
+
+// An oblique Mercator result stays on screen only with the definition,
+// datum and point it was computed for: a change of any of them empties the
+// grid point, factor and distortion (and the heights Compute wrote) and
+// withdraws the map and KML buttons until the next Compute, which gives the
+// result of what is now on screen.
+void TestLDPCheck::everyChangeClearsTheResult()
+{
+    QFETCH(int, reference);
+    QFETCH(QString, change);
+    Tool t;
+    t.show();
+    LDPCheckedDialog& d = *t.dialog;
+    t.define(1, 6326, {QStringLiteral("13.5"), QStringLiteral("101.5"), QStringLiteral("1.00002"),
+                       QStringLiteral("50000"), QStringLiteral("20000"), QStringLiteral("30"), QStringLiteral("30")});
+    t.point(QStringLiteral("13.75"), QStringLiteral("101.8"), reference, QStringLiteral("200"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QStringList oblique = t.results();
+    // Compute writing the ellipsoidal height of an orthometric point is no
+    // change of the input.
+    QVERIFY2(!oblique.contains(QString()), qPrintable(oblique.join(QLatin1Char('|'))));
+    QVERIFY(d.pushButtonGoogleMaps->isEnabled() && d.pushButtonGoogleEarth->isEnabled());
+
+    if (change == QLatin1String("Lambert"))
+        d.comboBoxProjection->setCurrentIndex(2);
+    else if (change == QLatin1String("Transverse Mercator"))
+        d.comboBoxProjection->setCurrentIndex(0);
+    else if (change == QLatin1String("datum"))
+        d.comboBoxSrcDatum->setCurrentIndex(d.comboBoxSrcDatum->findData(6240));
+    else if (change == QLatin1String("latitude of centre"))
+        d.lineEditLatOrigin->setText(QStringLiteral("13.6"));
+    else if (change == QLatin1String("longitude of centre"))
+        d.lineEditLongOrigin->setText(QStringLiteral("101.6"));
+    else if (change == QLatin1String("scale factor"))
+        d.lineEditSFOrigin->setText(QStringLiteral("1.00003"));
+    else if (change == QLatin1String("false easting"))
+        d.lineEditFalseEasting->setText(QStringLiteral("60000"));
+    else if (change == QLatin1String("false northing"))
+        d.lineEditFalseNorthing->setText(QStringLiteral("30000"));
+    else if (change == QLatin1String("azimuth"))
+        d.lineEditAzimuth->setText(QStringLiteral("31"));
+    else if (change == QLatin1String("skew"))
+        d.lineEditSkewAng->setText(QStringLiteral("31"));
+    else if (change == QLatin1String("point latitude"))
+        d.lineEditLatitude->setText(QStringLiteral("13.7"));
+    else if (change == QLatin1String("point longitude"))
+        d.lineEditLongitude->setText(QStringLiteral("101.7"));
+    else if (change == QLatin1String("height"))
+        (reference == 0 ? d.lineEditEllipHeight : d.lineEditOrthoHeight)->setText(QStringLiteral("150"));
+    else if (change == QLatin1String("vertical reference"))
+        d.comboBoxVertRef->setCurrentIndex(1 - reference);
+    else if (change == QLatin1String("angle format"))
+        d.comboBoxAngleFormat1->setCurrentIndex(AngleDMS);
+    else
+        QFAIL(qPrintable(change));
+
+    const QStringList cleared = t.results();
+    QCOMPARE(cleared.mid(2), QStringList(4, QString()));
+    QCOMPARE(cleared[0], QString()); // the geoid height, a result either way
+    QVERIFY(!d.pushButtonGoogleMaps->isEnabled() && !d.pushButtonGoogleEarth->isEnabled());
+    QVERIFY(t.boxes().isEmpty());
+
+    if (change == QLatin1String("vertical reference"))
+        (reference == 0 ? d.lineEditOrthoHeight : d.lineEditEllipHeight)->setText(QStringLiteral("200"));
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    const QStringList again = t.results();
+    QVERIFY2(!again.contains(QString()), qPrintable(again.join(QLatin1Char('|'))));
+    QVERIFY(d.pushButtonGoogleMaps->isEnabled() && d.pushButtonGoogleEarth->isEnabled());
+    // The same point in another definition lies elsewhere on the grid;
+    // only a new format of the same angles gives the same grid point.
+    if (change == QLatin1String("angle format") || change == QLatin1String("height")
+        || change == QLatin1String("vertical reference"))
+        QCOMPARE(again.mid(2, 2), oblique.mid(2, 2));
+    else
+        QVERIFY2(again.mid(2, 2) != oblique.mid(2, 2), qPrintable(again.join(QLatin1Char('|'))));
 }
 
 // Typed key by key, an azimuth beyond 360 degrees stays as typed (the field

@@ -443,22 +443,29 @@ void TestGMapWebView::mapServiceProblemIsSaid_data()
     QTest::addColumn<QByteArray>("script"); // the stand-in service's reply; empty: nothing listens
     QTest::addColumn<bool>("twoMarkers");
     QTest::addColumn<QString>("line"); // empty: no line
+    QTest::addColumn<QString>("firstPinName");
     QTest::newRow("nothing listens") << QByteArray() << false
-        << "The map service could not be reached; the point is S 18.543235 E 150.023226.";
+        << "The map service could not be reached; the point is S 18.543235 E 150.023226." << QString();
     QTest::newRow("nothing listens, two points") << QByteArray() << true
-        << "The map service could not be reached; the first point is S 18.543235 E 150.023226.";
+        << "The map service could not be reached; the first point is S 18.543235 E 150.023226." << QString();
+    // The area tool's page: its first pin is the centroid's, the vertices'
+    // pins follow.
+    QTest::newRow("nothing listens, the pin named") << QByteArray() << true
+        << "The map service could not be reached; the centroid is S 18.543235 E 150.023226."
+        << QStringLiteral("the centroid");
     QTest::newRow("service answers") << QByteArray("window.google = { maps: { Map: function() {}, "
                                                    "LatLng: function() {}, Marker: function() {}, "
                                                    "Point: function() {} } };")
-        << false << QString();
+        << false << QString() << QString();
     QTest::newRow("key refused") << QByteArray("window.google = { maps: { Map: function() {}, "
                                                "LatLng: function() {}, Marker: function() {}, "
                                                "Point: function() {} } };"
                                                "console.error('Google Maps JavaScript API error: "
                                                "InvalidKeyMapError\\nhttps://example.invalid/x');")
-        << false << "The map service refused the map key (InvalidKeyMapError); the point is S 18.543235 E 150.023226.";
+        << false << "The map service refused the map key (InvalidKeyMapError); the point is S 18.543235 E 150.023226."
+        << QString();
     QTest::newRow("script is no map script") << QByteArray("var nothing = 1;") << false
-        << "The map service could not be reached; the point is S 18.543235 E 150.023226.";
+        << "The map service could not be reached; the point is S 18.543235 E 150.023226." << QString();
 }
 
 void TestGMapWebView::mapServiceProblemIsSaid()
@@ -466,6 +473,7 @@ void TestGMapWebView::mapServiceProblemIsSaid()
     QFETCH(QByteArray, script);
     QFETCH(bool, twoMarkers);
     QFETCH(QString, line);
+    QFETCH(QString, firstPinName);
 
     QTcpServer server;
     QString html;
@@ -483,7 +491,7 @@ void TestGMapWebView::mapServiceProblemIsSaid()
     QWidget tool;
     auto* dialog = new GoogleMapsWebViewDialog(&tool, 1.0, QStringLiteral("UTM - Geo Converter"), QString());
     QSignalSpy loaded(dialog->webview, &QWebEngineView::loadFinished);
-    dialog->renderHtml(html);
+    dialog->renderHtml(html, firstPinName);
     dialog->show();
     QVERIFY(waitForLoad(loaded));
     if (line.isEmpty()) {

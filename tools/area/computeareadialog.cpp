@@ -761,7 +761,9 @@ void ComputeAreaDialog::showOnGoogleMaps()
             for (const PolygonVertex& v : result->wgs84)
                 page.area.push_back({v.y, v.x});
         }
-        showMapPage(this, ratio(), title(), respath(), linePageHtml(page));
+        // The first pin is the centroid's; without pins the page's first
+        // position is the first vertex.
+        showMapPage(this, ratio(), title(), respath(), linePageHtml(page), QStringLiteral("the centroid"));
     });
 }
 

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -385,14 +386,25 @@ void LDPCheckedDialog::firstShow(QShowEvent*)
 // ---------------------------------------------------------------------------
 // Small handlers
 
-void LDPCheckedDialog::inputTextChanged()
+void LDPCheckedDialog::clearResult()
 {
     pushButtonGoogleEarth->setEnabled(false);
     pushButtonGoogleMaps->setEnabled(false);
+    clearFields(resultFields());
+}
+
+void LDPCheckedDialog::inputTextChanged()
+{
+    // Compute writing the heights (the ellipsoidal one is a field of the
+    // point) changes no input.
+    if (m_writingResult)
+        return;
+    clearResult();
 }
 
 void LDPCheckedDialog::datumIndexChanged(int)
 {
+    clearResult();
     guarded([&] {
         const auto name = queryCRSNamefromDatumCode(m_dbCoorSysFile, currentDatum());
         groupBoxGeoPointDef->setTitle(trLDP("Point Definition on %1").arg(name.value_or(QString())));
@@ -401,6 +413,7 @@ void LDPCheckedDialog::datumIndexChanged(int)
 
 void LDPCheckedDialog::projectionIndexChanged(int index)
 {
+    clearResult();
     switch (index) {
     case 0:
         setStateTMItems();
@@ -522,6 +535,7 @@ void LDPCheckedDialog::angleFormat2IndexChanged(int index)
 
 void LDPCheckedDialog::verticalRefIndexChanged(int index)
 {
+    clearResult();
     for (QWidget* w : std::initializer_list<QWidget*>{labelOrthoHeight, lineEditOrthoHeight, labelGeoidHeight,
                                                       lineEditGeoidHeight})
         w->setVisible(index != 0);
@@ -675,6 +689,10 @@ LDPDistortion LDPCheckedDialog::checkAtPoint(const std::function<void(const LDPC
 
 void LDPCheckedDialog::computeLowDistortionProjection()
 {
+    // The map and KML buttons come back with a complete result only.
+    pushButtonGoogleMaps->setEnabled(false);
+    pushButtonGoogleEarth->setEnabled(false);
+    const QScopedValueRollback writing(m_writingResult, true);
     computeInto(resultFields(), [&] {
         // The heights show before the definition is read, so a definition
         // error leaves them with the point they belong to.

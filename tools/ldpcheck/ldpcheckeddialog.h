@@ -15,8 +15,10 @@
 // as Hotine variant A comes in as the variant B with the same coordinates,
 // the way every oblique Mercator LDP is made and stored now. A stored
 // geographic point fills the check point. The map and KML buttons, enabled
-// by a complete computation and disabled by any edit of the definition or
-// of the point, show the check point on WGS 84.
+// by a complete computation, show the check point on WGS 84. A change of
+// the projection, the datum or the vertical reference, or an edit of the
+// definition or of the point, empties the result and disables both buttons
+// until the next Compute.
 //
 // The projection and datum choice is restored from crs.xml ("LDPChecked")
 // when the window is built, and written back when the window is closed if
@@ -204,6 +206,10 @@ private:
     // the ellipsoidal height for orthometric input: emptied before a
     // computation and when a dropped LDP or check point is applied.
     QList<QLineEdit*> resultFields() const;
+    // A change of the projection, the datum, the vertical reference or any
+    // value of the definition or the check point: the result fields are
+    // emptied and the map and KML buttons disabled until the next Compute.
+    void clearResult();
 
     std::array<int, 2> m_currentFormat{AngleDegree, AngleDegree};
     CrsComboSelection m_crs{0, 0, 0};
@@ -213,6 +219,7 @@ private:
     QString m_dbCoorsFile;
     QString m_dbLDPUserFile;
     QString m_xmlFile;
+    bool m_writingResult = false; // Compute is writing its fields
 };
 
 } // namespace qm

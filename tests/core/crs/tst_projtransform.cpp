@@ -292,19 +292,32 @@ void TestProjTransform::datumReview_data()
     QTest::newRow("Xian 1980 to WGS 84: ballpark offset")
         << qint64(4610) << qint64(4326) << 116.4 << 39.9
         << QStringList{"PROJ knows no transformation from Xian 1980 to World Geodetic System 1984", "ballpark",
-                       "accuracy unknown"};
+                       "accuracy unknown; the shift between the two datums is left out."};
     QTest::newRow("NAD27 to NAD83, Kansas: NADCON missing")
         << qint64(4267) << qint64(4269) << -98.0 << 39.0
         << QStringList{"The datum change from North American Datum 1927 to North American Datum 1983",
-                       "accuracy of 11 m", "NAD27 to NAD83 (1) (accuracy 0.15 m)", "us_noaa_conus.tif"};
+                       "accuracy of 11 m", "NAD27 to NAD83 (1), for United States (USA) - CONUS", "accuracy 0.15 m, needs us_noaa_conus.tif"};
     QTest::newRow("NAD27 to NAD83, Alaska: its own grid missing")
         << qint64(4267) << qint64(4269) << -150.0 << 61.2 << QStringList{"0.5 m", "us_noaa_alaska.tif"};
     QTest::newRow("ED50 to WGS 84, France: a Helmert of known accuracy")
         << qint64(4230) << qint64(4326) << 5.0 << 48.0 << QStringList();
     QTest::newRow("ED50 to WGS 84, Madrid: the Spanish grid missing")
         << qint64(4230) << qint64(4326) << -3.7 << 40.4
-        << QStringList{"accuracy of 1.5 m (ED50 to WGS 84 (28))", "ED50 to WGS 84 (41) (accuracy 1 m)",
+        << QStringList{"accuracy of 1.5 m (ED50 to WGS 84 (28))", "ED50 to WGS 84 (41), for Spain", "accuracy 1 m",
                        "es_ign_SPED2ETV2.tif"};
+    // A regional grid's words name its area, as PROJ gives it: inside its
+    // bounding box PROJ offers it, also where the point lies outside the
+    // area itself (Wurzburg, in Bayern, inside the boxes of
+    // Baden-Wurttemberg and Hessen); outside every box nothing is said.
+    QTest::newRow("DHDN to ETRS89, Frankfurt: the grid of Hessen missing")
+        << qint64(4314) << qint64(4258) << 8.68 << 50.11
+        << QStringList{"The datum change from Deutsches Hauptdreiecksnetz to European Terrestrial Reference System 1989",
+                       "the more accurate DHDN to ETRS89 (11), for Germany - Hessen, accuracy 0.1 m, needs "};
+    QTest::newRow("DHDN to ETRS89, Wurzburg: a regional grid named with its area")
+        << qint64(4314) << qint64(4258) << 9.93 << 49.79
+        << QStringList{"the more accurate DHDN to ETRS89 (", "), for Germany - "};
+    QTest::newRow("DHDN to ETRS89, Munich: outside every regional grid's box")
+        << qint64(4314) << qint64(4258) << 11.58 << 48.14 << QStringList();
     QTest::newRow("NTF to RGF93 in France: the grid is there") << qint64(4275) << qint64(4171) << 1.44 << 43.6
                                                                 << QStringList();
     QTest::newRow("NZGD49 to NZGD2000: the grid is there") << qint64(4272) << qint64(4167) << 174.76 << -36.85
@@ -327,6 +340,9 @@ void TestProjTransform::datumReview()
     const PlanePoint2D p = reviewed.forward(lon, lat, &note);
     for (const QString& w : words)
         QVERIFY2(note.contains(w), qPrintable(note));
+    // No size the review does not know is claimed (a relabelling between
+    // frames on one ellipsoid is centimetres to metres off).
+    QVERIFY2(!note.contains(QStringLiteral("metres from")), qPrintable(note));
     if (words.isEmpty())
         QVERIFY2(note.isEmpty(), qPrintable(note));
     // The review changes nothing in the result, and a transformer made

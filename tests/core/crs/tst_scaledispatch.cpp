@@ -119,6 +119,7 @@ private slots:
     void combinedFactors();
     void methodsWithoutFormula();
     void belgianLambertRoutedAsTwoParallels();
+    void everyCatalogueLambertAgainstConicProj();
     void codeAsTextOrInteger();
     void ldpDirectFromValues();
     void formulaFailuresReachCaller();
@@ -370,6 +371,60 @@ void TestScaleDispatch::belgianLambertRoutedAsTwoParallels()
     QVERIFY(std::abs(*k - computeLCCGridScaleFactor2SP(e, lat, p)) < 1e-12);
     QVERIFY(std::abs(*g - computeLCCGridConvergence2SP(e, lat, lon, p)) < 1e-12);
     QCOMPARE(computeCombinedScaleFactor(m_catalogue, 31300, 6313, lat, lon, 0)->gsf, *k);
+}
+
+// Every Lambert system of the catalogue (NAD83 / Kentucky North, 26979, has
+// both standard parallels at 37 deg 58'), each on its datum's ellipsoid as the
+// tools take it, at two points against ConicProj on PROJ's own definition of
+// the system (tests/data/scale/lambert_catalogue.txt).
+void TestScaleDispatch::everyCatalogueLambertAgainstConicProj()
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(m_catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* datumOf = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db,
+                                "SELECT g.DATUM_CODE FROM pcs p JOIN gcs g ON g.COORD_REF_SYS_CODE = p.SOURCE_GEOGCRS_CODE"
+                                " WHERE p.COORD_REF_SYS_CODE = ?",
+                                -1, &datumOf, nullptr),
+             SQLITE_OK);
+    std::map<int, std::optional<PreparedScaleDispatch>> systems;
+    int points = 0;
+    double maxDk = 0, maxDg = 0;
+    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("scale/lambert_catalogue.txt"))) {
+        QCOMPARE(row.size(), 5);
+        const int code = row[0].toInt();
+        auto& dispatch = systems[code];
+        if (!dispatch) {
+            sqlite3_reset(datumOf);
+            sqlite3_bind_int(datumOf, 1, code);
+            QVERIFY2(sqlite3_step(datumOf) == SQLITE_ROW, qPrintable(row[0]));
+            dispatch.emplace(PreparedScaleDispatch::forSystemOnDatum(m_catalogue, code, sqlite3_column_int(datumOf, 0)));
+        }
+        const double lat = row[1].toDouble(), lon = row[2].toDouble();
+        const double k = row[3].toDouble(), gammaDeg = row[4].toDouble();
+        std::optional<double> gotK, gotGamma;
+        try {
+            gotK = dispatch->scaleFactor(lat, lon);
+            gotGamma = dispatch->convergence(lat, lon);
+        } catch (const Error& e) {
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(code).arg(e.message())));
+        }
+        const QString where = QStringLiteral("%1 at %2 %3: k %4 vs %5, gamma %6 vs %7 deg")
+                                  .arg(code).arg(lat, 0, 'g', 17).arg(lon, 0, 'g', 17)
+                                  .arg(gotK.value_or(NAN), 0, 'g', 17).arg(k, 0, 'g', 17)
+                                  .arg(gotGamma.value_or(NAN) / RAD, 0, 'g', 17).arg(gammaDeg, 0, 'g', 17);
+        QVERIFY2(gotK && gotGamma, qPrintable(where));
+        maxDk = std::max(maxDk, std::abs(*gotK - k));
+        maxDg = std::max(maxDg, std::abs(*gotGamma / RAD - gammaDeg) * 3600.0);
+        QVERIFY2(std::abs(*gotK - k) <= 1e-9, qPrintable(where));
+        QVERIFY2(std::abs(*gotGamma / RAD - gammaDeg) * 3600.0 <= 0.001, qPrintable(where));
+        ++points;
+    }
+    sqlite3_finalize(datumOf);
+    sqlite3_close(db);
+    QVERIFY(systems.size() > 1000 && systems.count(26979) == 1);
+    qInfo("%d points of %zu Lambert systems: largest |dk| %.3g, largest |dgamma| %.3g arc seconds", points,
+          systems.size(), maxDk, maxDg);
 }
 
 void TestScaleDispatch::codeAsTextOrInteger()

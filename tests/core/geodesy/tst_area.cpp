@@ -4,9 +4,6 @@
 #include <QtTest>
 #include <limits>
 
-using qm::PlanePoint;
-using Ring = QList<PlanePoint>;
-
 class TestArea : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -17,13 +14,6 @@ private Q_SLOTS:
     void rai2Text_data();
     void rai2Text();
     void rai2TextNotFinite();
-    void shoelace_data();
-    void shoelace();
-    void shoelaceEmpty();
-    void centroid_data();
-    void centroid();
-    void centroidWithoutArea_data();
-    void centroidWithoutArea();
 };
 
 void TestArea::unitTable()
@@ -95,74 +85,6 @@ void TestArea::rai2TextNotFinite()
 {
     QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::rai2Text(std::numeric_limits<double>::quiet_NaN()));
     QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::rai2Text(std::numeric_limits<double>::infinity()));
-}
-
-void TestArea::shoelace_data()
-{
-    QTest::addColumn<Ring>("ring");
-    QTest::addColumn<double>("area");
-    QTest::newRow("unit square, counter-clockwise") << Ring{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}} << 1.0;
-    QTest::newRow("unit square, clockwise") << Ring{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}} << 1.0;
-    QTest::newRow("shifted square, closed") << Ring{{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}} << 1.0;
-    // The caller closes the ring: without the repeated vertex the edge back
-    // to the start is missing.
-    QTest::newRow("shifted square, open") << Ring{{1, 1}, {2, 1}, {2, 2}, {1, 2}} << 1.5;
-    QTest::newRow("collinear") << Ring{{0, 0}, {1, 1}, {2, 2}, {0, 0}} << 0.0;
-    QTest::newRow("one vertex") << Ring{{5, 7}} << 0.0;
-    // Right triangle of legs 300 m and 400 m in grid coordinates of a zone.
-    QTest::newRow("triangle in grid coordinates")
-        << Ring{{500000, 1500000}, {500300, 1500000}, {500000, 1500400}, {500000, 1500000}} << 60000.0;
-}
-
-void TestArea::shoelace()
-{
-    QFETCH(Ring, ring);
-    QTEST(qm::computeShoelaceArea(ring), "area");
-}
-
-void TestArea::shoelaceEmpty()
-{
-    QVERIFY_THROWS_EXCEPTION(qm::LookupError, qm::computeShoelaceArea({}));
-}
-
-void TestArea::centroid_data()
-{
-    QTest::addColumn<Ring>("ring");
-    QTest::addColumn<double>("x");
-    QTest::addColumn<double>("y");
-    QTest::newRow("unit square, counter-clockwise") << Ring{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}} << 0.5 << 0.5;
-    QTest::newRow("unit square, clockwise") << Ring{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}} << 0.5 << 0.5;
-    QTest::newRow("negative square, counter-clockwise")
-        << Ring{{-6, -6}, {-4, -6}, {-4, -4}, {-6, -4}, {-6, -6}} << -5.0 << -5.0;
-    QTest::newRow("negative square, clockwise")
-        << Ring{{-6, -6}, {-6, -4}, {-4, -4}, {-4, -6}, {-6, -6}} << -5.0 << -5.0;
-    // The centroid of a triangle is the mean of its corners.
-    QTest::newRow("triangle") << Ring{{0, 0}, {6, 0}, {0, 3}, {0, 0}} << 2.0 << 1.0;
-    // An L of three unit squares centred at (0.5, 0.5), (1.5, 0.5), (0.5, 1.5).
-    QTest::newRow("L shape") << Ring{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}} << 5.0 / 6.0
-                             << 5.0 / 6.0;
-}
-
-void TestArea::centroid()
-{
-    QFETCH(Ring, ring);
-    const PlanePoint c = qm::computeCentroid(ring);
-    QTEST(c.x, "x");
-    QTEST(c.y, "y");
-}
-
-void TestArea::centroidWithoutArea_data()
-{
-    QTest::addColumn<Ring>("ring");
-    QTest::newRow("collinear") << Ring{{0, 0}, {1, 1}, {2, 2}, {0, 0}};
-    QTest::newRow("two vertices") << Ring{{0, 0}, {1, 1}};
-    QTest::newRow("empty") << Ring{};
-}
-
-void TestArea::centroidWithoutArea()
-{
-    QFETCH(Ring, ring);
-    QVERIFY_THROWS_EXCEPTION(qm::ComputationError, qm::computeCentroid(ring));
 }
 
 QTEST_GUILESS_MAIN(TestArea)

@@ -69,7 +69,7 @@ private slots:
     void lccScaleAtStandardParallels();
     void lccMercatorLimit();
     void lccSymmetricParallels();
-    void lccEqualParallelsFail();
+    void lccEqualParallelsAreOneParallel();
     void lccPolesFail();
     void lccConvergenceAcross180AndSign();
     void lccSwappedParallels();
@@ -468,11 +468,22 @@ void TestScaleFactors::lccSymmetricParallels()
     QCOMPARE(computeLCCGridConvergence2SP(WGS84, 10.0, 103.0, p), 0.0);
 }
 
-void TestScaleFactors::lccEqualParallelsFail()
+// Two equal standard parallels are the cone of one parallel there with k0 =
+// 1 (n = sin(phi)). Before, both factors were refused ("Division by zero").
+// ConicProj agrees too (lambert_edges.txt, NAD83 / Kentucky North).
+void TestScaleFactors::lccEqualParallelsAreOneParallel()
 {
-    const Params p{13.5, 100.5, 14.0, 14.0, 0.0, 0.0};
-    QVERIFY_THROWS_EXCEPTION(ComputationError, computeLCCGridScaleFactor2SP(WGS84, 13.0, p));
-    QVERIFY_THROWS_EXCEPTION(ComputationError, computeLCCGridConvergence2SP(WGS84, 13.0, 101.0, p));
+    for (const double phi : {14.0, 37.0 + 58.0 / 60.0, -30.0, 0.5, 89.9}) {
+        const Params two{phi - 0.5, 100.5, phi, phi, 0.0, 0.0};
+        const Params one{phi, 100.5, 1.0, 0.0, 0.0};
+        for (const double lat : {phi - 1.0, phi, std::min(phi + 0.09, 89.99)}) {
+            const double k2 = computeLCCGridScaleFactor2SP(WGS84, lat, two);
+            const double k1 = computeLCCGridScaleFactor1SP(WGS84, lat, one);
+            QVERIFY2(std::abs(k2 - k1) <= 1e-15 * k1, qPrintable(QStringLiteral("%1 %2: %3 vs %4").arg(phi).arg(lat)
+                                                                      .arg(k2, 0, 'g', 17).arg(k1, 0, 'g', 17)));
+        }
+        QCOMPARE(computeLCCGridConvergence2SP(WGS84, phi, 101.5, two), computeLCCGridConvergence1SP(WGS84, phi, 101.5, one));
+    }
 }
 
 void TestScaleFactors::lccPolesFail()

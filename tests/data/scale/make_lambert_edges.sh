@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates lambert_edges.txt: the point scale factor k and the grid
 # convergence (degrees) of Lambert conformal cones near the poles and at
-# ordinary latitudes, from GeographicLib's ConicProj (package
+# ordinary latitudes, with equal and nearly equal standard parallels (NAD83
+# / Kentucky North, EPSG 26979, both at 37 deg 58'), from GeographicLib's ConicProj (package
 # geographiclib-tools), never from the program:
 #   ConicProj -p 12 -c lat1 lat2 -l lon0 -k k1 -e a 1/f
 # One standard parallel: lat1 = lat2 = phi0 and k1 = k0 (method 9801); two:
@@ -52,6 +53,17 @@ GRS80 2SP 45.5 29.5 -96 | 89.9999,45.5,29.5,40 | -97
 WGS84 2SP 89.5 88 0 | 89.999999,89.9999999,89.99999999,89,87 | 45
 WGS84 2SP 15 -15 100.5 | 10,-10,0 | 103
 clrk66 2SP 33 45 -96 | 89.99999,89.9999999,39 | -90
+GRS80 2SP 37.966666666666667 37.966666666666667 -84.25 | 38.2,37.966666666666667,36.5,89.99999 | -84.5
+GRS80 2SP 37.966666666673367 37.966666666666667 -84.25 | 38.2,36.5 | -86
+GRS80 2SP 37.9666666667 37.9666666666 -84.25 | 38.2,39.1 | -83
+WGS84 2SP 45.0000001 45 10 | 45,46,30 | 13
+WGS84 2SP 45.0001 45 10 | 45,46,30 | 13
+WGS84 2SP 60.01 60 -150 | 61,55 | -140
+WGS84 2SP 89.9 89.9 0 | 89.99999,89.5 | 90
+WGS84 2SP 89.9999 89.99989 0 | 89.99999999,89.9 | -120
+intl 2SP -30 -30 25 | -31,-10 | 28
+WGS84 2SP 0.5 0.5 100 | 0.5,0,-1 | 101
+WGS84 2SP 0.000000001 -0.000000001 100 | 0.5,0,-1 | 101
 ROWS
 } >"$here/lambert_edges.txt"
 echo "wrote $here/lambert_edges.txt ($(grep -vc '^#' "$here/lambert_edges.txt") points)"

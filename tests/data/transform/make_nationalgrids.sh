@@ -21,7 +21,7 @@ export PROJ_DATA="$data" PROJ_NETWORK=OFF
 # (latitude, or a northing first).
 order() {
     case "$1" in
-        27572|2154|25832|27200|21781|2056|26714|26914) echo en ;;
+        27571|27572|2154|25832|25833|27200|21781|2056|26714|26914) echo en ;;
         *) echo ne ;;
     esac
 }
@@ -60,6 +60,10 @@ row ntf-strasbourg     gcs 6275 -     geo 4275  gcs 6171 -     geo 4171  7.75   
 row lambert2-to-93     pcs 6807 27572 grid 27572 pcs 6171 2154 grid 2154 526000  1845000 -
 row dhdn-munich        gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  11.575  48.137  -
 row dhdn-hamburg       gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  9.99    53.55   -
+# Frankfurt lies in the area of Hessen's own grid, which is not installed:
+# the words name that operation with its area (Munich, above, lies outside
+# every regional grid's area and gets none).
+row dhdn-frankfurt     gcs 6314 -     geo 4314  gcs 6258 -     geo 4258  8.68    50.11   'DHDN~to~ETRS89~(11),~for~Germany~-~Hessen,~accuracy~0.1~m,~needs~'
 row gk4-to-utm32       pcs 6314 31468 grid 31468 pcs 6258 25832 grid 25832 4468000 5333000 -
 row nzgd49-auckland    gcs 6272 -     geo 4272  gcs 6167 -     geo 4167  174.76  -36.85  -
 row nzgd49-dunedin     gcs 6272 -     geo 4272  gcs 6167 -     geo 4167  170.5   -45.87  -
@@ -70,4 +74,15 @@ row xian-to-wgs84      gcs 6610 -     geo 4610  gcs 6326 -     geo 4326  116.4  
 row nad27-to-nad83     gcs 6267 -     geo 4267  gcs 6269 -     geo 4269  -98.0   39.0    'North~American~Datum~1927|North~American~Datum~1983|accuracy~of~11~m|NAD27~to~NAD83~(1)|0.15~m|us_noaa_conus.tif'
 row nad27-utm-to-nad83 pcs 6267 26714 grid 26714 pcs 6269 26914 grid 26914 500000 4317000 'North~American~Datum~1927|North~American~Datum~1983|us_noaa_conus.tif'
 row ed50-to-wgs84      gcs 6230 -     geo 4230  gcs 6326 -     geo 4326  5.0     48.0    -
+# Grid points just outside the area of the operation their pair takes, but
+# inside that area's bounding box in the source's grid coordinates, where
+# PROJ (and cs2cs) looks for it: the operation differs from the one the
+# source's latitude and longitude would get (by 2 m to 77 m here).
+row lambert1-antwerp   pcs 6807 27571 grid 27571 pcs 6171 2154 grid 2154 744153.0783 1393305.6364 -
+row lambert1-to-93     pcs 6807 27571 grid 27571 pcs 6171 2154 grid 2154 700000  1400000 -
+row 93-to-lambert2-sea pcs 6171 2154 grid 2154 pcs 6807 27572 grid 27572 100000  6800000 -
+row 93-to-lambert2-nord pcs 6171 2154 grid 2154 pcs 6807 27572 grid 27572 700000  7130000 -
+row gk3-to-utm32-nl    pcs 6314 31467 grid 31467 pcs 6258 25832 grid 25832 3280000 5800000 -
+row gk5-to-utm33-at    pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5400000 5200000 -
+row 93-to-geo-sea      pcs 6171 2154 grid 2154 gcs 6275 -    geo 4275  100000  6800000 -
 } > "$here/nationalgrids.txt"
