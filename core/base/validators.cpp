@@ -42,10 +42,11 @@ const QString SIGN = QStringLiteral("\\+?-?");
 // What stands between two numbers: blanks of any count, or one of `marks`
 // with blanks of any count before and after it. Every key of it stays:
 // refused, a second blank took the next number with it (13  45  30 kept
-// 13, 13.0 degrees).
+// 13, 13.0 degrees). The blanks are taken possessively (what follows them
+// is never a blank), so that a long run of them costs no backtracking.
 QString separator(const QString& marks)
 {
-    return QStringLiteral("(?:\\s+(?:[%1]\\s*)?|[%1]\\s*)").arg(marks);
+    return QStringLiteral("(?:\\s++(?:[%1]\\s*+)?|[%1]\\s*+)").arg(marks);
 }
 
 const QString DEGREE_SEP = separator(QStringLiteral(":\u00B0d"));
@@ -71,7 +72,7 @@ QString dmsNotation(const QString& letters)
     // fraction of the seconds as a fourth number (13 45 30 5).
     return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
         + QStringLiteral("(?:") + MINUTE_SEP + QStringLiteral("(?:") + NUMBER + QStringLiteral("(?:s|")
-        + SECONDS_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(true) + QStringLiteral(")?)?)?)?)?)?\\s*")
+        + SECONDS_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(true) + QStringLiteral(")?)?)?)?)?)?\\s*+")
         + letters;
 }
 
@@ -80,7 +81,7 @@ QString dmNotation(const QString& letters)
     // 13 45.5'N, and its beginnings: 13, 13 45, 13N.
     return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
         + QStringLiteral("(?:") + MINUTE_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(false)
-        + QStringLiteral(")?)?)?)?\\s*") + letters;
+        + QStringLiteral(")?)?)?)?\\s*+") + letters;
 }
 
 // The notation of one of the nine patterns without its limits; the empty
