@@ -110,8 +110,7 @@ inline QString strayDecimalMarkMessage(const QString& subject, QStringView text,
 inline QString extraNumbersMessage(const QString& subject, QStringView text, int format)
 {
     if (format == AngleDM)
-        return QStringLiteral("%1 %2: a DM angle has degrees and decimal minutes only, as in 13 45.30; for degrees, "
-                              "minutes and seconds choose DMS.")
+        return QStringLiteral("%1 %2: a DM angle has degrees and decimal minutes only: write 13 45.30, or choose DMS.")
             .arg(subject, quotedText(text));
     return QStringLiteral("%1 %2: a DMS angle has degrees, minutes and seconds only, as in 13 45 30.5.")
         .arg(subject, quotedText(text));

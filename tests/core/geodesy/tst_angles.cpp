@@ -300,12 +300,11 @@ void TestAngles::faultsNamed_data()
     QTest::newRow("DMS minutes 65") << "13 65 00" << 1
                                     << "Input Latitude 13 65 00: minutes and seconds must be less than 60.";
     QTest::newRow("DM third number") << "13 45 30" << 2
-                                     << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only, as "
-                                        "in 13 45.30; for degrees, minutes and seconds choose DMS.";
+                                     << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only: "
+                                        "write 13 45.30, or choose DMS.";
     QTest::newRow("DM third number after colons") << "13:45:30" << 2
                                                   << "Input Latitude 13:45:30: a DM angle has degrees and decimal "
-                                                     "minutes only, as in 13 45.30; for degrees, minutes and "
-                                                     "seconds choose DMS.";
+                                                     "minutes only: write 13 45.30, or choose DMS.";
     QTest::newRow("DMS fifth number") << "13 45 30.5 7" << 1
                                       << "Input Latitude 13 45 30.5 7: a DMS angle has degrees, minutes and seconds "
                                          "only, as in 13 45 30.5.";
