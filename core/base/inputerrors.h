@@ -89,6 +89,33 @@ inline QString misplacedDecimalsMessage(const QString& subject, QStringView text
         .arg(subject, quotedText(text));
 }
 
+// "<subject> <text>: a decimal point or comma belongs to the digits ...":
+// the message for a DMS (AngleFormat 1) or DM (2) text with a point or
+// comma that touches no digit ("13 45 . 5"), which is never taken for a
+// separator.
+inline QString strayDecimalMarkMessage(const QString& subject, QStringView text, int format)
+{
+    if (format == AngleDM)
+        return QStringLiteral("%1 %2: a decimal point or comma belongs to the digits of the minutes, as in 13 45.5.")
+            .arg(subject, quotedText(text));
+    return QStringLiteral("%1 %2: a decimal point or comma belongs to the digits of the seconds, as in 13 45 30.5.")
+        .arg(subject, quotedText(text));
+}
+
+// "<subject> <text>: a DM angle has degrees and decimal minutes ...": the
+// message for a DM (AngleFormat 2) text with a number after its minutes
+// (13 45 30, 13:45:30: perhaps a DMS angle in the wrong format), and for a
+// DMS (1) text with more numbers than degrees, minutes, seconds and their
+// fraction.
+inline QString extraNumbersMessage(const QString& subject, QStringView text, int format)
+{
+    if (format == AngleDM)
+        return QStringLiteral("%1 %2: a DM angle has degrees and decimal minutes only: write 13 45.30, or choose DMS.")
+            .arg(subject, quotedText(text));
+    return QStringLiteral("%1 %2: a DMS angle has degrees, minutes and seconds only, as in 13 45 30.5.")
+        .arg(subject, quotedText(text));
+}
+
 // The name of an AngleFormat in messages: "Degree", "DMS", "DM" (the empty
 // text for any other number).
 inline QString angleFormatName(int format)

@@ -31,25 +31,57 @@ namespace {
 // seconds take any number of digits: their limits are the reader's to
 // check.
 const QString DECIMAL = QStringLiteral("[\\d.,]*(?:\\d[eE][+-]?\\d*)?");
-const QString NUMBER = QStringLiteral("[.,]?\\d[\\d.,]*(?:[eE][+-]?\\d*)?");
+// A number of a DMS or DM text, or decimal marks that touch no digit yet
+// ("13 45 ." on the way to "13 45 .5", or "13 . 45", which the reader
+// refuses by name).
+const QString NUMBER = QStringLiteral("(?:[.,]+(?:\\d[\\d.,]*(?:[eE][+-]?\\d*)?)?|\\d[\\d.,]*(?:[eE][+-]?\\d*)?)");
 // A minus typed after a plus stays, for the reader to refuse: dropped, it
 // would leave a positive angle.
 const QString SIGN = QStringLiteral("\\+?-?");
-const QString DEGREE_SEP = QStringLiteral("(?:[ :\u00B0d]|\\s)");
-const QString MINUTE_SEP = QStringLiteral("(?:[ :'m]|\\s)");
+
+// What stands between two numbers: blanks of any count, or one of `marks`
+// with blanks of any count before and after it. Every key of it stays:
+// refused, a second blank took the next number with it (13  45  30 kept
+// 13, 13.0 degrees). The blanks are taken possessively (what follows them
+// is never a blank), so that a long run of them costs no backtracking.
+QString separator(const QString& marks)
+{
+    return QStringLiteral("(?:\\s++(?:[%1]\\s*+)?|[%1]\\s*+)").arg(marks);
+}
+
+const QString DEGREE_SEP = separator(QStringLiteral(":\u00B0d"));
+const QString MINUTE_SEP = separator(QStringLiteral(":'m"));
+const QString SECONDS_SEP = separator(QStringLiteral(":\""));
+const QString ANY_SEP = separator(QStringLiteral(":\u00B0d'm\""));
+
+// Further numbers after the last one a notation has, each after any
+// separator, and a separator after them (in DMS also the seconds mark "s"
+// straight after the digits): they stay in the field for the reader to read
+// (the fraction of the seconds in DMS) or to refuse by name (a third number
+// in DM, a fifth in DMS). Dropped, 13 45 30 5 read 30 seconds instead of
+// 30.5, and 100 30 30 in DM 100°30'.
+QString furtherNumbers(bool secondsMark)
+{
+    return QStringLiteral("(?:") + ANY_SEP + NUMBER + QStringLiteral(")*(?:") + (secondsMark ? QStringLiteral("s|") : QString())
+        + ANY_SEP + QStringLiteral(")?");
+}
 
 QString dmsNotation(const QString& letters)
 {
-    // 13 45 30.5"N, and its beginnings: 13, 13 45, 13N.
-    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + NUMBER + QStringLiteral("(?:")
-        + MINUTE_SEP + NUMBER + QStringLiteral("[ :\"s]?)?)?\\s*") + letters;
+    // 13 45 30.5"N and 13d45m30.5s, their beginnings (13, 13 45, 13N), a
+    // fraction of the seconds as a fourth number (13 45 30 5).
+    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
+        + QStringLiteral("(?:") + MINUTE_SEP + QStringLiteral("(?:") + NUMBER + QStringLiteral("(?:s|")
+        + SECONDS_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(true) + QStringLiteral(")?)?)?)?)?)?\\s*+")
+        + letters;
 }
 
 QString dmNotation(const QString& letters)
 {
     // 13 45.5'N, and its beginnings: 13, 13 45, 13N.
-    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("\\s*") + NUMBER
-        + MINUTE_SEP + QStringLiteral("?)?\\s*") + letters;
+    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
+        + QStringLiteral("(?:") + MINUTE_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(false)
+        + QStringLiteral(")?)?)?)?\\s*+") + letters;
 }
 
 // The notation of one of the nine patterns without its limits; the empty

@@ -76,7 +76,10 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 // decimal minutes (each number of any digits, points and commas and an
 // exponent, as in decimal degrees: the reader takes decimals on the seconds
 // of DMS and the minutes of DM and refuses them elsewhere by name; the
-// pattern's separators, hemisphere letters and seconds marks). A text is
+// pattern's separators with blanks of any count around them, or blanks
+// alone; further numbers after the last one, which the reader reads as the
+// fraction of the seconds in DMS or refuses by name; hemisphere letters and
+// seconds marks). A text is
 // checked as the readers take it:
 // digits of any script as the digits of their value, a minus sign or dash
 // where "-" may stand (isMinusSign in core/base/numbers.h), blanks before

@@ -4,6 +4,7 @@
 #include "core/base/numbers.h"
 #include "core/compute/pointtransform.h"
 #include "core/compute/usersettings.h"
+#include "core/geodesy/angles.h"
 #include "core/base/constants.h"
 
 #include <QRegularExpression>
@@ -23,19 +24,22 @@ const QRegularExpression& gridPattern()
     return re;
 }
 
-// Degrees, minutes, seconds with their fraction, hemisphere.
+// The notation of a DMS cell: degrees, minutes, seconds with their
+// fraction (".5" is half a second), hemisphere.
 const QRegularExpression& dmsPattern(bool latitude)
 {
-    static const QRegularExpression lat(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)'\\s*(\\d+\\.?\\d*)\"([NS])$"));
-    static const QRegularExpression lon(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)'\\s*(\\d+\\.?\\d*)\"([EW])$"));
+    static const QRegularExpression lat(QStringLiteral("^\\d+[°d]\\s*\\d+'\\s*(?:\\d+\\.?\\d*|\\.\\d+)\"[NS]$"));
+    static const QRegularExpression lon(QStringLiteral("^\\d+[°d]\\s*\\d+'\\s*(?:\\d+\\.?\\d*|\\.\\d+)\"[EW]$"));
     return latitude ? lat : lon;
 }
 
-// Degrees, minute digits, any one character, further digits, hemisphere.
+// The notation of a DM cell: degrees, minute digits, any one character,
+// further digits (or a point and the minutes' digits, ".5" being half a
+// minute), hemisphere. The reader decides what the character means.
 const QRegularExpression& dmPattern(bool latitude)
 {
-    static const QRegularExpression lat(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)(.?)(\\d*)'([NS])$"));
-    static const QRegularExpression lon(QStringLiteral("^(\\d+)[°d]\\s*(\\d+)(.?)(\\d*)'([EW])$"));
+    static const QRegularExpression lat(QStringLiteral("^\\d+[°d]\\s*(?:\\d+.?\\d*|\\.\\d+)'[NS]$"));
+    static const QRegularExpression lon(QStringLiteral("^\\d+[°d]\\s*(?:\\d+.?\\d*|\\.\\d+)'[EW]$"));
     return latitude ? lat : lon;
 }
 
@@ -66,55 +70,36 @@ std::optional<double> finiteNumber(QStringView text)
     return v;
 }
 
-// The angle of a cell in its format, whatever its size, and whether its
-// minutes or seconds are 60 or more (then it gives no angle); no value when
-// the cell does not read in that format.
+// The angle of a cell in its format, whatever its size; no value when the
+// cell does not read in that format. A DMS or DM cell is read by dms2deg or
+// dm2deg, as every typed or stored angle text is, so that one text is one
+// angle throughout the program; the column's notation only decides which
+// cells are taken.
 struct CellAngle {
     std::optional<double> value;
-    bool reaches60 = false;
+    bool inNotation = false; // the cell has the notation of its format
+    // Why the angle readers refuse the cell's text, when they name it:
+    // minutes or seconds of 60 or more, decimals in the wrong place, more
+    // numbers than the format has.
+    AngleTextFault fault = AngleTextFault::None;
 };
 
 CellAngle readAngleValue(QStringView cell, int angleFormat, bool latitude)
 {
-    // The patterns below need a text of their own; decimal degrees do not.
-    const QString text = angleFormat == AngleDegree ? QString() : cell.trimmed().toString();
     switch (angleFormat) {
     case AngleDegree:
-        return {readGridCell(cell)};
-    case AngleDMS: {
-        const auto m = dmsPattern(latitude).match(text);
-        if (!m.hasMatch())
-            return {};
-        const auto d = finiteNumber(m.capturedView(1));
-        const auto min = finiteNumber(m.capturedView(2));
-        const auto s = finiteNumber(m.capturedView(3));
-        if (!d || !min || !s)
-            return {};
-        // The whole seconds as written: 59.99999999999999999 rounds to 60
-        // as a double and stays valid.
-        const QStringView seconds = m.capturedView(3);
-        const qsizetype point = seconds.indexOf(u'.');
-        const auto wholeSeconds = finiteNumber(point < 0 ? seconds : seconds.first(point));
-        if (*min >= 60.0 || !wholeSeconds || *wholeSeconds >= 60.0)
-            return {std::nullopt, true};
-        const double value = *d + *min / 60.0 + *s / 3600.0;
-        return {m.capturedView(4) == u"S" || m.capturedView(4) == u"W" ? -value : value};
-    }
+        return {readGridCell(cell), true};
+    case AngleDMS:
     case AngleDM: {
-        const auto m = dmPattern(latitude).match(text);
-        if (!m.hasMatch())
-            return {};
-        const auto d = finiteNumber(m.capturedView(1));
-        // The character between the minute digits stands for the decimal
-        // point, whatever it is.
-        const QString minutes = m.captured(2) + (m.capturedLength(4) > 0 ? QStringLiteral(".") + m.captured(4) : QString());
-        const auto min = finiteNumber(minutes);
-        if (!d || !min)
-            return {};
-        if (finiteNumber(m.capturedView(2)).value_or(60.0) >= 60.0)
-            return {std::nullopt, true};
-        const double value = *d + *min / 60.0;
-        return {m.capturedView(5) == u"S" || m.capturedView(5) == u"W" ? -value : value};
+        const QString text = cell.trimmed().toString();
+        const bool dms = angleFormat == AngleDMS;
+        CellAngle angle;
+        angle.inNotation = (dms ? dmsPattern(latitude) : dmPattern(latitude)).match(text).hasMatch();
+        if (angle.inNotation)
+            angle.value = dms ? dms2deg(text) : dm2deg(text);
+        if (!angle.value)
+            angle.fault = angleTextFault(text, angleFormat);
+        return angle;
     }
     default:
         return {};
@@ -154,7 +139,7 @@ QString signFault(QStringView cell, int angleFormat, bool latitude)
         return QStringLiteral("only a leading \"-\" signs a decimal-degree angle.");
     }
     const CellAngle withoutSign = readAngleValue(rest, angleFormat, latitude);
-    if (!withoutSign.value && !withoutSign.reaches60)
+    if (!withoutSign.inNotation)
         return QString();
     return QStringLiteral("a %1 and a hemisphere letter together are ambiguous; the hemisphere letter alone "
                           "gives the sign.")
@@ -181,12 +166,18 @@ double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNum
     const QString subject = QStringLiteral("Row %1: ").arg(rowNumber)
         + (latitude ? QStringLiteral("latitude") : QStringLiteral("longitude"));
     const QString quoted = QLatin1Char('"') + cell.trimmed().toString() + QLatin1Char('"');
-    if (angle.reaches60)
+    if (angle.inNotation && angle.fault == AngleTextFault::Reaches60)
         throw LatitudeLongitudeError(minutesSecondsMessage(subject, quoted));
     if (!angle.value) {
         const QString sign = signFault(cell, angleFormat, latitude);
         if (!sign.isEmpty())
             throw LatitudeLongitudeError(QStringLiteral("%1 %2: %3").arg(subject, quoted, sign));
+        // A number after the minutes of a DM cell (perhaps DMS in the wrong
+        // format) and a point that touches no digit are refused in the words
+        // of every angle reader; a cell with decimals on its degrees is most
+        // likely in another format, which the words below say.
+        if (angle.fault == AngleTextFault::ExtraNumbers || angle.fault == AngleTextFault::StrayMark)
+            throw LatitudeLongitudeError(*angleFaultMessage(angle.fault, subject, quoted, angleFormat));
         throw LatitudeLongitudeError(QStringLiteral("%1 %2 is not %3 angle; choose the Angle Format that the file "
                                                     "uses.")
                                          .arg(subject, quoted, angleFormatArticle(angleFormat)));

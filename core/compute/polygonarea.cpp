@@ -36,9 +36,15 @@ double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, qsizet
         value = dms2deg(text.view());
     else
         value = dm2deg(text.view());
-    if (!value && geographic && minutesOrSecondsReach60(text.view(), angleFormat))
-        throw PolygonConversionError(
-            minutesSecondsMessage(QStringLiteral("Row %1:").arg(rowIndex + 1), QLatin1Char('"') + text.view().trimmed().toString() + QLatin1Char('"')));
+    // A DMS or DM cell refused in the words of every angle reader.
+    if (!value && geographic) {
+        const auto fault = angleFaultMessage(angleTextFault(text.view(), angleFormat),
+                                             QStringLiteral("Row %1:").arg(rowIndex + 1),
+                                             QLatin1Char('"') + text.view().trimmed().toString() + QLatin1Char('"'),
+                                             angleFormat);
+        if (fault)
+            throw PolygonConversionError(*fault);
+    }
     if (!value || !std::isfinite(*value))
         throw PolygonConversionError(
             QStringLiteral("Row %1: \"%2\" is not a number.").arg(rowIndex + 1).arg(text.view().toString()));

@@ -82,18 +82,27 @@ std::optional<double> takeLeadingSign(Text& text)
     return sign;
 }
 
-// Sign and hemisphere of a free-form angle text. Returns the sign and the
-// runs of digits (as the numbers they are, in order) of what is left, and
-// where the text carries decimals.
+// One number of a free-form angle text: its digits and, where a decimal
+// mark (a point or comma) touches them, the digits on either side of the
+// mark. "30.5" is whole "30" and fraction "5", ".5" whole "" and fraction
+// "5", "30." whole "30" and an empty fraction.
+struct FreeNumber {
+    Text whole;
+    bool marked = false;
+    Text fraction;
+    int marks = 0; // two or more: "30.5.5", "13,45,30"
+};
+
+// Sign, hemisphere and numbers of a free-form angle text.
 struct FreeForm {
     bool signed_ = true; // false for a minus after a "+": no angle
     double sign = 1.0;
-    std::vector<Text> runs;
-    // The runs written with a decimal mark, a point or comma next to their
-    // digits: "13 45.5" marks the second run, ".5" and "13 45 30.5" the
-    // run the mark touches first (the one before it when there is one).
-    std::vector<bool> marked;
-    bool exponent = false; // a number written with an exponent, "1e1"
+    // The runs of digits and decimal marks, in order: every other character
+    // separates numbers. A decimal mark is never a separator: it belongs to
+    // the digits it touches ("13 45 .5" is 13, 45 and .5).
+    std::vector<FreeNumber> numbers;
+    bool strayMark = false; // a point or comma that touches no digit: "13 . 45"
+    bool exponent = false;  // a number written with an exponent, "1e1"
 };
 
 // The word "south" in any letter case starting at `i`.
@@ -109,13 +118,23 @@ bool isSouthWord(const Text& text, size_t i)
     return true;
 }
 
-// Reads sign and runs of digits. With `secondsMark` (DMS texts) a lower-case
-// "s" straight after the digits of the seconds (the third run or a later one)
-// is the seconds mark of a text like 150d30m15sE, which the input validators
-// accept: read as south it would move the point to the other hemisphere, so
-// it only separates numbers. Every other "s" is the hemisphere: a DM text has
-// no seconds, and an "s" after a seconds mark (13d45m30ss, 13 45 30" s) or
-// the word "south" means south.
+bool isDecimalMark(char32_t c)
+{
+    return c == U'.' || c == U',';
+}
+
+bool isNumberCode(char32_t c)
+{
+    return isDigitCode(c) || isDecimalMark(c);
+}
+
+// Reads sign, numbers and marks. With `secondsMark` (DMS texts) a lower-case
+// "s" straight after the digits of the seconds (the third number or a later
+// one) is the seconds mark of a text like 150d30m15sE, which the input
+// validators accept: read as south it would move the point to the other
+// hemisphere, so it only separates numbers. Every other "s" is the
+// hemisphere: a DM text has no seconds, and an "s" after a seconds mark
+// (13d45m30ss, 13 45 30" s) or the word "south" means south.
 FreeForm readFreeForm(QStringView input, bool secondsMark)
 {
     FreeForm result;
@@ -131,7 +150,7 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
     // taken out of the text.
     Text rest;
     rest.reserve(text.size());
-    size_t runsBegun = 0;
+    size_t numbersBegun = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (isSouthWord(text, i)) {
@@ -141,40 +160,48 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
         } else if (c == U'S' || c == U'W' || c == U'w') {
             result.sign = -1.0;
         } else if (c == U's') {
-            if (secondsMark && runsBegun >= 3 && i > 0 && isDigitCode(text[i - 1]))
+            if (secondsMark && numbersBegun >= 3 && i > 0 && isDigitCode(text[i - 1]))
                 rest.push_back(U' ');
             else
                 result.sign = -1.0;
         } else {
-            if (isDigitCode(c) && (rest.empty() || !isDigitCode(rest.back())))
-                ++runsBegun;
+            if (isNumberCode(c) && (rest.empty() || !isNumberCode(rest.back())))
+                ++numbersBegun;
             rest.push_back(c);
         }
     }
 
     const auto digitAt = [&rest](size_t i) { return i < rest.size() && isDigitCode(rest[i]); };
-    const auto isMark = [](char32_t c) { return c == U'.' || c == U','; };
-    Text run;
-    bool markBeforeRun = false; // ".5": the mark of the run that begins next
+    FreeNumber number;
+    bool inNumber = false;
+    bool digits = false;
+    const auto endNumber = [&] {
+        if (!inNumber)
+            return;
+        if (digits)
+            result.numbers.push_back(number);
+        else
+            result.strayMark = true;
+        number = FreeNumber();
+        inNumber = false;
+        digits = false;
+    };
     for (size_t i = 0; i < rest.size(); ++i) {
         const char32_t c = rest[i];
-        if (isDigitCode(c)) {
-            run.push_back(c);
+        if (isNumberCode(c)) {
+            inNumber = true;
+            if (isDecimalMark(c)) {
+                ++number.marks;
+                number.marked = true;
+            } else {
+                digits = true;
+                (number.marked ? number.fraction : number.whole).push_back(c);
+            }
             continue;
         }
-        if (!run.empty()) {
-            result.runs.push_back(run);
-            result.marked.push_back(markBeforeRun);
-            markBeforeRun = false;
-            run.clear();
-        }
-        if (isMark(c)) {
-            if (i > 0 && isDigitCode(rest[i - 1]))
-                result.marked.back() = true;
-            else if (digitAt(i + 1))
-                markBeforeRun = true;
-        } else if ((c == U'e' || c == U'E') && i > 0
-                   && (isDigitCode(rest[i - 1]) || (isMark(rest[i - 1]) && i > 1 && isDigitCode(rest[i - 2])))) {
+        endNumber();
+        if ((c == U'e' || c == U'E') && i > 0
+            && (isDigitCode(rest[i - 1]) || (isDecimalMark(rest[i - 1]) && i > 1 && isDigitCode(rest[i - 2])))) {
             size_t j = i + 1;
             if (j < rest.size() && (rest[j] == U'+' || isMinusSign(rest[j])))
                 ++j;
@@ -182,27 +209,14 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
                 result.exponent = true;
         }
     }
-    if (!run.empty()) {
-        result.runs.push_back(run);
-        result.marked.push_back(markBeforeRun);
-    }
+    endNumber();
     return result;
 }
 
-// Whether the text's decimals stand where its notation has them: only on
-// the run `decimalRun` (the seconds of DMS, the minutes of DM).
-bool decimalsInPlace(const FreeForm& form, size_t decimalRun)
+// The digits of a number before its mark, "0" when there are none (".5").
+Text wholeOrZero(const FreeNumber& number)
 {
-    for (size_t i = 0; i < form.marked.size(); ++i) {
-        if (form.marked[i] && i != decimalRun)
-            return false;
-    }
-    return true;
-}
-
-Text runOrZero(const FreeForm& form, size_t index)
-{
-    return index < form.runs.size() ? form.runs[index] : Text(U"0");
+    return number.whole.empty() ? Text(U"0") : number.whole;
 }
 
 // Sign and segments of a packed sexagesimal text.
@@ -339,33 +353,53 @@ std::optional<QString> formatAngleText(double dang, int formatindex, const Angle
 }
 
 // A free-form DMS or DM text as its numbers give it, and why it gives no
-// angle when the reason is one a message names: minutes or seconds of 60 or
-// more, or decimals on a number that takes none.
+// angle when the reason is one a message names (see AngleTextFault).
 struct FreeFormAngle {
     std::optional<double> value;
     AngleTextFault fault = AngleTextFault::None;
 };
 
-// The run that may carry decimals: the seconds of DMS, the minutes of DM.
-constexpr size_t DMS_DECIMAL_RUN = 2;
-constexpr size_t DM_DECIMAL_RUN = 1;
+// The faults every free-form text is checked for first: a text without a
+// sign or a digit, or with an exponent, gives no value and names no fault.
+std::optional<FreeFormAngle> commonFault(const FreeForm& form)
+{
+    if (!form.signed_ || form.numbers.empty() || form.exponent)
+        return FreeFormAngle{};
+    if (form.strayMark)
+        return FreeFormAngle{std::nullopt, AngleTextFault::StrayMark};
+    const bool twoMarks = std::any_of(form.numbers.begin(), form.numbers.end(),
+                                      [](const FreeNumber& n) { return n.marks > 1; });
+    if (twoMarks || form.numbers[0].marked)
+        return FreeFormAngle{std::nullopt, AngleTextFault::MisplacedDecimals};
+    return std::nullopt;
+}
 
 FreeFormAngle readDms(QStringView text)
 {
     const FreeForm form = readFreeForm(text, true);
-    if (!form.signed_ || form.runs.empty() || form.exponent)
-        return {};
-    if (!decimalsInPlace(form, DMS_DECIMAL_RUN))
+    if (const auto fault = commonFault(form))
+        return *fault;
+    const std::vector<FreeNumber>& n = form.numbers;
+    if (n.size() > 1 && n[1].marked)
         return {std::nullopt, AngleTextFault::MisplacedDecimals};
-    // Runs of digits always convert; a run too long for a double gives an
+    // A fourth number is the fraction of whole seconds, written with or
+    // without its point: 13 45 30 5 and 13 45 30 .5 are 30.5 seconds. Seconds
+    // with decimals of their own take no fourth number, nor any text a fifth.
+    if (n.size() > 4 || (n.size() == 4 && (n[2].marked || (n[3].marked && !n[3].whole.empty()))))
+        return {std::nullopt, AngleTextFault::ExtraNumbers};
+    const Text wholeSeconds = n.size() > 2 ? wholeOrZero(n[2]) : Text(U"0");
+    const Text fraction = n.size() > 3 ? (n[3].marked ? n[3].fraction : n[3].whole)
+                        : n.size() > 2 && n[2].marked ? n[2].fraction
+                                                       : Text();
+    // Numbers of digits always convert; one too long for a double gives an
     // infinity, which is refused below.
-    const double degrees = realOrZero(form.runs[0]);
-    const double minutes = realOrZero(runOrZero(form, 1));
-    const double seconds = realOrZero(runOrZero(form, 2) + U"." + runOrZero(form, 3));
+    const double degrees = realOrZero(n[0].whole);
+    const double minutes = n.size() > 1 ? realOrZero(n[1].whole) : 0.0;
+    const double seconds = realOrZero(wholeSeconds + U"." + (fraction.empty() ? Text(U"0") : fraction));
     // Decided on the whole minutes and whole seconds as written, so that
     // 59.99999999999999999 seconds (which rounds to 60 as a double) stay
     // valid.
-    if (minutes >= 60.0 || realOrZero(runOrZero(form, 2)) >= 60.0)
+    if (minutes >= 60.0 || realOrZero(wholeSeconds) >= 60.0)
         return {std::nullopt, AngleTextFault::Reaches60};
     return {finiteOrNothing(form.sign * ((degrees + minutes / 60.0) + seconds / 3600.0))};
 }
@@ -373,13 +407,19 @@ FreeFormAngle readDms(QStringView text)
 FreeFormAngle readDm(QStringView text)
 {
     const FreeForm form = readFreeForm(text, false);
-    if (!form.signed_ || form.runs.empty() || form.exponent)
-        return {};
-    if (!decimalsInPlace(form, DM_DECIMAL_RUN))
-        return {std::nullopt, AngleTextFault::MisplacedDecimals};
-    const double degrees = realOrZero(form.runs[0]);
-    const double minutes = realOrZero(runOrZero(form, 1) + U"." + runOrZero(form, 2));
-    if (realOrZero(runOrZero(form, 1)) >= 60.0)
+    if (const auto fault = commonFault(form))
+        return *fault;
+    const std::vector<FreeNumber>& n = form.numbers;
+    // A number after the minutes is no part of them, whatever stands
+    // between: 13 45 30 may be 13°45'30" typed in the wrong format, which
+    // read as 13°45.30' would lie 370 m away.
+    if (n.size() > 2)
+        return {std::nullopt, AngleTextFault::ExtraNumbers};
+    const Text wholeMinutes = n.size() > 1 ? wholeOrZero(n[1]) : Text(U"0");
+    const Text fraction = n.size() > 1 && n[1].marked && !n[1].fraction.empty() ? n[1].fraction : Text(U"0");
+    const double degrees = realOrZero(n[0].whole);
+    const double minutes = realOrZero(wholeMinutes + U"." + fraction);
+    if (realOrZero(wholeMinutes) >= 60.0)
         return {std::nullopt, AngleTextFault::Reaches60};
     return {finiteOrNothing(form.sign * (degrees + minutes / 60.0))};
 }
@@ -418,16 +458,25 @@ bool minutesOrSecondsReach60(QStringView text, int format)
     return angleTextFault(text, format) == AngleTextFault::Reaches60;
 }
 
-std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format)
+std::optional<QString> angleFaultMessage(AngleTextFault fault, const QString& subject, QStringView shown, int format)
 {
-    switch (angleTextFault(text, format)) {
+    switch (fault) {
     case AngleTextFault::Reaches60:
-        return minutesSecondsMessage(subject, text);
+        return minutesSecondsMessage(subject, shown);
     case AngleTextFault::MisplacedDecimals:
-        return misplacedDecimalsMessage(subject, text, format);
+        return misplacedDecimalsMessage(subject, shown, format);
+    case AngleTextFault::StrayMark:
+        return strayDecimalMarkMessage(subject, shown, format);
+    case AngleTextFault::ExtraNumbers:
+        return extraNumbersMessage(subject, shown, format);
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format)
+{
+    return angleFaultMessage(angleTextFault(text, format), subject, text, format);
 }
 
 std::optional<double> sexagesimalDMS2deg(QStringView dms_str)

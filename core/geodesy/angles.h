@@ -23,53 +23,65 @@ namespace qm {
 bool isNumber(QStringView s);
 
 // Free-form degrees, minutes and seconds: every character that is not a
-// decimal digit separates numbers, so "13°45'30.5\"N", "13 45 30.5",
-// "13:45:30,5" and "13d45m30.5s" read alike. The fourth run of digits is the
-// fraction of the seconds. A leading minus (the first character after any
-// blanks: "-", the minus sign U+2212 or a dash, see isMinusSign in
-// core/base/numbers.h; elsewhere it only separates numbers), or a
-// hemisphere letter "S", "W" or "w" anywhere, makes the angle negative. A
-// minus after a leading "+" ("+-13 45 30") gives no value: the text is
-// neither side for sure.
-// A lower-case "s" directly after the digits of the seconds (the third run
-// or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
-// hemisphere letter; any other "s" means south ("13 45 30 s",
+// decimal digit or a decimal mark separates numbers, so "13°45'30.5\"N",
+// "13 45 30.5", "13:45:30,5", "13  45  30.5" and "13d45m30.5s" read alike.
+// A leading minus (the first character after any blanks: "-", the minus
+// sign U+2212 or a dash, see isMinusSign in core/base/numbers.h; elsewhere
+// it only separates numbers), or a hemisphere letter "S", "W" or "w"
+// anywhere, makes the angle negative. A minus after a leading "+"
+// ("+-13 45 30") gives no value: the text is neither side for sure.
+// A lower-case "s" directly after the digits of the seconds (the third
+// number or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and
+// is not a hemisphere letter; any other "s" means south ("13 45 30 s",
 // "13d45m30ss", "13 45 30\"s", "13 45s"), and so does the word "south" in
-// any letter case wherever it stands ("13 45 30south"). Minutes or seconds
-// of 60 or more give no value: "13 65 00" and "13 45 75" are typing slips,
-// never 14°05' or 13°46'15" (59.999... is taken). Only the seconds carry
-// decimals: a point or comma next to the digits of any other number
-// ("13.5", "13 45.5", "13 45 30.5.5") or a number with an exponent ("1e1")
-// gives no value, never an angle read with the point as a separator
-// ("13 45.5" is not 13°45'05"). The degrees have no limit here; the
-// callers check the range of their axis. No value either for a text
-// without any digit (the empty text included), or for one whose numbers
-// are too large for a finite angle.
+// any letter case wherever it stands ("13 45 30south").
+// A decimal mark (a point or comma) is never a separator: it belongs to the
+// digits it touches, and only the seconds carry decimals. Seconds that open
+// with it are a fraction ("13 45 .5" and "13d45m.5s" are 0.5 seconds); a
+// fourth number is the fraction of whole seconds ("13 45 30 5" and
+// "13 45 30 .5" are 30.5 seconds). No value, with a fault angleTextFault
+// names, for decimals on another number ("13.5", "13 45.5", "13 45
+// 30.5.5": never 13°45'05"), a mark that touches no digit ("13 45 . 5"),
+// more numbers than that ("13 45 30.5 7", "13 45 30 5 9") and minutes or
+// seconds of 60 or more ("13 65 00" and "13 45 75" are typing slips, never
+// 14°05' or 13°46'15"; 59.999... is taken). No value either for a number
+// with an exponent ("1e1"), a text without any digit (the empty text
+// included), or one whose numbers are too large for a finite angle. The
+// degrees have no limit here; the callers check the range of their axis.
 std::optional<double> dms2deg(QStringView dms_str);
 
-// Free-form degrees and decimal minutes, read like dms2deg: the third run of
-// digits is the fraction of the minutes, and minutes of 60 or more ("13
-// 60.5") give no value. Only the minutes carry decimals ("1.5" and
-// "13 45.5.5" give no value). A DM text has no seconds, so every "s" means
-// south: "13 45.5s" and "13 45.5 south" are south latitudes.
+// Free-form degrees and decimal minutes, read like dms2deg: the minutes are
+// the one number that carries decimals ("13 45.5", "13 45,5", and "13 .5"
+// is 0.5 minutes), and minutes of 60 or more ("13 60.5") give no value. A
+// third number gives no value whatever stands before it ("13 45 30",
+// "13:45:30", "13 45.5 7"): a DM angle has degrees and decimal minutes, and
+// the text may be a DMS angle typed in the wrong format. A DM text has no
+// seconds, so every "s" means south: "13 45.5s" and "13 45.5 south" are
+// south latitudes.
 std::optional<double> dm2deg(QStringView dm_str);
 
 // Why a text of AngleFormat `format` gives no angle, read as dms2deg
 // (format 1) or dm2deg (format 2) read it, when the reason is one to name in
-// a message: minutes or seconds of 60 or more, or decimals on a number that
-// takes none. None for a text that reads, for another reason (an exponent,
-// no digit) and for any other format.
-enum class AngleTextFault { None, Reaches60, MisplacedDecimals };
+// a message: minutes or seconds of 60 or more, decimals on a number that
+// takes none, a decimal mark that touches no digit, or more numbers than
+// the format has. None for a text that reads, for another reason (an
+// exponent, no digit) and for any other format.
+enum class AngleTextFault { None, Reaches60, MisplacedDecimals, StrayMark, ExtraNumbers };
 AngleTextFault angleTextFault(QStringView text, int format);
 
 // angleTextFault(text, format) == AngleTextFault::Reaches60.
 bool minutesOrSecondsReach60(QStringView text, int format);
 
 // The words for angleTextFault, with `subject` first ("Input Latitude",
-// "the latitude of origin"): minutesSecondsMessage or
-// misplacedDecimalsMessage (core/base/inputerrors.h); none when the text
-// has no such fault.
+// "the latitude of origin"): minutesSecondsMessage,
+// misplacedDecimalsMessage, strayDecimalMarkMessage or extraNumbersMessage
+// (core/base/inputerrors.h); none when the text has no such fault.
 std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format);
+
+// The words for `fault` of a text of AngleFormat `format`, which the message
+// repeats as `shown` (a file reader quotes its cell); none for
+// AngleTextFault::None.
+std::optional<QString> angleFaultMessage(AngleTextFault fault, const QString& subject, QStringView shown, int format);
 
 // Packed sexagesimal numbers as the coordinate system catalogue stores them,
 // named after their unit-of-measure codes.

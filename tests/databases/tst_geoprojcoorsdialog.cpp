@@ -309,6 +309,14 @@ private slots:
         QTest::newRow("abc in an easting") << "U1" << 3 << "abc" << "Input Easting cannot be empty or not a number."
                                            << "665000.000";
         QTest::newRow("DMS latitude") << "D1" << 2 << "13 46 00.5 N" << "" << "13 46 00.5 N";
+        // A point before the seconds' digits is their fraction, as in the
+        // tools; one that touches no digit is refused, never a separator.
+        QTest::newRow("DMS latitude, seconds opened by a point") << "D1" << 2 << "13 46 .5 N" << "" << "13 46 .5 N";
+        QTest::newRow("DMS latitude, a point of its own")
+            << "D1" << 2 << "13 46 . 5 N"
+            << "Input Latitude 13 46 . 5 N: a decimal point or comma belongs to the digits of the seconds, as in 13 "
+               "45 30.5."
+            << "13:45:12.5 N";
     }
 
     void coordinateEditsThroughTheEditor()

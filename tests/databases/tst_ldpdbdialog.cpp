@@ -210,6 +210,15 @@ private slots:
                                                        << QVariant(QStringLiteral("102°15'00.00000\"E")) << true
                                                        << QStringLiteral("Input PARAMETER_VALUE_2 102°60'30\"E: minutes "
                                                                          "and seconds must be less than 60.");
+        // A point that opens the seconds is their fraction, as in the tools
+        // (102°20'.5" was read as 102°20'05"); a fifth number is refused.
+        QTest::newRow("DMS seconds opened by a point in a 10001 row")
+            << qmtest::LDP_LCC_ID << 10 << "102°20'.5\"E" << QVariant(QStringLiteral("102°20'.5\"E")) << false
+            << QString();
+        QTest::newRow("DMS fifth number in a 10001 row")
+            << qmtest::LDP_LCC_ID << 10 << "102 20 30.5 7 E" << QVariant(QStringLiteral("102°15'00.00000\"E")) << true
+            << QStringLiteral("Input PARAMETER_VALUE_2 102 20 30.5 7 E: a DMS angle has degrees, minutes and seconds "
+                              "only, as in 13 45 30.5.");
         QTest::newRow("name") << tm << 1 << "Bangkok 2" << QVariant(QStringLiteral("Bangkok 2")) << false << QString();
     }
 

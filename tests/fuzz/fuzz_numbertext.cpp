@@ -1,10 +1,18 @@
 // Number and angle texts as typed, pasted or stored: every reader gives a
 // finite value or none, a value written back as text reads back as itself,
-// and no "nan" or "inf" text is ever made from a value read.
+// and no "nan" or "inf" text is ever made from a value read. The same bytes
+// also make DMS and DM angles from their parts, written as a surveyor may
+// type them (tests/support/madeangles.h): each text must read as the angle
+// it was made from, or be refused in words, in the free-form readers and
+// the file transformation's cells alike, and every key of it must stay in
+// the latitude and longitude fields of its format.
+#include "core/base/validators.h"
+#include "core/compute/filetransform.h"
 #include "core/geodesy/angles.h"
 #include "core/formats/csvreader.h"
 #include "core/base/numbers.h"
 #include "fuzzsupport.h"
+#include "tests/support/madeangles.h"
 #include <cmath>
 
 namespace {
@@ -67,6 +75,66 @@ bool plusThenMinus(const QString& text)
     return i < text.size() && isMinusSign(text[i].unicode());
 }
 
+// The input's bytes, over and over, as choices of 0 to n-1.
+class ByteChoices {
+public:
+    ByteChoices(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    qsizetype operator()(qsizetype n)
+    {
+        const uint8_t byte = m_data[m_next++ % m_size];
+        return qsizetype(byte % n);
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_next = 0;
+};
+
+const AngleFieldValidator& fieldValidator(int format, qmtest::MadeAxis axis)
+{
+    static const AngleFieldValidator dmsLat(RXLATLIMIT90NS_DDMMSS, nullptr);
+    static const AngleFieldValidator dmsLon(RXLONLIMIT180EW_DDMMSS, nullptr);
+    static const AngleFieldValidator dmLat(RXLATLIMIT90NS_DDMMMM, nullptr);
+    static const AngleFieldValidator dmLon(RXLONLIMIT180EW_DDMMMM, nullptr);
+    const bool latitude = axis == qmtest::MadeAxis::Latitude;
+    return format == AngleDMS ? (latitude ? dmsLat : dmsLon) : (latitude ? dmLat : dmLon);
+}
+
+void checkMadeAngles(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    ByteChoices choices(data, size);
+    for (const int format : {AngleDMS, AngleDM}) {
+        const qmtest::AngleRecipe recipe = qmtest::makeAngleRecipe(choices, format);
+        for (const qmtest::MadeAxis axis : {qmtest::MadeAxis::Latitude, qmtest::MadeAxis::Longitude}) {
+            const qmtest::MadeAngle made = qmtest::renderAngle(recipe, axis);
+            const std::optional<double> read = format == AngleDMS ? dms2deg(made.text) : dm2deg(made.text);
+            if (made.degrees) {
+                fuzz::require(read && std::fabs(*read - *made.degrees) <= 1e-12 * (1.0 + std::fabs(*made.degrees)),
+                              "a made angle text reads as another angle", made.text);
+            } else {
+                const std::optional<QString> words = angleTextFaultMessage(QStringLiteral("Input Angle"), made.text, format);
+                fuzz::require(!read, "a made text that has no angle reads", made.text);
+                fuzz::require(words && words->contains(qmtest::madeRefusalWords(made.kind)),
+                              "a made text that has no angle is refused without its words", made.text);
+            }
+            const std::optional<double> cell = axis == qmtest::MadeAxis::Latitude ? readLatitudeCell(made.text, format)
+                                                                                  : readLongitudeCell(made.text, format);
+            fuzz::require(!cell || cell == read, "a file cell reads a made text as another angle", made.text);
+            // Typed key by key, every key stays.
+            const AngleFieldValidator& validator = fieldValidator(format, axis);
+            for (qsizetype k = 1; k <= made.text.size(); ++k) {
+                QString typed = made.text.first(k);
+                int pos = int(k);
+                fuzz::require(validator.validate(typed, pos) != QValidator::Invalid, "a field drops a key of a made text",
+                              made.text);
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -112,5 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)detail::readsAsAngle(text);
     (void)codePoints(text);
+
+    checkMadeAngles(data, size);
     return 0;
 }

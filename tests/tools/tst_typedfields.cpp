@@ -23,7 +23,10 @@
 #include "tools/pointscalefactor/pointscalefactordialog.h"
 #include "tools/transcoors/transformcoorsdialog.h"
 #include "tools/utm2geo/utm2geodialog.h"
+#include "core/compute/filetransform.h"
+#include "core/geodesy/angles.h"
 #include "fakeoptions.h"
+#include "madeangles.h"
 #include "testsupport.h"
 #include "windowevents.h"
 #include "widgets/inout.h"
@@ -39,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 
 using namespace qm;
 
@@ -143,6 +147,8 @@ private Q_SLOTS:
     void fieldsKeepWhatTheReadersTake();
     void dmsAndDmFieldsKeepEveryKey_data() { fieldsKeepWhatTheReadersTake_data(); }
     void dmsAndDmFieldsKeepEveryKey();
+    void madeAnglesTypedKeyByKey_data();
+    void madeAnglesTypedKeyByKey();
 };
 
 void TestTypedFields::fieldsKeepWhatTheReadersTake_data()
@@ -264,6 +270,105 @@ void TestTypedFields::dmsAndDmFieldsKeepEveryKey()
         }
     }
     qInfo("%d DMS and DM fields", count);
+}
+
+void TestTypedFields::madeAnglesTypedKeyByKey_data()
+{
+    QTest::addColumn<Maker>("make");
+    QTest::newRow("UTM") << maker<UTM2GeoDialog>();
+    QTest::newRow("point transformation") << maker<TransformCoorsDialog>();
+    QTest::newRow("great circle") << maker<GreatCircleDistDialog>();
+    QTest::newRow("LDP creation") << maker<LDPCheckedDialog>();
+}
+
+namespace {
+
+qmtest::MadeAxis fieldAxis(const QLineEdit* edit)
+{
+    const auto* validator = qobject_cast<const QRegularExpressionValidator*>(edit->validator());
+    const QString pattern = validator->regularExpression().pattern();
+    if (pattern == RXANGLE360_DDMMSS || pattern == RXANGLE360_DDMMMM)
+        return qmtest::MadeAxis::Azimuth;
+    if (pattern == RXLATLIMIT90NS_DDMMSS || pattern == RXLATLIMIT90NS_DDMMMM)
+        return qmtest::MadeAxis::Latitude;
+    return qmtest::MadeAxis::Longitude;
+}
+
+} // namespace
+
+// Angles made from their parts (tests/support/madeangles.h: blanks of any
+// count, colons, marks, a point or comma inside or before the last number,
+// a fourth DMS number, hemisphere letters), typed key by key into every DMS
+// and DM field of the tool: each field keeps the text as typed, latitude
+// and longitude fields alike; Compute's reader gives the angle the text was
+// made from or refuses it in words that say why; dms2deg and dm2deg and the
+// file transformation's cell reader give that one reading too. Before, the
+// point of 13 45 .5 was a separator (13°45'05" for 13°45'00.5"), a second
+// blank dropped the next number (13  45  30 kept 13), a fourth DMS number
+// was dropped (13 45 30 5 read 30"), and 13 45 30 in DM read 13°45.30'.
+void TestTypedFields::madeAnglesTypedKeyByKey()
+{
+    QFETCH(Maker, make);
+    const OpenTool tool(make);
+    std::mt19937 random(20261218);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    constexpr int TEXTS = 60;
+    int typed = 0;
+    int readInFiles = 0;
+    for (const int format : {AngleDMS, AngleDM}) {
+        tool.chooseFormat(format);
+        const QList<QLineEdit*> fields = angleFields(tool.dialog.get(), format);
+        QVERIFY(!fields.isEmpty());
+        for (int i = 0; i < TEXTS; ++i) {
+            const qmtest::AngleRecipe recipe = qmtest::makeAngleRecipe(pick, format);
+            for (QLineEdit* edit : fields) {
+                edit->setEnabled(true);
+                const qmtest::MadeAxis axis = fieldAxis(edit);
+                const qmtest::MadeAngle made = qmtest::renderAngle(recipe, axis);
+                const QString what = QStringLiteral("%1 \"%2\"").arg(fieldName(edit), made.text);
+                edit->clear();
+                qmtest::typeText(edit, made.text);
+                QVERIFY2(edit->text() == made.text, qPrintable(what + QStringLiteral(" kept \"%1\"").arg(edit->text())));
+                ++typed;
+
+                // Compute's reader.
+                std::optional<double> read;
+                QString words;
+                try {
+                    read = readInputAngleText(format, edit->text(), QStringLiteral("Angle"));
+                } catch (const LatitudeLongitudeError& e) {
+                    words = e.message();
+                }
+                if (made.degrees) {
+                    QVERIFY2(read && std::abs(*read - *made.degrees) <= 1e-12 * (1.0 + std::abs(*made.degrees)),
+                             qPrintable(what + QStringLiteral(" read %1, made from %2: %3")
+                                                   .arg(read.value_or(qQNaN()), 0, 'g', 17)
+                                                   .arg(*made.degrees, 0, 'g', 17)
+                                                   .arg(words)));
+                } else {
+                    QVERIFY2(!read && words.contains(qmtest::madeRefusalWords(made.kind)),
+                             qPrintable(what + QStringLiteral(" gave \"%1\"").arg(words)));
+                }
+
+                // The shared readers and the file transformation's cells.
+                const std::optional<double> free = format == AngleDMS ? dms2deg(made.text) : dm2deg(made.text);
+                QVERIFY2(free == read, qPrintable(what));
+                if (axis == qmtest::MadeAxis::Azimuth)
+                    continue;
+                const std::optional<double> cell = axis == qmtest::MadeAxis::Latitude
+                    ? readLatitudeCell(made.text, format)
+                    : readLongitudeCell(made.text, format);
+                QVERIFY2(!cell || cell == free, qPrintable(what + QStringLiteral(" read in a file as %1").arg(*cell)));
+                readInFiles += cell.has_value();
+            }
+        }
+        for (QLineEdit* edit : fields)
+            edit->clear();
+    }
+    // Some of the texts are in the notation of the file's cells
+    // (13°45'.5"N), so the comparison above is not empty.
+    QVERIFY(readInFiles > 0);
+    qInfo("%d texts typed, %d read in a file too", typed, readInFiles);
 }
 
 QTEST_MAIN(TestTypedFields)

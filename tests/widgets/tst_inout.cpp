@@ -148,6 +148,20 @@ void TestInOut::readAngleFails_data()
     QTest::newRow("dms negative decimal degrees") << 1 << "-33.45" << "Input Latitude -33.45" + dms;
     QTest::newRow("dm decimal degrees") << 2 << "1.5" << "Input Latitude 1.5" + dm;
     QTest::newRow("dm two points") << 2 << "13 45.5.5" << "Input Latitude 13 45.5.5" + dm;
+    // A number after the minutes of a DM text (13 45 30 was 13°45.30', 370 m
+    // from the 13°45'30" it means when typed in the wrong format), a fifth
+    // DMS number and a point that touches no digit, named.
+    const QString third = QStringLiteral(": a DM angle has degrees and decimal minutes only: write 13 45.30, or "
+                                         "choose DMS.");
+    QTest::newRow("dm third number") << 2 << "13 45 30" << "Input Latitude 13 45 30" + third;
+    QTest::newRow("dm third number after colons") << 2 << "13:45:30" << "Input Latitude 13:45:30" + third;
+    QTest::newRow("dm third number after marks") << 2 << "13°45'30\"N" << "Input Latitude 13°45'30\"N" + third;
+    QTest::newRow("dms fifth number") << 1 << "13 45 30 5 9"
+                                      << "Input Latitude 13 45 30 5 9: a DMS angle has degrees, minutes and seconds "
+                                         "only, as in 13 45 30.5.";
+    QTest::newRow("dm point of its own") << 2 << "13 . 5"
+                                         << "Input Latitude 13 . 5: a decimal point or comma belongs to the digits "
+                                            "of the minutes, as in 13 45.5.";
     QTest::newRow("dms exponent") << 1 << "1e1" << notIn("1e1", "DMS");
     QTest::newRow("dm exponent") << 2 << "1e1" << notIn("1e1", "DM");
     // A minus after a plus: refused, never positive.

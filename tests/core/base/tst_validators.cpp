@@ -364,6 +364,32 @@ void TestValidators::typedTextIsKept_data()
     row("RXLONLIMIT180EW_DDMMMM", "13 45.5.5", partial);
     row("RXLONLIMIT180EW_DDMMMM", "-33,45", partial);
     row("RXANGLE360_DDMMMM", "13.5 45", partial);
+    // Every key a surveyor types between the numbers stays: blanks of any
+    // count (13  45  30 kept 13, 13.0 degrees), a fourth DMS number (13 45
+    // 30 5 kept 13 45 30, 30 seconds for 30.5), a point before the last
+    // number (13 45 .5 in DM kept 13 45 5 or 13 45), a third DM number (the
+    // longitude field kept 100 30, where the latitude field kept 100 30 30).
+    row("RXLATLIMIT90NS_DDMMSS", "13  45  30", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "100   30  15.5 E", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 " + deg + " 45 ' 30.5 \" N", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 .5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 5sS", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "13 45 .5", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "13d45m.5sW", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13:45:,5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 . 5", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 5 9", partial);
+    row("RXANGLE360_DDMMSS", "45  30  15 5", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "13 .5", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "13 45 .5", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "13  45.5'  N", ok);
+    row("RXLATLIMIT90NS_DDMMMM", "100 30 30", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "100 30 30", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "100:30:30", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "100" + deg + "30'30\"E", partial);
+    row("RXLONLIMIT180EW_DDMMMM", "13d.5mW", partial);
+    row("RXANGLE360_DDMMMM", "45 30 15", partial);
     // The readers' controls are kept as before.
     row("RXLATLIMIT90NS_DDMMSS", "13 45 30", ok);
     row("RXLATLIMIT90NS_DDMMSS", "13 45 30.5", ok);

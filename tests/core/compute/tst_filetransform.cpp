@@ -315,9 +315,18 @@ void TestFileTransform::inputCells_data()
     QTest::newRow("dms 95 north") << QStringLiteral("95°0'0\"N") << 1 << 1 << no;
     QTest::newRow("dms 181 east") << QStringLiteral("181°0'0\"E") << 2 << 1 << no;
     QTest::newRow("dm north") << QStringLiteral("13°45.5'N") << 1 << 2 << 13.0 + 45.5 / 60.0;
-    QTest::newRow("dm any separator") << QStringLiteral("13°45x5'S") << 1 << 2 << -(13.0 + 45.5 / 60.0);
-    // An "s" between the minute digits is no hemisphere.
-    QTest::newRow("dm s separator") << QStringLiteral("13°45s5'N") << 1 << 2 << 13.0 + 45.5 / 60.0;
+    // A character between the minute digits other than a decimal point is
+    // no decimal point: the cell reads as every angle text does, and a third
+    // number is refused (13°45 30'N was 13°45.30', perhaps a DMS angle).
+    QTest::newRow("dm letter between minute digits") << QStringLiteral("13°45x5'S") << 1 << 2 << no;
+    QTest::newRow("dm s between minute digits") << QStringLiteral("13°45s5'N") << 1 << 2 << no;
+    QTest::newRow("dm blank between minute digits") << QStringLiteral("13°45 30'N") << 1 << 2 << no;
+    QTest::newRow("dm comma between minute digits") << QStringLiteral("13°45,5'N") << 1 << 2 << 13.0 + 45.5 / 60.0;
+    // A point that opens the seconds (DMS) or minutes (DM) makes them a
+    // fraction, as in every reader.
+    QTest::newRow("dms seconds opened by a point") << QStringLiteral("13°45'.5\"N") << 1 << 1
+                                                   << 13.0 + 45 / 60.0 + 0.5 / 3600.0;
+    QTest::newRow("dm minutes opened by a point") << QStringLiteral("13°.5'W") << 2 << 2 << -(13.0 + 0.5 / 60.0);
     QTest::newRow("dm whole minutes") << QStringLiteral("100d30'E") << 2 << 2 << 100.5;
     QTest::newRow("dm in dms format") << QStringLiteral("13°45.5'N") << 1 << 1 << no;
     QTest::newRow("unknown format") << QStringLiteral("13.5") << 1 << 3 << no;
@@ -414,7 +423,9 @@ void TestFileTransform::geographicRows_data()
     QTest::newRow("DMS in Degree format") << 0 << "33°52'7.68\"S" << "151.2093"
                                           << "Row 4: latitude \"33°52'7.68\"S\" is not a Degree angle" + fmt << 0.0 << 0.0;
     QTest::newRow("DMS in DM format") << 2 << "33°52.128'S" << "151°12'33.48\"E"
-                                      << "Row 4: longitude \"151°12'33.48\"E\" is not a DM angle" + fmt << 0.0 << 0.0;
+                                      << "Row 4: longitude \"151°12'33.48\"E\": a DM angle has degrees and decimal "
+                                         "minutes only: write 13 45.30, or choose DMS."
+                                      << 0.0 << 0.0;
     QTest::newRow("comma as decimal point") << 0 << "-33,8688" << "151.2093"
                                             << "Row 4: latitude \"-33,8688\" is not a Degree angle" + fmt << 0.0 << 0.0;
     QTest::newRow("exponent") << 0 << "10" << "-1.5e2" << "Row 4: longitude \"-1.5e2\" is not a Degree angle" + fmt << 0.0

@@ -481,6 +481,19 @@ void TestPolygonArea::badInputIsRefused_data()
                                      << QStringLiteral("A,13 0.0N,100 0.0E|B,13 0.0N,101 60.5E|C,14 0.0N,101 0.0E") << 2
                                      << QStringLiteral("conversion")
                                      << QStringLiteral("Row 2: \"101 60.5E\": minutes and seconds must be less than 60.");
+    // A DM cell with a third number (13 30 30N was read as 13°30.30') and a
+    // DMS cell with decimals on its minutes are refused in the words of every
+    // angle reader (the second was "is not a number").
+    QTest::newRow("dm third number") << gcs << QStringLiteral("-") << 2
+                                     << QStringLiteral("A,13 0.0N,100 0.0E|B,13 30 30N,101 0.0E|C,14 0.0N,101 0.0E")
+                                     << 2 << QStringLiteral("conversion")
+                                     << QStringLiteral("Row 2: \"13 30 30N\": a DM angle has degrees and decimal "
+                                                       "minutes only: write 13 45.30, or choose DMS.");
+    QTest::newRow("dms decimal minutes") << gcs << QStringLiteral("-") << 1
+                                         << QStringLiteral("A,13 0 0N,100 0 0E|B,13 30.5N,101 0 0E|C,14 0 0N,101 0 0E")
+                                         << 2 << QStringLiteral("conversion")
+                                         << QStringLiteral("Row 2: \"13 30.5N\": only the seconds of a DMS angle take "
+                                                           "decimals; degrees and minutes are whole numbers.");
     // A vertex near the equator 86.2 degrees of longitude from the central
     // meridian of the polygon's zone (47N, 99E) lies 22,132 km out on the
     // exact projection (TransverseMercatorProj -l 99 -k 0.9996: 1 185.2 ->

@@ -113,7 +113,9 @@ void TestAngles::dms2deg_data()
     QTest::newRow("leading minus") << "-13 45 30" << true << -13.7583333333;
     QTest::newRow("decimal comma") << "13 45 30,5" << true << 13.7584722222;
     QTest::newRow("degrees and minutes only") << "13 45" << true << 13.75;
-    QTest::newRow("runs after the fourth ignored") << "13 45 30 5 99" << true << 13.7584722222;
+    // A fifth number was ignored: the text is refused, never read without
+    // one of its keys.
+    QTest::newRow("fifth number refused") << "13 45 30 5 99" << false << 0.0;
     QTest::newRow("minus then plus is negative") << "-+13 45" << true << -13.75;
     QTest::newRow("no digit") << "N" << false << 0.0;
     // Edge cases.
@@ -172,7 +174,33 @@ void TestAngles::dms2deg_data()
     QTest::newRow("exponent on the seconds") << "13 45 3E1" << false << 0.0;
     QTest::newRow("seconds with a trailing point") << "13 45 30." << true << 13.7583333333;
     QTest::newRow("hemisphere letter after the digits") << "100 30 15E" << true << 100.5041666667;
-    QTest::newRow("point as a mark of its own") << "13 . 45 30" << true << 13.7583333333;
+    // A point that touches no digit is no separator: refused.
+    QTest::newRow("point as a mark of its own") << "13 . 45 30" << false << 0.0;
+    QTest::newRow("point between the seconds and their fraction") << "13 45 30 . 5" << false << 0.0;
+    // A decimal mark that opens the seconds makes them a fraction: 13 45 .5
+    // was read as 13 45 05, 4.5 seconds (139 m) from 13 45 00.5.
+    // echo "13d45'00.5\"N 0" | GeoConvert -g -p 10 -> 13.75013888888889 (00.05": 13.75001388888889)
+    QTest::newRow("seconds opened by a point") << "13 45 .5" << true << 13.7501388889;
+    QTest::newRow("seconds opened by a comma") << "13 45 ,5" << true << 13.7501388889;
+    QTest::newRow("seconds opened by a point, marks") << "13d45m.5s" << true << 13.7501388889;
+    QTest::newRow("seconds opened by a point, colons") << "13:45:.5" << true << 13.7501388889;
+    QTest::newRow("seconds opened by a point, quote marks") << "13 45' .5\"" << true << 13.7501388889;
+    QTest::newRow("seconds opened by a point, south") << "13" + deg + "45'.5\"S" << true << -13.7501388889;
+    QTest::newRow("seconds opened by a point, two digits") << "13 45 .05" << true << 13.7500138889;
+    // The minutes take no decimals, opened by a mark or not.
+    QTest::newRow("minutes opened by a point") << "13 .5" << false << 0.0;
+    QTest::newRow("minutes opened by a point, then seconds") << "13 .5 30" << false << 0.0;
+    // The fourth number is the fraction of whole seconds, opened by a mark or
+    // not; seconds with decimals take none.
+    QTest::newRow("fourth number opened by a point") << "13 45 30 .5" << true << 13.7584722222;
+    QTest::newRow("fourth number opened by a comma") << "13 45 30 ,05" << true << 13.7583472222;
+    QTest::newRow("fourth number after decimal seconds") << "13 45 30.5 7" << false << 0.0;
+    QTest::newRow("fourth number after opened seconds") << "13 45 .5 5" << false << 0.0;
+    QTest::newRow("fourth number with a point of its own") << "13 45 30 5.5" << false << 0.0;
+    QTest::newRow("fourth number with a trailing point") << "13 45 30 5." << false << 0.0;
+    // Blanks of any count between the numbers.
+    QTest::newRow("doubled blanks") << "13  45  30" << true << 13.7583333333;
+    QTest::newRow("blanks around the marks") << "13 " + deg + " 45 ' 30.5 \" N" << true << 13.7584722222;
 }
 
 void TestAngles::dms2deg() { checkReader(&qm::dms2deg); }
@@ -196,8 +224,26 @@ void TestAngles::dm2deg_data()
     QTest::newRow("minutes 60 refused") << "10 60" << false << 0.0;
     QTest::newRow("minutes 59.999 taken") << "0 59.999" << true << 59.999 / 60.0;
     QTest::newRow("minutes 59.99999999999999999 taken") << "0 59.99999999999999999" << true << 1.0;
-    QTest::newRow("third run is the fraction") << "13 45 30" << true << 13.755;
-    QTest::newRow("runs after the third ignored") << "13 45 30 99" << true << 13.755;
+    // A number after the minutes is refused, whatever stands before it: 13
+    // 45 30 was read as 13 45.30, 370 m from the 13 45 30 of a DMS text typed
+    // in the wrong format.
+    QTest::newRow("third number after a blank") << "13 45 30" << false << 0.0;
+    QTest::newRow("third number after a colon") << "13:45:30" << false << 0.0;
+    QTest::newRow("third number after the minute mark") << "13" + deg + "45'30\"N" << false << 0.0;
+    QTest::newRow("third and fourth numbers") << "13 45 30 99" << false << 0.0;
+    QTest::newRow("third number after decimal minutes") << "13 45.5 7" << false << 0.0;
+    QTest::newRow("third number opened by a point") << "13 45 .5" << false << 0.0;
+    QTest::newRow("point of its own") << "13 . 45.5" << false << 0.0;
+    // A decimal mark that opens the minutes makes them a fraction: 13 .5 was
+    // read as 13 05, 4.5 minutes (8.3 km) from 13 00.5.
+    // echo "13d00.5'N 0" | GeoConvert -g -p 10 -> 13.00833333333333
+    QTest::newRow("minutes opened by a point") << "13 .5" << true << 13.0083333333;
+    QTest::newRow("minutes opened by a comma") << "13 ,5" << true << 13.0083333333;
+    QTest::newRow("minutes opened by a point, marks") << "13d.5m" << true << 13.0083333333;
+    QTest::newRow("minutes opened by a point, colon") << "13:.5" << true << 13.0083333333;
+    QTest::newRow("minutes opened by a point, west") << "13" + deg + ".5'W" << true << -13.0083333333;
+    QTest::newRow("minutes with a trailing point") << "13 45." << true << 13.75;
+    QTest::newRow("doubled blanks") << "13  45.5" << true << 13.7583333333;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("no digit") << "N" << false << 0.0;
     QTest::newRow("leading minus") << "-13 45.5" << true << -13.7583333333;
@@ -220,7 +266,7 @@ void TestAngles::minutesOrSecondsReach60_data()
     QTest::newRow("DMS without digits") << "N" << 1 << false;
     QTest::newRow("DM minutes 60.5") << "0 60.5" << 2 << true;
     QTest::newRow("DM minutes 59.999") << "0 59.999" << 2 << false;
-    // A DM text's third run is the fraction of its minutes, not seconds.
+    // A DM text's third number is refused for what it is, not as 75 seconds.
     QTest::newRow("DM third run 75 is a fraction") << "0 30 75" << 2 << false;
     QTest::newRow("decimal degrees") << "0 60" << 0 << false;
     QTest::newRow("no format") << "0 60" << -1 << false;
@@ -253,6 +299,23 @@ void TestAngles::faultsNamed_data()
     QTest::newRow("DM second point") << "13 45.5.5" << 2 << "Input Latitude 13 45.5.5" + dm;
     QTest::newRow("DMS minutes 65") << "13 65 00" << 1
                                     << "Input Latitude 13 65 00: minutes and seconds must be less than 60.";
+    QTest::newRow("DM third number") << "13 45 30" << 2
+                                     << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only: "
+                                        "write 13 45.30, or choose DMS.";
+    QTest::newRow("DM third number after colons") << "13:45:30" << 2
+                                                  << "Input Latitude 13:45:30: a DM angle has degrees and decimal "
+                                                     "minutes only: write 13 45.30, or choose DMS.";
+    QTest::newRow("DMS fifth number") << "13 45 30.5 7" << 1
+                                      << "Input Latitude 13 45 30.5 7: a DMS angle has degrees, minutes and seconds "
+                                         "only, as in 13 45 30.5.";
+    QTest::newRow("DMS point of its own") << "13 45 . 5" << 1
+                                          << "Input Latitude 13 45 . 5: a decimal point or comma belongs to the "
+                                             "digits of the seconds, as in 13 45 30.5.";
+    QTest::newRow("DM point of its own") << "13 . 45" << 2
+                                         << "Input Latitude 13 . 45: a decimal point or comma belongs to the digits "
+                                            "of the minutes, as in 13 45.5.";
+    QTest::newRow("DMS minutes opened by a point") << "13 .5" << 1 << "Input Latitude 13 .5" + dms;
+    QTest::newRow("DMS seconds opened by a point") << "13 45 .5" << 1 << QString();
     QTest::newRow("DMS exponent") << "1e1" << 1 << QString();
     QTest::newRow("DMS that reads") << "13 45 30.5" << 1 << QString();
     QTest::newRow("DM that reads") << "13 45.5" << 2 << QString();

@@ -360,6 +360,14 @@ void TestLDPStore::recordReading_data()
     QTest::newRow("DM minutes of 60.5")
         << with(3, QStringLiteral("PARAMETER_VALUE_4"), QStringLiteral("98°60.5'E")) << true
         << "refused: the longitude of origin 98°60.5'E: minutes and seconds must be less than 60.";
+    // A DM angle with a third number (98 30 30 was read as 98°30.30') and a
+    // DMS angle with a fifth, refused as in a typed field.
+    QTest::newRow("DM third number")
+        << with(3, QStringLiteral("PARAMETER_VALUE_4"), QStringLiteral("98 30 30E")) << true
+        << "refused: the longitude of origin 98 30 30E: a DM angle has degrees and decimal minutes only";
+    QTest::newRow("DMS fifth number")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40 30 15.5 7 S")) << true
+        << "refused: the latitude of origin 40 30 15.5 7 S: a DMS angle has degrees, minutes and seconds only";
     // A latitude of 306 digits filled the field with a "nan" text.
     QTest::newRow("a latitude of 306 digits")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
