@@ -214,7 +214,8 @@ void TestLDPDistortion::failuresThrow_data()
            "along it (azimuth 90).";
     QTest::newRow("OM due west on the equator, negative zero")
         << QVariant(6326) << 1 << QList<double>{-0.0, 100.5, -90, -90, 1.0, 0, 0} << 0.1 << 0.0
-        << "cannot run along it (azimuth -90).";
+        << "centre at latitude 0, longitude 100.5 and an azimuth of initial line of -90 degrees cannot be built: "
+           "the initial line of an oblique Mercator centred on the equator cannot run along it (azimuth -90).";
     QTest::newRow("OM at the south pole")
         << QVariant(6326) << 1 << QList<double>{-90, 10, 45, 45, 1.0, 0, 0} << -89.0 << 0.0
         << "centre at latitude -90, longitude 10 and an azimuth of initial line of 45 degrees cannot be built: an "
