@@ -59,8 +59,16 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
     const PJ_COORD out = proj_trans(op, direction, input);
     const int err = proj_errno(op);
     if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
-        || out.xy.y == HUGE_VAL)
+        || out.xy.y == HUGE_VAL) {
+        // A point the projection cannot place gets the words of every other
+        // point beyond a projection's range, named as the caller gave it.
+        if (err == PROJ_ERR_COORD_TRANSFM_OUTSIDE_PROJECTION_DOMAIN) {
+            throw ProjError(geographicInput
+                                ? beyondRangeMessage(positionText(given), BeyondRange::NoGridPosition)
+                                            : gridBeyondRangeMessage(given.x, given.y));
+        }
         throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+    }
     if (note)
         *note = review ? review->note(input, out) : QString();
     const PlanePoint2D result{out.xy.x, out.xy.y};
@@ -84,6 +92,11 @@ QString gridBeyondRangeMessage(double easting, double northing)
 {
     return beyondRangeMessage(QStringLiteral("The grid point %1").arg(gridPointText(easting, northing)),
                               BeyondRange::NoGeographicPosition);
+}
+
+QString positionText(PlanePoint2D lonLat)
+{
+    return QStringLiteral("Latitude %1, longitude %2").arg(shortestText(lonLat.y), shortestText(lonLat.x));
 }
 
 void requireGridRoundTrip(double easting, double northing, std::optional<PlanePoint2D> back, double tolerance)

@@ -134,6 +134,9 @@ enum class BeyondRange { NoGeographicPosition, NoGridPosition };
 QString beyondRangeMessage(const QString& point, BeyondRange what);
 // The same for a grid point without geographic position.
 QString gridBeyondRangeMessage(double easting, double northing);
+// "Latitude 13.5, longitude 100.25" for (longitude, latitude) in Greenwich
+// degrees, as every refusal names a position.
+QString positionText(PlanePoint2D lonLat);
 
 // Throws CheckedGridToGeographic's refusal when `back`, the grid point that
 // the geographic result of (easting, northing) converts back to, lies

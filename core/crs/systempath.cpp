@@ -53,7 +53,7 @@ QString givenPointText(PlanePoint2D p, SetCoordinates from)
 {
     if (from == SetCoordinates::Grid)
         return QStringLiteral("The grid point %1").arg(gridPointText(p.x, p.y));
-    return QStringLiteral("Latitude %1, longitude %2").arg(shortestText(p.y), shortestText(p.x));
+    return positionText(p);
 }
 
 // The closed form of an oblique Mercator LDP, grid to its latitude and

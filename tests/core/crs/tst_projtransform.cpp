@@ -173,10 +173,14 @@ void TestProjTransform::failureNamesThePoint_data()
     const int utm47n = utmZoneCode(47, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // Beyond the projection's range: the words of every such point, without
+    // PROJ's reason.
     QTest::newRow("grid far outside") << utm47n << WGS84_GEOGRAPHIC_CODE << 1e10 << 1000.0
-                                      << "Cannot transform E 1e+10, N 1000: ";
+                                      << "The grid point E 10000000000.000, N 1000.000 has no geographic position: "
+                                         "it lies beyond the range of the projection.";
     QTest::newRow("grid with decimals") << utm47n << WGS84_GEOGRAPHIC_CODE << -2.5e9 << 1234567.125
-                                        << "Cannot transform E -2.5e+09, N 1234567.125: ";
+                                        << "The grid point E -2500000000.000, N 1234567.125 has no geographic "
+                                           "position: it lies beyond the range of the projection.";
     QTest::newRow("latitude beyond the pole") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << 95.5
                                               << "Cannot transform longitude 99, latitude 95.5: ";
     QTest::newRow("not a number") << utm47n << WGS84_GEOGRAPHIC_CODE << nan << 1000.0
@@ -199,7 +203,7 @@ void TestProjTransform::failureNamesThePoint()
         QFAIL("the point was transformed");
     } catch (const ProjError& e) {
         QVERIFY2(e.message().startsWith(start), qPrintable(e.message()));
-        // PROJ's own reason follows the point.
+        // A point within the range gets PROJ's own reason after it.
         QVERIFY2(e.message().size() > start.size() || start.endsWith(QLatin1Char('.')), qPrintable(e.message()));
     }
 }
