@@ -101,8 +101,9 @@ struct ProgressRequest {
 inline constexpr int PROGRESS_DELAY_MS = 1000;
 
 // An open progress window (see ProgressRequest); it goes when destroyed.
-// Shown once the step has run PROGRESS_DELAY_MS, while the events are
-// processed.
+// Shown once the step is foreseen to run longer than PROGRESS_DELAY_MS
+// (from its progress so far), at the latest when it has, while the events
+// are processed.
 class ProgressWindow {
 public:
     virtual ~ProgressWindow();
