@@ -3,7 +3,9 @@
 // GeographicLib's Planimeter -p 9 on the same vertices. Both sides run as
 // whole processes, alternating, five pairs at each size (100,000 and
 // 1,000,000 vertices unless sizes are given); see bench/pairs.h for what is
-// printed. The ellipsoidal areas of both are compared.
+// printed. The ellipsoidal areas of both are compared. Then the same with
+// the file's table held while the area is computed, as the window's
+// Compute holds it: the peak of the computation above the table.
 //
 // At the first size also the area workbook (the equal-area ring with its
 // cross products) next to writing the same table as CSV: both sides are
@@ -52,8 +54,10 @@ bool writeInputs(const QString& csvPath, const QString& planPath, int vertices)
 }
 
 // The project's side: the tool's computation from the CSV file; prints the
-// ellipsoidal area.
-int runOwnSide(const QString& csvPath)
+// ellipsoidal area. With `tableKept` the file's table stays while the
+// area is computed, as the window holds its file during Compute: the
+// computation's own peak above the table then shows.
+int runOwnSide(const QString& csvPath, bool tableKept)
 {
     try {
         qm::PolygonAreaInput in;
@@ -62,12 +66,16 @@ int runOwnSide(const QString& csvPath)
         in.northColumn = 1;
         in.eastColumn = 2;
         in.rows = qm::parseCSV(csvPath).data;
-        // The table is released once the vertices are read, as the tool does.
+        const QString catalogue = QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db");
+        const QString ldps = QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db");
+        if (tableKept) {
+            std::printf("%.4f\n", qm::computePolygonArea(catalogue, ldps, in).area(qm::ELLIPSOIDAL_AREA_KEY));
+            return 0;
+        }
+        // The table is released once the vertices are read.
         const qm::PolygonRing vertices = qm::readPolygonRows(in);
         in.rows = {};
-        const qm::AreaResult r = qm::computePolygonArea(
-            QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
-            QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in, vertices);
+        const qm::AreaResult r = qm::computePolygonArea(catalogue, ldps, in, vertices);
         std::printf("%.4f\n", r.area(qm::ELLIPSOIDAL_AREA_KEY));
         return 0;
     } catch (const std::exception& e) {
@@ -134,8 +142,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qputenv("PROJ_DATA", QM_RESOURCES_DIR "/share/proj");
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QStringLiteral("--own"))
-        return runOwnSide(args[2]);
+    if (args.size() == 3 && (args[1] == QStringLiteral("--own") || args[1] == QStringLiteral("--window")))
+        return runOwnSide(args[2], args[1] == QStringLiteral("--window"));
     if (args.size() == 5 && args[1] == QStringLiteral("--export"))
         return exportSide(args[2] == QStringLiteral("xlsx"), args[3], args[4]);
     const QString planimeter = QStandardPaths::findExecutable(QStringLiteral("Planimeter"));
@@ -170,6 +178,20 @@ int main(int argc, char** argv)
         std::printf("  ellipsoidal area: %.4f m2, Planimeter %.4f m2 (relative difference %.2e)\n", own, peer,
                     std::abs(own - peer) / peer);
         allOk = allOk && std::abs(own - peer) <= 1e-9 * peer;
+
+        // The computation with the file's table held, as the window's
+        // Compute runs it, next to Planimeter again.
+        bench::Pairs held;
+        if (!bench::runPairs(
+                bench::PAIRS, [&] { return bench::runSelf({QStringLiteral("--window"), csvPath}, dir.path()); },
+                [&] {
+                    return bench::runProcess(planimeter, {QStringLiteral("-p"), QStringLiteral("9")}, dir.path(),
+                                             planPath);
+                },
+                held, "polygon area, table held"))
+            return 1;
+        bench::report("polygon area with the file's table held (the window's Compute)", vertices, "project",
+                      "Planimeter", held, "project peak at most 128 MiB at 1M");
 
         if (vertices != sizes.front())
             continue;

@@ -6,6 +6,10 @@
 #include <QDesktopServices>
 #include <QPixmap>
 #include <QProcess>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <climits>
 
 namespace qm {
 
@@ -190,6 +194,68 @@ std::optional<QColor> QtInteraction::getColor(const std::optional<QColor>& initi
     return dialog.currentColor();
 }
 
+ProgressWindow::~ProgressWindow() = default;
+
+namespace {
+
+// The production progress window: a QProgressDialog that shows itself
+// after PROGRESS_DELAY_MS (its own timer, run by the step's processing of
+// events).
+class QtProgressWindow : public ProgressWindow {
+public:
+    explicit QtProgressWindow(const ProgressRequest& request)
+        : m_dialog(request.label, QStringLiteral("Cancel"), 0, 0, request.parent)
+    {
+        m_dialog.setWindowTitle(request.title);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setMinimumDuration(PROGRESS_DELAY_MS);
+    }
+    void setProgress(qint64 done, qint64 total) override
+    {
+        // The bar counts in int: large totals are scaled down.
+        const qint64 scale = total > INT_MAX ? total / INT_MAX + 1 : 1;
+        const int maximum = int(std::max<qint64>(total, 0) / scale);
+        if (m_dialog.maximum() != maximum)
+            m_dialog.setMaximum(maximum);
+        m_dialog.setValue(int(std::clamp<qint64>(done / scale, 0, maximum)));
+    }
+    bool shown() const override { return m_dialog.isVisible(); }
+    bool cancelled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+// The recording form's progress window: never shown, cancelled after the
+// number of updates the test gave.
+class RecordedProgressWindow : public ProgressWindow {
+public:
+    RecordedProgressWindow(RecordingInteraction& form, int cancelAfter) : m_form(form), m_cancelAfter(cancelAfter) {}
+    void setProgress(qint64 done, qint64 total) override
+    {
+        ++m_updates;
+        ++m_form.progressUpdates;
+        if (m_form.onProgress)
+            m_form.onProgress(done, total);
+    }
+    bool shown() const override { return false; }
+    bool cancelled() const override { return m_cancelAfter >= 0 && m_updates >= m_cancelAfter; }
+
+private:
+    RecordingInteraction& m_form;
+    int m_cancelAfter;
+    int m_updates = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressWindow> QtInteraction::openProgress(const ProgressRequest& request)
+{
+    return std::make_unique<QtProgressWindow>(request);
+}
+
 // ----------------------------------------------------------------- recording
 
 QList<RecordingInteraction::Call> RecordingInteraction::calls(Call::Kind kind) const
@@ -260,14 +326,20 @@ bool RecordingInteraction::startDetached(const QString& program, const QStringLi
     return processAnswers.isEmpty() ? true : processAnswers.dequeue();
 }
 
-QDialog* RecordingInteraction::showMap(const MapRequest& request)
+template <class Request>
+void RecordingInteraction::recordRequest(Call::Kind kind, Request Call::*member, const Request& request)
 {
     Call call;
-    call.kind = Call::ShowMap;
+    call.kind = kind;
     call.parent = request.parent;
-    call.map = request;
-    call.map.parent = nullptr;
+    call.*member = request;
+    (call.*member).parent = nullptr;
     m_calls.append(call);
+}
+
+QDialog* RecordingInteraction::showMap(const MapRequest& request)
+{
+    recordRequest(Call::ShowMap, &Call::map, request);
     return nullptr;
 }
 
@@ -282,13 +354,15 @@ std::optional<QColor> RecordingInteraction::getColor(const std::optional<QColor>
 
 std::optional<QString> RecordingInteraction::chooseCsvFile(const CsvChooserRequest& request)
 {
-    Call call;
-    call.kind = Call::CsvChooser;
-    call.parent = request.parent;
-    call.csv = request;
-    call.csv.parent = nullptr;
-    m_calls.append(call);
+    recordRequest(Call::CsvChooser, &Call::csv, request);
     return csvAnswers.isEmpty() ? std::nullopt : csvAnswers.dequeue();
+}
+
+std::unique_ptr<ProgressWindow> RecordingInteraction::openProgress(const ProgressRequest& request)
+{
+    recordRequest(Call::Progress, &Call::progress, request);
+    return std::make_unique<RecordedProgressWindow>(*this,
+                                                    progressCancelAfter.isEmpty() ? -1 : progressCancelAfter.dequeue());
 }
 
 // -------------------------------------------------------------- the one form

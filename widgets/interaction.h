@@ -2,7 +2,7 @@
 // Every modal or outward-reaching action of the program goes through this
 // one interface: message boxes, file dialogs, opening a file or URL with the
 // desktop's default handler, starting an external program, showing a map
-// window and choosing a colour. The production form calls Qt directly; the recording form, used by
+// window, choosing a colour and the progress window of a long step. The production form calls Qt directly; the recording form, used by
 // the tests, writes every call down and answers from queues, so that no test
 // ever waits on a modal dialog or starts a real program.
 //
@@ -25,6 +25,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QDialog;
@@ -90,6 +92,34 @@ struct CsvChooserRequest {
     QString oktitle; // text of the OK button
 };
 
+// The progress window of a long step of a window (an Import, a Compute, a
+// run over a file's rows): window-modal over `parent` once it is shown,
+// with `label` above its bar and a Cancel button.
+struct ProgressRequest {
+    QWidget* parent = nullptr;
+    QString title;
+    QString label;
+};
+
+// Milliseconds a step runs before its progress window is shown.
+inline constexpr int PROGRESS_DELAY_MS = 1000;
+
+// An open progress window (see ProgressRequest); it goes when destroyed.
+// Shown once the step is foreseen to run longer than PROGRESS_DELAY_MS
+// (from its progress so far), at the latest when it has, while the events
+// are processed.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow();
+    // Shows `done` of `total`; a `total` of 0 shows only that work goes on.
+    virtual void setProgress(qint64 done, qint64 total) = 0;
+    // Whether the window is on screen (and takes the user's input in place
+    // of its parent).
+    virtual bool shown() const = 0;
+    // Whether the user pressed Cancel.
+    virtual bool cancelled() const = 0;
+};
+
 class Interaction {
 public:
     virtual ~Interaction();
@@ -128,6 +158,9 @@ public:
     // without one.
     virtual std::optional<QString> chooseCsvFile(const CsvChooserRequest& request) = 0;
 
+    // Opens the progress window of a long step (widgets/longstep.h runs it).
+    virtual std::unique_ptr<ProgressWindow> openProgress(const ProgressRequest& request) = 0;
+
     // Shorthands for the common boxes (one OK button).
     void information(QWidget* parent, const QString& title, const QString& text);
     void warning(QWidget* parent, const QString& title, const QString& text);
@@ -154,17 +187,29 @@ public:
     QDialog* showMap(const MapRequest& request) override;
     std::optional<QColor> getColor(const std::optional<QColor>& initial) override;
     std::optional<QString> chooseCsvFile(const CsvChooserRequest& request) override;
+    std::unique_ptr<ProgressWindow> openProgress(const ProgressRequest& request) override;
 };
 
 // The test form: records every call and answers from the queues. An empty
 // queue gives the default answer: a message box answers its default button
 // (else its only button, else NoButton), a file dialog, the colour dialog
 // and the CSV chooser are cancelled, opening a URL and starting a program succeed, a map window is
-// not built.
+// not built, a progress window is never shown and never cancelled.
 class RecordingInteraction : public Interaction {
 public:
     struct Call {
-        enum Kind { MessageBox, OpenFile, SaveFile, Directory, OpenUrl, StartProcess, ShowMap, ColorDialog, CsvChooser };
+        enum Kind {
+            MessageBox,
+            OpenFile,
+            SaveFile,
+            Directory,
+            OpenUrl,
+            StartProcess,
+            ShowMap,
+            ColorDialog,
+            CsvChooser,
+            Progress
+        };
         Kind kind = MessageBox;
         QPointer<QWidget> parent; // the parent passed in (null if none or gone)
         MessageBoxRequest message; // MessageBox (its `parent` is not kept)
@@ -175,6 +220,7 @@ public:
         MapRequest map;            // ShowMap (its `parent` is not kept)
         std::optional<QColor> initialColor; // ColorDialog: the colour it started from
         CsvChooserRequest csv;              // CsvChooser (its `parent` is not kept)
+        ProgressRequest progress;           // Progress (its `parent` is not kept)
     };
 
     QQueue<QMessageBox::StandardButton> messageAnswers;
@@ -184,6 +230,14 @@ public:
     QQueue<bool> processAnswers;
     QQueue<std::optional<QColor>> colorAnswers; // no value: the user cancelled
     QQueue<std::optional<QString>> csvAnswers;   // no value: cancelled or no file chosen
+    // For each progress window opened, in turn: the number of updates after
+    // which the user presses its Cancel (none: never).
+    QQueue<int> progressCancelAfter;
+    // The updates of all progress windows so far.
+    int progressUpdates = 0;
+    // Called with each update of a progress window (the test's look at the
+    // window while the step runs), when set.
+    std::function<void(qint64 done, qint64 total)> onProgress;
 
     // Every call in order, and those of one kind.
     const QList<Call>& calls() const { return m_calls; }
@@ -199,9 +253,14 @@ public:
     QDialog* showMap(const MapRequest& request) override;
     std::optional<QColor> getColor(const std::optional<QColor>& initial) override;
     std::optional<QString> chooseCsvFile(const CsvChooserRequest& request) override;
+    std::unique_ptr<ProgressWindow> openProgress(const ProgressRequest& request) override;
 
 private:
     void recordFileDialog(Call::Kind kind, const FileDialogRequest& request);
+    // Records a call of `kind` with its request (without its parent) in
+    // `member`.
+    template <class Request>
+    void recordRequest(Call::Kind kind, Request Call::*member, const Request& request);
 
     QList<Call> m_calls;
 };

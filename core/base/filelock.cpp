@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,6 +91,55 @@ Made makeLockFile(const QByteArray& name, int* fd)
     return Made::Made;
 }
 
+// Whether `entry` is a temporary name that makeLockFile gives the lock
+// file `base` (the name without its folder): "<base>.XXXXXX", the six
+// characters letters or digits as mkostemp picks them.
+bool isTemporaryName(const char* entry, const QByteArray& base)
+{
+    const size_t length = std::strlen(entry);
+    if (length != size_t(base.size()) + 7 || std::strncmp(entry, base.constData(), size_t(base.size())) != 0
+        || entry[base.size()] != '.')
+        return false;
+    for (size_t i = size_t(base.size()) + 1; i < length; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// A save that put its lock file in place by a link and was ended before it
+// removed the temporary name leaves the lock file with that second name
+// beside it. Removes such names when they are all the lock file's other
+// names: each one beside `name` (same folder, same file system, same file)
+// with the temporary pattern, the file empty with LOCK_FILE_MODE as this
+// program makes it. True when they were all found and removed; false,
+// with nothing removed, when any other name is left (a hard link that is
+// not this program's to change).
+bool removeLeftTemporaryNames(const QByteArray& name, const struct stat& opened)
+{
+    if (!S_ISREG(opened.st_mode) || opened.st_size != 0 || (opened.st_mode & 07777) != LOCK_FILE_MODE)
+        return false;
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    const QByteArray base = name.mid(slash + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr)
+        return false;
+    QList<QByteArray> temporaries;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, base))
+            continue;
+        struct stat found {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 && found.st_dev == opened.st_dev
+            && found.st_ino == opened.st_ino)
+            temporaries.append(QByteArray(entry->d_name));
+    }
+    bool removed = nlink_t(temporaries.size()) + 1 == opened.st_nlink;
+    for (qsizetype i = 0; removed && i < temporaries.size(); ++i)
+        removed = ::unlinkat(::dirfd(dir), temporaries[i].constData(), 0) == 0 || errno == ENOENT;
+    ::closedir(dir);
+    return removed;
+}
+
 } // namespace
 
 FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
@@ -143,12 +195,17 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
         // is not this lock's to change: its mode stays, and the save fails.
         // A program that is putting its new lock file in place by a link
         // gives it two names for a moment: looked at again before refused.
+        // One still there after that is the temporary name of a save that
+        // was ended between the link and the unlink: removed, and the lock
+        // file taken as it is.
         if (opened.st_nlink != 1) {
             release(false);
             if (++linked < 5) {
                 QThread::msleep(10);
                 continue;
             }
+            if (linked == 5 && removeLeftTemporaryNames(name, opened))
+                continue;
             refuse(path, QStringLiteral("its lock file %1 is a hard link to another file")
                              .arg(QDir::toNativeSeparators(m_lockFile)));
         }

@@ -24,7 +24,11 @@
 // no other name: one that is not a regular file (a link, a folder, a pipe)
 // or has another name too (a hard link to a file elsewhere) fails the save
 // with that reason and stays as it is, so a save changes nothing but the
-// file it saves and its own lock file. One that exists but cannot be opened
+// file it saves and its own lock file. The one other name taken away is
+// the lock file's own temporary name, which a save ended between the link
+// and the unlink (where the file system cannot rename without replacing)
+// leaves beside it: "<path>.lock.XXXXXX", in the same folder, the same
+// empty file of mode 0644; it is removed and the save goes on. One that exists but cannot be opened
 // (another user made it under a program that did not set its mode) is
 // waited for as a held lock is, then refused with that reason. Where the
 // lock file cannot be made (a folder that does not exist or cannot be

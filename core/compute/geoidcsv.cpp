@@ -167,6 +167,11 @@ GeoidCsvResult computeGeoidCsvFile(const QString& inputPath, const GeoidUndulati
             buffer += piece;
             const bool atEnd = piece.isEmpty();
             counter.scan(buffer.constData(), 0, buffer.size(), atEnd, &total);
+            // The rows are not known yet: nothing done of no total.
+            if (progress && !progress(0, 0)) {
+                result.cancelled = true;
+                return result;
+            }
             if (atEnd) {
                 if (counter.inRow())
                     ++total;

@@ -46,8 +46,9 @@ private:
 // "my.data_out.csv", "points" -> "points_out.csv".
 QString geoidCsvOutputPath(const QString& inputPath);
 
-// Called now and then with the rows done and the rows of the file; a false
-// result cancels the file.
+// Called now and then with the rows done and the rows of the file (0 and 0
+// while the rows are counted, before the first row); a false result
+// cancels the file.
 using GeoidCsvProgress = std::function<bool(qsizetype done, qsizetype total)>;
 
 struct GeoidCsvResult {

@@ -4,6 +4,7 @@
 #include "core/geodesy/area.h"
 #include "core/crs/catalogue.h"
 #include "core/base/constants.h"
+#include "core/base/inputfile.h"
 #include "core/crs/ellipsoidheight.h"
 #include "core/crs/epsgcodes.h"
 #include "core/base/numbers.h"
@@ -110,6 +111,76 @@ RingSums sumsOf(const std::vector<PlanePoint>& points)
     return sums;
 }
 
+// The points the shape checks read: a ring's own, or its longitudes and
+// latitudes relative to its first vertex with each longitude moved by whole
+// turns to lie within half a turn of the vertex before it (unwrapped), so
+// that a ring across the 180th meridian stays one ring and a vertex written
+// twice gets the same coordinates both times. The unwrapped points are not
+// kept: only the number of turns of each vertex (4 bytes, where a copy of
+// the points took 16), from which a point is made again when it is read.
+class ShapePoints {
+public:
+    // The ring's own points.
+    explicit ShapePoints(const std::vector<PlanePoint>& points) : m_points(points) {}
+
+    // The ring's points unwrapped.
+    static ShapePoints unwrapped(const std::vector<PlanePoint>& points)
+    {
+        ShapePoints shape(points);
+        shape.m_unwrapped = true;
+        shape.m_turns.reserve(points.size());
+        const PlanePoint& o = points.front();
+        double previous = 0.0;
+        for (const PlanePoint& p : points) {
+            const double x = p.x - o.x;
+            const double turns = std::round((x - previous) / 360.0);
+            if (!(std::abs(turns) <= double(std::numeric_limits<qint32>::max()))) {
+                // Longitudes of billions of turns (any coordinate up to
+                // MAX_POLYGON_COORDINATE passes): the points themselves.
+                shape.m_turns = {};
+                shape.m_copy = copyUnwrapped(points);
+                return shape;
+            }
+            shape.m_turns.push_back(qint32(turns));
+            previous = x - 360.0 * turns;
+        }
+        return shape;
+    }
+
+    size_t size() const { return m_points.size(); }
+    PlanePoint operator[](size_t i) const
+    {
+        if (!m_unwrapped)
+            return m_points[i];
+        if (!m_copy.empty())
+            return m_copy[i];
+        const PlanePoint& p = m_points[i];
+        const PlanePoint& o = m_points.front();
+        return {(p.x - o.x) - 360.0 * double(m_turns[i]), p.y - o.y};
+    }
+
+private:
+    static std::vector<PlanePoint> copyUnwrapped(const std::vector<PlanePoint>& points)
+    {
+        std::vector<PlanePoint> out;
+        out.reserve(points.size());
+        const PlanePoint& o = points.front();
+        double previous = 0.0;
+        for (const PlanePoint& p : points) {
+            double x = p.x - o.x;
+            x -= 360.0 * std::round((x - previous) / 360.0);
+            out.push_back({x, p.y - o.y});
+            previous = x;
+        }
+        return out;
+    }
+
+    const std::vector<PlanePoint>& m_points;
+    bool m_unwrapped = false;
+    std::vector<qint32> m_turns;
+    std::vector<PlanePoint> m_copy;
+};
+
 // --- Edges that cross or touch -------------------------------------------
 
 double orientation(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c)
@@ -148,28 +219,35 @@ bool adjacentEdgesOverlap(const PlanePoint& a, const PlanePoint& b, const PlaneP
 // The edges of a closed ring, by the index of their first vertex (an edge
 // runs from vertex i to vertex i + 1; a repeated vertex is no edge), read
 // with coordinates relative to the first vertex: the orientation products
-// of large eastings and northings keep their digits.
+// of large eastings and northings keep their digits. Where no vertex is
+// repeated, edge k starts at vertex k and no list of edges is kept.
 class RingEdges {
 public:
-    explicit RingEdges(const std::vector<PlanePoint>& points) : m_points(points)
+    explicit RingEdges(const ShapePoints& points) : m_points(points)
     {
-        if (!points.empty())
-            m_origin = points.front();
-        m_from.reserve(points.size());
+        if (points.size() > 0)
+            m_origin = points[0];
+        qsizetype edges = 0;
         for (size_t i = 0; i + 1 < points.size(); ++i)
-            if (points[i].x != points[i + 1].x || points[i].y != points[i + 1].y)
+            edges += differ(i);
+        m_edges = edges;
+        if (edges + 1 == vertexCount())
+            return;
+        m_from.reserve(size_t(edges));
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            if (differ(i))
                 m_from.push_back(qsizetype(i));
     }
-    qsizetype size() const { return qsizetype(m_from.size()); }
+    qsizetype size() const { return m_edges; }
     qsizetype vertexCount() const { return qsizetype(m_points.size()); }
-    qsizetype from(qsizetype k) const { return m_from[size_t(k)]; }
+    qsizetype from(qsizetype k) const { return m_from.empty() ? k : m_from[size_t(k)]; }
     // The edge that starts at vertex v, or -1 (v repeats the next vertex,
     // or is the last).
     qsizetype startingAt(qsizetype v) const
     {
         if (v < 0)
             return -1;
-        if (size() + 1 == vertexCount()) // no repeated vertex: edge k starts at vertex k
+        if (m_from.empty()) // no repeated vertex: edge k starts at vertex k
             return v < size() ? v : -1;
         const auto it = std::lower_bound(m_from.begin(), m_from.end(), v);
         return it != m_from.end() && *it == v ? qsizetype(it - m_from.begin()) : -1;
@@ -177,11 +255,11 @@ public:
     // A vertex, relative to the first.
     PlanePoint at(qsizetype i) const
     {
-        const PlanePoint& p = m_points[size_t(i)];
+        const PlanePoint p = m_points[size_t(i)];
         return {p.x - m_origin.x, p.y - m_origin.y};
     }
-    PlanePoint a(qsizetype k) const { return at(m_from[size_t(k)]); }
-    PlanePoint b(qsizetype k) const { return at(m_from[size_t(k)] + 1); }
+    PlanePoint a(qsizetype k) const { return at(from(k)); }
+    PlanePoint b(qsizetype k) const { return at(from(k) + 1); }
 
     // Whether edges i and j share more than the vertex that neighbours in
     // the ring have in common.
@@ -198,10 +276,31 @@ public:
     }
 
 private:
-    const std::vector<PlanePoint>& m_points;
+    bool differ(size_t i) const
+    {
+        const PlanePoint p = m_points[i], q = m_points[i + 1];
+        return p.x != q.x || p.y != q.y;
+    }
+
+    const ShapePoints& m_points;
     PlanePoint m_origin;
-    std::vector<qsizetype> m_from;
+    qsizetype m_edges = 0;
+    std::vector<qsizetype> m_from; // empty where edge k starts at vertex k
 };
+
+// Bytes of an edge on the sweep line: a node of the set.
+constexpr qint64 SWEEP_LINE_EDGE_BYTES = 64;
+
+// Throws PolygonError when memory has no room for `edges` more edges on
+// the sweep line (the check's lists beside the ring were judged before the
+// computation began).
+void requireRoomForSweepLine(qsizetype edges)
+{
+    const std::optional<qint64> left = memoryLeft();
+    if (left && qint64(edges) * SWEEP_LINE_EDGE_BYTES > *left)
+        throw PolygonError(QStringLiteral("There is not enough memory left to check the edges of the polygon for "
+                                          "crossings. Close other windows or programs and try again."));
+}
 
 // A pair of edges of the ring that cross or touch, other than neighbours
 // meeting at their common vertex, found with the sweep of M. I. Shamos and
@@ -214,7 +313,7 @@ private:
 // edges); any pair that meets is one of these comparisons before the sweep
 // passes the leftmost meeting point, so a ring is refused exactly when some
 // pair meets. O(n log n); besides the ring it keeps a few indices per edge.
-std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vector<PlanePoint>& ring)
+std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const ShapePoints& ring, ProgressTicker* ticker)
 {
     const RingEdges edges(ring);
     const qsizetype m = edges.size();
@@ -232,11 +331,19 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vect
     // ends. The points are swept in order (the vertices sorted once); at one
     // point, edges enter before any leaves, so edges that only touch there
     // are on the line together, and otherwise go by their number.
-    std::vector<qsizetype> order(static_cast<size_t>(edges.vertexCount()));
+    // Vertex numbers in 4 bytes: a ring of 4 billion vertices would take
+    // 64 GB for its points alone.
+    if (edges.vertexCount() > qsizetype(std::numeric_limits<quint32>::max()))
+        throw PolygonError(QStringLiteral("The polygon has too many points to be checked."));
+    std::vector<quint32> order(static_cast<size_t>(edges.vertexCount()));
     for (size_t v = 0; v < order.size(); ++v)
-        order[v] = qsizetype(v);
-    std::sort(order.begin(), order.end(),
-              [&](qsizetype v, qsizetype w) { return before(edges.at(v), edges.at(w)); });
+        order[v] = quint32(v);
+    // The sort's comparisons are its work: n log n of them.
+    std::sort(order.begin(), order.end(), [&](quint32 v, quint32 w) {
+        if (ticker)
+            ticker->tick();
+        return before(edges.at(v), edges.at(w));
+    });
     std::vector<qsizetype> events; // those of one point
 
     // Order on the sweep line of two edges that are on it together and do
@@ -257,6 +364,10 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vect
         return iFirst ? o > 0.0 : o < 0.0;
     };
     std::set<qsizetype, decltype(below)> line(below);
+    // The edges on the sweep line at once: a few for most rings, at worst
+    // all of them (a comb of long teeth). Each time they reach a power of
+    // two, the room for twice as many is judged.
+    qsizetype lineToJudge = qsizetype(1) << 16;
     std::vector<std::set<qsizetype, decltype(below)>::iterator> at(static_cast<size_t>(m));
 
     auto meeting = [&](qsizetype i, qsizetype j) -> std::optional<std::pair<qsizetype, qsizetype>> {
@@ -265,6 +376,8 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vect
         return std::nullopt;
     };
     for (size_t g = 0; g < order.size();) {
+        if (ticker)
+            ticker->tick(2);
         const PlanePoint point = edges.at(order[g]);
         size_t h = g;
         events.clear();
@@ -283,6 +396,10 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const std::vect
             if (e % 2 == 0) {
                 const auto [it, inserted] = line.insert(k);
                 at[size_t(k)] = it;
+                if (qsizetype(line.size()) >= lineToJudge) {
+                    requireRoomForSweepLine(lineToJudge);
+                    lineToJudge *= 2;
+                }
                 if (it != line.begin())
                     if (auto pair = meeting(*std::prev(it), k))
                         return pair;
@@ -324,10 +441,11 @@ ProjectionSet utmSet(qint64 code)
 // system's Transverse Mercator can place it, as a row of the file
 // transformation must: within 3,900 km of its central meridian on the grid.
 void requireOnUtmGrid(const QString& dbCoorSysFile, const PcsCodeName& utm, const PolygonRing& ring,
-                      const std::vector<PlanePoint>& wgs84)
+                      const std::vector<PlanePoint>& wgs84, ProgressTicker& ticker)
 {
     const auto dispatch = PreparedScaleDispatch::forSystemOnDatum(dbCoorSysFile, utm.code, WGS84_DATUM_CODE);
     for (size_t i = 0; i < wgs84.size(); ++i) {
+        ticker.tick();
         if (!dispatch.scaleFactor(wgs84[i].y, wgs84[i].x))
             throw PolygonError(QStringLiteral("Point %1 (%2) lies outside the usable range of %3 (more than "
                                               "3,900 km from its central meridian): the grid-based area cannot "
@@ -343,11 +461,13 @@ QString centreText(double degrees, int decimals)
 }
 
 // The points of a ring through a transformation, in ring order.
-std::vector<PlanePoint> transformPoints(const std::vector<PlanePoint>& points, const auto& transformer)
+std::vector<PlanePoint> transformPoints(const std::vector<PlanePoint>& points, const auto& transformer,
+                                        ProgressTicker& ticker)
 {
     std::vector<PlanePoint> out;
     out.reserve(points.size());
     for (const PlanePoint& v : points) {
+        ticker.tick();
         const PlanePoint2D p = transformer.forward(v.x, v.y);
         out.push_back({p.x, p.y});
     }
@@ -357,12 +477,13 @@ std::vector<PlanePoint> transformPoints(const std::vector<PlanePoint>& points, c
 // The sums of a ring through a transformation; the points too when `keep`
 // is given.
 RingSums transformedSums(const std::vector<PlanePoint>& points, const auto& transformer,
-                         std::vector<PlanePoint>* keep)
+                         std::vector<PlanePoint>* keep, ProgressTicker& ticker)
 {
     RingSums sums;
     if (keep)
         keep->reserve(points.size());
     for (const PlanePoint& v : points) {
+        ticker.tick();
         const PlanePoint2D p = transformer.forward(v.x, v.y);
         sums.add({p.x, p.y});
         if (keep)
@@ -375,13 +496,14 @@ RingSums transformedSums(const std::vector<PlanePoint>& points, const auto& tran
 // own datum (the grid step checks that it comes back to its grid point
 // within 1 mm, core/crs/systempath.h), then the datum step. A vertex that
 // cannot be converted is named with the refusal.
-std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const ProjectionSet& set)
+std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const ProjectionSet& set, ProgressTicker& ticker)
 {
     const SystemTransformer toDatum(set, SetCoordinates::Grid, set, SetCoordinates::Geographic);
     const Wgs84Transformer toWgs84(set, SetCoordinates::Geographic);
     std::vector<PlanePoint> out;
     out.reserve(ring.points().size());
     for (qsizetype i = 0; i < ring.size(); ++i) {
+        ticker.tick(2);
         const PlanePoint& v = ring.point(i);
         PlanePoint2D p;
         try {
@@ -395,13 +517,6 @@ std::vector<PlanePoint> gridRingToWgs84(const PolygonRing& ring, const Projectio
     return out;
 }
 
-void checkShape(const PolygonRing& ring, bool geographic)
-{
-    if (geographic)
-        checkGeographicPolygonShape(ring);
-    else
-        checkPolygonShape(ring);
-}
 
 // The mean latitude of a ring's vertices (their y), 0 for none.
 double meanLatitude(const std::vector<PlanePoint>& points)
@@ -564,10 +679,10 @@ void requireCoordinatesInRange(const PolygonRing& ring)
 // Twice the area of the triangles from the first vertex to every edge, each
 // counted positive: zero only for points on one line, however the signed
 // sum cancels (the two lobes of a bow tie).
-double doubledUnsignedFanArea(const std::vector<PlanePoint>& points)
+double doubledUnsignedFanArea(const ShapePoints& points)
 {
     double sum = 0.0;
-    const PlanePoint& o = points.front();
+    const PlanePoint o = points[0];
     for (size_t i = 1; i + 1 < points.size(); ++i)
         sum += std::abs(orientation(o, points[i], points[i + 1]));
     return sum;
@@ -575,10 +690,15 @@ double doubledUnsignedFanArea(const std::vector<PlanePoint>& points)
 
 // The shape checks of a ring already in range, on `points` (the ring's own
 // or its longitudes unwrapped); messages name the vertices of `ring`.
-void checkRingShape(const PolygonRing& ring, const std::vector<PlanePoint>& points)
+void checkRingShape(const PolygonRing& ring, const ShapePoints& points, ProgressTicker* ticker)
 {
-    double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
-    for (const PlanePoint& v : points) {
+    double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    RingSums sums;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (ticker)
+            ticker->tick();
+        const PlanePoint v = points[i];
+        sums.add(v);
         minX = std::min(minX, v.x);
         maxX = std::max(maxX, v.x);
         minY = std::min(minY, v.y);
@@ -589,14 +709,14 @@ void checkRingShape(const PolygonRing& ring, const std::vector<PlanePoint>& poin
     // threshold underflows, 0 >= 0 would pass a ring on one line. Points on
     // one line are told apart from a ring whose lobes cancel (a bow tie),
     // whose edges cross.
-    const double area = sumsOf(points).area();
+    const double area = sums.area();
     const bool noArea = !(area >= 1e-12 * diagonal2) || area == 0.0 || diagonal2 == 0.0;
     const double fan = doubledUnsignedFanArea(points) / 2.0;
     const bool onOneLine = !(fan >= 1e-12 * diagonal2) || fan == 0.0 || diagonal2 == 0.0;
     const QString noAreaMessage = QStringLiteral("The polygon encloses no area: its points lie on one line.");
     if (noArea && onOneLine)
         throw PolygonError(noAreaMessage);
-    if (const auto pair = firstMeetingEdges(points))
+    if (const auto pair = firstMeetingEdges(points, ticker))
         throw PolygonError(QStringLiteral("The edges of the polygon cross: the edge from point %1 meets the edge "
                                           "from point %2. Order the points along the boundary.")
                                .arg(edgeText(ring, pair->first), edgeText(ring, pair->second)));
@@ -604,38 +724,31 @@ void checkRingShape(const PolygonRing& ring, const std::vector<PlanePoint>& poin
         throw PolygonError(noAreaMessage);
 }
 
-// The ring's longitudes and latitudes relative to its first vertex, each
-// longitude moved by whole turns to lie within half a turn of the vertex
-// before it: a ring across the 180th meridian stays one ring, and a vertex
-// written twice gets the same coordinates both times.
-std::vector<PlanePoint> unwrappedRelativeRing(const std::vector<PlanePoint>& points)
+} // namespace
+
+namespace {
+
+void checkShapeOn(const PolygonRing& ring, bool geographic, ProgressTicker* ticker)
 {
-    std::vector<PlanePoint> out;
-    out.reserve(points.size());
-    const PlanePoint& o = points.front();
-    double previous = 0.0;
-    for (const PlanePoint& p : points) {
-        double x = p.x - o.x;
-        x -= 360.0 * std::round((x - previous) / 360.0);
-        out.push_back({x, p.y - o.y});
-        previous = x;
+    requireCoordinatesInRange(ring);
+    if (!geographic) {
+        checkRingShape(ring, ShapePoints(ring.points()), ticker);
+        return;
     }
-    return out;
+    checkNoPoleInside(ring);
+    checkRingShape(ring, ShapePoints::unwrapped(ring.points()), ticker);
 }
 
 } // namespace
 
 void checkPolygonShape(const PolygonRing& ring)
 {
-    requireCoordinatesInRange(ring);
-    checkRingShape(ring, ring.points());
+    checkShapeOn(ring, false, nullptr);
 }
 
 void checkGeographicPolygonShape(const PolygonRing& ring)
 {
-    requireCoordinatesInRange(ring);
-    checkNoPoleInside(ring);
-    checkRingShape(ring, unwrappedRelativeRing(ring.points()));
+    checkShapeOn(ring, true, nullptr);
 }
 
 void checkNoPoleInside(const PolygonRing& ring)
@@ -663,7 +776,9 @@ void checkNoPoleInside(const PolygonRing& ring)
                            .arg(north ? QStringLiteral("North") : QStringLiteral("South")));
 }
 
-PolygonRing readPolygonRows(const PolygonAreaInput& input)
+namespace {
+
+PolygonRing readRows(const PolygonAreaInput& input, ProgressTicker* ticker)
 {
     if (input.eastColumn == input.northColumn)
         throw CoordinatesColumnError(polygonmessages::SAME_COLUMNS);
@@ -677,6 +792,8 @@ PolygonRing readPolygonRows(const PolygonAreaInput& input)
                 nameBytes += rows.cellView(r, input.nameColumn).size();
         ring.reserve(rows.rowCount() + 1, nameBytes + 16);
         for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+            if (ticker)
+                ticker->tick();
             requireCell(rows, r, input.nameColumn);
             requireCell(rows, r, input.eastColumn);
             const double x = cellNumber(rows.cellView(r, input.eastColumn), input.angleFormat, geographic, r);
@@ -689,28 +806,74 @@ PolygonRing readPolygonRows(const PolygonAreaInput& input)
     return ring;
 }
 
+// The units of work of computePolygonArea for `vertices`: the rows read
+// (when `rows`), the shape check (a pass, the sort's n log n comparisons
+// and the sweep), the ring on WGS 84, two passes in each of up to two UTM
+// zones and the equal-area ring.
+qint64 plannedWork(qint64 vertices, bool rows)
+{
+    const qint64 n = std::max<qint64>(vertices, 2);
+    return n * ((rows ? 1 : 0) + 3 + 1 + 4 + 1) + n * qint64(std::ceil(std::log2(double(n))));
+}
+
+} // namespace
+
+PolygonRing readPolygonRows(const PolygonAreaInput& input)
+{
+    return readRows(input, nullptr);
+}
+
 PolygonRing readPolygonVertices(const PolygonAreaInput& input)
 {
     PolygonRing ring = readPolygonRows(input);
-    checkShape(ring, input.choice.group == CrsGroup::Geographic);
+    checkShapeOn(ring, input.choice.group == CrsGroup::Geographic, nullptr);
     return ring;
 }
+
+qint64 polygonAreaMemory(const PolygonAreaInput& input)
+{
+    const CsvTable& rows = input.rows;
+    qint64 nameBytes = 0;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        if (input.nameColumn >= 0 && input.nameColumn < rows.cellCount(r))
+            nameBytes += rows.cellView(r, input.nameColumn).size();
+    const qint64 perVertex = input.keepRings ? POLYGON_VERTEX_BYTES_KEPT : POLYGON_VERTEX_BYTES;
+    return (qint64(rows.rowCount()) + 1) * perVertex + nameBytes;
+}
+
+namespace {
+AreaResult computeArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PolygonAreaInput& input,
+                       const PolygonRing& ring, ProgressTicker& ticker);
+} // namespace
 
 AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                               const PolygonAreaInput& input)
 {
     if (!std::isfinite(input.height))
         throw PolygonConversionError(QStringLiteral("The height is not a finite number."));
-    return computePolygonArea(dbCoorSysFile, dbLDPUserFile, input, readPolygonRows(input));
+    ProgressTicker ticker(input.progress, plannedWork(input.rows.rowCount() + 1, true));
+    ticker.report();
+    const PolygonRing ring = readRows(input, &ticker);
+    return computeArea(dbCoorSysFile, dbLDPUserFile, input, ring, ticker);
 }
 
 AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                               const PolygonAreaInput& input, const PolygonRing& ring)
 {
+    ProgressTicker ticker(input.progress, plannedWork(ring.size(), false));
+    ticker.report();
+    return computeArea(dbCoorSysFile, dbLDPUserFile, input, ring, ticker);
+}
+
+namespace {
+
+AreaResult computeArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile, const PolygonAreaInput& input,
+                       const PolygonRing& ring, ProgressTicker& ticker)
+{
     if (!std::isfinite(input.height))
         throw PolygonConversionError(QStringLiteral("The height is not a finite number."));
     const bool geographic = input.choice.group == CrsGroup::Geographic;
-    checkShape(ring, geographic);
+    checkShapeOn(ring, geographic, &ticker);
     const std::vector<PlanePoint>& points = ring.points();
     const bool keep = input.keepRings;
 
@@ -743,7 +906,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         QList<int> zones{zn1};
         if (zn2 != zn1)
             zones.append(zn2);
-        std::vector<PlanePoint> wgs84 = transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic));
+        std::vector<PlanePoint> wgs84 = transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic), ticker);
         // The UTM systems of the zones in one hemisphere, the grid rings and
         // areas in them, and the centroid of the last one.
         const auto gridPass = [&](UtmHemisphere hemisphere) {
@@ -758,11 +921,11 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
             result.gridMetresPerUnit.clear();
             gridAreas.clear();
             for (const PcsCodeName& pcs : systems) {
-                requireOnUtmGrid(dbCoorSysFile, pcs, ring, wgs84);
+                requireOnUtmGrid(dbCoorSysFile, pcs, ring, wgs84, ticker);
                 const ProjectionSet utm = utmSet(pcs.code);
                 const SystemTransformer toGrid(set, SetCoordinates::Geographic, utm, SetCoordinates::Grid);
                 std::vector<PlanePoint> gridPoints;
-                const RingSums sums = transformedSums(points, toGrid, keep ? &gridPoints : nullptr);
+                const RingSums sums = transformedSums(points, toGrid, keep ? &gridPoints : nullptr, ticker);
                 gridCentroid = sums.centroid();
                 centroidSet = utm;
                 result.grid.append(
@@ -792,7 +955,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
         gridAreas.append(sums.area());
         gridCentroid = sums.centroid();
         centroidSet = set;
-        result.wgs84 = ring.withPoints(gridRingToWgs84(ring, set));
+        result.wgs84 = ring.withPoints(gridRingToWgs84(ring, set, ticker));
         if (keep)
             result.geographic = result.wgs84;
     }
@@ -813,7 +976,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     std::vector<PlanePoint> laeaPoints;
     const RingSums laeaSums = transformedSums(result.wgs84.points(),
                                               CheckedTransformer(wgs84GeographicSet().geographic, laea),
-                                              keep ? &laeaPoints : nullptr);
+                                              keep ? &laeaPoints : nullptr, ticker);
     if (keep)
         result.laea = ring.withPoints(std::move(laeaPoints));
 
@@ -857,5 +1020,7 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
     }
     return result;
 }
+
+} // namespace
 
 } // namespace qm

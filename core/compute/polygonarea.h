@@ -46,6 +46,10 @@
 //                           (its signed area below 1e-12 of its bounding
 //                           box's diagonal squared); a ring whose edges cross
 //                           or touch, naming the first such pair of edges;
+//                           no memory left for the edges the crossing test
+//                           holds at once ("There is not enough memory left
+//                           to check the edges ...");
+//   CancelledError          the progress callback said stop;
 //   LatitudeLongitudeError  no UTM system in the catalogue for a zone;
 //   SystemSetError, ProjError, GeoidError, LookupError  from the shared
 //                           pieces (set, transformation, geoid grid);
@@ -55,6 +59,7 @@
 
 #include "core/crs/geoid.h"
 #include "core/base/inputerrors.h"
+#include "core/base/progress.h"
 #include "core/crs/projtransform.h"
 #include "core/crs/systemset.h"
 #include "core/formats/csvreader.h"
@@ -184,7 +189,24 @@ struct PolygonAreaInput {
     // it only the ring on WGS 84 is kept and the areas come from running
     // sums, in the same order and with the same numbers.
     bool keepRings = false;
+    // Told how far the computation has come (vertices passed over, of all
+    // passes); when it says stop, the computation ends with CancelledError.
+    ProgressCallback progress;
 };
+
+// The most the computation holds for a vertex beside the rows and the
+// vertex's name: its coordinates and where its name ends (24 bytes); in the
+// shape check its turns, its place in the sweep's order and its edge's
+// place on the sweep line and direction (17 bytes; the sweep line itself,
+// a few edges for most rings, is judged as it grows); after it the ring on
+// WGS 84 (16 bytes), and with keepRings the rings of every system (16
+// bytes each: the input, the equal-area ring, two UTM zones).
+inline constexpr qint64 POLYGON_VERTEX_BYTES = 48;
+inline constexpr qint64 POLYGON_VERTEX_BYTES_KEPT = 112;
+
+// What computePolygonArea will hold for the rows of `input` beside them:
+// each vertex as above and the text of its name.
+qint64 polygonAreaMemory(const PolygonAreaInput& input);
 
 struct AreaResult {
     qint64 crscode = 0; // geographic system of the datum ("gcs"), system code or LDP ID

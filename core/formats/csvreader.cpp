@@ -1157,7 +1157,7 @@ private:
 
 // Running out of memory anywhere in the reading gives back what was read so
 // far on the way out, and names the file.
-CsvContent parseCSV(const QString& filename, qint64 rowBytes)
+CsvContent parseCSV(const QString& filename, qint64 rowBytes, const ProgressCallback& progress)
 try {
     std::optional<InputFile> opened;
     try {
@@ -1189,6 +1189,11 @@ try {
             throw CsvError(*notText);
         return piece;
     };
+    const auto tell = [&](qint64 done) {
+        if (progress && !progress(done, input.size()))
+            throw CancelledError();
+    };
+    tell(0);
     QByteArray head = readTextPiece();
     qint64 consumed = head.size();
     const double scale = double(std::max<qint64>(input.size(), 1)) / double(std::max<qsizetype>(head.size(), 1));
@@ -1225,6 +1230,7 @@ try {
         // Judged again as the lists grow, at the rate of what was read.
         const qint64 held = cells.size() + reader.listBytes();
         budget.require(consumed, held, held, reader.rows());
+        tell(consumed);
         QByteArray piece = readTextPiece();
         consumed += piece.size();
         last = piece.isEmpty() || input.atEnd();

@@ -4,6 +4,7 @@
 // are detected from the beginning of the file, so the user is never asked.
 
 #include "core/base/errors.h"
+#include "core/base/progress.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -81,7 +82,7 @@ public:
 
 private:
     friend class detail::CsvTableReader;
-    friend CsvContent parseCSV(const QString& filename, qint64 rowBytes);
+    friend CsvContent parseCSV(const QString& filename, qint64 rowBytes, const ProgressCallback& progress);
 
     // Keeps the rows for which `keep(row)` holds, in their order; a row left
     // out between two kept ones must have no cells.
@@ -179,7 +180,11 @@ struct CsvContent {
 // delimiters, quotes and line ends, unless bytes that are not UTF-8 make it
 // grow), four bytes per cell and row beside them, and one piece; the column
 // names are made only once the file is known to hold a data row.
-CsvContent parseCSV(const QString& filename, qint64 rowBytes = 0);
+//
+// `progress`, when given, is told the bytes read of the file's size after
+// each piece; when it says stop the reading ends with CancelledError
+// (core/base/progress.h) and nothing is kept.
+CsvContent parseCSV(const QString& filename, qint64 rowBytes = 0, const ProgressCallback& progress = {});
 
 // The steps of parseCSV, for the benchmark and the tests.
 namespace detail {

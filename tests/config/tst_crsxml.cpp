@@ -17,7 +17,14 @@
 #include <grp.h>
 #include <optional>
 #include <thread>
+#include <cstddef>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using qm::CrsComboSelection;
@@ -76,6 +83,7 @@ private Q_SLOTS:
     void lockHeldElsewhereFailsTheSaveInTime();
     void hardLinkInPlaceOfLockFileChangesNothing();
     void lockFileHasItsModeBeforeItsName();
+    void saveEndedBetweenLinkAndUnlinkBlocksNoLaterSave();
     void fileTooLargeForMemoryIsNamedSo();
     void saveRepairsOnlyTheToolsElement();
     void otherFileForms_data();
@@ -862,6 +870,132 @@ void TestCrsXml::lockFileHasItsModeBeforeItsName()
     QVERIFY(seen > 0);
     QVERIFY2(otherMode == 0, qPrintable(QString::number(otherMode, 8)));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+namespace {
+
+// In a child process: takes the lock of `path` where the file system
+// cannot rename without replacing (renameat2 fails with EINVAL, as on
+// network file systems) and is ended by the kernel at its first unlink,
+// which is the one after the link that put its lock file in place. Gives
+// how the child ended: "ended" (by SIGSYS, as the test wants), "no filter"
+// where the system lets no such filter be set, or what else happened.
+QString lockEndedBetweenLinkAndUnlink(const QString& path)
+{
+#if defined(__x86_64__)
+    constexpr __u32 arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr __u32 arch = AUDIT_ARCH_AARCH64;
+#else
+    return QStringLiteral("no filter");
+#endif
+    const pid_t child = ::fork();
+    if (child < 0)
+        return QStringLiteral("no child");
+    if (child == 0) {
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+#ifdef __NR_unlink
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlink, 1, 0),
+#else
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 1, 0),
+#endif
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program {};
+        program.len = static_cast<unsigned short>(std::size(filter));
+        program.filter = filter;
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(3);
+        try {
+            const qm::FileLock lock(path);
+            ::_exit(lock.held() ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status) == SIGSYS ? QStringLiteral("ended") : QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return WEXITSTATUS(status) == 3 ? QStringLiteral("no filter") : QStringLiteral("exit %1").arg(WEXITSTATUS(status));
+}
+
+} // namespace
+
+void TestCrsXml::saveEndedBetweenLinkAndUnlinkBlocksNoLaterSave()
+{
+    // Where the file system cannot rename without replacing, the lock file
+    // is put in place by a link and its temporary name then removed. A save
+    // ended between the two left crs.xml.lock with a second name
+    // crs.xml.lock.XXXXXX, and every later save of every user was refused
+    // as a hard link to another file. Now that second name is removed and
+    // the save goes on; any other second name is still refused.
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const QString lockFile = qm::FileLock::lockPath(m_path);
+    const QString ended = lockEndedBetweenLinkAndUnlink(m_path);
+    if (ended == QStringLiteral("no filter"))
+        QSKIP("no system call filter (seccomp) can be set here to stand in for a file system without RENAME_NOREPLACE");
+    QCOMPARE(ended, QStringLiteral("ended"));
+    const QDir dir(m_dir->path());
+    const QStringList left = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(left.size(), 3);
+    QCOMPARE(left.mid(0, 2), (QStringList{QStringLiteral("crs.xml"), QStringLiteral("crs.xml.lock")}));
+    QVERIFY2(QRegularExpression(QStringLiteral("^crs\\.xml\\.lock\\.[A-Za-z0-9]{6}$")).match(left[2]).hasMatch(),
+             qPrintable(left[2]));
+    const auto linksOf = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_nlink) : -1;
+    };
+    QCOMPARE(linksOf(lockFile), 2);
+
+    QString why;
+    QVERIFY2(m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why), qPrintable(why));
+    QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("ComputeArea"), QString()), (QList<CrsComboSelection>{{0, 1, 2}}));
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("crs.xml")});
+
+    // Second names that are not this program's: a name of another pattern,
+    // one of the pattern in another folder, one of the pattern to a file
+    // with content, and the program's temporary name beside another name.
+    // Each is refused with the lock file's path, and nothing is removed.
+    const QByteArray before = qmtest::readFile(m_path);
+    QVERIFY(dir.mkpath(QStringLiteral("elsewhere")));
+    const struct {
+        const char* what;
+        QStringList names;
+        QByteArray content;
+    } foreign[] = {
+        {"another pattern", {QStringLiteral("crs.xml.lock.keep")}, QByteArray()},
+        {"longer pattern", {QStringLiteral("crs.xml.lock.Ab12Cd7")}, QByteArray()},
+        {"another folder", {QStringLiteral("elsewhere/crs.xml.lock.Ab12Cd")}, QByteArray()},
+        {"with content", {QStringLiteral("crs.xml.lock.Ab12Cd")}, QByteArray("kept")},
+        {"and another name", {QStringLiteral("crs.xml.lock.Ab12Cd"), QStringLiteral("kept")}, QByteArray()},
+    };
+    for (const auto& row : foreign) {
+        const QString first = dir.filePath(row.names.first());
+        QVERIFY(qmtest::writeFile(first, row.content));
+        QVERIFY(::chmod(QFile::encodeName(first).constData(), 0644) == 0);
+        for (const QString& name : row.names.mid(1))
+            QVERIFY(::link(QFile::encodeName(first).constData(), QFile::encodeName(dir.filePath(name)).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(first).constData(), QFile::encodeName(lockFile).constData()) == 0);
+        const auto files = qmtest::folderSnapshot(dir.path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: its lock file")));
+        QVERIFY2(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 3, 4}}, &why), row.what);
+        QCOMPARE(why, QStringLiteral("its lock file %1 is a hard link to another file").arg(lockFile));
+        QCOMPARE(qmtest::folderSnapshot(dir.path()), files);
+        QCOMPARE(qmtest::readFile(m_path), before);
+        QVERIFY(QFile::remove(lockFile));
+        for (const QString& name : row.names)
+            QVERIFY(QFile::remove(dir.filePath(name)));
+    }
 }
 
 namespace {

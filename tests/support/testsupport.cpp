@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -309,6 +311,19 @@ QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, q
     if (!said["file"].isEmpty() || said["rows"].toLongLong() != 0)
         return fail("a refused file left something behind");
     return "refused";
+}
+
+qint64 longestEventLoopPause(const std::function<void()>& step)
+{
+    QElapsedTimer sinceBeat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, sinceBeat.restart()); });
+    heartbeat.start();
+    sinceBeat.start();
+    step();
+    return std::max(longest, sinceBeat.elapsed());
 }
 
 qint64 processStatusKb(const char* key)

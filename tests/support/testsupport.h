@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <clocale>
+#include <functional>
 
 namespace qmtest {
 
@@ -169,6 +170,13 @@ QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, q
 // other than 0, a signal or a child that does not end in two minutes fails
 // the test. With `group` the child starts inside that memory group.
 QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env, const MemoryGroup* group = nullptr);
+
+// The longest time, in milliseconds, that the event loop did not run while
+// `step` ran: a timer beats every 10 ms, and the longest gap between two
+// beats (and from the last to the end) is measured. A window that answers
+// events during a long step keeps it far below a second; one that does not
+// shows the whole step.
+qint64 longestEventLoopPause(const std::function<void()>& step);
 
 // Ends the test executable with a failure when what runs while it lives has
 // not ended after `seconds`: a reader that must never wait (on a pipe, on a

@@ -6,6 +6,7 @@
 #include "core/base/constants.h"
 #include "core/crs/geoid.h"
 #include "core/base/numbers.h"
+#include "core/base/inputfile.h"
 #include "core/compute/usersettings.h"
 #include "core/formats/workbookwriter.h"
 #include "tools/area/computeareadialog.h"
@@ -128,6 +129,9 @@ private Q_SLOTS:
     void largeFileUnderLimit();
     void largeFileInMemoryGroup_data();
     void largeFileInMemoryGroup();
+    void largePolygonInMemoryGroup_data();
+    void largePolygonInMemoryGroup();
+    void longImportAndComputeAnswerAndCancel();
     void computeProjectedSquare();
     void unitsReExpressTheStoredAreas();
     void ldpSquare();
@@ -402,6 +406,212 @@ void TestArea::largeFileInMemoryGroup()
     // points (500 and 600 MiB), with status 137 and no word. Now every file
     // is taken in or refused with the box.
     qmtest::runLargeFileInGroup();
+}
+
+namespace {
+
+// A ring of `vertices` vertices, about 10 km across around 13.75 N 100.5 E
+// (latitude, longitude with ten decimals), made once per size for this
+// test executable.
+QString largeRingFile(qint64 vertices)
+{
+    static QTemporaryDir dir;
+    static QMap<qint64, QString> made;
+    if (!made.contains(vertices)) {
+        const QString path = dir.filePath(QStringLiteral("ring%1.csv").arg(vertices));
+        QFile file(path);
+        bool ok = dir.isValid() && file.open(QIODevice::WriteOnly) && file.write("Name,Latitude,Longitude\n") > 0;
+        QByteArray chunk;
+        char line[96];
+        for (qint64 i = 0; ok && i < vertices; ++i) {
+            const double t = 2.0 * M_PI * double(i) / double(vertices);
+            chunk.append(line, std::snprintf(line, sizeof line, "V%lld,%.10f,%.10f\n", static_cast<long long>(i + 1),
+                                             13.75 + 0.045 * std::sin(t), 100.5 + 0.045 * std::cos(t)));
+            if (chunk.size() >= (1 << 20)) {
+                ok = file.write(chunk) == chunk.size();
+                chunk.clear();
+            }
+        }
+        ok = ok && file.write(chunk) == chunk.size();
+        made.insert(vertices, ok ? path : QString());
+    }
+    return made[vertices];
+}
+
+// Run as a child process by largePolygonInMemoryGroup, inside the group:
+// the window imports the ring of QM_AREA_RING_FILE and says what it holds;
+// when it took the file in, Compute runs (after another program took all
+// but 16 MiB of the memory left, with QM_AREA_TAKE_MEMORY) and the child
+// prints the box it showed ("computebox") and the ellipsoidal area
+// ("computed", empty when none).
+int importAndComputeInGroup(const QString& path)
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+    Tool t;
+    t.choose(QStringLiteral("gcs"), 6326);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.rec.csvAnswers.enqueue(path);
+    t.dialog->openCSVFile();
+    qmtest::printImportOutcome(t.lastBoxText(), t.dialog->lineEditFileName->text(), t.dialog->coordinates().size());
+    if (t.dialog->coordinates().isEmpty())
+        return 0;
+    std::vector<char> taken;
+    if (qEnvironmentVariableIsSet("QM_AREA_TAKE_MEMORY"))
+        taken.resize(size_t(std::max<qint64>(0, memoryLeft().value_or(0) - (qint64(16) << 20))), 1);
+    const qsizetype boxes = t.boxes().size();
+    t.dialog->pushButtonCompute->click();
+    if (t.boxes().size() > boxes)
+        std::printf("\ncomputebox %s", t.lastBoxText().toUtf8().constData());
+    std::printf("\ncomputed %s\n", t.dialog->lineEditArea1->text().toUtf8().constData());
+    return 0;
+}
+
+} // namespace
+
+void TestArea::largePolygonInMemoryGroup_data()
+{
+    QTest::addColumn<qint64>("vertices");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("takeMemory");
+    QTest::addColumn<QString>("outcome"); // "computed", "refused at Compute", or "" for either
+    QTest::newRow("1 million vertices, 400 MiB") << qint64(1000000) << (qint64(400) << 20) << false
+                                                 << QStringLiteral("computed");
+    QTest::newRow("1 million vertices, memory taken after the Import, 400 MiB")
+        << qint64(1000000) << (qint64(400) << 20) << true << QStringLiteral("refused at Compute");
+    QTest::newRow("5 million vertices, 500 MiB") << qint64(5000000) << (qint64(500) << 20) << false << QString();
+    QTest::newRow("5 million vertices, 800 MiB") << qint64(5000000) << (qint64(800) << 20) << false << QString();
+}
+
+void TestArea::largePolygonInMemoryGroup()
+{
+    // In a memory group of 500 MiB a ring of 5 million vertices loaded and
+    // its Compute got the program killed by the kernel, without a word.
+    // Now the Import is judged with what Compute will hold, and Compute
+    // again before it starts: a polygon that will not fit is refused with
+    // the box, and the window goes on.
+    QFETCH(qint64, vertices);
+    QFETCH(qint64, limit);
+    QFETCH(bool, takeMemory);
+    QFETCH(QString, outcome);
+    const qmtest::MemoryGroup group(limit);
+    if (!group.made())
+        QSKIP(qPrintable(group.why()));
+    const QString path = largeRingFile(vertices);
+    QVERIFY(!path.isEmpty());
+    QList<QPair<QString, QString>> env{{QStringLiteral("QM_AREA_RING_FILE"), path}};
+    if (takeMemory)
+        env.append({QStringLiteral("QM_AREA_TAKE_MEMORY"), QStringLiteral("1")});
+    const QByteArray output = qmtest::runSelfAsChild(env, &group);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray imported = qmtest::checkLoadedOrRefused(output, path, vertices);
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray computed = "not run";
+    if (imported == "loaded") {
+        const qsizetype at = output.indexOf("\ncomputed ");
+        QVERIFY2(at >= 0, output.constData());
+        const QByteArray area = output.mid(at + 10).split('\n').first().trimmed();
+        const qsizetype box = output.indexOf("\ncomputebox ");
+        if (box >= 0) {
+            // Refused before it began, with the box; no area shown.
+            QVERIFY2(output.mid(box + 12).startsWith(QStringLiteral("There is not enough memory left to compute the "
+                                                                     "polygon of %1 (%2 points).")
+                                                         .arg(path)
+                                                         .arg(vertices)
+                                                         .toUtf8()),
+                     output.constData());
+            QVERIFY2(area.isEmpty(), output.constData());
+            computed = "refused at Compute";
+        } else {
+            // About pi * 5 km * 4.9 km.
+            const std::optional<double> sqm = parseNumber(QString::fromUtf8(area));
+            QVERIFY2(sqm && std::abs(*sqm / 76.2e6 - 1.0) < 0.01, output.constData());
+            computed = "computed";
+        }
+    }
+    qDebug("%s, %s, group peak %lld MiB, limit reached %lld times", imported.constData(), computed.constData(),
+           static_cast<long long>(group.peakBytes() >> 20), static_cast<long long>(group.failCount()));
+    if (!outcome.isEmpty())
+        QCOMPARE(QString::fromUtf8(computed), outcome);
+}
+
+void TestArea::longImportAndComputeAnswerAndCancel()
+{
+    // The window answered no event while it read a file or computed an
+    // area: 22 s importing 300 MB, 48 s computing 11.5 million vertices.
+    // Now a long Import or Compute shows its progress (a progress window,
+    // Cancel), and the event loop runs meanwhile: a heartbeat timer's
+    // longest pause stays well under a second. Cancel leaves the window as
+    // it was.
+    const QString path = largeRingFile(1000000);
+    QVERIFY(!path.isEmpty());
+    Tool t;
+    t.choose(QStringLiteral("gcs"), 6326);
+    t.ellipsoidal(QStringLiteral("0"));
+    const auto measured = qmtest::longestEventLoopPause;
+    const auto progressCalls = [&] { return t.rec.calls(Call::Progress); };
+
+    // Import: a progress window over the tool's window, answered while the
+    // file is read.
+    t.rec.csvAnswers.enqueue(path);
+    const qint64 importPause = measured([&] { t.dialog->openCSVFile(); });
+    qDebug("Import of 1 million vertices: longest pause %lld ms", static_cast<long long>(importPause));
+    QCOMPARE(t.dialog->coordinates().size(), 1000000);
+    QVERIFY(!progressCalls().isEmpty());
+    QCOMPARE(progressCalls().last().parent.data(), t.dialog.get());
+    QVERIFY(t.rec.progressUpdates > 0);
+    QVERIFY2(importPause < 1000, qPrintable(QString::number(importPause)));
+
+    // Compute likewise.
+    t.rec.progressUpdates = 0;
+    const qint64 computePause = measured([&] { t.dialog->pushButtonCompute->click(); });
+    qDebug("Compute of 1 million vertices: longest pause %lld ms", static_cast<long long>(computePause));
+    QVERIFY(t.boxes().isEmpty());
+    const QString area = t.dialog->lineEditArea0->text();
+    QVERIFY(!area.isEmpty());
+    QVERIFY(t.rec.progressUpdates > 0);
+    QVERIFY2(computePause < 1000, qPrintable(QString::number(computePause)));
+
+    // Compute cancelled at its first update: the areas of the earlier
+    // Compute stay, though the height changed.
+    t.ellipsoidal(QStringLiteral("1000"));
+    t.rec.progressCancelAfter.enqueue(1);
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.dialog->lineEditArea0->text(), area);
+
+    // Import cancelled: the file before it stays, with its rows.
+    const QString square = t.dir.filePath(QStringLiteral("square.csv"));
+    QVERIFY(qmtest::writeFile(square, UTM_SQUARE));
+    t.rec.csvAnswers.enqueue(square);
+    t.dialog->openCSVFile();
+    QCOMPARE(t.dialog->coordinates().size(), 4);
+    const QStringList headers = t.dialog->colheaders();
+    t.rec.progressCancelAfter.enqueue(1);
+    t.rec.csvAnswers.enqueue(path);
+    t.dialog->openCSVFile();
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.dialog->lineEditFileName->text(), square);
+    QCOMPARE(t.dialog->coordinates().size(), 4);
+    QCOMPARE(t.dialog->colheaders(), headers);
+    QCOMPARE(t.dialog->comboBoxNorthing->currentText(), QStringLiteral("Northing"));
+
+    // A request to close the window during a Compute waits for its end:
+    // the areas are shown, then the window closes.
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    t.ellipsoidal(QStringLiteral("0"));
+    t.rec.onProgress = [&](qint64, qint64) {
+        if (t.dialog->isVisible())
+            t.dialog->close();
+    };
+    t.dialog->pushButtonCompute->click();
+    QVERIFY(t.boxes().isEmpty());
+    QVERIFY(t.dialog->isVisible());
+    QVERIFY(t.dialog->lineEditArea0->text() != area);
+    QTRY_VERIFY(!t.dialog->isVisible());
 }
 
 void TestArea::computeProjectedSquare()
@@ -905,11 +1115,18 @@ void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
     watch.seen = [&] { writtenWhenClosed = QFileInfo::exists(path); };
     t.dialog->installEventFilter(&watch);
     t.rec.fileAnswers.enqueue({path, QStringLiteral("Excel (*.xlsx)")});
-    // The request arrives while the workbook's rows are being written.
-    QTimer::singleShot(0, t.dialog.get(), [&] {
-        closedDuringExport = t.dialog->exportRunning();
+    // The request arrives while the workbook's rows are being written
+    // (after the Compute before them, which lets the event loop run too).
+    QTimer request;
+    request.setInterval(0);
+    QObject::connect(&request, &QTimer::timeout, t.dialog.get(), [&] {
+        if (!t.dialog->exportRunning())
+            return;
+        request.stop();
+        closedDuringExport = true;
         t.dialog->close();
     });
+    request.start();
     t.dialog->pushButtonExport0->click();
 
     QVERIFY(closedDuringExport);
@@ -1072,6 +1289,8 @@ int main(int argc, char* argv[])
         return importAndReportMemory(file);
     if (const QString file = qmtest::limitedFile(); !file.isEmpty())
         return importUnderLimit(file);
+    if (const QString file = qEnvironmentVariable("QM_AREA_RING_FILE"); !file.isEmpty())
+        return importAndComputeInGroup(file);
     TestArea test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

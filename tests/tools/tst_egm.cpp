@@ -128,6 +128,7 @@ private slots:
     void csvFileFromChooser();
     void csvBadRowLeavesNoOutput_data();
     void csvBadRowLeavesNoOutput();
+    void longReadingBeforeTheFirstRowAnswersAndCancels();
     void existingOutputIsReplacedOnlyWhenAsked_data();
     void existingOutputIsReplacedOnlyWhenAsked();
     void droppedFilesRunOneByOne();
@@ -487,6 +488,39 @@ void TestEgm::csvBadRowLeavesNoOutput()
     QCOMPARE(t.boxes()[0].message.text, input + QStringLiteral(", ") + message);
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("head_out.csv"))));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestEgm::longReadingBeforeTheFirstRowAnswersAndCancels()
+{
+    // The batch reads the whole file before its first row (it counts the
+    // rows): 2 to 6 s for a 400 MB file refused at its first row, with no
+    // progress and a window that answered nothing. Now the reading shows
+    // its progress with Cancel, the event loop runs meanwhile (a heartbeat
+    // timer's longest pause stays well under a second), and Cancel writes
+    // nothing.
+    Tool t;
+    t.settings().setValue(QStringLiteral("GeoidModel"), 0);
+    const QString input = t.dir.filePath(QStringLiteral("long.csv"));
+    QVERIFY(qmtest::writeFile(input, "lon,lat\n" + QByteArray("100.5,13.75\n").repeated(8000000)));
+    const QString output = t.dir.filePath(QStringLiteral("long_out.csv"));
+
+    const qint64 longestPause =
+        qmtest::longestEventLoopPause([&] { QVERIFY(!t.dialog->calculateGeoidHeightFromFile(input)); });
+    qDebug("96 MB refused at its first row: longest pause %lld ms, %d updates", static_cast<long long>(longestPause),
+           t.rec.progressUpdates);
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.text, input + QStringLiteral(", row 1: Cannot convert latitude or longitude to float."));
+    QCOMPARE(t.rec.calls(Call::Progress).size(), 1);
+    QCOMPARE(t.rec.calls(Call::Progress)[0].parent.data(), t.dialog.get());
+    QVERIFY(t.rec.progressUpdates > 0);
+    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+
+    // Cancelled while the rows are counted: no box, nothing written.
+    t.rec.progressCancelAfter.enqueue(1);
+    QVERIFY(!t.dialog->calculateGeoidHeightFromFile(input));
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.dialog->statusBar()->currentMessage(), QStringLiteral("Cancelled: %1 was not written.").arg(output));
+    QVERIFY(!QFileInfo::exists(output));
 }
 
 void TestEgm::droppedFilesRunOneByOne()

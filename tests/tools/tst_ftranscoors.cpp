@@ -148,6 +148,8 @@ private slots:
     void columnMatching_data();
     void columnMatching();
     void unreadableFileChangesNothing();
+    void runWithoutFileAsksForOne();
+    void longImportAnswersAndCancels();
     void headerlessFileRunsAsLoaded();
     void geographicToUtm();
     void southWestAndNegativeGrid();
@@ -431,6 +433,55 @@ void TestFileTransformDialog::unreadableFileChangesNothing()
     QCOMPARE(t.boxes()[2].message.text, QStringLiteral("%1 is not a regular file.").arg(pipe));
     QCOMPARE(t.d().lineEditFileName->text(), loaded);
     QCOMPARE(t.d().coordinates().size(), 2);
+}
+
+void TestFileTransformDialog::runWithoutFileAsksForOne()
+{
+    // After a refused Import (and before any), Run said that the northing
+    // and easting columns were the same, though no file was loaded. Now it
+    // asks for the file, as the area tool does.
+    Tool t;
+    t.choose(1, 1, 6326, 32647);
+    t.choose(0, 0, 6326);
+    t.d().transformFilesCoordinates();
+    t.load(writeCsv(t.dir, QStringLiteral("headeronly.csv"), "Name,Northing,Easting\n"));
+    t.d().transformFilesCoordinates();
+    QCOMPARE(t.boxes().size(), 3);
+    QCOMPARE(t.boxes()[0].message.text, QStringLiteral("Please open the CSV file."));
+    QCOMPARE(t.boxes()[1].message.text, QStringLiteral("No records found"));
+    QCOMPARE(t.boxes()[2].message.text, QStringLiteral("Please open the CSV file."));
+    QVERIFY(t.d().transcoors().empty());
+}
+
+void TestFileTransformDialog::longImportAnswersAndCancels()
+{
+    // The window answered no event while it read a file (18 s for 1,000
+    // columns x 100,000 rows). Now a long Import shows its progress with
+    // Cancel over the window, and the event loop runs meanwhile: a
+    // heartbeat timer's longest pause stays well under a second. Cancel
+    // leaves the file before it.
+    qint64 rows = 0;
+    const QString path = qmtest::largeCsvFile(QStringLiteral("million points"), &rows);
+    QVERIFY(!path.isEmpty());
+    Tool t;
+    t.load(fixture(QStringLiteral("utm47.csv")));
+    const QString loaded = t.d().lineEditFileName->text();
+    t.rec.progressCancelAfter.enqueue(1);
+    t.load(path);
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.d().lineEditFileName->text(), loaded);
+    QCOMPARE(t.d().coordinates().size(), 2);
+    QCOMPARE(t.output()->rowCount(), 2);
+
+    t.rec.progressUpdates = 0;
+    const qint64 longestPause = qmtest::longestEventLoopPause([&] { t.load(path); });
+    qDebug("Import of %lld rows: longest pause %lld ms", static_cast<long long>(rows),
+           static_cast<long long>(longestPause));
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.d().coordinates().size(), rows);
+    QCOMPARE(t.rec.calls(Call::Progress).last().parent.data(), t.dialog.get());
+    QVERIFY(t.rec.progressUpdates > 0);
+    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
 }
 
 // A file without header runs on its first three columns; the input table

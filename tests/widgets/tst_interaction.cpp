@@ -1,13 +1,18 @@
 #include "testsupport.h"
 #include "widgets/interaction.h"
+#include "widgets/longstep.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 
@@ -33,6 +38,8 @@ private Q_SLOTS:
     void productionColourDialog();
     void productionSaveDialogAppendsSuffix();
     void productionProcessTakesArgumentsAsTheyAre();
+    void longStepIsRecordedAndCancelled();
+    void productionProgressWindowShowsAndCancels();
 
 private:
     // Runs `inspect` on the first top-level widget of type T once a modal
@@ -434,6 +441,89 @@ void TestInteraction::productionProcessTakesArgumentsAsTheyAre()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
     QVERIFY(!form.startDetached(dir.filePath(QStringLiteral("no-such-program")), {}));
+}
+
+void TestInteraction::longStepIsRecordedAndCancelled()
+{
+    // The recording form records the progress window with its parent and
+    // texts, is told every update the step makes (the first at once), and
+    // presses Cancel after the number of updates the test gave: the step
+    // ends with no value.
+    RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    QWidget window;
+    const auto body = [](const qm::ProgressCallback& progress) {
+        for (qint64 i = 0;; ++i) {
+            if (!progress(i, 1000))
+                throw qm::CancelledError();
+            if (i == 20)
+                return i;
+            QThread::msleep(10);
+        }
+    };
+    std::optional<qint64> ended;
+    {
+        qm::LongStep step(&window, QStringLiteral("Tool"), QStringLiteral("Reading ..."));
+        ended = step.run(body);
+    }
+    QCOMPARE(ended, std::optional<qint64>(20));
+    const QList<Call> calls = rec.calls(Call::Progress);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].parent.data(), &window);
+    QCOMPARE(calls[0].progress.title, QStringLiteral("Tool"));
+    QCOMPARE(calls[0].progress.label, QStringLiteral("Reading ..."));
+    QVERIFY(rec.progressUpdates >= 1);
+
+    rec.progressCancelAfter.enqueue(1);
+    qm::LongStep cancelled(&window, QStringLiteral("Tool"), QStringLiteral("Reading ..."));
+    QCOMPARE(cancelled.run(body), std::nullopt);
+}
+
+void TestInteraction::productionProgressWindowShowsAndCancels()
+{
+    // The production form: a step that runs past PROGRESS_DELAY_MS shows a
+    // progress window, window-modal over the step's window, whose Cancel
+    // ends the step; the window goes with the step. Nothing waits on it:
+    // the step's own reports run the event loop.
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<QProgressDialog> shown;
+    QElapsedTimer since;
+    since.start();
+    bool clicked = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString label;
+    std::optional<int> ended;
+    {
+        qm::LongStep step(&window, QStringLiteral("Tool"), QStringLiteral("Computing ..."));
+        ended = step.run([&](const qm::ProgressCallback& progress) -> int {
+            for (int i = 0; since.elapsed() < 10000; ++i) {
+                if (!progress(i, 100000))
+                    throw qm::CancelledError();
+                if (!shown)
+                    shown = window.findChild<QProgressDialog*>();
+                if (shown && shown->isVisible() && !clicked) {
+                    modality = shown->windowModality();
+                    label = shown->labelText();
+                    const auto buttons = shown->findChildren<QPushButton*>();
+                    if (buttons.size() == 1)
+                        buttons.first()->click();
+                    clicked = true;
+                }
+                QThread::msleep(2);
+            }
+            return 0;
+        });
+    }
+    QVERIFY(clicked);
+    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(label, QStringLiteral("Computing ..."));
+    QCOMPARE(ended, std::nullopt);
+    // Shown once the step is foreseen to run past PROGRESS_DELAY_MS, at
+    // the latest when it has.
+    QVERIFY2(since.elapsed() < 5000, qPrintable(QString::number(since.elapsed())));
+    QVERIFY(!shown);
 }
 
 QTEST_MAIN(TestInteraction)

@@ -7,6 +7,7 @@
 #include "core/formats/csvreader.h"
 #include "core/base/diagnostics.h"
 #include "core/base/inputerrors.h"
+#include "core/base/inputfile.h"
 #include "core/base/numbers.h"
 #include "core/compute/polygonexport.h"
 #include "core/compute/polygonworkbook.h"
@@ -20,6 +21,7 @@
 #include "widgets/formbuilders.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
+#include "widgets/longstep.h"
 #include "widgets/waitcursor.h"
 
 #include <QApplication>
@@ -46,6 +48,10 @@ namespace {
 
 const QString CRS_TAG = QStringLiteral("ComputeArea");
 constexpr int MAP_ZOOM = 16;
+// What the window will hold for each row of a file beside its cells: what
+// Compute holds for a vertex, and a name of up to 16 bytes (Compute is
+// judged again before it starts, with the names' own size).
+constexpr qint64 ROW_BYTES = POLYGON_VERTEX_BYTES + 16;
 
 // The table without a file: 20 empty rows under four unnamed columns.
 void setEmptyGrid(CsvTableModel* rows)
@@ -522,11 +528,19 @@ void ComputeAreaDialog::openCSVFile()
     };
     guarded([&] {
         try {
-            // A file that cannot be read leaves the polygon and the name of
-            // the file it came from as they were; one too large for the
-            // window's lists leaves no file.
-            CsvContent content = parseCSV(*file);
-            takeInFile(*file, [&] { takeIn(*file, std::move(content)); }, [&] { takeIn(QString(), CsvContent()); });
+            // A file that cannot be read, or whose reading was cancelled,
+            // leaves the polygon and the name of the file it came from as
+            // they were; one too large for the window's lists leaves no
+            // file. The reader judges the file with what Compute will hold
+            // for each row.
+            std::optional<CsvContent> content = [&] {
+                LongStep step(this, trArea("Compute Area"),
+                              trArea("Reading %1 ...").arg(QDir::toNativeSeparators(*file)));
+                return step.run([&](const ProgressCallback& progress) { return parseCSV(*file, ROW_BYTES, progress); });
+            }();
+            if (!content)
+                return;
+            takeInFile(*file, [&] { takeIn(*file, std::move(*content)); }, [&] { takeIn(QString(), CsvContent()); });
         } catch (const Error& e) {
             showError(e.message(), trArea("Error"), MessageIcon::Information);
         }
@@ -563,6 +577,8 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings)
     guarded([&] {
         try {
             result = computeAreaOf(*crsGroup, keepRings);
+        } catch (const CancelledError&) {
+            // Cancelled: the window stays as it was.
         } catch (const PolygonConversionError& e) {
             // The geographic group has no system code to choose the text
             // by; its cells are angles.
@@ -609,6 +625,15 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
     in.geoidModel = settings().intValue(QStringLiteral("DefaultGeoidModel"));
     in.geoAngleDecimals = settings().intValue(QStringLiteral("GeoAngleDegreeDecimal"));
     in.keepRings = keepRings;
+    // Judged before it starts, with what memory has left now: a polygon
+    // that will not fit is refused, never begun.
+    if (const std::optional<qint64> left = memoryLeft(); left && polygonAreaMemory(in) > *left)
+        throw PolygonError(trArea("There is not enough memory left to compute the polygon of %1 (%2 points). Close "
+                                  "other windows or programs and try again.")
+                               .arg(QDir::toNativeSeparators(fileName))
+                               .arg(in.rows.rowCount()));
+    LongStep step(this, trArea("Compute Area"), trArea("Computing the areas of %1 points ...").arg(in.rows.rowCount()));
+    in.progress = step.callback();
     if (orthometric && (in.geoidModel < 0 || in.geoidModel > 2)) {
         // The three models of this tool only: the coordinates are still
         // checked, and once they convert the map and KML buttons are

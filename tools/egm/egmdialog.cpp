@@ -21,6 +21,7 @@
 #include "widgets/geopointpanel.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
+#include "widgets/longstep.h"
 #include "widgets/waitcursor.h"
 
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStatusBar>
@@ -54,8 +54,6 @@ const QString DQ = QStringLiteral("\"");
 constexpr int MAP_ZOOM = 16;
 const QString KML_LABEL_COLOUR = QStringLiteral("ff008000");
 const QString KML_ICON_TINT = QStringLiteral("ff00ffff");
-// A batch shorter than this shows no progress window.
-constexpr int PROGRESS_DELAY_MS = 1000;
 
 // The form's texts pass through the translation context "Dialog".
 QString trDialog(const char* text)
@@ -380,19 +378,10 @@ bool EGMDialog::calculateGeoidHeightFromFile(const QString& csvFileName)
                 return;
             }
             WaitCursor cursor;
-            QProgressDialog progress(QStringLiteral("Computing the geoid heights of %1 ...")
-                                         .arg(QDir::toNativeSeparators(csvFileName)),
-                                     QStringLiteral("Cancel"), 0, 100, this);
-            progress.setWindowTitle(title());
-            progress.setWindowModality(Qt::WindowModal);
-            progress.setMinimumDuration(PROGRESS_DELAY_MS);
-            progress.setAutoReset(false);
-            run = computeGeoidCsvFile(csvFileName, geoid, [&](qsizetype done, qsizetype total) {
-                progress.setMaximum(int(std::min<qsizetype>(total, INT_MAX)));
-                progress.setValue(int(std::min<qsizetype>(done, INT_MAX)));
-                QCoreApplication::processEvents();
-                return !progress.wasCanceled();
-            });
+            LongStep step(this, title(),
+                          QStringLiteral("Computing the geoid heights of %1 ...").arg(QDir::toNativeSeparators(csvFileName)));
+            run = computeGeoidCsvFile(csvFileName, geoid,
+                                      [&](qsizetype done, qsizetype total) { return step.report(done, total); });
         } catch (const Error& e) {
             showError(messageWithModelBox(e));
             return;

@@ -12,6 +12,7 @@
 #include "widgets/extended.h"
 #include "widgets/filesave.h"
 #include "widgets/formbuilders.h"
+#include "widgets/longstep.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpacerItem>
@@ -510,10 +510,17 @@ void FileTransformCoorsDialog::openCSVFile()
             CsvChooserRequest{this, ratio(), QStringLiteral("Import CSV File"), QStringLiteral("Open")});
         if (!file)
             return;
-        // Parsing comes first: a file that cannot be read changes nothing.
-        // The reader judges what the window will hold for each row with
-        // its own need.
-        const CsvContent csv = parseCSV(*file, ROW_BYTES);
+        // Parsing comes first: a file that cannot be read, or whose
+        // reading was cancelled, changes nothing. The reader judges what
+        // the window will hold for each row with its own need.
+        const std::optional<CsvContent> read = [&] {
+            LongStep step(this, QStringLiteral("File Transform Coordinates"),
+                          QStringLiteral("Reading %1 ...").arg(QDir::toNativeSeparators(*file)));
+            return step.run([&](const ProgressCallback& progress) { return parseCSV(*file, ROW_BYTES, progress); });
+        }();
+        if (!read)
+            return;
+        const CsvContent& csv = *read;
         const auto takeIn = [this](const QString& name, const CsvContent& csv) {
             m_originheaders = csv.headers;
             lineEditFileName->setText(name);
@@ -569,6 +576,10 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
     guarded([&] {
         const SystemChoice source = readChoice(0);
         const SystemChoice target = readChoice(1);
+        // No file (none opened, or the last Import refused): said as the
+        // area tool says it, not as columns that are the same.
+        if (m_coordinates.isEmpty())
+            throw FileError(QStringLiteral("Please open the CSV file."));
         const RunLabels labels = currentLabels();
         const int inputFormat = comboBoxAngFormatInput->currentIndex();
         const int outputFormat = comboBoxAngFormatOutput->currentIndex();
@@ -583,16 +594,10 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
                                       comboBoxScaleFactor->currentIndex(), comboBoxConvergence->currentIndex()};
         checkOutputColumns(choosers);
 
-        QProgressDialog progress(QStringLiteral("Transforming %1 rows...").arg(points.size()), QStringLiteral("Cancel"),
-                                 0, int(points.size()), this);
-        progress.setWindowTitle(QStringLiteral("File Transform Coordinates"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(1000);
-        auto result = transformRows(transformer, points, [&](qsizetype done) {
-            progress.setValue(int(done));
-            return !progress.wasCanceled();
-        });
-        progress.reset();
+        LongStep step(this, QStringLiteral("File Transform Coordinates"),
+                      QStringLiteral("Transforming %1 rows...").arg(points.size()));
+        auto result = transformRows(transformer, points,
+                                    [&](qsizetype done) { return step.report(done, qint64(points.size())); });
         if (!result)
             return; // cancelled: the earlier output stays
 

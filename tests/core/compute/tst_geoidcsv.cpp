@@ -226,13 +226,19 @@ void TestGeoidCsv::cancelLeavesNoOutput()
     QVERIFY(qmtest::writeFile(path, input));
     QVERIFY(qmtest::writeFile(outPath, "older output\r\n"));
     int calls = 0;
+    int countingCalls = 0; // while the rows are counted: 0 of 0
     qsizetype seenTotal = 0;
     const GeoidCsvResult r = computeGeoidCsvFile(path, *m_egm96, [&](qsizetype done, qsizetype total) {
+        if (total == 0) {
+            ++countingCalls;
+            return true;
+        }
         ++calls;
         seenTotal = total;
-        return done == 0; // cancel at the second call
+        return done == 0; // cancel at the second call with the rows known
     });
     QVERIFY(r.cancelled);
+    QVERIFY(countingCalls > 0);
     QCOMPARE(calls, 2);
     QCOMPARE(seenTotal, qsizetype(10000));
     QCOMPARE(r.rows, qsizetype(0));
