@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace qm {
@@ -106,38 +107,93 @@ bool isTemporaryName(const char* entry, const QByteArray& base)
     return true;
 }
 
+// The folder of the lock file `name`, opened for reading its entries, and
+// the lock file's name within it.
+struct LockFolder {
+    explicit LockFolder(const QByteArray& name)
+    {
+        const qsizetype slash = name.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+        base = name.mid(slash + 1);
+        dir = ::opendir(folder.constData());
+    }
+    ~LockFolder()
+    {
+        if (dir != nullptr)
+            ::closedir(dir);
+    }
+    LockFolder(const LockFolder&) = delete;
+    LockFolder& operator=(const LockFolder&) = delete;
+
+    // Calls `found(entry, st)` for each entry of the temporary pattern that
+    // is an empty regular file (links are not followed), as this program
+    // makes its temporary names. Its mode is not looked at: mounts that fix
+    // file modes (network shares) never show the mode it was given.
+    template<typename Found>
+    void forEachTemporary(Found found)
+    {
+        if (dir == nullptr)
+            return;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!isTemporaryName(entry->d_name, base))
+                continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                && st.st_size == 0)
+                found(entry->d_name, st);
+        }
+    }
+    bool remove(const char* entry) { return ::unlinkat(::dirfd(dir), entry, 0) == 0 || errno == ENOENT; }
+
+    QByteArray base;
+    DIR* dir = nullptr;
+};
+
 // A save that put its lock file in place by a link and was ended before it
 // removed the temporary name leaves the lock file with that second name
 // beside it. Removes such names when they are all the lock file's other
 // names: each one beside `name` (same folder, same file system, same file)
-// with the temporary pattern, the file empty with LOCK_FILE_MODE as this
-// program makes it. True when they were all found and removed; false,
-// with nothing removed, when any other name is left (a hard link that is
-// not this program's to change).
+// with the temporary pattern, the file empty as this program makes it. True
+// when they were all found and removed; false, with nothing removed, when
+// any other name is left (a hard link that is not this program's to change).
 bool removeLeftTemporaryNames(const QByteArray& name, const struct stat& opened)
 {
-    if (!S_ISREG(opened.st_mode) || opened.st_size != 0 || (opened.st_mode & 07777) != LOCK_FILE_MODE)
+    if (!S_ISREG(opened.st_mode) || opened.st_size != 0)
         return false;
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
-    const QByteArray base = name.mid(slash + 1);
-    DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr)
+    LockFolder folder(name);
+    if (folder.dir == nullptr)
         return false;
     QList<QByteArray> temporaries;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name, base))
-            continue;
-        struct stat found {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 && found.st_dev == opened.st_dev
-            && found.st_ino == opened.st_ino)
-            temporaries.append(QByteArray(entry->d_name));
-    }
+    folder.forEachTemporary([&](const char* entry, const struct stat& st) {
+        if (st.st_dev == opened.st_dev && st.st_ino == opened.st_ino)
+            temporaries.append(QByteArray(entry));
+    });
     bool removed = nlink_t(temporaries.size()) + 1 == opened.st_nlink;
     for (qsizetype i = 0; removed && i < temporaries.size(); ++i)
-        removed = ::unlinkat(::dirfd(dir), temporaries[i].constData(), 0) == 0 || errno == ENOENT;
-    ::closedir(dir);
+        removed = folder.remove(temporaries[i].constData());
     return removed;
+}
+
+// A save ended between making its temporary file and putting it in place
+// leaves the temporary name alone, the file having no other name. Removes
+// such names beside `name` once they are older than `ageMs` (by their
+// modification time, which is when mkostemp made them: nothing writes to
+// them), so that no save still making its lock file loses its temporary.
+// Best effort: a name that cannot be removed stays.
+void removeAbandonedTemporaryNames(const QByteArray& name, int ageMs)
+{
+    LockFolder folder(name);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowMs = (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    QList<QByteArray> abandoned;
+    folder.forEachTemporary([&](const char* entry, const struct stat& st) {
+        const long long madeMs = (long long)st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000;
+        if (st.st_nlink == 1 && nowMs - madeMs > ageMs)
+            abandoned.append(QByteArray(entry));
+    });
+    for (const QByteArray& entry : abandoned)
+        folder.remove(entry.constData());
 }
 
 } // namespace
@@ -147,7 +203,12 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
     const QByteArray name = QFile::encodeName(m_lockFile);
     const QDeadlineTimer deadline(waitMs);
     int vanished = 0;
+    // How often the lock file now under the name was seen with two names.
+    // Counted per file: each new lock file of another saver has its own
+    // brief moment with two names, and a cleanup is of one file.
     int linked = 0;
+    dev_t linkedDev = 0;
+    ino_t linkedIno = 0;
     const auto notRegular = [&] {
         refuse(path, QStringLiteral("its lock file %1 is not a regular file").arg(QDir::toNativeSeparators(m_lockFile)));
     };
@@ -200,6 +261,11 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
         // file taken as it is.
         if (opened.st_nlink != 1) {
             release(false);
+            if (opened.st_dev != linkedDev || opened.st_ino != linkedIno) {
+                linkedDev = opened.st_dev;
+                linkedIno = opened.st_ino;
+                linked = 0;
+            }
             if (++linked < 5) {
                 QThread::msleep(10);
                 continue;
@@ -219,8 +285,10 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
                 continue;
             if (error != EWOULDBLOCK || deadline.hasExpired()) {
                 release(false);
+                // Several programs may have held it in turn: what was seen is
+                // that it was not free whenever this one looked.
                 refuse(path, error == EWOULDBLOCK
-                                 ? QStringLiteral("another program held its lock (%1) for more than %2 seconds")
+                                 ? QStringLiteral("its lock (%1) was busy for more than %2 seconds")
                                        .arg(QDir::toNativeSeparators(m_lockFile))
                                        .arg(double(waitMs) / 1000.0)
                                  : systemErrorText(error));
@@ -231,8 +299,10 @@ FileLock::FileLock(const QString& path, int waitMs) : m_lockFile(lockPath(path))
         // file no longer under that name locks nothing, and the name is
         // taken anew.
         struct stat named {};
-        if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            removeAbandonedTemporaryNames(name, FILE_LOCK_WAIT_MS);
             return;
+        }
         release(false);
     }
 }

@@ -10,8 +10,9 @@
 // and removed as it is let go: the file itself cannot carry it, since a
 // save puts a new file in its place. Locks of programs that ended go with
 // them (a lock file they leave locks nothing).
-// A lock still held by another program after FILE_LOCK_WAIT_MS is not
-// waited for any longer: nothing waits without end.
+// A lock that stays busy for FILE_LOCK_WAIT_MS (one program holding it, or
+// several taking it in turn) is not waited for any longer: nothing waits
+// without end.
 //
 // A lock file that is there is opened as it is, for reading, without
 // O_CREAT (which the kernel refuses for another user's file in a sticky
@@ -28,14 +29,20 @@
 // the lock file's own temporary name, which a save ended between the link
 // and the unlink (where the file system cannot rename without replacing)
 // leaves beside it: "<path>.lock.XXXXXX", in the same folder, the same
-// empty file of mode 0644; it is removed and the save goes on. One that exists but cannot be opened
-// (another user made it under a program that did not set its mode) is
-// waited for as a held lock is, then refused with that reason. Where the
-// lock file cannot be made (a folder that does not exist or cannot be
-// written) no lock is held: the write that follows fails there as well,
-// with its own reason.
+// empty file (whatever its mode: mounts that fix file modes show another);
+// it is removed and the save goes on. Another saver's lock file has two
+// names for a moment as it is put in place: each lock file is looked at a
+// few times before it is judged, however many came and went before it.
+// A temporary name left alone by a save ended before its link (an empty
+// file of that pattern with no other name) is removed by the next lock
+// taken once it is older than FILE_LOCK_WAIT_MS. A lock file that exists
+// but cannot be opened (another user made it under a program that did not
+// set its mode) is waited for as a held lock is, then refused with that
+// reason. Where the lock file cannot be made (a folder that does not
+// exist or cannot be written) no lock is held: the write that follows
+// fails there as well, with its own reason.
 //
-// Unix calls (open, mkostemp, renameat2, link, flock, unlink).
+// Unix calls (open, mkostemp, renameat2, link, flock, unlink, readdir).
 
 #include "core/base/errors.h"
 
@@ -47,8 +54,8 @@ namespace qm {
 constexpr int FILE_LOCK_WAIT_MS = 5000;
 
 // A lock that could not be had. message() names the file; reason() is the
-// cause alone ("another program held its lock (<path>.lock) for more than 5
-// seconds", "its lock file <path>.lock is not a regular file", "its lock
+// cause alone ("its lock (<path>.lock) was busy for more than 5 seconds",
+// "its lock file <path>.lock is not a regular file", "its lock
 // file <path>.lock is a hard link to another file", "its lock file
 // <path>.lock cannot be opened (Permission denied)").
 class FileLockError : public Error {

@@ -660,7 +660,7 @@ void TestStartup::configFileLockedElsewhereIsNamed()
     const Run run = runProgram(program, dir.path());
     QVERIFY2(run.finished, qPrintable(run.err));
     QCOMPARE(run.exitCode, 1);
-    const QString reason = QStringLiteral("crs.xml: another program held its lock (%1.lock) for more than 5 seconds")
+    const QString reason = QStringLiteral("crs.xml: its lock (%1.lock) was busy for more than 5 seconds")
                                .arg(QDir::toNativeSeparators(crs));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(crs));

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdio>
 #include <grp.h>
@@ -21,6 +22,8 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -84,6 +87,10 @@ private Q_SLOTS:
     void hardLinkInPlaceOfLockFileChangesNothing();
     void lockFileHasItsModeBeforeItsName();
     void saveEndedBetweenLinkAndUnlinkBlocksNoLaterSave();
+    void leftTemporaryNameOfAnyModeIsRemoved_data();
+    void leftTemporaryNameOfAnyModeIsRemoved();
+    void twoNamesAreCountedPerLockFile();
+    void temporaryNameLeftBeforeItsLinkIsRemovedWhenOld();
     void fileTooLargeForMemoryIsNamedSo();
     void saveRepairsOnlyTheToolsElement();
     void otherFileForms_data();
@@ -752,7 +759,7 @@ void TestCrsXml::lockFileOfAnotherUserFailsTheSave()
     QVERIFY(held->held());
     startSaver(program, m_path, QStringLiteral("ComputeArea"), 1, true, false);
     const QByteArray waited = saverOutput(program);
-    QVERIFY2(waited.contains("\nwhy another program held its lock"), waited.constData());
+    QVERIFY2(waited.contains(" was busy for more than 5 seconds\n"), waited.constData());
     QCOMPARE(qmtest::readFile(m_path), before);
     held.reset();
     startSaver(program, m_path, QStringLiteral("ComputeArea"), 1, true, false);
@@ -771,9 +778,9 @@ void TestCrsXml::lockHeldElsewhereFailsTheSaveInTime()
     {
         const qm::FileLock elsewhere(m_path);
         QVERIFY(elsewhere.held());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: another program")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*crs\\.xml: its lock \\(.* was busy")));
         QVERIFY(!m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why));
-        QCOMPARE(why, QStringLiteral("another program held its lock (%1.lock) for more than 5 seconds").arg(m_path));
+        QCOMPARE(why, QStringLiteral("its lock (%1.lock) was busy for more than 5 seconds").arg(m_path));
         QCOMPARE(qmtest::readFile(m_path), before);
     }
     // Let go, the lock file is gone.
@@ -1208,6 +1215,130 @@ void TestCrsXml::pipeIsNeverWaitedOn()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crs\\.xml cannot be read \\(not a regular file\\).*left as it is")));
     QVERIFY(!m_xml.checkAndRepair(m_path, qm::COORREFSYS));
     QVERIFY(!QFileInfo(m_path).isFile() && QFileInfo::exists(m_path));
+}
+
+namespace {
+
+// Makes `temporary` an empty file of `mode` and gives it the second name
+// `lockFile`, as a save ended between the link and the unlink leaves them.
+bool makeLinkedTemporary(const QString& temporary, const QString& lockFile, mode_t mode)
+{
+    return qmtest::writeFile(temporary, QByteArray()) && ::chmod(QFile::encodeName(temporary).constData(), mode) == 0
+        && ::link(QFile::encodeName(temporary).constData(), QFile::encodeName(lockFile).constData()) == 0;
+}
+
+} // namespace
+
+void TestCrsXml::leftTemporaryNameOfAnyModeIsRemoved_data()
+{
+    QTest::addColumn<int>("mode");
+    // Mounts that fix file modes (network shares with file_mode=0600 or
+    // 0666) show the left name with that mode: before, it was taken for
+    // another program's hard link and every later save failed.
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0666") << 0666;
+    QTest::newRow("0644") << 0644;
+}
+
+void TestCrsXml::leftTemporaryNameOfAnyModeIsRemoved()
+{
+    QFETCH(int, mode);
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const QString lockFile = qm::FileLock::lockPath(m_path);
+    QVERIFY(makeLinkedTemporary(lockFile + QStringLiteral(".Qx7k2P"), lockFile, mode_t(mode)));
+    QString why;
+    QVERIFY2(m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why), qPrintable(why));
+    QCOMPARE(*m_xml.loadFile(m_path, QStringLiteral("ComputeArea"), QString()), (QList<CrsComboSelection>{{0, 1, 2}}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("crs.xml")});
+}
+
+void TestCrsXml::twoNamesAreCountedPerLockFile()
+{
+    // A waiter counted every moment it saw the lock file with two names over
+    // its whole wait: after it had removed the name a save left behind, the
+    // next saver's new lock file, seen once in its own moment with two names
+    // as it is put in place, was refused at once as a hard link to another
+    // file. Now each lock file is counted on its own.
+    const QString lockFile = qm::FileLock::lockPath(m_path);
+    const QByteArray lockName = QFile::encodeName(lockFile);
+    // A lock file with the name a save left behind, held by another program
+    // (this thread), so that the waiter removes the name and then waits.
+    QVERIFY(makeLinkedTemporary(lockFile + QStringLiteral(".Left01"), lockFile, 0644));
+    const int held = ::open(lockName.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QVERIFY(::flock(held, LOCK_EX) == 0);
+
+    qmtest::HangGuard guard(QStringLiteral("a waiter for a lock file that came with two names"));
+    std::atomic<bool> finished{false};
+    QString outcome;
+    std::thread waiter([&] {
+        try {
+            outcome = qm::FileLock(m_path).held() ? QStringLiteral("held") : QStringLiteral("not held");
+        } catch (const qm::FileLockError& e) {
+            outcome = e.reason();
+        }
+        finished = true;
+    });
+    // On a failed check the waiter gives up by itself within its wait.
+    const struct Joiner {
+        std::thread& thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{waiter};
+    // The waiter removes the left name, then waits for the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(lockFile + QStringLiteral(".Left01")), 3000);
+    QVERIFY(!finished);
+    // The holder lets go as the program does, and the next saver puts its
+    // new lock file in place by a link, its temporary name still beside it
+    // for a moment that the waiter sees.
+    QVERIFY(::unlink(lockName.constData()) == 0);
+    QVERIFY(makeLinkedTemporary(lockFile + QStringLiteral(".Next02"), lockFile, 0644));
+    ::close(held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Removed here, or already by the waiter as a name left behind.
+    QVERIFY(::unlink(QFile::encodeName(lockFile + QStringLiteral(".Next02")).constData()) == 0 || errno == ENOENT);
+    waiter.join();
+    QCOMPARE(outcome, QStringLiteral("held"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestCrsXml::temporaryNameLeftBeforeItsLinkIsRemovedWhenOld()
+{
+    // A save ended between making its temporary file and putting it in
+    // place left crs.xml.lock.XXXXXX alone, and nothing ever removed it.
+    // Now the next lock taken removes such a name once it is older than
+    // the lock's wait; a younger one may be another save's at work, and
+    // names that are not the program's own stay.
+    QVERIFY(m_xml.createNewXMLFile(m_path, qm::COORREFSYS));
+    const QDir dir(m_dir->path());
+    const QString lockFile = qm::FileLock::lockPath(m_path);
+    const auto makeAged = [](const QString& path, const QByteArray& content, int ageSeconds) {
+        if (!qmtest::writeFile(path, content) || ::chmod(QFile::encodeName(path).constData(), 0600) != 0)
+            return false;
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const struct timespec times[2] = {{now.tv_sec - ageSeconds, 0}, {now.tv_sec - ageSeconds, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    QVERIFY(makeAged(lockFile + QStringLiteral(".Old001"), QByteArray(), 3600));
+    QVERIFY(makeAged(lockFile + QStringLiteral(".Old002"), QByteArray(), 6));
+    QVERIFY(makeAged(lockFile + QStringLiteral(".New003"), QByteArray(), 0));
+    QVERIFY(makeAged(lockFile + QStringLiteral(".Full04"), QByteArray("kept"), 3600));
+    QVERIFY(makeAged(lockFile + QStringLiteral(".keep"), QByteArray(), 3600));
+    QVERIFY(makeAged(lockFile + QStringLiteral(".Linked"), QByteArray(), 3600));
+    QVERIFY(::link(QFile::encodeName(lockFile + QStringLiteral(".Linked")).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral("kept"))).constData())
+            == 0);
+    QString why;
+    QVERIFY2(m_xml.saveFile(m_path, QStringLiteral("ComputeArea"), QString(), {{0, 1, 2}}, &why), qPrintable(why));
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral("crs.xml"), QStringLiteral("crs.xml.lock.Full04"),
+                          QStringLiteral("crs.xml.lock.Linked"), QStringLiteral("crs.xml.lock.New003"),
+                          QStringLiteral("crs.xml.lock.keep"), QStringLiteral("kept")}));
 }
 
 int main(int argc, char* argv[])

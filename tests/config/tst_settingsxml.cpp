@@ -292,13 +292,13 @@ void TestSettingsXml::lockHeldElsewhereFailsTheSaveInTime()
     qm::readWriteSETTINGSXMLFile xml;
     qm::UserSettings live;
     live.setValue(QStringLiteral("DefaultGeoidModel"), 1);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*settings\\.xml: another program")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot lock .*settings\\.xml: its lock \\(.* was busy")));
     QString why;
     QVERIFY(!xml.saveFile(m_path, live, &why));
     QCOMPARE(qmtest::readFile(m_path), golden());
     QCOMPARE(qm::optionsNotSavedText(m_path, why),
-             QStringLiteral("The options could not be saved to %1: another program held its lock (%1.lock) for more "
-                            "than 5 seconds.")
+             QStringLiteral("The options could not be saved to %1: its lock (%1.lock) was busy for more than 5 "
+                            "seconds.")
                  .arg(m_path));
 }
 
