@@ -485,7 +485,7 @@ constexpr qint64 TRANSFORM_ROW_UNITS = 3;
 
 FileTransformResult transformTable(const FileTransformer& transformer, const CsvTable& rows,
                                    const InputColumns& columns, CrsGroup source, int angleFormat,
-                                   const ProgressCallback& progress)
+                                   const ProgressCallback& progress, const std::function<void()>& beforeTransform)
 {
     const qint64 count = rows.rowCount();
     const qint64 total = count * (READ_ROW_UNITS + TRANSFORM_ROW_UNITS);
@@ -499,6 +499,8 @@ FileTransformResult transformTable(const FileTransformer& transformer, const Csv
     ticker.report();
     const std::vector<PlanePoint2D> points =
         readInputCoordinates(rows, columns, source, angleFormat, &ticker, READ_ROW_UNITS);
+    if (beforeTransform)
+        beforeTransform();
     qsizetype counted = 0;
     auto result = transformRows(transformer, points, [&](qsizetype done) {
         ticker.tick(qint64(done - counted) * TRANSFORM_ROW_UNITS);

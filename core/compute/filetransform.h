@@ -235,10 +235,13 @@ std::optional<FileTransformResult> transformRows(const FileTransformer& transfor
 // both passes against one total, each row's reading and transformation
 // counted by what it takes, so that the bar moves with the whole run and
 // is full only at its end; when it says stop the run throws CancelledError
-// and gives nothing.
+// and gives nothing. `beforeTransform`, when given, runs once every row is
+// read and checked, before the first is transformed (the window checks its
+// output columns there); what it throws ends the run.
 FileTransformResult transformTable(const FileTransformer& transformer, const CsvTable& rows,
                                    const InputColumns& columns, CrsGroup source, int angleFormat,
-                                   const ProgressCallback& progress);
+                                   const ProgressCallback& progress,
+                                   const std::function<void()>& beforeTransform = {});
 
 // The message after a run with failed rows: the first few row numbers, the
 // count and the first reason; empty when every row was transformed.

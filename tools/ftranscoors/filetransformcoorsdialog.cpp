@@ -581,20 +581,20 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         const RunLabels labels = currentLabels();
         const int inputFormat = comboBoxAngFormatInput->currentIndex();
         const int outputFormat = comboBoxAngFormatOutput->currentIndex();
-        // Both systems are built first, then the output columns are checked,
-        // then every row (inside the step, with its progress): nothing is
+        // Both systems are built first, then every row is checked (inside
+        // the step, with its progress), then the output columns: nothing is
         // transformed while any of them fails.
         const FileTransformer transformer(m_dbCoorSysFile, m_dbLDPUserFile, source, target);
-        const OutputChoosers choosers{comboBoxY->currentIndex(), comboBoxX->currentIndex(),
-                                      comboBoxScaleFactor->currentIndex(), comboBoxConvergence->currentIndex()};
-        checkOutputColumns(choosers);
         const InputColumns columns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(),
                                    comboBoxEasting->currentIndex()};
+        const OutputChoosers choosers{comboBoxY->currentIndex(), comboBoxX->currentIndex(),
+                                      comboBoxScaleFactor->currentIndex(), comboBoxConvergence->currentIndex()};
 
         LongStep step(this, QStringLiteral("File Transform Coordinates"),
                       QStringLiteral("Transforming %1 rows...").arg(m_coordinates.rowCount()));
         auto result = step.run([&](const ProgressCallback& progress) {
-            return transformTable(transformer, m_coordinates, columns, source.group, inputFormat, progress);
+            return transformTable(transformer, m_coordinates, columns, source.group, inputFormat, progress,
+                                  [&] { checkOutputColumns(choosers); });
         });
         if (!result)
             return; // cancelled: the earlier output stays
