@@ -29,7 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QPointer>
 #include <QTimer>
+#include <utility>
 #include <QtTest>
 #include <array>
 #include <memory>
@@ -151,6 +153,7 @@ private slots:
     void runWithoutFileAsksForOne();
     void longImportAnswersAndCancels();
     void runReadsItsRowsInsideItsStep();
+    void windowClosedDuringRunGoesAfterIt();
     void headerlessFileRunsAsLoaded();
     void geographicToUtm();
     void southWestAndNegativeGrid();
@@ -530,6 +533,38 @@ void TestFileTransformDialog::runReadsItsRowsInsideItsStep()
     QCOMPARE(calls[1].kind, Call::MessageBox);
     QCOMPARE(calls[1].message.text, QStringLiteral("Row %1: latitude \"95\" is not between -90° and 90°.").arg(rows + 1));
     QVERIFY(!t.d().hasResults());
+}
+
+void TestFileTransformDialog::windowClosedDuringRunGoesAfterIt()
+{
+    // A tool window that is deleted when closed (WA_DeleteOnClose), closed
+    // during its Run: the window must not go while its step uses it. The
+    // Run ends and shows its results, then the window goes, from the event
+    // loop.
+    Tool t(crsXml(QStringLiteral("0,0,374"), QStringLiteral("1,0,374")));
+    t.dialog->setAttribute(Qt::WA_DeleteOnClose);
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.load(writeCsv(t.dir, QStringLiteral("two.csv"), "Name,Latitude,Longitude\nA,13.75,100.5\nB,13.8,100.6\n"));
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32647);
+    QPointer<FileTransformCoorsDialog> window = t.dialog.release();
+    bool closed = true;
+    bool asked = false;
+    t.rec.onProgress = [&](qint64, qint64) {
+        if (!std::exchange(asked, true))
+            QTimer::singleShot(0, window, [&] { closed = window->close(); });
+    };
+    window->transformFilesCoordinates();
+    QVERIFY(!closed);
+    QVERIFY(!window.isNull());
+    QVERIFY(window->isVisible());
+    QVERIFY(window->hasResults());
+    QVERIFY(t.boxes().isEmpty());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
 }
 
 // A file without header runs on its first three columns; the input table
