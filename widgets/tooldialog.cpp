@@ -11,6 +11,7 @@
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 #include "widgets/waitcursor.h"
+#include "widgets/windowwork.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -56,7 +56,6 @@
 #include "widgets/interaction.h"
 #include "widgets/slotguard.h"
 #include "widgets/toolcontext.h"
-#include "widgets/windowwork.h"
 
 #include <QDialog>
 #include <QFont>
@@ -80,6 +79,7 @@ namespace qm {
 
 class KmlDocument;
 class UserSettings;
+class WindowWork;
 
 class ToolDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
