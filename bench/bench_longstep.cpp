@@ -18,16 +18,15 @@
 //         (transformRows), in microseconds a row and as a ratio: the weights
 //         the Run's progress bar gives each pass.
 
+#include "bench/ftwindow.h"
+#include "bench/pairs.h"
 #include "core/base/numbers.h"
 #include "core/compute/filetransform.h"
 #include "core/formats/csvreader.h"
-#include "tools/ftranscoors/filetransformcoorsdialog.h"
-#include "widgets/extended.h"
 #include "widgets/interaction.h"
 #include "widgets/longstep.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,35 +88,10 @@ void bareStep(QWidget* window, qint64 ms)
     });
 }
 
-bool writeInput(const QString& path, int n)
+QString shown(const bench::Spread& s, int decimals, const QString& unit = {})
 {
-    QByteArray csv("Name,Latitude,Longitude\n");
-    for (int i = 0; i < n; ++i) {
-        const double lat = 20.0 * ((i / 400) % 400) / 399.0 + 0.001;
-        const double lon = 96.0 + 6.0 * (i % 400) / 399.0;
-        csv += "P" + QByteArray::number(i) + ',' + formatFixed(lat, 9).toLatin1() + ','
-               + formatFixed(lon, 9).toLatin1() + '\n';
-    }
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(csv) == csv.size();
-}
-
-struct Spread {
-    double median = 0.0;
-    double low = 0.0;
-    double high = 0.0;
-};
-
-Spread spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
-QString shown(const Spread& s, int decimals, const QString& unit = {})
-{
-    return formatFixed(s.median, decimals) + unit + QStringLiteral(" [") + formatFixed(s.low, decimals)
-           + QStringLiteral("-") + formatFixed(s.high, decimals) + QStringLiteral("]");
+    return formatFixed(s.median, decimals) + unit + QStringLiteral(" [") + formatFixed(s.min, decimals)
+           + QStringLiteral("-") + formatFixed(s.max, decimals) + QStringLiteral("]");
 }
 
 } // namespace
@@ -131,26 +105,17 @@ int main(int argc, char** argv)
         print(QStringLiteral("usage: bench_longstep [rows]"));
         return 2;
     }
-    const QString respath = QStringLiteral(QM_RESOURCES_DIR);
-    qputenv("PROJ_DATA", (respath + QStringLiteral("/share/proj")).toUtf8());
+    const QString respath = bench::useBuildData();
     QTemporaryDir dir;
     const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
-    if (!dir.isValid() || !writeInput(csvPath, n))
+    if (!dir.isValid() || !bench::writeDegreePoints(csvPath, dir.filePath(QStringLiteral("points.txt")), n))
         return 1;
     print(QStringLiteral("rows: %1, WGS 84 to EPSG 32647 with scale factor and convergence").arg(n));
 
     RecordingInteraction rec;
     ScopedInteraction use(rec);
     FileTransformCoorsDialog dialog(ToolContext{nullptr, nullptr, nullptr, nullptr, 1.0, {}, {}, respath});
-    dialog.show();
-    QCoreApplication::processEvents();
-    dialog.comboBoxGroupInput->setCurrentIndex(0);
-    dialog.comboBoxDatumInput->setCurrentIndex(dialog.comboBoxDatumInput->findData(6326));
-    dialog.comboBoxAngFormatInput->setCurrentIndex(0);
-    dialog.comboBoxGroupOutput->setCurrentIndex(1);
-    dialog.comboBoxDatumOutput->setCurrentIndex(dialog.comboBoxDatumOutput->findData(6326));
-    dialog.comboBoxSystemOutput->setCurrentIndex(dialog.comboBoxSystemOutput->findData(32647));
-    QCoreApplication::processEvents();
+    bench::chooseDegreesToUtm47(dialog);
     QWidget peerWindow;
 
     // (a) five pairs of each step, alternating with its peer.
@@ -175,10 +140,10 @@ int main(int argc, char** argv)
         runRatio.push_back(double(run.longestMs) / double(std::max<qint64>(1, runPeer.longestMs)));
     }
     const QString ms = QStringLiteral(" ms");
-    print(QStringLiteral("(a) Import, longest pause: ") + shown(spread(importMs), 0, ms) + QStringLiteral(", peer ")
-          + shown(spread(importPeerMs), 0, ms) + QStringLiteral(", ratio ") + shown(spread(importRatio), 2));
-    print(QStringLiteral("(a) Run, longest pause:    ") + shown(spread(runMs), 0, ms) + QStringLiteral(", peer ")
-          + shown(spread(runPeerMs), 0, ms) + QStringLiteral(", ratio ") + shown(spread(runRatio), 2));
+    print(QStringLiteral("(a) Import, longest pause: ") + shown(bench::spread(importMs), 0, ms) + QStringLiteral(", peer ")
+          + shown(bench::spread(importPeerMs), 0, ms) + QStringLiteral(", ratio ") + shown(bench::spread(importRatio), 2));
+    print(QStringLiteral("(a) Run, longest pause:    ") + shown(bench::spread(runMs), 0, ms) + QStringLiteral(", peer ")
+          + shown(bench::spread(runPeerMs), 0, ms) + QStringLiteral(", ratio ") + shown(bench::spread(runRatio), 2));
 
     // (b) the Run's passes, five rounds.
     const CsvContent content = parseCSV(csvPath);
@@ -200,8 +165,8 @@ int main(int argc, char** argv)
         transformUs.push_back(transformNs / 1e3 / n);
         passRatio.push_back(double(transformNs) / double(std::max<qint64>(1, readNs)));
     }
-    print(QStringLiteral("(b) Run's passes, a row:   reading ") + shown(spread(readUs), 3, QStringLiteral(" us"))
-          + QStringLiteral(", transforming ") + shown(spread(transformUs), 3, QStringLiteral(" us"))
-          + QStringLiteral(", ratio transforming / reading ") + shown(spread(passRatio), 2));
+    print(QStringLiteral("(b) Run's passes, a row:   reading ") + shown(bench::spread(readUs), 3, QStringLiteral(" us"))
+          + QStringLiteral(", transforming ") + shown(bench::spread(transformUs), 3, QStringLiteral(" us"))
+          + QStringLiteral(", ratio transforming / reading ") + shown(bench::spread(passRatio), 2));
     return 0;
 }

@@ -37,28 +37,17 @@ public:
     {
         if (watched != m_window || claims == 0)
             return false;
-        if (event->type() == QEvent::Close) {
+        switch (event->type()) {
+        case QEvent::Close:
             event->ignore();
-            if (!m_closeHeld) {
-                m_closeHeld = true;
-                pending.append([window = m_window] {
-                    if (window)
-                        window->close();
-                });
-            }
+            hold(m_closeHeld, &QWidget::close);
             return true;
-        }
-        if (event->type() == QEvent::DeferredDelete) {
-            if (!m_deleteHeld) {
-                m_deleteHeld = true;
-                pending.append([window = m_window] {
-                    if (window)
-                        window->deleteLater();
-                });
-            }
+        case QEvent::DeferredDelete:
+            hold(m_deleteHeld, &QObject::deleteLater);
             return true;
+        default:
+            return false;
         }
-        return false;
     }
 
     int claims = 0;
@@ -67,6 +56,18 @@ public:
     QList<std::function<void()>> pending;
 
 private:
+    // Asks the window again, once, when the work has ended.
+    template <class Request>
+    void hold(bool& held, Request request)
+    {
+        if (std::exchange(held, true))
+            return;
+        pending.append([window = m_window, request] {
+            if (window)
+                (window.data()->*request)();
+        });
+    }
+
     QPointer<QWidget> m_window;
     bool m_closeHeld = false;
     bool m_deleteHeld = false;

@@ -134,7 +134,6 @@ private slots:
     void existingOutputIsReplacedOnlyWhenAsked_data();
     void existingOutputIsReplacedOnlyWhenAsked();
     void droppedFilesRunOneByOne();
-    void fileDroppedDuringARunWaitsForItsEnd();
     void formatSwitchAndShow();
     void storeAndReceive();
     void mapPage();
@@ -551,6 +550,40 @@ void TestEgm::droppedFilesRunOneByOne()
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("a_out.csv"))));
     QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("b_out.csv"))), QByteArray("100.0,13.0,-31.7628\r\n"));
 
+    // A file dropped (from another program) while a run went on started its
+    // own run inside the first: two progress windows over the window, the
+    // first one's Cancel dead until the second ended. Now it waits for the
+    // run's end, then runs from the event loop.
+    t.rec.clear();
+    const QString running = t.dir.filePath(QStringLiteral("running.csv"));
+    QVERIFY(qmtest::writeFile(running, "100,13\n"));
+    bool asked = false;
+    qsizetype stepsAtDrop = -1;
+    t.rec.onProgress = [&](qint64, qint64) {
+        if (std::exchange(asked, true))
+            return;
+        // From the event loop, as the desktop delivers a drop.
+        QTimer::singleShot(0, t.dialog.get(), [&] {
+            dropFiles(t.dialog.get(), {QUrl::fromLocalFile(good)});
+            stepsAtDrop = t.rec.calls(Call::Progress).size();
+        });
+    };
+    QFile::remove(t.dir.filePath(QStringLiteral("b_out.csv")));
+    QVERIFY(t.dialog->calculateGeoidHeightFromFile(running));
+    QCOMPARE(stepsAtDrop, 1);
+    QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("b_out.csv"))));
+    QCOMPARE(t.boxes().size(), 1);
+    QCoreApplication::processEvents();
+    const QList<Call> steps = t.rec.calls(Call::Progress);
+    QCOMPARE(steps.size(), 2);
+    QVERIFY(steps[1].progress.label.contains(QStringLiteral("b.csv")));
+    QCOMPARE(t.boxes().size(), 2);
+    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Information"));
+    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("running_out.csv"))),
+             QByteArray("100.0,13.0,-31.7628\r\n"));
+    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("b_out.csv"))), QByteArray("100.0,13.0,-31.7628\r\n"));
+    t.rec.onProgress = {};
+
     // A model without its grid: each file says so and writes nothing.
     t.rec.clear();
     t.dialog->comboBoxEGM->setCurrentIndex(2);
@@ -560,48 +593,6 @@ void TestEgm::droppedFilesRunOneByOne()
              QStringLiteral("tgm2017.gtx is not in %1; put the grid file there to use this model, or choose EGM96 "
                             "(whose grid ships with the program) in the EGM Model box.")
                  .arg(grids.path()));
-}
-
-void TestEgm::fileDroppedDuringARunWaitsForItsEnd()
-{
-    // A file dropped from another program while a run went on started its
-    // own run inside the first: two progress windows over the window, the
-    // first one's Cancel dead until the second ended. Now the dropped file
-    // waits for the run's end, then runs from the event loop.
-    GridFolder grids(false);
-    Tool t;
-    t.settings().setValue(QStringLiteral("GeoidModel"), 0);
-    t.show();
-    const QString running = t.dir.filePath(QStringLiteral("running.csv"));
-    const QString dropped = t.dir.filePath(QStringLiteral("dropped.csv"));
-    QVERIFY(qmtest::writeFile(running, "100,13\n"));
-    QVERIFY(qmtest::writeFile(dropped, "100,13\n"));
-    bool asked = false;
-    qsizetype stepsAtDrop = -1;
-    t.rec.onProgress = [&](qint64, qint64) {
-        if (std::exchange(asked, true))
-            return;
-        // From the event loop, as the desktop delivers a drop.
-        QTimer::singleShot(0, t.dialog.get(), [&] {
-            dropFiles(t.dialog.get(), {QUrl::fromLocalFile(dropped)});
-            stepsAtDrop = t.rec.calls(Call::Progress).size();
-        });
-    };
-    QVERIFY(t.dialog->calculateGeoidHeightFromFile(running));
-    QCOMPARE(stepsAtDrop, 1);
-    QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("dropped_out.csv"))));
-    QCOMPARE(t.boxes().size(), 1);
-
-    QCoreApplication::processEvents();
-    const QList<Call> steps = t.rec.calls(Call::Progress);
-    QCOMPARE(steps.size(), 2);
-    QVERIFY(steps[1].progress.label.contains(QStringLiteral("dropped.csv")));
-    QCOMPARE(t.boxes().size(), 2);
-    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Information"));
-    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("running_out.csv"))),
-             QByteArray("100.0,13.0,-31.7628\r\n"));
-    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("dropped_out.csv"))),
-             QByteArray("100.0,13.0,-31.7628\r\n"));
 }
 
 void TestEgm::formatSwitchAndShow()
