@@ -34,6 +34,7 @@
 //         it held after the run (goal: at most a quarter).
 // See bench/pairs.h for what is printed.
 
+#include "bench/ftwindow.h"
 #include "bench/pairs.h"
 #include "core/formats/csvreader.h"
 #include "core/compute/filetransform.h"
@@ -109,27 +110,6 @@ Resident residentSinceLast()
     return r;
 }
 
-// The bench's points, as a CSV file with a header for the project and as
-// "lat lon" lines for cs2cs.
-bool writeInputs(const QString& csvPath, const QString& cs2csPath, int n)
-{
-    QByteArray csv("Name,Latitude,Longitude\n");
-    QByteArray plain;
-    for (int i = 0; i < n; ++i) {
-        // A spread over the zone, 0..20 N, 96..102 E.
-        const double lat = 20.0 * ((i / 400) % 400) / 399.0 + 0.001;
-        const double lon = 96.0 + 6.0 * (i % 400) / 399.0;
-        const QByteArray la = formatFixed(lat, 9).toLatin1();
-        const QByteArray lo = formatFixed(lon, 9).toLatin1();
-        csv += "P" + QByteArray::number(i) + ',' + la + ',' + lo + '\n';
-        plain += la + ' ' + lo + '\n';
-    }
-    QFile a(csvPath);
-    QFile b(cs2csPath);
-    return a.open(QIODevice::WriteOnly) && a.write(csv) == csv.size() && b.open(QIODevice::WriteOnly)
-        && b.write(plain) == plain.size();
-}
-
 } // namespace
 
 int windowBench(int argc, char** argv)
@@ -141,12 +121,11 @@ int windowBench(int argc, char** argv)
         print(QStringLiteral("usage: bench_filetransform --window [points]"));
         return 2;
     }
-    const QString respath = QStringLiteral(QM_RESOURCES_DIR);
-    qputenv("PROJ_DATA", (respath + QStringLiteral("/share/proj")).toUtf8());
+    const QString respath = bench::useBuildData();
     QTemporaryDir dir;
     const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
     const QString cs2csPath = dir.filePath(QStringLiteral("points.txt"));
-    if (!dir.isValid() || !writeInputs(csvPath, cs2csPath, n))
+    if (!dir.isValid() || !bench::writeDegreePoints(csvPath, cs2csPath, n))
         return 1;
     QFile cs2csFile(cs2csPath);
     if (!cs2csFile.open(QIODevice::ReadOnly))
@@ -196,19 +175,10 @@ int windowBench(int argc, char** argv)
     // (b) end to end in the window.
     RecordingInteraction rec;
     ScopedInteraction use(rec);
-    // The window is shown first (showing it applies the stored choices), then
-    // the same systems as in (a) are chosen; each step ends when the window
-    // has handled what it posted, as the user would see it.
+    // The same systems as in (a); each step ends when the window has handled
+    // what it posted, as the user would see it.
     FileTransformCoorsDialog dialog(ToolContext{nullptr, nullptr, nullptr, nullptr, 1.0, {}, {}, respath});
-    dialog.show();
-    QCoreApplication::processEvents();
-    dialog.comboBoxGroupInput->setCurrentIndex(0);
-    dialog.comboBoxDatumInput->setCurrentIndex(dialog.comboBoxDatumInput->findData(6326));
-    dialog.comboBoxAngFormatInput->setCurrentIndex(0);
-    dialog.comboBoxGroupOutput->setCurrentIndex(1);
-    dialog.comboBoxDatumOutput->setCurrentIndex(dialog.comboBoxDatumOutput->findData(6326));
-    dialog.comboBoxSystemOutput->setCurrentIndex(dialog.comboBoxSystemOutput->findData(32647));
-    QCoreApplication::processEvents();
+    bench::chooseDegreesToUtm47(dialog);
     const long rssBeforeB = peakRssKiB();
     const Resident rest = residentSinceLast();
     t.restart();
@@ -493,7 +463,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         const QString csvPath = dir.filePath(QStringLiteral("points.csv"));
         const QString cs2csIn = dir.filePath(QStringLiteral("points.txt"));
-        if (!dir.isValid() || !writeInputs(csvPath, cs2csIn, n)) {
+        if (!dir.isValid() || !bench::writeDegreePoints(csvPath, cs2csIn, n)) {
             std::fprintf(stderr, "cannot write the input files\n");
             return 1;
         }

@@ -200,32 +200,39 @@ namespace {
 
 // The production progress window: a QProgressDialog that shows itself
 // after PROGRESS_DELAY_MS (its own timer, run by the step's processing of
-// events).
+// events). The dialog is a child of the step's window and goes with it: the
+// window may be deleted during the step (the step then reads as
+// cancelled), or the dialog before the window.
 class QtProgressWindow : public ProgressWindow {
 public:
     explicit QtProgressWindow(const ProgressRequest& request)
-        : m_dialog(request.label, QStringLiteral("Cancel"), 0, 0, request.parent)
+        : m_dialog(new QProgressDialog(request.label, QStringLiteral("Cancel"), 0, 0, request.parent))
     {
-        m_dialog.setWindowTitle(request.title);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setAutoReset(false);
-        m_dialog.setAutoClose(false);
-        m_dialog.setMinimumDuration(PROGRESS_DELAY_MS);
+        m_dialog->setWindowTitle(request.title);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setMinimumDuration(PROGRESS_DELAY_MS);
     }
+    ~QtProgressWindow() override { delete m_dialog.data(); }
+    QtProgressWindow(const QtProgressWindow&) = delete;
+    QtProgressWindow& operator=(const QtProgressWindow&) = delete;
     void setProgress(qint64 done, qint64 total) override
     {
+        if (!m_dialog)
+            return;
         // The bar counts in int: large totals are scaled down.
         const qint64 scale = total > INT_MAX ? total / INT_MAX + 1 : 1;
         const int maximum = int(std::max<qint64>(total, 0) / scale);
-        if (m_dialog.maximum() != maximum)
-            m_dialog.setMaximum(maximum);
-        m_dialog.setValue(int(std::clamp<qint64>(done / scale, 0, maximum)));
+        if (m_dialog->maximum() != maximum)
+            m_dialog->setMaximum(maximum);
+        m_dialog->setValue(int(std::clamp<qint64>(done / scale, 0, maximum)));
     }
-    bool shown() const override { return m_dialog.isVisible(); }
-    bool cancelled() const override { return m_dialog.wasCanceled(); }
+    bool shown() const override { return m_dialog && m_dialog->isVisible(); }
+    bool cancelled() const override { return !m_dialog || m_dialog->wasCanceled(); }
 
 private:
-    QProgressDialog m_dialog;
+    QPointer<QProgressDialog> m_dialog;
 };
 
 // The recording form's progress window: never shown, cancelled after the

@@ -116,7 +116,8 @@ public:
     // Whether the window is on screen (and takes the user's input in place
     // of its parent).
     virtual bool shown() const = 0;
-    // Whether the user pressed Cancel.
+    // Whether the user pressed Cancel (or the window went with its step's
+    // window).
     virtual bool cancelled() const = 0;
 };
 

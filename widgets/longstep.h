@@ -18,12 +18,22 @@
 // held back until the progress window (Interaction::openProgress) is on
 // screen, after PROGRESS_DELAY_MS, window-modal over the window, so that
 // nothing but its Cancel button takes clicks and keys. Cancel ends the step
-// with CancelledError, which run() takes for "no value". A request to close
-// the window meanwhile waits for the step's end: the window is then asked
-// again from the event loop.
+// with CancelledError, which run() takes for "no value".
+//
+// A window runs one step at a time (widgets/windowwork.h): a request to
+// close or delete the window meanwhile waits for the step's end (the window
+// is then asked again from the event loop), and a step that the event loop
+// starts on the same window meanwhile (a timer, a queued signal, a drop) is
+// refused: it opens no progress window, does not run its body, and gives
+// "no value" as a cancelled step does (refused() tells the two apart). A
+// step started by the work of the window itself (an export that reads its
+// rows in a step) is part of that work and runs. Should the window be
+// deleted outright during the step (its parent deleted), the step ends as
+// a cancelled one.
 
 #include "core/base/progress.h"
 #include "widgets/interaction.h"
+#include "widgets/windowwork.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -49,13 +59,19 @@ public:
     ProgressCallback callback();
     // Shows `done` of `total` (0: not known) and lets the event loop run,
     // the first time and when LONG_STEP_ANSWER_MS have passed since it last
-    // ran. False once the user pressed Cancel.
+    // ran. False once the user pressed Cancel, when the step was refused and
+    // once its window is gone.
     bool report(qint64 done, qint64 total);
+    // Whether the step was refused: its window was running another.
+    bool refused() const { return !m_work.accepted(); }
 
-    // Runs `body` with callback(); no value when it was cancelled.
+    // Runs `body` with callback(); no value when it was cancelled (or
+    // refused: then `body` does not run).
     template <class Body>
     auto run(Body&& body) -> std::optional<std::invoke_result_t<Body, const ProgressCallback&>>
     {
+        if (refused())
+            return std::nullopt;
         const ProgressCallback progress = callback();
         try {
             return body(progress);
@@ -63,11 +79,14 @@ public:
             return std::nullopt;
         }
     }
-    // The same for a body that gives nothing: false when it was cancelled.
+    // The same for a body that gives nothing: false when it was cancelled
+    // or refused.
     template <class Body>
         requires std::is_void_v<std::invoke_result_t<Body, const ProgressCallback&>>
     bool run(Body&& body)
     {
+        if (refused())
+            return false;
         const ProgressCallback progress = callback();
         try {
             body(progress);
@@ -78,10 +97,11 @@ public:
     }
 
 private:
-    class CloseHold;
-
-    std::unique_ptr<ProgressWindow> m_window;
-    std::unique_ptr<CloseHold> m_closeHold;
+    // Declared first: the progress window goes before the window is given
+    // back.
+    WindowWork m_work;
+    std::unique_ptr<ProgressWindow> m_window; // none when refused
+    bool m_hasWindow = false;
     QElapsedTimer m_sinceEvents;
 };
 

@@ -11,8 +11,8 @@
 #include "widgets/interaction.h"
 #include "widgets/platform.h"
 #include "widgets/waitcursor.h"
+#include "widgets/windowwork.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -20,10 +20,12 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <cmath>
+#include <utility>
 
 namespace qm {
 
@@ -239,40 +241,25 @@ void ToolDialog::onSettingsChanged()
 
 void ToolDialog::runExport(const std::function<void()>& body)
 {
-    m_exporting = true;
-    m_closeHeld = false;
-    {
-        const WaitCursor wait;
-        try {
-            body();
-        } catch (...) {
-            m_exporting = false;
-            if (m_closeHeld)
-                close();
-            throw;
-        }
-    }
-    m_exporting = false;
-    if (m_closeHeld)
-        close();
+    WindowWork work(this);
+    if (!work.accepted())
+        return;
+    WindowWork* const outer = std::exchange(m_export, &work);
+    const auto restore = qScopeGuard([&] { m_export = outer; });
+    const WaitCursor wait;
+    body();
 }
 
 std::function<void(qsizetype, qsizetype)> ToolDialog::exportProgress()
 {
-    return [](qsizetype, qsizetype) {
+    return [this](qsizetype, qsizetype) {
         // Repaints and window requests (a close among them), never clicks
         // or keys: the export's own input stays as it was chosen.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_export)
+            m_export->answer(QEventLoop::ExcludeUserInputEvents);
+        else
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-}
-
-bool ToolDialog::holdCloseDuringExport(QCloseEvent* event)
-{
-    if (!m_exporting)
-        return false;
-    m_closeHeld = true;
-    event->ignore();
-    return true;
 }
 
 QString settingsGeoidRemedy()

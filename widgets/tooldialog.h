@@ -70,7 +70,6 @@
 #include <optional>
 #include <utility>
 
-class QCloseEvent;
 class QLineEdit;
 class QShowEvent;
 class QPushButton;
@@ -80,6 +79,7 @@ namespace qm {
 
 class KmlDocument;
 class UserSettings;
+class WindowWork;
 
 class ToolDialog : public GuardedSlots<QDialog> {
     Q_OBJECT
@@ -116,7 +116,7 @@ public:
     void reportChoiceSaved(bool saved, const QString& why) const;
     QStatusBar* statusBar() const { return m_statusbar; }
     // True while runExport is writing.
-    bool exportRunning() const { return m_exporting; }
+    bool exportRunning() const { return m_export != nullptr; }
 
     // The index (0, 1, 2) of the ratio step: STEPPPIRATIO, the largest
     // above 3.0.
@@ -202,16 +202,16 @@ protected:
     static void clearFields(const QList<QLineEdit*>& fields);
 
     // A long export (a workbook of many rows): runs `body` under the wait
-    // cursor. The row loop calls exportProgress() now and then, which lets
-    // the window repaint and take a close request (no clicks or keys); a
-    // close request made meanwhile is held and carried out once `body` has
-    // ended, whether it finished, failed or was cancelled.
+    // cursor as a piece of the window's work (widgets/windowwork.h), as a
+    // long step runs: a close request made meanwhile is held and asked
+    // again from the event loop once `body` has ended, whether it finished,
+    // failed or was cancelled; an export that the event loop starts while
+    // the window works (a timer during a step) does not run. The row loop
+    // calls exportProgress() now and then, which lets the window repaint
+    // and take a close request (no clicks or keys).
     void runExport(const std::function<void()>& body);
     // The row loop's callback during runExport (done and total rows).
     std::function<void(qsizetype, qsizetype)> exportProgress();
-    // For the tool's closeEvent: true (and the event ignored) when an
-    // export is running and the close has to wait for its end.
-    bool holdCloseDuringExport(QCloseEvent* event);
 
 private slots:
     void onSettingsChanged();
@@ -227,8 +227,7 @@ private:
     QString m_title;
     QString m_respath;
     MessageIcon m_errorIcon = MessageIcon::Warning;
-    bool m_exporting = false;
-    bool m_closeHeld = false;
+    WindowWork* m_export = nullptr; // the work of runExport while it runs
     bool m_shown = false;
 };
 

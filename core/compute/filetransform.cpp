@@ -230,7 +230,7 @@ std::optional<double> readLongitudeCell(QStringView cell, int angleFormat)
 }
 
 std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
-                                               int angleFormat)
+                                               int angleFormat, ProgressTicker* ticker, qint64 unitsPerRow)
 {
     if (columns.northing == columns.easting)
         throw CoordinatesColumnError(filetransform::MSG_SAME_INPUT_COLUMN);
@@ -257,6 +257,8 @@ std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const Input
             p = {*e, *n};
         }
         points.push_back(p);
+        if (ticker)
+            ticker->tick(unitsPerRow);
     }
     return points;
 }
@@ -467,6 +469,48 @@ std::optional<FileTransformResult> transformRows(const FileTransformer& transfor
                                                  const std::function<bool(qsizetype)>& progress, qsizetype chunk)
 {
     return transformEach(transformer, points, progress, chunk);
+}
+
+namespace {
+
+// What one row takes in each pass of the window's run, in units of
+// progress: reading and checking its cells, and transforming it with its
+// scale factor and convergence. bench_longstep measures the two passes:
+// WGS 84 degrees to UTM zone 47N, the transformation takes about three
+// times the reading.
+constexpr qint64 READ_ROW_UNITS = 1;
+constexpr qint64 TRANSFORM_ROW_UNITS = 3;
+
+} // namespace
+
+FileTransformResult transformTable(const FileTransformer& transformer, const CsvTable& rows,
+                                   const InputColumns& columns, CrsGroup source, int angleFormat,
+                                   const ProgressCallback& progress, const std::function<void()>& beforeTransform)
+{
+    const qint64 count = rows.rowCount();
+    const qint64 total = count * (READ_ROW_UNITS + TRANSFORM_ROW_UNITS);
+    qint64 told = -1; // the work done at the last report
+    ProgressTicker ticker(
+        [&](qint64 done, qint64 all) {
+            told = done;
+            return !progress || progress(done, all);
+        },
+        total);
+    ticker.report();
+    const std::vector<PlanePoint2D> points =
+        readInputCoordinates(rows, columns, source, angleFormat, &ticker, READ_ROW_UNITS);
+    if (beforeTransform)
+        beforeTransform();
+    qsizetype counted = 0;
+    auto result = transformRows(transformer, points, [&](qsizetype done) {
+        ticker.tick(qint64(done - counted) * TRANSFORM_ROW_UNITS);
+        counted = done;
+        return true;
+    }, 256);
+    // The end of the run, told once: the bar is full.
+    if (told != total)
+        ticker.report();
+    return std::move(*result);
 }
 
 QString failedRowsMessage(const FileTransformResult& result)

@@ -21,6 +21,7 @@
 //      not convert back within 1 mm, a scale-factor or convergence formula
 //      error such as at a pole) is a failed row: it is kept, marked, and its
 //      number reported; the other rows go on.
+// The window runs 1 and 4 as one step with its progress (transformTable).
 //
 // Input cells (trimmed first):
 //   grid (northing, easting): an optional leading "-", then digits with at
@@ -43,6 +44,7 @@
 #include "core/geodesy/angles.h"
 #include "core/base/errors.h"
 #include "core/base/inputerrors.h"
+#include "core/base/progress.h"
 #include "core/crs/scaledispatch.h"
 #include "core/crs/systempath.h"
 #include "core/crs/systemset.h"
@@ -114,8 +116,11 @@ std::vector<RowPoint> readInputRows(const CsvTable& rows, const InputColumns& co
                                     int angleFormat);
 // The same check, keeping only the coordinates of each row (x the easting or
 // longitude, y the northing or latitude): the names stay in the table.
+// `ticker`, when given, is ticked `unitsPerRow` for each row read (it throws
+// CancelledError when its caller says stop).
 std::vector<PlanePoint2D> readInputCoordinates(const CsvTable& rows, const InputColumns& columns, CrsGroup source,
-                                               int angleFormat);
+                                               int angleFormat, ProgressTicker* ticker = nullptr,
+                                               qint64 unitsPerRow = 1);
 
 // ---- Output columns
 
@@ -223,6 +228,20 @@ std::optional<FileTransformResult> transformRows(const FileTransformer& transfor
                                                  const std::vector<PlanePoint2D>& points,
                                                  const std::function<bool(qsizetype)>& progress = {},
                                                  qsizetype chunk = 2000);
+
+// The window's run as one step: the rows of `rows` read and checked
+// (readInputCoordinates, the first bad row throws as there), then
+// transformed (transformRows). `progress` (core/base/progress.h) is told of
+// both passes against one total, each row's reading and transformation
+// counted by what it takes, so that the bar moves with the whole run and
+// is full only at its end; when it says stop the run throws CancelledError
+// and gives nothing. `beforeTransform`, when given, runs once every row is
+// read and checked, before the first is transformed (the window checks its
+// output columns there); what it throws ends the run.
+FileTransformResult transformTable(const FileTransformer& transformer, const CsvTable& rows,
+                                   const InputColumns& columns, CrsGroup source, int angleFormat,
+                                   const ProgressCallback& progress,
+                                   const std::function<void()>& beforeTransform = {});
 
 // The message after a run with failed rows: the first few row numbers, the
 // count and the first reason; empty when every row was transformed.

@@ -1,10 +1,11 @@
 #include "testsupport.h"
 
+#include "widgets/interaction.h"
+
 #include <cmath>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -313,17 +313,28 @@ QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, q
     return "refused";
 }
 
-qint64 longestEventLoopPause(const std::function<void()>& step)
+EventLoopTurns eventLoopTurnsAtReports(qm::RecordingInteraction& rec, const std::function<void()>& step)
 {
-    QElapsedTimer sinceBeat;
-    qint64 longest = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, sinceBeat.restart()); });
-    heartbeat.start();
-    sinceBeat.start();
+    EventLoopTurns turns;
+    bool pending = false; // the event posted at the last report waits
+    QObject context;
+    const auto before = rec.onProgress;
+    rec.onProgress = [&](qint64 done, qint64 total) {
+        if (turns.reports > 0 && !pending)
+            ++turns.answered;
+        ++turns.reports;
+        pending = true;
+        QMetaObject::invokeMethod(&context, [&] { pending = false; }, Qt::QueuedConnection);
+        if (before)
+            before(done, total);
+    };
     step();
-    return std::max(longest, sinceBeat.elapsed());
+    rec.onProgress = before;
+    if (turns.reports > 0 && !pending)
+        ++turns.answered;
+    // An event the step left undelivered goes now, while `pending` lives.
+    QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+    return turns;
 }
 
 qint64 processStatusKb(const char* key)

@@ -8,6 +8,10 @@
 #include <clocale>
 #include <functional>
 
+namespace qm {
+class RecordingInteraction;
+}
+
 namespace qmtest {
 
 // The data directory assembled by the build (catalogue, PROJ data, markers).
@@ -171,12 +175,18 @@ QByteArray checkLoadedOrRefused(const QByteArray& output, const QString& path, q
 // the test. With `group` the child starts inside that memory group.
 QByteArray runSelfAsChild(const QList<QPair<QString, QString>>& env, const MemoryGroup* group = nullptr);
 
-// The longest time, in milliseconds, that the event loop did not run while
-// `step` ran: a timer beats every 10 ms, and the longest gap between two
-// beats (and from the last to the end) is measured. A window that answers
-// events during a long step keeps it far below a second; one that does not
-// shows the whole step.
-qint64 longestEventLoopPause(const std::function<void()>& step);
+// What the event loop did during `step`, a long step of a window run with
+// the recording form `rec`: at each progress report an event is posted,
+// and the report is counted as answered when that event was delivered
+// before the next report (the last one before `step` returned). A window
+// that lets the event loop run at every report of a long step answers
+// them all, however loaded the machine; one that does not answers none.
+// Any onProgress the test set is called as before.
+struct EventLoopTurns {
+    int reports = 0;
+    int answered = 0;
+};
+EventLoopTurns eventLoopTurnsAtReports(qm::RecordingInteraction& rec, const std::function<void()>& step);
 
 // Ends the test executable with a failure when what runs while it lives has
 // not ended after `seconds`: a reader that must never wait (on a pipe, on a

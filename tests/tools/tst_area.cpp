@@ -541,37 +541,37 @@ void TestArea::longImportAndComputeAnswerAndCancel()
     // The window answered no event while it read a file or computed an
     // area: 22 s importing 300 MB, 48 s computing 11.5 million vertices.
     // Now a long Import or Compute shows its progress (a progress window,
-    // Cancel), and the event loop runs meanwhile: a heartbeat timer's
-    // longest pause stays well under a second. Cancel leaves the window as
-    // it was.
+    // Cancel), and the event loop runs at every report of its progress (the
+    // pauses themselves are measured in bench_longstep). Cancel leaves the
+    // window as it was.
     const QString path = largeRingFile(1000000);
     QVERIFY(!path.isEmpty());
     Tool t;
     t.choose(QStringLiteral("gcs"), 6326);
     t.ellipsoidal(QStringLiteral("0"));
-    const auto measured = qmtest::longestEventLoopPause;
+    const auto measured = [&](const std::function<void()>& step) {
+        return qmtest::eventLoopTurnsAtReports(t.rec, step);
+    };
     const auto progressCalls = [&] { return t.rec.calls(Call::Progress); };
 
     // Import: a progress window over the tool's window, answered while the
     // file is read.
     t.rec.csvAnswers.enqueue(path);
-    const qint64 importPause = measured([&] { t.dialog->openCSVFile(); });
-    qDebug("Import of 1 million vertices: longest pause %lld ms", static_cast<long long>(importPause));
+    const qmtest::EventLoopTurns importTurns = measured([&] { t.dialog->openCSVFile(); });
     QCOMPARE(t.dialog->coordinates().size(), 1000000);
     QVERIFY(!progressCalls().isEmpty());
     QCOMPARE(progressCalls().last().parent.data(), t.dialog.get());
-    QVERIFY(t.rec.progressUpdates > 0);
-    QVERIFY2(importPause < 1000, qPrintable(QString::number(importPause)));
+    QVERIFY(importTurns.reports > 0);
+    QCOMPARE(importTurns.answered, importTurns.reports);
 
     // Compute likewise.
     t.rec.progressUpdates = 0;
-    const qint64 computePause = measured([&] { t.dialog->pushButtonCompute->click(); });
-    qDebug("Compute of 1 million vertices: longest pause %lld ms", static_cast<long long>(computePause));
+    const qmtest::EventLoopTurns computeTurns = measured([&] { t.dialog->pushButtonCompute->click(); });
     QVERIFY(t.boxes().isEmpty());
     const QString area = t.dialog->lineEditArea0->text();
     QVERIFY(!area.isEmpty());
-    QVERIFY(t.rec.progressUpdates > 0);
-    QVERIFY2(computePause < 1000, qPrintable(QString::number(computePause)));
+    QVERIFY(computeTurns.reports > 0);
+    QCOMPARE(computeTurns.answered, computeTurns.reports);
 
     // Compute cancelled at its first update: the areas of the earlier
     // Compute stay, though the height changed.
@@ -1130,6 +1130,9 @@ void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
     t.dialog->pushButtonExport0->click();
 
     QVERIFY(closedDuringExport);
+    // Asked again from the event loop once the export has ended.
+    QVERIFY(t.dialog->isVisible());
+    QCoreApplication::processEvents();
     QVERIFY(!t.dialog->isVisible());
     QVERIFY(writtenWhenClosed);
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to Excel file successful"));

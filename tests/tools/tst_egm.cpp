@@ -29,7 +29,9 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <QTimer>
 #include <memory>
+#include <utility>
 
 using namespace qm;
 using Call = RecordingInteraction::Call;
@@ -495,25 +497,23 @@ void TestEgm::longReadingBeforeTheFirstRowAnswersAndCancels()
     // The batch reads the whole file before its first row (it counts the
     // rows): 2 to 6 s for a 400 MB file refused at its first row, with no
     // progress and a window that answered nothing. Now the reading shows
-    // its progress with Cancel, the event loop runs meanwhile (a heartbeat
-    // timer's longest pause stays well under a second), and Cancel writes
-    // nothing.
+    // its progress with Cancel, the event loop runs at every report of it
+    // (the pauses themselves are measured in bench_longstep), and Cancel
+    // writes nothing.
     Tool t;
     t.settings().setValue(QStringLiteral("GeoidModel"), 0);
     const QString input = t.dir.filePath(QStringLiteral("long.csv"));
     QVERIFY(qmtest::writeFile(input, "lon,lat\n" + QByteArray("100.5,13.75\n").repeated(8000000)));
     const QString output = t.dir.filePath(QStringLiteral("long_out.csv"));
 
-    const qint64 longestPause =
-        qmtest::longestEventLoopPause([&] { QVERIFY(!t.dialog->calculateGeoidHeightFromFile(input)); });
-    qDebug("96 MB refused at its first row: longest pause %lld ms, %d updates", static_cast<long long>(longestPause),
-           t.rec.progressUpdates);
+    const qmtest::EventLoopTurns turns =
+        qmtest::eventLoopTurnsAtReports(t.rec, [&] { QVERIFY(!t.dialog->calculateGeoidHeightFromFile(input)); });
     QCOMPARE(t.boxes().size(), 1);
     QCOMPARE(t.boxes()[0].message.text, input + QStringLiteral(", row 1: Cannot convert latitude or longitude to float."));
     QCOMPARE(t.rec.calls(Call::Progress).size(), 1);
     QCOMPARE(t.rec.calls(Call::Progress)[0].parent.data(), t.dialog.get());
-    QVERIFY(t.rec.progressUpdates > 0);
-    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+    QVERIFY(turns.reports > 0);
+    QCOMPARE(turns.answered, turns.reports);
 
     // Cancelled while the rows are counted: no box, nothing written.
     t.rec.progressCancelAfter.enqueue(1);
@@ -549,6 +549,40 @@ void TestEgm::droppedFilesRunOneByOne()
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("p_out.csv"))));
     QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("a_out.csv"))));
     QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("b_out.csv"))), QByteArray("100.0,13.0,-31.7628\r\n"));
+
+    // A file dropped (from another program) while a run went on started its
+    // own run inside the first: two progress windows over the window, the
+    // first one's Cancel dead until the second ended. Now it waits for the
+    // run's end, then runs from the event loop.
+    t.rec.clear();
+    const QString running = t.dir.filePath(QStringLiteral("running.csv"));
+    QVERIFY(qmtest::writeFile(running, "100,13\n"));
+    bool asked = false;
+    qsizetype stepsAtDrop = -1;
+    t.rec.onProgress = [&](qint64, qint64) {
+        if (std::exchange(asked, true))
+            return;
+        // From the event loop, as the desktop delivers a drop.
+        QTimer::singleShot(0, t.dialog.get(), [&] {
+            dropFiles(t.dialog.get(), {QUrl::fromLocalFile(good)});
+            stepsAtDrop = t.rec.calls(Call::Progress).size();
+        });
+    };
+    QFile::remove(t.dir.filePath(QStringLiteral("b_out.csv")));
+    QVERIFY(t.dialog->calculateGeoidHeightFromFile(running));
+    QCOMPARE(stepsAtDrop, 1);
+    QVERIFY(!QFileInfo::exists(t.dir.filePath(QStringLiteral("b_out.csv"))));
+    QCOMPARE(t.boxes().size(), 1);
+    QCoreApplication::processEvents();
+    const QList<Call> steps = t.rec.calls(Call::Progress);
+    QCOMPARE(steps.size(), 2);
+    QVERIFY(steps[1].progress.label.contains(QStringLiteral("b.csv")));
+    QCOMPARE(t.boxes().size(), 2);
+    QCOMPARE(t.boxes()[1].message.title, QStringLiteral("Information"));
+    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("running_out.csv"))),
+             QByteArray("100.0,13.0,-31.7628\r\n"));
+    QCOMPARE(qmtest::readFile(t.dir.filePath(QStringLiteral("b_out.csv"))), QByteArray("100.0,13.0,-31.7628\r\n"));
+    t.rec.onProgress = {};
 
     // A model without its grid: each file says so and writes nothing.
     t.rec.clear();

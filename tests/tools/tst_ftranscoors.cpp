@@ -29,7 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QPointer>
 #include <QTimer>
+#include <utility>
 #include <QtTest>
 #include <array>
 #include <memory>
@@ -150,6 +152,8 @@ private slots:
     void unreadableFileChangesNothing();
     void runWithoutFileAsksForOne();
     void longImportAnswersAndCancels();
+    void runReadsItsRowsInsideItsStep();
+    void windowClosedDuringRunGoesAfterIt();
     void headerlessFileRunsAsLoaded();
     void geographicToUtm();
     void southWestAndNegativeGrid();
@@ -457,9 +461,9 @@ void TestFileTransformDialog::longImportAnswersAndCancels()
 {
     // The window answered no event while it read a file (18 s for 1,000
     // columns x 100,000 rows). Now a long Import shows its progress with
-    // Cancel over the window, and the event loop runs meanwhile: a
-    // heartbeat timer's longest pause stays well under a second. Cancel
-    // leaves the file before it.
+    // Cancel over the window, and the event loop runs at every report of
+    // its progress (the pauses themselves are measured in bench_longstep).
+    // Cancel leaves the file before it.
     qint64 rows = 0;
     const QString path = qmtest::largeCsvFile(QStringLiteral("million points"), &rows);
     QVERIFY(!path.isEmpty());
@@ -474,14 +478,93 @@ void TestFileTransformDialog::longImportAnswersAndCancels()
     QCOMPARE(t.output()->rowCount(), 2);
 
     t.rec.progressUpdates = 0;
-    const qint64 longestPause = qmtest::longestEventLoopPause([&] { t.load(path); });
-    qDebug("Import of %lld rows: longest pause %lld ms", static_cast<long long>(rows),
-           static_cast<long long>(longestPause));
+    const qmtest::EventLoopTurns turns = qmtest::eventLoopTurnsAtReports(t.rec, [&] { t.load(path); });
     QVERIFY(t.boxes().isEmpty());
     QCOMPARE(t.d().coordinates().size(), rows);
     QCOMPARE(t.rec.calls(Call::Progress).last().parent.data(), t.dialog.get());
-    QVERIFY(t.rec.progressUpdates > 0);
-    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+    QVERIFY(turns.reports > 0);
+    QCOMPARE(turns.answered, turns.reports);
+}
+
+void TestFileTransformDialog::runReadsItsRowsInsideItsStep()
+{
+    // Run read and checked every row before its progress window opened
+    // (0.9 s at 1 million rows, the window answering nothing and without
+    // Cancel). Now the reading is part of the step: the progress window is
+    // open before any row is read, a bad row is said after it, and Cancel
+    // while the rows are read leaves the earlier output as it was.
+    Tool t;
+    const int rows = 5000;
+    QByteArray text("Name,Latitude,Longitude\n");
+    for (int i = 0; i < rows; ++i)
+        text += "P,13.75,100.5\n";
+    t.load(writeCsv(t.dir, QStringLiteral("many.csv"), text));
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32647);
+    t.d().transformFilesCoordinates();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    QCOMPARE(t.d().transcoors().size(), std::size_t(rows));
+    const QStringList first = t.outRow(0);
+    const QStringList last = t.outRow(rows - 1);
+
+    // Cancelled at the step's first report, before the first row is read.
+    t.rec.clear();
+    QList<qint64> done;
+    t.rec.onProgress = [&](qint64 d, qint64) { done << d; };
+    t.rec.progressCancelAfter.enqueue(1);
+    t.d().comboBoxAngFormatOutput->setCurrentIndex(0);
+    t.d().transformFilesCoordinates();
+    QCOMPARE(done, QList<qint64>{0});
+    QVERIFY(t.boxes().isEmpty());
+    QCOMPARE(t.rec.calls(Call::Progress).size(), 1);
+    QCOMPARE(t.d().transcoors().size(), std::size_t(rows));
+    QCOMPARE(t.outRow(0), first);
+    QCOMPARE(t.outRow(rows - 1), last);
+
+    // A bad last row: the step was open when it was read.
+    t.rec.clear();
+    t.load(writeCsv(t.dir, QStringLiteral("bad.csv"), text + "Q,95,100.5\n"));
+    t.rec.clear();
+    t.d().transformFilesCoordinates();
+    const QList<Call> calls = t.rec.calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[0].kind, Call::Progress);
+    QCOMPARE(calls[1].kind, Call::MessageBox);
+    QCOMPARE(calls[1].message.text, QStringLiteral("Row %1: latitude \"95\" is not between -90° and 90°.").arg(rows + 1));
+    QVERIFY(!t.d().hasResults());
+}
+
+void TestFileTransformDialog::windowClosedDuringRunGoesAfterIt()
+{
+    // A tool window that is deleted when closed (WA_DeleteOnClose), closed
+    // during its Run: the window must not go while its step uses it. The
+    // Run ends and shows its results, then the window goes, from the event
+    // loop.
+    Tool t(crsXml(QStringLiteral("0,0,374"), QStringLiteral("1,0,374")));
+    t.dialog->setAttribute(Qt::WA_DeleteOnClose);
+    t.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.dialog.get()));
+    t.load(writeCsv(t.dir, QStringLiteral("two.csv"), "Name,Latitude,Longitude\nA,13.75,100.5\nB,13.8,100.6\n"));
+    t.choose(0, 0, 6326);
+    t.d().comboBoxAngFormatInput->setCurrentIndex(0);
+    t.choose(1, 1, 6326, 32647);
+    QPointer<FileTransformCoorsDialog> window = t.dialog.release();
+    bool closed = true;
+    bool asked = false;
+    t.rec.onProgress = [&](qint64, qint64) {
+        if (!std::exchange(asked, true))
+            QTimer::singleShot(0, window, [&] { closed = window->close(); });
+    };
+    window->transformFilesCoordinates();
+    QVERIFY(!closed);
+    QVERIFY(!window.isNull());
+    QVERIFY(window->isVisible());
+    QVERIFY(window->hasResults());
+    QVERIFY(t.boxes().isEmpty());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
 }
 
 // A file without header runs on its first three columns; the input table
@@ -1024,6 +1107,9 @@ void TestFileTransformDialog::closeDuringExportWaitsForItsEnd()
     t.d().exportFile();
 
     QVERIFY(closedDuringExport);
+    // Asked again from the event loop once the export has ended.
+    QVERIFY(t.dialog->isVisible());
+    QCoreApplication::processEvents();
     QVERIFY(!t.dialog->isVisible());
     QVERIFY(writtenWhenClosed);
     QCOMPARE(boxesWhenClosed, 1); // the "saved" box came first

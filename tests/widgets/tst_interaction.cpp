@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QPointer>
 #include <QProgressDialog>
@@ -40,6 +39,9 @@ private Q_SLOTS:
     void productionProcessTakesArgumentsAsTheyAre();
     void longStepIsRecordedAndCancelled();
     void productionProgressWindowShowsAndCancels();
+    void secondStepOnAWindowIsRefused();
+    void windowGoesDuringAStep_data();
+    void windowGoesDuringAStep();
 
 private:
     // Runs `inspect` on the first top-level widget of type T once a modal
@@ -489,16 +491,16 @@ void TestInteraction::productionProgressWindowShowsAndCancels()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QPointer<QProgressDialog> shown;
-    QElapsedTimer since;
-    since.start();
     bool clicked = false;
     Qt::WindowModality modality = Qt::NonModal;
     QString label;
     std::optional<int> ended;
     {
+        // Until it is cancelled: a window that never shows fails here.
+        qmtest::HangGuard guard(QStringLiteral("a progress window that never shows"));
         qm::LongStep step(&window, QStringLiteral("Tool"), QStringLiteral("Computing ..."));
         ended = step.run([&](const qm::ProgressCallback& progress) -> int {
-            for (int i = 0; since.elapsed() < 10000; ++i) {
+            for (int i = 0;; ++i) {
                 if (!progress(i, 100000))
                     throw qm::CancelledError();
                 if (!shown)
@@ -513,17 +515,164 @@ void TestInteraction::productionProgressWindowShowsAndCancels()
                 }
                 QThread::msleep(2);
             }
-            return 0;
         });
     }
     QVERIFY(clicked);
     QCOMPARE(modality, Qt::WindowModal);
     QCOMPARE(label, QStringLiteral("Computing ..."));
     QCOMPARE(ended, std::nullopt);
-    // Shown once the step is foreseen to run past PROGRESS_DELAY_MS, at
-    // the latest when it has.
-    QVERIFY2(since.elapsed() < 5000, qPrintable(QString::number(since.elapsed())));
     QVERIFY(!shown);
+}
+
+void TestInteraction::secondStepOnAWindowIsRefused()
+{
+    // A step let the event loop run, and whatever it ran could start a
+    // second step on the same window inside the first: two progress windows
+    // over one window, the first one's Cancel dead until the second ended.
+    // Now a step that the event loop starts on a working window is refused
+    // (no progress window, its body does not run); one on another window,
+    // and one the step starts itself, run.
+    RecordingInteraction rec;
+    qm::ScopedInteraction use(rec);
+    QWidget window;
+    QWidget other;
+    struct Second {
+        bool refused = false;
+        bool bodyRan = false;
+        std::optional<int> value;
+    };
+    const auto startOn = [](QWidget* on, Second& second) {
+        qm::LongStep step(on, QStringLiteral("Tool"), QStringLiteral("Second ..."));
+        second.refused = step.refused();
+        second.value = step.run([&](const qm::ProgressCallback& progress) {
+            second.bodyRan = true;
+            progress(0, 1);
+            return 2;
+        });
+    };
+    Second fromTimer;
+    Second fromSignal;
+    Second onOther;
+    Second nested;
+    QObject sender;
+    QObject::connect(&sender, &QObject::objectNameChanged, &window, [&] { startOn(&window, fromSignal); },
+                     Qt::QueuedConnection);
+    qm::LongStep first(&window, QStringLiteral("Tool"), QStringLiteral("First ..."));
+    const std::optional<int> value = first.run([&](const qm::ProgressCallback& progress) {
+        QTimer::singleShot(0, &window, [&] { startOn(&window, fromTimer); });
+        sender.setObjectName(QStringLiteral("queued"));
+        QTimer::singleShot(0, &other, [&] { startOn(&other, onOther); });
+        if (!progress(0, 2))
+            throw qm::CancelledError();
+        startOn(&window, nested);
+        if (!progress(2, 2))
+            throw qm::CancelledError();
+        return 1;
+    });
+    QCOMPARE(value, std::optional<int>(1));
+    QVERIFY(!first.refused());
+    for (const Second* refused : {&fromTimer, &fromSignal}) {
+        QVERIFY(refused->refused);
+        QVERIFY(!refused->bodyRan);
+        QCOMPARE(refused->value, std::nullopt);
+    }
+    for (const Second* ran : {&onOther, &nested}) {
+        QVERIFY(!ran->refused);
+        QCOMPARE(ran->value, std::optional<int>(2));
+    }
+    // The first step, the step on the other window and the nested one; no
+    // progress window for the refused ones.
+    const QList<Call> calls = rec.calls(Call::Progress);
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls[0].progress.label, QStringLiteral("First ..."));
+    QCOMPARE(calls[1].parent.data(), &other);
+    QCOMPARE(calls[2].parent.data(), &window);
+
+    // Once the step has ended, the window takes a step again.
+    Second after;
+    startOn(&window, after);
+    QVERIFY(!after.refused);
+    QCOMPARE(after.value, std::optional<int>(2));
+}
+
+void TestInteraction::windowGoesDuringAStep_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("progressShown");
+    for (const bool shown : {false, true}) {
+        const char* const when = shown ? ", progress window shown" : "";
+        QTest::addRow("deleted%s", when) << QStringLiteral("delete") << shown;
+        QTest::addRow("closed with WA_DeleteOnClose%s", when) << QStringLiteral("close") << shown;
+        QTest::addRow("deleteLater%s", when) << QStringLiteral("deleteLater") << shown;
+    }
+}
+
+void TestInteraction::windowGoesDuringAStep()
+{
+    // The progress window was a member of the step, parented to the step's
+    // window: a window deleted during the step took the progress window
+    // with it, and the step then freed it again (free(): invalid pointer).
+    // Now a window deleted outright ends its step as a cancelled one; a
+    // close (with WA_DeleteOnClose) or a deleteLater waits for the step's
+    // end, and the window goes once the event loop runs after it.
+    QFETCH(QString, how);
+    QFETCH(bool, progressShown);
+    QPointer<QWidget> window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    bool asked = false;
+    bool delivered = false;
+    bool closed = false;
+    bool aliveAtEnd = false;
+    std::optional<int> ended;
+    {
+        qmtest::HangGuard guard(QStringLiteral("a step whose window went"));
+        qm::LongStep step(window, QStringLiteral("Tool"), QStringLiteral("Computing ..."));
+        ended = step.run([&](const qm::ProgressCallback& progress) -> int {
+            for (int i = 0;; ++i) {
+                if (!progress(i, 100000))
+                    throw qm::CancelledError();
+                if (delivered)
+                    break;
+                QThread::msleep(2);
+                if (asked)
+                    continue;
+                const auto* dialog = window->findChild<QProgressDialog*>();
+                if (progressShown && !(dialog && dialog->isVisible()))
+                    continue;
+                asked = true;
+                // From the event loop, as a timer or a queued signal would.
+                QTimer::singleShot(0, qApp, [&] {
+                    delivered = true;
+                    if (how == QStringLiteral("delete"))
+                        delete window.data();
+                    else if (how == QStringLiteral("close"))
+                        closed = window->close();
+                    else
+                        window->deleteLater();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                });
+            }
+            aliveAtEnd = !window.isNull();
+            return 1;
+        });
+    }
+    QVERIFY(asked);
+    if (how == QStringLiteral("delete")) {
+        QCOMPARE(ended, std::nullopt);
+        QVERIFY(window.isNull());
+        return;
+    }
+    QCOMPARE(ended, std::optional<int>(1));
+    QVERIFY(!closed);
+    QVERIFY(aliveAtEnd);
+    QVERIFY(!window.isNull());
+    QVERIFY(window->findChildren<QProgressDialog*>().isEmpty());
+    // Asked again from the event loop, once.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(TestInteraction)

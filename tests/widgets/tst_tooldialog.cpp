@@ -5,10 +5,12 @@
 #include "core/compute/usersettings.h"
 #include "widgets/inout.h"
 #include "widgets/interaction.h"
+#include "widgets/longstep.h"
 #include "widgets/tooldialog.h"
 #include "fakeoptions.h"
 #include "testsupport.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,8 +31,11 @@ public:
     {
         guarded(body);
     }
+    using ToolDialog::exportProgress;
+    using ToolDialog::runExport;
     using ToolDialog::setErrorIcon;
     std::function<void()> onNewOptions;
+    int closedCount = 0; // close requests that reached the window
 
     // A button whose click runs `body`, connected as the tools connect
     // their slots: to a member function, to a functor, or to a member
@@ -62,6 +67,12 @@ protected:
     {
         if (onNewOptions)
             onNewOptions();
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closedCount;
+        ToolDialog::closeEvent(event);
     }
 
 private:
@@ -106,6 +117,7 @@ private Q_SLOTS:
     void takingInAFileUndoesWhatFailed();
     void newOptionsRunGuarded();
     void contextCarriesLiveSettings();
+    void closeWaitsForTheWholeWork();
     void kmlSaveAsksOnceAboutTheFileWritten_data();
     void kmlSaveAsksOnceAboutTheFileWritten();
     void kmlSaveRefusesAReadOnlyFile();
@@ -278,6 +290,46 @@ void TestToolDialog::contextCarriesLiveSettings()
     GuardedTool alone(ToolContext{});
     QCOMPARE(alone.settings().intValue(QStringLiteral("GridCoordinatesDecimal")),
              UserSettings().intValue(QStringLiteral("GridCoordinatesDecimal")));
+}
+
+void TestToolDialog::closeWaitsForTheWholeWork()
+{
+    // An export and a long step each held a close request in their own
+    // way, layered where an export ran a step: the step's hold gave the
+    // request back when the step ended, inside the export. Now one hold
+    // serves both: a close requested anywhere in an export waits for the
+    // whole export, and the window is then asked once, from the event loop.
+    // An export that the event loop starts during a step does not run.
+    RecordingInteraction rec;
+    ScopedInteraction use(rec);
+    GuardedTool tool(ToolContext{});
+    tool.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    const auto closeFromEventLoop = [&] { QTimer::singleShot(0, &tool, [&] { QVERIFY(!tool.close()); }); };
+    bool visibleAfterStep = false;
+    bool secondExportRan = false;
+    tool.runExport([&] {
+        QVERIFY(tool.exportRunning());
+        closeFromEventLoop();
+        tool.exportProgress()(1, 3);
+        LongStep step(&tool, QStringLiteral("Tool"), QStringLiteral("Writing ..."));
+        QVERIFY(!step.refused());
+        QVERIFY(step.run([&](const ProgressCallback& progress) {
+            closeFromEventLoop();
+            QTimer::singleShot(0, &tool, [&] { tool.runExport([&] { secondExportRan = true; }); });
+            progress(2, 3);
+        }));
+        visibleAfterStep = tool.isVisible();
+    });
+    QVERIFY(visibleAfterStep);
+    QVERIFY(!secondExportRan);
+    QVERIFY(!tool.exportRunning());
+    QVERIFY(tool.isVisible());
+    QCOMPARE(tool.closedCount, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!tool.isVisible());
+    QCOMPARE(tool.closedCount, 1);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestToolDialog::kmlSaveAsksOnceAboutTheFileWritten_data()

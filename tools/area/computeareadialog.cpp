@@ -463,8 +463,6 @@ void ComputeAreaDialog::saveChoice()
 
 void ComputeAreaDialog::closeEvent(QCloseEvent* event)
 {
-    if (holdCloseDuringExport(event))
-        return;
     saveChoice();
     event->accept();
 }

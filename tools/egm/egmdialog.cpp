@@ -23,6 +23,7 @@
 #include "widgets/interaction.h"
 #include "widgets/longstep.h"
 #include "widgets/waitcursor.h"
+#include "widgets/windowwork.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -408,12 +409,18 @@ void EGMDialog::dragEnterEvent(QDragEnterEvent* e)
 void EGMDialog::dropEvent(QDropEvent* e)
 {
     // Every file is a run of its own; one that fails does not stop the next.
+    // The files of one drop are one piece of the window's work: files
+    // dropped meanwhile (from another program, during a run) wait for its
+    // end and then run.
     const QList<QUrl> urls = e->mimeData()->urls();
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        printDiagnosticLine(QStringLiteral("Dropped file: ") + path);
-        calculateGeoidHeightFromFile(path);
-    }
+    WindowWork::whenFree(this, [this, urls] {
+        const WindowWork batch(this);
+        for (const QUrl& url : urls) {
+            const QString path = url.toLocalFile();
+            printDiagnosticLine(QStringLiteral("Dropped file: ") + path);
+            calculateGeoidHeightFromFile(path);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -390,8 +390,6 @@ void FileTransformCoorsDialog::firstShow(QShowEvent*)
 
 void FileTransformCoorsDialog::closeEvent(QCloseEvent* event)
 {
-    if (holdCloseDuringExport(event))
-        return;
     saveChoices();
     event->accept();
 }
@@ -583,21 +581,21 @@ void FileTransformCoorsDialog::transformFilesCoordinates()
         const RunLabels labels = currentLabels();
         const int inputFormat = comboBoxAngFormatInput->currentIndex();
         const int outputFormat = comboBoxAngFormatOutput->currentIndex();
-        // Both systems are built first, then every row is checked, then the
-        // output columns: nothing is transformed while any of them fails.
+        // Both systems are built first, then every row is checked (inside
+        // the step, with its progress), then the output columns: nothing is
+        // transformed while any of them fails.
         const FileTransformer transformer(m_dbCoorSysFile, m_dbLDPUserFile, source, target);
-        const std::vector<PlanePoint2D> points = readInputCoordinates(
-            m_coordinates,
-            InputColumns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(), comboBoxEasting->currentIndex()},
-            source.group, inputFormat);
+        const InputColumns columns{comboBoxName->currentIndex(), comboBoxNorthing->currentIndex(),
+                                   comboBoxEasting->currentIndex()};
         const OutputChoosers choosers{comboBoxY->currentIndex(), comboBoxX->currentIndex(),
                                       comboBoxScaleFactor->currentIndex(), comboBoxConvergence->currentIndex()};
-        checkOutputColumns(choosers);
 
         LongStep step(this, QStringLiteral("File Transform Coordinates"),
-                      QStringLiteral("Transforming %1 rows...").arg(points.size()));
-        auto result = transformRows(transformer, points,
-                                    [&](qsizetype done) { return step.report(done, qint64(points.size())); });
+                      QStringLiteral("Transforming %1 rows...").arg(m_coordinates.rowCount()));
+        auto result = step.run([&](const ProgressCallback& progress) {
+            return transformTable(transformer, m_coordinates, columns, source.group, inputFormat, progress,
+                                  [&] { checkOutputColumns(choosers); });
+        });
         if (!result)
             return; // cancelled: the earlier output stays
 

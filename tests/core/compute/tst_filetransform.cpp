@@ -111,6 +111,7 @@ private slots:
     void storedLambertLDPsAtTheEdges();
     void noErrorLinesForEmptyUnitSlots();
     void cancelledRunGivesNothing();
+    void tableRunCountsBothPasses();
     void unbuildableSystems();
 
 private:
@@ -1069,6 +1070,54 @@ void TestFileTransform::cancelledRunGivesNothing()
     const auto cancelled = transformRows(t, points, [&](qsizetype done) { calls << done; return done < 20; }, 10);
     QVERIFY(!cancelled);
     QCOMPARE(calls, (QList<qsizetype>{10, 20}));
+}
+
+void TestFileTransform::tableRunCountsBothPasses()
+{
+    // The window's run read every row before its progress was shown, and
+    // its bar counted the transformation alone. Now one step reads and
+    // transforms, against one total: the bar starts empty, never goes back,
+    // and is full at the end of the transformation only. A bad last row
+    // ends the run with the bar short of full; a stop ends it with
+    // CancelledError.
+    const FileTransformer t(m_catalogue, m_ldp, choiceOf(QStringLiteral("gcs"), QStringLiteral("6326"), QStringLiteral("-")),
+                            choiceOf(QStringLiteral("pcs"), QStringLiteral("6326"), QStringLiteral("32647")));
+    const qsizetype n = 4 * PROGRESS_TICKS;
+    QList<QStringList> lines(n, QStringList{QStringLiteral("p"), QStringLiteral("13.75"), QStringLiteral("100.5")});
+    const InputColumns columns{0, 1, 2};
+    QList<std::pair<qint64, qint64>> calls;
+    const ProgressCallback record = [&](qint64 done, qint64 total) {
+        calls.append({done, total});
+        return true;
+    };
+    const FileTransformResult result =
+        transformTable(t, CsvTable::fromRows(lines), columns, CrsGroup::Geographic, 0, record);
+    QCOMPARE(qsizetype(result.rows.size()), n);
+    QVERIFY(result.rows.back().transformed);
+    QVERIFY(calls.size() > 4);
+    const qint64 total = calls.first().second;
+    QVERIFY(total >= 2 * n); // both passes counted
+    QCOMPARE(calls.first().first, 0);
+    QCOMPARE(calls.last().first, total);
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        QCOMPARE(calls[i].second, total);
+        if (i > 0)
+            QVERIFY(calls[i].first >= calls[i - 1].first);
+        if (i + 1 < calls.size())
+            QVERIFY2(calls[i].first < total, qPrintable(QString::number(i)));
+    }
+
+    calls.clear();
+    lines.last()[1] = QStringLiteral("95");
+    QVERIFY_THROWS_EXCEPTION(LatitudeLongitudeError,
+                             transformTable(t, CsvTable::fromRows(lines), columns, CrsGroup::Geographic, 0, record));
+    QVERIFY(calls.size() > 1);
+    QVERIFY(calls.last().first < calls.last().second);
+
+    int answers = 0;
+    QVERIFY_THROWS_EXCEPTION(CancelledError, transformTable(t, CsvTable::fromRows(lines), columns, CrsGroup::Geographic,
+                                                            0, [&](qint64, qint64) { return ++answers < 2; }));
+    QCOMPARE(answers, 2);
 }
 
 void TestFileTransform::unbuildableSystems()

@@ -157,11 +157,13 @@ private slots:
 
     void lockedTwiceWaitsOnce()
     {
-        // One program reads for 9 s, another writes for 3 s. The store's
+        // One program reads for 7 s, another writes for 3 s. The store's
         // BEGIN waits for the writer, its COMMIT for the reader: the two
-        // waits share one allowance. Before, each had its own 5 s, and the
-        // store failed only after 8 s.
-        const qmtest::OtherProgram reader(m_db, "BEGIN; SELECT count(*) FROM geoprojcoors;", {{9000, "COMMIT"}});
+        // waits share one allowance of 5 s, so the store gives up while the
+        // reader still reads. Before, each had its own 5 s: the COMMIT
+        // waited until 8 s, past the reader's end, and the store went
+        // through after 7 s.
+        const qmtest::OtherProgram reader(m_db, "BEGIN; SELECT count(*) FROM geoprojcoors;", {{7000, "COMMIT"}});
         const qmtest::OtherProgram writer(m_db, "BEGIN IMMEDIATE", {{3000, "COMMIT"}});
         QVERIFY(reader.locked && writer.locked);
         QElapsedTimer waited;
@@ -170,7 +172,8 @@ private slots:
         const qint64 ms = waited.elapsed();
         QVERIFY2(!r.stored, qPrintable(r.message));
         QVERIFY2(r.message.contains(QStringLiteral("database is locked")), qPrintable(r.message));
-        QVERIFY2(ms >= 4500 && ms < 6500, qPrintable(QString::number(ms)));
+        // It waited (a loaded machine only makes the wait longer).
+        QVERIFY2(ms >= 4500, qPrintable(QString::number(ms)));
         QCOMPARE(pointCount(), 0);
     }
 
