@@ -168,7 +168,8 @@ bool isExponentAt(const Text& text, size_t i)
 // ("13 45 30south", "northeast" names two); outside the words a capital N,
 // S, E or W and a lower-case "s" or "w" count wherever they stand, a
 // lower-case "n" or "e" only as the whole run ("13 45 30 e", never the "e"
-// and "n" of "deg" and "min").
+// and "n" of "deg" and "min"; a mark d, m or s straight after a number is
+// taken off the run first).
 unsigned runSides(const Text& text, size_t lettersFrom, size_t end)
 {
     unsigned sides = 0;
@@ -248,10 +249,15 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
             rest.push_back(c); // read as the number's exponent, and refused
             continue;
         }
+        // A mark straight after a number is no part of the letters after
+        // it: "d" and "m" ("13 45.5mn" ends in the letter n), and in DMS the
+        // seconds mark "s".
         size_t lettersFrom = i;
-        if (sideWordAt(text, i, end).first == 0 && secondsMark && c == U's' && numbersBegun >= 3 && i > 0
-            && isDigitCode(text[i - 1]))
-            ++lettersFrom; // the seconds mark
+        if (sideWordAt(text, i, end).first == 0 && i > 0 && isNumberCode(text[i - 1])) {
+            if (c == U'd' || c == U'm'
+                || (secondsMark && c == U's' && numbersBegun >= 3 && isDigitCode(text[i - 1])))
+                ++lettersFrom;
+        }
         result.sides |= runSides(text, lettersFrom, end);
         rest.push_back(U' ');
         i = end - 1;

@@ -40,8 +40,9 @@ enum class Hemispheres { Any, NorthSouth, EastWest };
 // blank, in either case: "S13 45 30", "13 45 30 s", "w100 30 30", and the
 // words "north", "south", "east" and "west" in any letter case. A capital
 // letter counts wherever it stands; a lower-case "n" or "e" only alone (not
-// inside a word such as "deg" or "min", and an "e" between digits is an
-// exponent), a lower-case "s" or "w" wherever it stands. A lower-case "s"
+// inside a word such as "deg" or "min", where a mark "d" or "m" straight
+// after the digits does not count: "13 45.5mn" is north; an "e" between
+// digits is an exponent), a lower-case "s" or "w" wherever it stands. A lower-case "s"
 // directly after the digits of the seconds (the third number or a later
 // one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
 // hemisphere letter; any other "s" means south ("13 45 30 s", "13d45m30ss",

@@ -110,12 +110,16 @@ void checkMadeAngles(const uint8_t* data, size_t size)
         const qmtest::AngleRecipe recipe = qmtest::makeAngleRecipe(choices, format);
         for (const qmtest::MadeAxis axis : {qmtest::MadeAxis::Latitude, qmtest::MadeAxis::Longitude}) {
             const qmtest::MadeAngle made = qmtest::renderAngle(recipe, axis);
-            const std::optional<double> read = format == AngleDMS ? dms2deg(made.text) : dm2deg(made.text);
+            const Hemispheres hemispheres =
+                axis == qmtest::MadeAxis::Latitude ? Hemispheres::NorthSouth : Hemispheres::EastWest;
+            const std::optional<double> read =
+                format == AngleDMS ? dms2deg(made.text, hemispheres) : dm2deg(made.text, hemispheres);
             if (made.degrees) {
                 fuzz::require(read && std::fabs(*read - *made.degrees) <= 1e-12 * (1.0 + std::fabs(*made.degrees)),
                               "a made angle text reads as another angle", made.text);
             } else {
-                const std::optional<QString> words = angleTextFaultMessage(QStringLiteral("Input Angle"), made.text, format);
+                const std::optional<QString> words =
+                    angleTextFaultMessage(QStringLiteral("Input Angle"), made.text, format, hemispheres);
                 fuzz::require(!read, "a made text that has no angle reads", made.text);
                 fuzz::require(words && words->contains(qmtest::madeRefusalWords(made.kind)),
                               "a made text that has no angle is refused without its words", made.text);

@@ -151,8 +151,8 @@ void TestInOut::readAngleFails_data()
     // A number after the minutes of a DM text (13 45 30 was 13°45.30', 370 m
     // from the 13°45'30" it means when typed in the wrong format), a fifth
     // DMS number and a point that touches no digit, named.
-    const QString third = QStringLiteral(": a DM angle has degrees and decimal minutes only: write 13 45.30, or "
-                                         "choose DMS.");
+    const QString third = QStringLiteral(": a DM angle has degrees and decimal minutes only: turn the seconds "
+                                         "into decimal minutes (13 45 30 is 13 45.5), or choose DMS.");
     QTest::newRow("dm third number") << 2 << "13 45 30" << "Input Latitude 13 45 30" + third;
     QTest::newRow("dm third number after colons") << 2 << "13:45:30" << "Input Latitude 13:45:30" + third;
     QTest::newRow("dm third number after marks") << 2 << "13°45'30\"N" << "Input Latitude 13°45'30\"N" + third;

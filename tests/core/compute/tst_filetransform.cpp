@@ -424,7 +424,8 @@ void TestFileTransform::geographicRows_data()
                                           << "Row 4: latitude \"33°52'7.68\"S\" is not a Degree angle" + fmt << 0.0 << 0.0;
     QTest::newRow("DMS in DM format") << 2 << "33°52.128'S" << "151°12'33.48\"E"
                                       << "Row 4: longitude \"151°12'33.48\"E\": a DM angle has degrees and decimal "
-                                         "minutes only: write 13 45.30, or choose DMS."
+                                         "minutes only: turn the seconds into decimal minutes (13 45 30 is "
+                                         "13 45.5), or choose DMS."
                                       << 0.0 << 0.0;
     QTest::newRow("comma as decimal point") << 0 << "-33,8688" << "151.2093"
                                             << "Row 4: latitude \"-33,8688\" is not a Degree angle" + fmt << 0.0 << 0.0;

@@ -488,7 +488,8 @@ void TestPolygonArea::badInputIsRefused_data()
                                      << QStringLiteral("A,13 0.0N,100 0.0E|B,13 30 30N,101 0.0E|C,14 0.0N,101 0.0E")
                                      << 2 << QStringLiteral("conversion")
                                      << QStringLiteral("Row 2: \"13 30 30N\": a DM angle has degrees and decimal "
-                                                       "minutes only: write 13 45.30, or choose DMS.");
+                                                       "minutes only: turn the seconds into decimal minutes (13 45 "
+                                                       "30 is 13 45.5), or choose DMS.");
     QTest::newRow("dms decimal minutes") << gcs << QStringLiteral("-") << 1
                                          << QStringLiteral("A,13 0 0N,100 0 0E|B,13 30.5N,101 0 0E|C,14 0 0N,101 0 0E")
                                          << 2 << QStringLiteral("conversion")
