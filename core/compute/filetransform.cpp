@@ -182,10 +182,12 @@ double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNum
         if (!sign.isEmpty())
             throw LatitudeLongitudeError(QStringLiteral("%1 %2: %3").arg(subject, quoted, sign));
         // A number after the minutes of a DM cell (perhaps DMS in the wrong
-        // format) and a point that touches no digit are refused in the words
-        // of every angle reader; a cell with decimals on its degrees is most
-        // likely in another format, which the words below say.
-        if (angle.fault == AngleTextFault::ExtraNumbers || angle.fault == AngleTextFault::StrayMark)
+        // format), a point that touches no digit, both hemispheres and a
+        // letter of the other axis are refused in the words of every angle
+        // reader; a cell with decimals on its degrees is most likely in
+        // another format, which the words below say.
+        if (angle.fault == AngleTextFault::ExtraNumbers || angle.fault == AngleTextFault::StrayMark
+            || angle.fault == AngleTextFault::BothHemispheres || angle.fault == AngleTextFault::OtherAxis)
             throw LatitudeLongitudeError(*angleFaultMessage(angle.fault, subject, quoted, angleFormat));
         throw LatitudeLongitudeError(QStringLiteral("%1 %2 is not %3 angle; choose the Angle Format that the file "
                                                     "uses.")

@@ -156,7 +156,8 @@ bool isWordLetter(char32_t c)
 bool isExponentAt(const Text& text, size_t i)
 {
     const auto digitAt = [&text](size_t k) { return k < text.size() && isDigitCode(text[k]); };
-    const bool before = i > 0 && (isDigitCode(text[i - 1]) || (isDecimalMark(text[i - 1]) && i > 1 && isDigitCode(text[i - 2])));
+    const bool before =
+        i > 0 && (isDigitCode(text[i - 1]) || (isDecimalMark(text[i - 1]) && i > 1 && isDigitCode(text[i - 2])));
     size_t j = i + 1;
     if (j < text.size() && (text[j] == U'+' || isMinusSign(text[j])))
         ++j;
@@ -164,8 +165,9 @@ bool isExponentAt(const Text& text, size_t i)
 }
 
 // The hemispheres named by a run of letters between other characters,
-// text[lettersFrom, end) once a seconds mark before them is taken off. A word counts wherever it stands in the run
-// ("13 45 30south", "northeast" names two); outside the words a capital N,
+// text[lettersFrom, end) once a mark before them is taken off. A word
+// counts wherever it stands in the run ("13 45 30south", "northeast" names
+// two); outside the words a capital N,
 // S, E or W and a lower-case "s" or "w" count wherever they stand, a
 // lower-case "n" or "e" only as the whole run ("13 45 30 e", never the "e"
 // and "n" of "deg" and "min"; a mark d, m or s straight after a number is
@@ -181,30 +183,16 @@ unsigned runSides(const Text& text, size_t lettersFrom, size_t end)
             k += length;
             continue;
         }
-        switch (text[k]) {
-        case U'N':
-            sides |= North;
-            break;
-        case U'n':
-            sides |= alone ? North : 0u;
-            break;
-        case U'S':
-        case U's':
-            sides |= South;
-            break;
-        case U'E':
-            sides |= East;
-            break;
-        case U'e':
-            sides |= alone ? East : 0u;
-            break;
-        case U'W':
-        case U'w':
-            sides |= West;
-            break;
-        default:
-            break;
-        }
+        const char32_t c = text[k];
+        const char32_t lower = c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+        const unsigned side = lower == U'n'   ? North
+                            : lower == U's' ? South
+                            : lower == U'e' ? East
+                            : lower == U'w' ? West
+                                            : 0u;
+        const bool onlyAlone = c == U'n' || c == U'e';
+        if (alone || !onlyAlone)
+            sides |= side;
         ++k;
     }
     return sides;

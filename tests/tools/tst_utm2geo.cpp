@@ -67,8 +67,6 @@ private slots:
     void gridToGeoKeepsZone();
     void emptyInputShowsError();
     void unreadableInputIsNamed();
-    void contradictorySidesAreRefused_data();
-    void contradictorySidesAreRefused();
     void projFailureClearsTarget_data();
     void projFailureClearsTarget();
     void formatSwitch_data();
@@ -430,57 +428,6 @@ void TestUtm2Geo::emptyInputShowsError()
     QVERIFY(!t.dialog->direction());
 }
 
-// Typed key by key, a text that names both hemispheres or a letter of the
-// other axis stays in its field and Compute refuses it with words; the grid
-// side stays empty. They were read: -13 45 30 N south (47S), W100 30 30 E
-// west, 13 45 30 W as a latitude south. The DM advice names the angle
-// meant (it said "write 13 45.30", 13°45'18").
-void TestUtm2Geo::contradictorySidesAreRefused_data()
-{
-    QTest::addColumn<int>("format");
-    QTest::addColumn<QString>("lat");
-    QTest::addColumn<QString>("lng");
-    QTest::addColumn<QString>("message");
-    const QString both = QStringLiteral(" names both hemispheres: keep one hemisphere letter, or the minus alone "
-                                        "for south or west.");
-    const QString other = QStringLiteral(": a latitude takes the letter N or S, a longitude E or W.");
-    QTest::newRow("minus and N") << 1 << "-13 45 30 N" << "100 30 00" << "Input Latitude -13 45 30 N" + both;
-    QTest::newRow("S before, N after") << 1 << "S 13 45 30 N" << "100 30 00" << "Input Latitude S 13 45 30 N" + both;
-    QTest::newRow("N then S") << 1 << "13 45 30 N S" << "100 30 00" << "Input Latitude 13 45 30 N S" + both;
-    QTest::newRow("W before, E after") << 1 << "13 45 30" << "W100 30 30 E"
-                                       << "Input Longitude W100 30 30 E" + both;
-    QTest::newRow("minus and e") << 2 << "13 45.5" << "-100 30.5e" << "Input Longitude -100 30.5e" + both;
-    QTest::newRow("W as a latitude") << 1 << "13 45 30 W" << "100 30 00" << "Input Latitude 13 45 30 W" + other;
-    QTest::newRow("south as a longitude") << 2 << "13 45.5" << "100 30.5 south"
-                                          << "Input Longitude 100 30.5 south" + other;
-    QTest::newRow("DM advice") << 2 << "13 45 30" << "100 30.0"
-                               << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only: turn the "
-                                  "seconds into decimal minutes (13 45 30 is 13 45.5), or choose DMS.";
-}
-
-void TestUtm2Geo::contradictorySidesAreRefused()
-{
-    QFETCH(int, format);
-    QFETCH(QString, lat);
-    QFETCH(QString, lng);
-    QFETCH(QString, message);
-    Tool t(catalogue());
-    t.show();
-    t.dialog->comboBoxAngFormat->setCurrentIndex(format);
-    t.setGrid(QStringLiteral("x"), QStringLiteral("1000"), QStringLiteral("500000"), 46);
-    t.setGeo(QStringLiteral("P1"), QString(), QString());
-    qmtest::typeText(t.dialog->lineEditLat, lat);
-    qmtest::typeText(t.dialog->lineEditLong, lng);
-    QCOMPARE(t.geoTexts(), (QStringList{"P1", lat, lng}));
-    t.dialog->pushButtonGeo2UTM->click();
-    const auto calls = utmtest::boxes(t.rec);
-    QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].message.title, QStringLiteral("Error"));
-    QCOMPARE(calls[0].message.text, message);
-    QCOMPARE(t.gridTexts(), (QStringList{"", "", "", "UTM Zone 47N"}));
-    QCOMPARE(t.geoTexts(), (QStringList{"P1", lat, lng}));
-}
-
 void TestUtm2Geo::unreadableInputIsNamed()
 {
     Tool t(catalogue());
@@ -733,6 +680,26 @@ void TestUtm2Geo::typedBeyondRangeIsRefused_data()
     QTest::addColumn<QString>("lng");
     QTest::addColumn<QString>("message");
     QTest::newRow("degrees, latitude") << 0 << "95.5" << "100.5" << "Input Latitude 95.5 is not between -90° and 90°.";
+    // Typed key by key, a text that names both hemispheres or a letter of
+    // the other axis stays in its field and Compute refuses it with words.
+    // They were read: -13 45 30 N south (47S), W100 30 30 E west, 13 45 30 W
+    // as a latitude south. The DM advice names the angle meant (it said
+    // "write 13 45.30", 13°45'18").
+    const QString both = QStringLiteral(" names both hemispheres: keep one hemisphere letter, or the minus alone "
+                                        "for south or west.");
+    const QString other = QStringLiteral(": a latitude takes the letter N or S, a longitude E or W.");
+    QTest::newRow("minus and N") << 1 << "-13 45 30 N" << "100 30 00" << "Input Latitude -13 45 30 N" + both;
+    QTest::newRow("S before, N after") << 1 << "S 13 45 30 N" << "100 30 00" << "Input Latitude S 13 45 30 N" + both;
+    QTest::newRow("N then S") << 1 << "13 45 30 N S" << "100 30 00" << "Input Latitude 13 45 30 N S" + both;
+    QTest::newRow("W before, E after") << 1 << "13 45 30" << "W100 30 30 E"
+                                       << "Input Longitude W100 30 30 E" + both;
+    QTest::newRow("minus and e") << 2 << "13 45.5" << "-100 30.5e" << "Input Longitude -100 30.5e" + both;
+    QTest::newRow("W as a latitude") << 1 << "13 45 30 W" << "100 30 00" << "Input Latitude 13 45 30 W" + other;
+    QTest::newRow("south as a longitude") << 2 << "13 45.5" << "100 30.5 south"
+                                          << "Input Longitude 100 30.5 south" + other;
+    QTest::newRow("DM advice") << 2 << "13 45 30" << "100 30.0"
+                               << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only: turn the "
+                                  "seconds into decimal minutes (13 45 30 is 13 45.5), or choose DMS.";
     QTest::newRow("degrees, longitude") << 0 << "13.5" << "-180.5"
                                         << "Input Longitude -180.5 is not between -180° and 180°.";
     // A decimal comma (dropped, 10,5 was converted as 105 degrees).

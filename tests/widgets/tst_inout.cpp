@@ -90,10 +90,14 @@ void TestInOut::readAngle()
     QVERIFY2(std::abs(value - expected) < 1e-12, qPrintable(QString::number(value, 'g', 17)));
     // The plain readers take the text as it stands, blanks and all, to the
     // same angle.
+    // A latitude reader refuses the letters E and W, a longitude reader N
+    // and S.
     const std::optional<double> inRange = value;
+    const bool northSouth = text.contains(u'N') || text.contains(u'S');
+    const bool eastWest = text.contains(u'E') || text.contains(u'W');
     QVERIFY(qm::readAngleText(text, format) == inRange);
-    QVERIFY(qm::readLongitudeText(text, format) == (std::abs(value) <= 180 ? inRange : std::nullopt));
-    QVERIFY(qm::readLatitudeText(text, format) == (std::abs(value) <= 90 ? inRange : std::nullopt));
+    QVERIFY(qm::readLongitudeText(text, format) == (std::abs(value) <= 180 && !northSouth ? inRange : std::nullopt));
+    QVERIFY(qm::readLatitudeText(text, format) == (std::abs(value) <= 90 && !eastWest ? inRange : std::nullopt));
     // The reader changes nothing in the widgets.
     QCOMPARE(f.edit.text(), text);
     QCOMPARE(f.combo.currentIndex(), format);
