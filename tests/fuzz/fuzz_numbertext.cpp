@@ -177,6 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (plusThenMinus(text))
         fuzz::require(!number, "a number after a plus and a minus reads", text);
+    // A text that names both hemispheres (the capital letters N and S, or a
+    // leading minus and N) is refused, never read as either side.
+    const bool northAndSouth = text.contains(u'N') && text.contains(u'S');
+    const bool minusAndNorth = leadsWithMinus(text) && text.contains(u'N');
+    if (northAndSouth || minusAndNorth) {
+        fuzz::require(!dms2deg(text) && !dm2deg(text), "a text naming both hemispheres reads", text);
+        fuzz::require(!dms2deg(text, Hemispheres::EastWest) && !dm2deg(text, Hemispheres::NorthSouth),
+                      "a text naming both hemispheres reads", text);
+    }
     for (const std::optional<double>& angle :
          {dms2deg(text), dm2deg(text), sexagesimalDMS2deg(text), sexagesimalDM2deg(text), sexagesimalDMSs2deg(text)}) {
         if (angle)
