@@ -236,7 +236,7 @@ inline MadeAngle renderAngle(const AngleRecipe& r, MadeAxis axis)
             text += letter;
         }
     };
-    int side = r.side;
+    const int side = r.side;
     if (letters && r.trouble == 1) {
         // Both hemispheres: a minus and N or E, or two opposite letters.
         if (side == 3) {
@@ -255,8 +255,6 @@ inline MadeAngle renderAngle(const AngleRecipe& r, MadeAxis axis)
         place(letterText(latitude, side == 2), r.letterBefore);
         if (side == 2)
             value = -value;
-    } else if (side == 2 || side == 1) {
-        side = 0;
     }
     if (side == 3) {
         text.prepend(u'-');
