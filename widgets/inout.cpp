@@ -154,7 +154,7 @@ double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const
 
 double readInputAzimuth(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
 {
-    return readLimitedAngleText(cmbangform->currentIndex(), ledit->text(), angname, 360, Hemispheres::Any);
+    return readLimitedAngleText(cmbangform->currentIndex(), ledit->text(), angname, 360, Hemispheres::None);
 }
 
 double readInputDecimal(const QLineEdit* ledit, const QString& deciname)

@@ -139,6 +139,15 @@ inline QString otherAxisMessage(const QString& subject, QStringView text)
         .arg(subject, quotedText(text));
 }
 
+// "<subject> <text> takes no hemisphere letter: ...": the message for an
+// azimuth or skew angle typed with N, S, E or W ("45 30 15 W"), which would
+// otherwise read as a direction the user may not mean.
+inline QString hemisphereLetterMessage(const QString& subject, QStringView text)
+{
+    return QStringLiteral("%1 %2 takes no hemisphere letter: a minus alone turns the angle the other way.")
+        .arg(subject, quotedText(text));
+}
+
 // The name of an AngleFormat in messages: "Degree", "DMS", "DM" (the empty
 // text for any other number).
 inline QString angleFormatName(int format)

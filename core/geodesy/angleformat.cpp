@@ -46,7 +46,7 @@ QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, con
     // read, and stays for the computation to refuse in words.
     const Hemispheres hemispheres = axis == AngleAxis::Latitude    ? Hemispheres::NorthSouth
                                   : axis == AngleAxis::Longitude ? Hemispheres::EastWest
-                                                                 : Hemispheres::Any;
+                                                                 : Hemispheres::None;
     const std::optional<double> value = readInFormat(text, from, hemispheres);
     if (!value)
         return text.toString();

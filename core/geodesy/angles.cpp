@@ -452,6 +452,8 @@ std::optional<FreeFormAngle> commonFault(const FreeForm& form, Hemispheres hemis
                                                                       : 0u;
     if (form.sides & otherAxis)
         return FreeFormAngle{std::nullopt, AngleTextFault::OtherAxis};
+    if (hemispheres == Hemispheres::None && form.sides != 0)
+        return FreeFormAngle{std::nullopt, AngleTextFault::HemisphereLetter};
     const bool twoSides = (form.sides & (form.sides - 1)) != 0;
     if (twoSides || (form.minus && (form.sides & (North | East))))
         return FreeFormAngle{std::nullopt, AngleTextFault::BothHemispheres};
@@ -563,6 +565,8 @@ std::optional<QString> angleFaultMessage(AngleTextFault fault, const QString& su
         return bothHemispheresMessage(subject, shown);
     case AngleTextFault::OtherAxis:
         return otherAxisMessage(subject, shown);
+    case AngleTextFault::HemisphereLetter:
+        return hemisphereLetterMessage(subject, shown);
     default:
         return std::nullopt;
     }

@@ -23,9 +23,11 @@ namespace qm {
 bool isNumber(QStringView s);
 
 // The hemisphere letters a free-form angle text may carry: a latitude's N
-// and S, a longitude's E and W, or any of them (an azimuth, a value whose
-// axis the caller does not know).
-enum class Hemispheres { Any, NorthSouth, EastWest };
+// and S, a longitude's E and W, any of them (a value whose axis the caller
+// does not know), or none (an azimuth or a skew angle, which turn from a
+// direction rather than lie in a hemisphere: "S 45 E" is no azimuth that a
+// sign could give).
+enum class Hemispheres { Any, NorthSouth, EastWest, None };
 
 // Free-form degrees, minutes and seconds: every character that is not a
 // decimal digit or a decimal mark separates numbers, so "13°45'30.5\"N",
@@ -51,7 +53,8 @@ enum class Hemispheres { Any, NorthSouth, EastWest };
 // hemispheres ("S 13 45 30 N", "13 45 30 N S", "W100 30 30 E") or a minus
 // and the letter N or E ("-13 45 30 N"); with the fault OtherAxis for a
 // letter of the other axis where `hemispheres` names one ("13 45 30 W" as a
-// latitude). A minus with S or W stays negative.
+// latitude), and with the fault HemisphereLetter for any letter where
+// `hemispheres` is None. A minus with S or W stays negative.
 // A decimal mark (a point or comma) is never a separator: it belongs to the
 // digits it touches, and only the seconds carry decimals. Seconds that open
 // with it are a fraction ("13 45 .5" and "13d45m.5s" are 0.5 seconds); a
@@ -86,7 +89,8 @@ std::optional<double> dm2deg(QStringView dm_str, Hemispheres hemispheres = Hemis
 // a minus and N or E), a letter of the other axis. None for a text that
 // reads, for another reason (an exponent, no digit) and for any other
 // format.
-enum class AngleTextFault { None, Reaches60, MisplacedDecimals, StrayMark, ExtraNumbers, BothHemispheres, OtherAxis };
+enum class AngleTextFault { None, Reaches60, MisplacedDecimals, StrayMark, ExtraNumbers, BothHemispheres, OtherAxis,
+                            HemisphereLetter };
 AngleTextFault angleTextFault(QStringView text, int format, Hemispheres hemispheres = Hemispheres::Any);
 
 // angleTextFault(text, format) == AngleTextFault::Reaches60.

@@ -109,7 +109,8 @@ std::optional<qint64> codeValue(const QString& text)
 }
 
 // The hemisphere letters an angle field's text may carry: N or S on the
-// latitude of origin, E or W on its longitude.
+// latitude of origin, E or W on its longitude, none on the azimuth and the
+// skew angle.
 Hemispheres fieldHemispheres(LDPField field)
 {
     switch (field) {
@@ -118,7 +119,7 @@ Hemispheres fieldHemispheres(LDPField field)
     case LDPField::LongOrigin:
         return Hemispheres::EastWest;
     default:
-        return Hemispheres::Any;
+        return Hemispheres::None;
     }
 }
 

@@ -377,6 +377,12 @@ void TestLDPStore::recordReading_data()
     QTest::newRow("DM longitude of origin with W and E")
         << with(3, QStringLiteral("PARAMETER_VALUE_4"), QStringLiteral("W98 30.5E")) << true
         << "refused: the longitude of origin W98 30.5E names both hemispheres";
+    // An azimuth has no hemisphere: a letter was read as a sign ("S 45 E"
+    // is 135 degrees as a bearing, never -45).
+    QTest::newRow("DM azimuth with a letter")
+        << with(3, QStringLiteral("PARAMETER_VALUE_5"), QStringLiteral("S 45 0.5 E")) << true
+        << "refused: the azimuth of initial line S 45 0.5 E takes no hemisphere letter: a minus alone turns the angle "
+           "the other way.";
     // A latitude of 306 digits filled the field with a "nan" text.
     QTest::newRow("a latitude of 306 digits")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
