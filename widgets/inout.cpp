@@ -18,7 +18,7 @@ std::optional<double> readFiniteNumber(QStringView text)
     return value;
 }
 
-std::optional<double> readAngleText(QStringView text, int format)
+std::optional<double> readAngleText(QStringView text, int format, Hemispheres hemispheres)
 {
     std::optional<double> value;
     switch (format) {
@@ -26,10 +26,10 @@ std::optional<double> readAngleText(QStringView text, int format)
         value = parseNumber(text);
         break;
     case AngleDMS:
-        value = dms2deg(text);
+        value = dms2deg(text, hemispheres);
         break;
     case AngleDM:
-        value = dm2deg(text);
+        value = dm2deg(text, hemispheres);
         break;
     default:
         return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<double> readAngleText(QStringView text, int format)
 
 std::optional<double> readLatitudeText(QStringView text, int format)
 {
-    const auto value = readAngleText(text, format);
+    const auto value = readAngleText(text, format, Hemispheres::NorthSouth);
     if (value && !(std::fabs(*value) <= 90.0))
         return std::nullopt;
     return value;
@@ -49,7 +49,7 @@ std::optional<double> readLatitudeText(QStringView text, int format)
 
 std::optional<double> readLongitudeText(QStringView text, int format)
 {
-    const auto value = readAngleText(text, format);
+    const auto value = readAngleText(text, format, Hemispheres::EastWest);
     if (value && !(std::fabs(*value) <= 180.0))
         return std::nullopt;
     return value;
@@ -60,7 +60,7 @@ QString inputMessage(const QString& name)
     return QStringLiteral("Input %1 cannot be empty or not a number.").arg(name);
 }
 
-QString unreadAngleMessage(const QString& name, QStringView text, int format)
+QString unreadAngleMessage(const QString& name, QStringView text, int format, Hemispheres hemispheres)
 {
     const QStringView t = text.trimmed();
     const QString formatName = angleFormatName(format);
@@ -68,18 +68,18 @@ QString unreadAngleMessage(const QString& name, QStringView text, int format)
         return inputMessage(name);
     if (format == AngleDegree && isDecimalCommaNumber(t))
         return decimalCommaMessage(QStringLiteral("Input ") + name, t);
-    if (const auto fault = angleTextFaultMessage(QStringLiteral("Input ") + name, t, format))
+    if (const auto fault = angleTextFaultMessage(QStringLiteral("Input ") + name, t, format, hemispheres))
         return *fault;
     return QStringLiteral("Input %1 %2 is not a %3 angle.").arg(name, quotedText(t), formatName);
 }
 
-double readInputAngleText(int format, QStringView text, const QString& angname)
+double readInputAngleText(int format, QStringView text, const QString& angname, Hemispheres hemispheres)
 {
     // readAngleText refuses an angle that is not finite: one would reach the
     // formulas through a drop (drops bypass the validators) or a pasted "nan".
-    const std::optional<double> angle = readAngleText(text.trimmed(), format);
+    const std::optional<double> angle = readAngleText(text.trimmed(), format, hemispheres);
     if (!angle)
-        throw LatitudeLongitudeError(unreadAngleMessage(angname, text, format));
+        throw LatitudeLongitudeError(unreadAngleMessage(angname, text, format, hemispheres));
     return *angle;
 }
 
@@ -101,9 +101,10 @@ QString rangeMessage(const QString& name, QStringView text, int limit)
 
 namespace {
 
-double readLimitedAngleText(int format, QStringView text, const QString& angname, int limit)
+double readLimitedAngleText(int format, QStringView text, const QString& angname, int limit,
+                            Hemispheres hemispheres)
 {
-    const double angle = readInputAngleText(format, text, angname);
+    const double angle = readInputAngleText(format, text, angname, hemispheres);
     if (!(std::fabs(angle) <= limit))
         throw LatitudeLongitudeError(rangeMessage(angname, text, limit));
     return angle;
@@ -128,12 +129,12 @@ double readInputHeight(const QLineEdit* ledit, const QString& name)
 
 double readInputLatitudeText(int format, QStringView text, const QString& angname)
 {
-    return readLimitedAngleText(format, text, angname, 90);
+    return readLimitedAngleText(format, text, angname, 90, Hemispheres::NorthSouth);
 }
 
 double readInputLongitudeText(int format, QStringView text, const QString& angname)
 {
-    return readLimitedAngleText(format, text, angname, 180);
+    return readLimitedAngleText(format, text, angname, 180, Hemispheres::EastWest);
 }
 
 double readInputLatitude(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
@@ -153,7 +154,7 @@ double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const
 
 double readInputAzimuth(const QComboBox* cmbangform, const QLineEdit* ledit, const QString& angname)
 {
-    return readLimitedAngleText(cmbangform->currentIndex(), ledit->text(), angname, 360);
+    return readLimitedAngleText(cmbangform->currentIndex(), ledit->text(), angname, 360, Hemispheres::None);
 }
 
 double readInputDecimal(const QLineEdit* ledit, const QString& deciname)

@@ -4,6 +4,7 @@
 // throw the error types of bad input (core/base/inputerrors.h).
 
 #include "core/base/inputerrors.h"
+#include "core/geodesy/angles.h"
 
 #include <QString>
 #include <QStringView>
@@ -19,11 +20,13 @@ namespace qm {
 std::optional<double> readFiniteNumber(QStringView text);
 
 // An angle text in the AngleFormat `format`: 0 a number (finite), 1 degrees
-// minutes and seconds, 2 degrees and decimal minutes. No value for a text
-// that gives none, or for another format.
-std::optional<double> readAngleText(QStringView text, int format);
-// A latitude within ±90 degrees, a longitude within ±180; no value for a
-// text that gives none or one beyond its limit.
+// minutes and seconds, 2 degrees and decimal minutes, with the hemisphere
+// letters `hemispheres` allows (dms2deg). No value for a text that gives
+// none, or for another format.
+std::optional<double> readAngleText(QStringView text, int format, Hemispheres hemispheres = Hemispheres::Any);
+// A latitude within ±90 degrees (a DMS or DM text with N or S, never E or
+// W), a longitude within ±180 (E or W, never N or S); no value for a text
+// that gives none or one beyond its limit.
 std::optional<double> readLatitudeText(QStringView text, int format);
 std::optional<double> readLongitudeText(QStringView text, int format);
 
@@ -40,9 +43,13 @@ QString inputMessage(const QString& name);
 //   a DMS or DM text with decimals on a number that takes none:
 //     misplacedDecimalsMessage, "Input Latitude 13 45.5: only the seconds
 //     of a DMS angle take decimals; degrees and minutes are whole numbers.";
+//   a DMS or DM text that names both hemispheres, or (as `hemispheres`
+//     says) a letter of the other axis: bothHemispheresMessage,
+//     otherAxisMessage;
 //   any other text: "Input Latitude 95d00'00"N is not a Degree angle." (the
 //     format named "Degree", "DMS" or "DM").
-QString unreadAngleMessage(const QString& name, QStringView text, int format);
+QString unreadAngleMessage(const QString& name, QStringView text, int format,
+                           Hemispheres hemispheres = Hemispheres::Any);
 
 // The angle in the line edit, in decimal degrees, read in the format that the
 // combo box's current index names (AngleFormat: 0 decimal degrees, 1 degrees
@@ -63,12 +70,14 @@ double readInputAngle(const QComboBox* cmbangform, const QLineEdit* ledit, const
 double readInputDecimal(const QLineEdit* ledit, const QString& deciname);
 
 // The same readers for a text that comes from elsewhere than a line edit (a
-// dropped record), the angle in the AngleFormat `format`.
-double readInputAngleText(int format, QStringView text, const QString& angname);
+// dropped record), the angle in the AngleFormat `format` with the
+// hemisphere letters `hemispheres` allows.
+double readInputAngleText(int format, QStringView text, const QString& angname,
+                          Hemispheres hemispheres = Hemispheres::Any);
 double readInputDecimalText(QStringView text, const QString& deciname);
 
-// readInputAngle for a latitude (at most 90 degrees either way) or a
-// longitude (at most 180): an angle beyond its limit throws
+// readInputAngle for a latitude (at most 90 degrees either way, N or S) or
+// a longitude (at most 180, E or W): an angle beyond its limit throws
 // LatitudeLongitudeError with rangeMessage, whether or not a validator let
 // the text through (a field filled in code or by a drop has none).
 double readInputLatitude(const QComboBox* cmbangform, const QLineEdit* ledit,

@@ -106,13 +106,45 @@ inline QString strayDecimalMarkMessage(const QString& subject, QStringView text,
 // message for a DM (AngleFormat 2) text with a number after its minutes
 // (13 45 30, 13:45:30: perhaps a DMS angle in the wrong format), and for a
 // DMS (1) text with more numbers than degrees, minutes, seconds and their
-// fraction.
+// fraction. The DM advice turns seconds into decimal minutes (45'30" is
+// 45.5'), never the seconds' digits after the minutes' point: 13 45.30 is
+// 13°45'18".
 inline QString extraNumbersMessage(const QString& subject, QStringView text, int format)
 {
     if (format == AngleDM)
-        return QStringLiteral("%1 %2: a DM angle has degrees and decimal minutes only: write 13 45.30, or choose DMS.")
+        return QStringLiteral("%1 %2: a DM angle has degrees and decimal minutes only: turn the seconds into decimal "
+                              "minutes (13 45 30 is 13 45.5), or choose DMS.")
             .arg(subject, quotedText(text));
     return QStringLiteral("%1 %2: a DMS angle has degrees, minutes and seconds only, as in 13 45 30.5.")
+        .arg(subject, quotedText(text));
+}
+
+// "<subject> <text> names both hemispheres: ...": the message for a DMS or
+// DM text with two hemisphere letters ("S 13 45 30 N", "13 45 30 N S") or a
+// minus and the letter N or E ("-13 45 30 N"), which no reader takes for
+// either side.
+inline QString bothHemispheresMessage(const QString& subject, QStringView text)
+{
+    return QStringLiteral("%1 %2 names both hemispheres: keep one hemisphere letter, or the minus alone for south "
+                          "or west.")
+        .arg(subject, quotedText(text));
+}
+
+// "<subject> <text>: a latitude takes N or S, a longitude E or W.": the
+// message for a DMS or DM latitude with the letter E or W, or a longitude
+// with N or S ("13 45 30 W" typed as a latitude).
+inline QString otherAxisMessage(const QString& subject, QStringView text)
+{
+    return QStringLiteral("%1 %2: a latitude takes the letter N or S, a longitude E or W.")
+        .arg(subject, quotedText(text));
+}
+
+// "<subject> <text> takes no hemisphere letter: ...": the message for an
+// azimuth or skew angle typed with N, S, E or W ("45 30 15 W"), which would
+// otherwise read as a direction the user may not mean.
+inline QString hemisphereLetterMessage(const QString& subject, QStringView text)
+{
+    return QStringLiteral("%1 %2 takes no hemisphere letter: a minus alone turns the angle the other way.")
         .arg(subject, quotedText(text));
 }
 

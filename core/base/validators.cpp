@@ -38,21 +38,35 @@ const QString NUMBER = QStringLiteral("(?:[.,]+(?:\\d[\\d.,]*(?:[eE][+-]?\\d*)?)
 // A minus typed after a plus stays, for the reader to refuse: dropped, it
 // would leave a positive angle.
 const QString SIGN = QStringLiteral("\\+?-?");
+// The signs of a DMS or DM text: a minus, a plus, or both in either order
+// ("-+13" is negative, "+-13" the reader refuses), blanks after each.
+const QString SIGNS = QStringLiteral("(?:-\\s*+(?:\\+\\s*+)?|\\+\\s*+(?:-\\s*+)?)?");
+// Hemisphere letters and words, in either case, any number of them with
+// blanks of any count after each: the reader takes every one of them (and
+// refuses two hemispheres, or a letter of the other axis, with words), so
+// that none vanishes and leaves the other hemisphere behind.
+const QString HEMISPHERES = QStringLiteral(
+    "(?:(?:[Nn][Oo][Rr][Tt][Hh]|[Ss][Oo][Uu][Tt][Hh]|[Ee][Aa][Ss][Tt]|[Ww][Ee][Ss][Tt]|[NSEWnsew])\\s*+)*");
 
-// What stands between two numbers: blanks of any count, or one of `marks`
-// with blanks of any count before and after it. Every key of it stays:
-// refused, a second blank took the next number with it (13  45  30 kept
-// 13, 13.0 degrees). The blanks are taken possessively (what follows them
-// is never a blank), so that a long run of them costs no backtracking.
+// What stands between two numbers: blanks of any count, or one of the
+// marks `marks` (a regular expression of alternatives) with blanks of any
+// count before and after it. Every key of it stays: refused, a second blank
+// took the next number with it (13  45  30 kept 13). The blanks are taken
+// possessively (what follows them is never a blank), so that a long run of
+// them costs no backtracking.
 QString separator(const QString& marks)
 {
-    return QStringLiteral("(?:\\s++(?:[%1]\\s*+)?|[%1]\\s*+)").arg(marks);
+    return QStringLiteral("(?:\\s++(?:(?:%1)\\s*+)?|(?:%1)\\s*+)").arg(marks);
 }
 
-const QString DEGREE_SEP = separator(QStringLiteral(":\u00B0d"));
-const QString MINUTE_SEP = separator(QStringLiteral(":'m"));
-const QString SECONDS_SEP = separator(QStringLiteral(":\""));
-const QString ANY_SEP = separator(QStringLiteral(":\u00B0d'm\""));
+// The marks surveyors type: the degree sign and the masculine ordinal
+// U+00BA of Spanish and Portuguese keyboards; the apostrophe and the prime
+// U+2032 for minutes; the quotation mark, the double prime U+2033 and two
+// apostrophes for seconds; colons and the letters d and m.
+const QString DEGREE_SEP = separator(QStringLiteral("[:\u00B0\u00BAd]"));
+const QString MINUTE_SEP = separator(QStringLiteral("[:'\u2032m]"));
+const QString SECONDS_SEP = separator(QStringLiteral("''|[:\"\u2033]"));
+const QString ANY_SEP = separator(QStringLiteral("''|[:\u00B0\u00BAd'\u2032m\"\u2033]"));
 
 // Further numbers after the last one a notation has, each after any
 // separator, and a separator after them (in DMS also the seconds mark "s"
@@ -66,22 +80,23 @@ QString furtherNumbers(bool secondsMark)
         + ANY_SEP + QStringLiteral(")?");
 }
 
-QString dmsNotation(const QString& letters)
+// A DMS text: 13 45 30.5"N and 13d45m30.5s, S13°45'30.5", their beginnings
+// (13, 13 45, 13N), a fraction of the seconds as a fourth number
+// (13 45 30 5); signs before, hemisphere letters before and after.
+QString dmsNotation()
 {
-    // 13 45 30.5"N and 13d45m30.5s, their beginnings (13, 13 45, 13N), a
-    // fraction of the seconds as a fourth number (13 45 30 5).
-    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
+    return SIGNS + HEMISPHERES + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
         + QStringLiteral("(?:") + MINUTE_SEP + QStringLiteral("(?:") + NUMBER + QStringLiteral("(?:s|")
         + SECONDS_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(true) + QStringLiteral(")?)?)?)?)?)?\\s*+")
-        + letters;
+        + HEMISPHERES;
 }
 
-QString dmNotation(const QString& letters)
+// A DM text: 13 45.5'N, S 13 45.5, and its beginnings: 13, 13 45, 13N.
+QString dmNotation()
 {
-    // 13 45.5'N, and its beginnings: 13, 13 45, 13N.
-    return QStringLiteral("-?") + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
+    return SIGNS + HEMISPHERES + NUMBER + QStringLiteral("(?:") + DEGREE_SEP + QStringLiteral("(?:") + NUMBER
         + QStringLiteral("(?:") + MINUTE_SEP + QStringLiteral("(?:") + NUMBER + furtherNumbers(false)
-        + QStringLiteral(")?)?)?)?\\s*+") + letters;
+        + QStringLiteral(")?)?)?)?\\s*+") + HEMISPHERES;
 }
 
 // The notation of one of the nine patterns without its limits; the empty
@@ -92,18 +107,13 @@ QString angleNotation(QStringView pattern)
         return SIGN + DECIMAL;
     if (pattern == RXANGLE360_DEGREE)
         return QStringLiteral("-?") + DECIMAL;
-    if (pattern == RXLATLIMIT90NS_DDMMSS)
-        return dmsNotation(QStringLiteral("[NS]?"));
-    if (pattern == RXLONLIMIT180EW_DDMMSS)
-        return dmsNotation(QStringLiteral("[EW]?"));
-    if (pattern == RXANGLE360_DDMMSS)
-        return dmsNotation(QString());
-    if (pattern == RXLATLIMIT90NS_DDMMMM)
-        return dmNotation(QStringLiteral("[NS]?"));
-    if (pattern == RXLONLIMIT180EW_DDMMMM)
-        return dmNotation(QStringLiteral("[EW]?"));
-    if (pattern == RXANGLE360_DDMMMM)
-        return dmNotation(QString());
+    // Every DMS field and every DM field takes the one grammar its reader
+    // reads: the letters of the other axis too, which the reader refuses
+    // with words.
+    if (pattern == RXLATLIMIT90NS_DDMMSS || pattern == RXLONLIMIT180EW_DDMMSS || pattern == RXANGLE360_DDMMSS)
+        return dmsNotation();
+    if (pattern == RXLATLIMIT90NS_DDMMMM || pattern == RXLONLIMIT180EW_DDMMMM || pattern == RXANGLE360_DDMMMM)
+        return dmNotation();
     return QString();
 }
 

@@ -76,10 +76,16 @@ QRegularExpressionValidator* createRegExValidator(QStringView pattern, QObject* 
 // decimal minutes (each number of any digits, points and commas and an
 // exponent, as in decimal degrees: the reader takes decimals on the seconds
 // of DMS and the minutes of DM and refuses them elsewhere by name; the
-// pattern's separators with blanks of any count around them, or blanks
-// alone; further numbers after the last one, which the reader reads as the
-// fraction of the seconds in DMS or refuses by name; hemisphere letters and
-// seconds marks). A text is
+// pattern's separators and the ordinal U+00BA for degrees, the prime U+2032
+// for minutes, the double prime U+2033 and two apostrophes for seconds,
+// with blanks of any count around them, or blanks alone; further numbers
+// after the last one, which the reader reads as the fraction of the seconds
+// in DMS or refuses by name; a "-", a "+" or both before the numbers;
+// hemisphere letters N, S, E, W in either case and the words north, south,
+// east, west, before and after the numbers, with or without blanks, in
+// every DMS and DM field alike, so that no key the reader takes vanishes:
+// the reader refuses two hemispheres and a letter of the other axis with
+// words). A text is
 // checked as the readers take it:
 // digits of any script as the digits of their value, a minus sign or dash
 // where "-" may stand (isMinusSign in core/base/numbers.h), blanks before

@@ -18,9 +18,12 @@ namespace {
 // Row numbers named in the message after a run.
 constexpr int LISTED_FAILED_ROWS = 5;
 
+// The patterns below match in time linear in the cell's length: every run
+// of digits or blanks is taken whole (possessive), so that a long cell that
+// fails is not tried again at every split of its runs.
 const QRegularExpression& gridPattern()
 {
-    static const QRegularExpression re(QStringLiteral("^\\d*[.,]?\\d*$"));
+    static const QRegularExpression re(QStringLiteral("^\\d*+(?:[.,]\\d*+)?$"));
     return re;
 }
 
@@ -28,18 +31,23 @@ const QRegularExpression& gridPattern()
 // fraction (".5" is half a second), hemisphere.
 const QRegularExpression& dmsPattern(bool latitude)
 {
-    static const QRegularExpression lat(QStringLiteral("^\\d+[°d]\\s*\\d+'\\s*(?:\\d+\\.?\\d*|\\.\\d+)\"[NS]$"));
-    static const QRegularExpression lon(QStringLiteral("^\\d+[°d]\\s*\\d+'\\s*(?:\\d+\\.?\\d*|\\.\\d+)\"[EW]$"));
+    static const QRegularExpression lat(
+        QStringLiteral("^\\d++[°d]\\s*+\\d++'\\s*+(?:\\d++(?:\\.\\d*+)?|\\.\\d++)\"[NS]$"));
+    static const QRegularExpression lon(
+        QStringLiteral("^\\d++[°d]\\s*+\\d++'\\s*+(?:\\d++(?:\\.\\d*+)?|\\.\\d++)\"[EW]$"));
     return latitude ? lat : lon;
 }
 
-// The notation of a DM cell: degrees, minute digits, any one character,
-// further digits (or a point and the minutes' digits, ".5" being half a
-// minute), hemisphere. The reader decides what the character means.
+// The notation of a DM cell: degrees, minute digits, perhaps one character
+// that is no digit and further digits (or a point and the minutes' digits,
+// ".5" being half a minute), hemisphere. The reader decides what the
+// character means.
 const QRegularExpression& dmPattern(bool latitude)
 {
-    static const QRegularExpression lat(QStringLiteral("^\\d+[°d]\\s*(?:\\d+.?\\d*|\\.\\d+)'[NS]$"));
-    static const QRegularExpression lon(QStringLiteral("^\\d+[°d]\\s*(?:\\d+.?\\d*|\\.\\d+)'[EW]$"));
+    static const QRegularExpression lat(
+        QStringLiteral("^\\d++[°d]\\s*+(?:\\d++(?:[^\\d\\n]\\d*+)?|\\.\\d++)'[NS]$"));
+    static const QRegularExpression lon(
+        QStringLiteral("^\\d++[°d]\\s*+(?:\\d++(?:[^\\d\\n]\\d*+)?|\\.\\d++)'[EW]$"));
     return latitude ? lat : lon;
 }
 
@@ -95,10 +103,11 @@ CellAngle readAngleValue(QStringView cell, int angleFormat, bool latitude)
         const bool dms = angleFormat == AngleDMS;
         CellAngle angle;
         angle.inNotation = (dms ? dmsPattern(latitude) : dmPattern(latitude)).match(text).hasMatch();
+        const Hemispheres hemispheres = latitude ? Hemispheres::NorthSouth : Hemispheres::EastWest;
         if (angle.inNotation)
-            angle.value = dms ? dms2deg(text) : dm2deg(text);
+            angle.value = dms ? dms2deg(text, hemispheres) : dm2deg(text, hemispheres);
         if (!angle.value)
-            angle.fault = angleTextFault(text, angleFormat);
+            angle.fault = angleTextFault(text, angleFormat, hemispheres);
         return angle;
     }
     default:
@@ -173,10 +182,12 @@ double readRowAngle(QStringView cell, int angleFormat, bool latitude, int rowNum
         if (!sign.isEmpty())
             throw LatitudeLongitudeError(QStringLiteral("%1 %2: %3").arg(subject, quoted, sign));
         // A number after the minutes of a DM cell (perhaps DMS in the wrong
-        // format) and a point that touches no digit are refused in the words
-        // of every angle reader; a cell with decimals on its degrees is most
-        // likely in another format, which the words below say.
-        if (angle.fault == AngleTextFault::ExtraNumbers || angle.fault == AngleTextFault::StrayMark)
+        // format), a point that touches no digit, both hemispheres and a
+        // letter of the other axis are refused in the words of every angle
+        // reader; a cell with decimals on its degrees is most likely in
+        // another format, which the words below say.
+        if (angle.fault == AngleTextFault::ExtraNumbers || angle.fault == AngleTextFault::StrayMark
+            || angle.fault == AngleTextFault::BothHemispheres || angle.fault == AngleTextFault::OtherAxis)
             throw LatitudeLongitudeError(*angleFaultMessage(angle.fault, subject, quoted, angleFormat));
         throw LatitudeLongitudeError(QStringLiteral("%1 %2 is not %3 angle; choose the Angle Format that the file "
                                                     "uses.")

@@ -27,19 +27,21 @@ void requireCell(const CsvTable& rows, qsizetype row, int column)
         throw PolygonConversionError(QStringLiteral("Row %1 has no column %2.").arg(row + 1).arg(column + 1));
 }
 
-double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, qsizetype rowIndex)
+// A coordinate cell: a number, or on a geographic system an angle in
+// `angleFormat` with the hemisphere letters of its axis (`hemispheres`).
+double cellNumber(QUtf8StringView cell, int angleFormat, bool geographic, Hemispheres hemispheres, qsizetype rowIndex)
 {
     const CsvCellText text(cell);
     std::optional<double> value;
     if (!geographic || angleFormat == 0)
         value = parseNumber(text.view().trimmed());
     else if (angleFormat == 1)
-        value = dms2deg(text.view());
+        value = dms2deg(text.view(), hemispheres);
     else
-        value = dm2deg(text.view());
+        value = dm2deg(text.view(), hemispheres);
     // A DMS or DM cell refused in the words of every angle reader.
     if (!value && geographic) {
-        const auto fault = angleFaultMessage(angleTextFault(text.view(), angleFormat),
+        const auto fault = angleFaultMessage(angleTextFault(text.view(), angleFormat, hemispheres),
                                              QStringLiteral("Row %1:").arg(rowIndex + 1),
                                              QLatin1Char('"') + text.view().trimmed().toString() + QLatin1Char('"'),
                                              angleFormat);
@@ -796,9 +798,11 @@ PolygonRing readRows(const PolygonAreaInput& input, ProgressTicker* ticker)
                 ticker->tick();
             requireCell(rows, r, input.nameColumn);
             requireCell(rows, r, input.eastColumn);
-            const double x = cellNumber(rows.cellView(r, input.eastColumn), input.angleFormat, geographic, r);
+            const double x = cellNumber(rows.cellView(r, input.eastColumn), input.angleFormat, geographic,
+                                        Hemispheres::EastWest, r);
             requireCell(rows, r, input.northColumn);
-            const double y = cellNumber(rows.cellView(r, input.northColumn), input.angleFormat, geographic, r);
+            const double y = cellNumber(rows.cellView(r, input.northColumn), input.angleFormat, geographic,
+                                        Hemispheres::NorthSouth, r);
             ring.append(PlanePoint{x, y}, rows.cellView(r, input.nameColumn));
         }
     }

@@ -652,10 +652,13 @@ bool readsAsAngle(QStringView cell)
     // Degrees and minutes, and seconds if any, each a run of digits (the
     // last may carry decimals), apart by the marks or blanks surveyors
     // type, with an optional sign before and hemisphere letter after:
-    // 13°45'22.68"N, 100 30 6.48 E, 13:45.378, -13d45m22s.
+    // 13°45'22.68"N, 100 30 6.48 E, 13:45.378, -13d45m22s. Every run of
+    // digits or blanks is taken whole (possessive), and two numbers are
+    // never one run of digits split, so that the time is linear in the
+    // cell's length.
     static const QRegularExpression angle(QStringLiteral(
-        R"(^[+-]?\d+(?:\.\d+)?\s*(?:°|º|d|:|\s)\s*\d+(?:\.\d+)?\s*(?:'|′|m|:)?)"
-        R"((?:\s*\d+(?:\.\d+)?\s*(?:"|″|''|s)?)?\s*[NSEWnsew]?$)"));
+        R"(^[+-]?\d++(?:\.\d++)?+(?:\s++(?:[°ºd:]\s*+)?|[°ºd:]\s*+)\d++(?:\.\d++)?+\s*+(?:['′m:]\s*+)?)"
+        R"((?:\d++(?:\.\d++)?+\s*+(?:["″s]|'')?)?\s*+[NSEWnsew]?$)"));
     QString s = trimmed(cell).toString();
     if (!s.isEmpty() && isMinusSign(s[0].unicode()))
         s[0] = u'-'; // a minus as documents write it

@@ -14,15 +14,15 @@ bool validFormat(int format)
     return format == AngleDegree || format == AngleDMS || format == AngleDM;
 }
 
-std::optional<double> readInFormat(QStringView text, int format)
+std::optional<double> readInFormat(QStringView text, int format, Hemispheres hemispheres)
 {
     std::optional<double> value;
     if (format == AngleDegree)
         value = parseNumber(text);
     else if (format == AngleDMS)
-        value = dms2deg(text);
+        value = dms2deg(text, hemispheres);
     else
-        value = dm2deg(text);
+        value = dm2deg(text, hemispheres);
     if (value && !std::isfinite(*value))
         return std::nullopt;
     return value;
@@ -42,7 +42,12 @@ QString convertAngleText(QStringView text, int from, int to, AngleAxis axis, con
     // range included: the field keeps the same value in the new notation,
     // and the computation refuses it by its range. A text that does not
     // read stays as it is, for the computation to refuse in the new format.
-    const std::optional<double> value = readInFormat(text, from);
+    // A text with a letter of the other axis or both hemispheres does not
+    // read, and stays for the computation to refuse in words.
+    const Hemispheres hemispheres = axis == AngleAxis::Latitude    ? Hemispheres::NorthSouth
+                                  : axis == AngleAxis::Longitude ? Hemispheres::EastWest
+                                                                 : Hemispheres::None;
+    const std::optional<double> value = readInFormat(text, from, hemispheres);
     if (!value)
         return text.toString();
     const std::optional<QString> converted = axis == AngleAxis::Latitude    ? formatLatAngleText(*value, to, decimals)

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -93,29 +95,41 @@ struct FreeNumber {
     int marks = 0; // two or more: "30.5.5", "13,45,30"
 };
 
+// The hemispheres a free-form angle text names, as bits.
+enum Side : unsigned { North = 1, South = 2, East = 4, West = 8 };
+
 // Sign, hemisphere and numbers of a free-form angle text.
 struct FreeForm {
     bool signed_ = true; // false for a minus after a "+": no angle
-    double sign = 1.0;
+    bool minus = false;  // a leading minus
+    unsigned sides = 0;  // the hemisphere letters and words, as Side bits
     // The runs of digits and decimal marks, in order: every other character
     // separates numbers. A decimal mark is never a separator: it belongs to
     // the digits it touches ("13 45 .5" is 13, 45 and .5).
     std::vector<FreeNumber> numbers;
     bool strayMark = false; // a point or comma that touches no digit: "13 . 45"
     bool exponent = false;  // a number written with an exponent, "1e1"
+
+    double sign() const { return minus || (sides & (South | West)) ? -1.0 : 1.0; }
 };
 
-// The word "south" in any letter case starting at `i`.
-bool isSouthWord(const Text& text, size_t i)
+// The side whose word ("north", "south", "east", "west", in any letter
+// case) starts at `i` and ends by `end`, with the word's length; no side
+// (0) when none does.
+std::pair<unsigned, size_t> sideWordAt(const Text& text, size_t i, size_t end)
 {
-    static constexpr char32_t word[] = U"south";
-    if (text.size() - i < 5)
-        return false;
-    for (size_t k = 0; k < 5; ++k) {
-        if (QChar::toLower(text[i + k]) != word[k])
-            return false;
+    static constexpr std::pair<std::u32string_view, unsigned> words[] = {
+        {U"north", North}, {U"south", South}, {U"east", East}, {U"west", West}};
+    for (const auto& [word, side] : words) {
+        if (end - i < word.size())
+            continue;
+        bool same = true;
+        for (size_t k = 0; k < word.size() && same; ++k)
+            same = QChar::toLower(text[i + k]) == word[k];
+        if (same)
+            return {side, word.size()};
     }
-    return true;
+    return {0u, 0};
 }
 
 bool isDecimalMark(char32_t c)
@@ -128,13 +142,70 @@ bool isNumberCode(char32_t c)
     return isDigitCode(c) || isDecimalMark(c);
 }
 
-// Reads sign, numbers and marks. With `secondsMark` (DMS texts) a lower-case
-// "s" straight after the digits of the seconds (the third number or a later
-// one) is the seconds mark of a text like 150d30m15sE, which the input
-// validators accept: read as south it would move the point to the other
-// hemisphere, so it only separates numbers. Every other "s" is the
-// hemisphere: a DM text has no seconds, and an "s" after a seconds mark
-// (13d45m30ss, 13 45 30" s) or the word "south" means south.
+// A letter of a word in an angle text. The masculine ordinal U+00BA, which
+// Spanish and Portuguese keyboards type for the degree, and its feminine
+// twin are marks, never letters of a word.
+bool isWordLetter(char32_t c)
+{
+    return c != U'\u00BA' && c != U'\u00AA' && QChar::isLetter(c);
+}
+
+// Whether the one letter "e" or "E" at `i` is the exponent of a number:
+// digits (and perhaps a decimal mark) before it, digits (perhaps after a
+// sign) after it, as in "1e1" and "1.5E-3".
+bool isExponentAt(const Text& text, size_t i)
+{
+    const auto digitAt = [&text](size_t k) { return k < text.size() && isDigitCode(text[k]); };
+    const bool before =
+        i > 0 && (isDigitCode(text[i - 1]) || (isDecimalMark(text[i - 1]) && i > 1 && isDigitCode(text[i - 2])));
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == U'+' || isMinusSign(text[j])))
+        ++j;
+    return before && digitAt(j);
+}
+
+// The hemispheres named by a run of letters between other characters,
+// text[lettersFrom, end) once a mark before them is taken off. A word
+// counts wherever it stands in the run ("13 45 30south", "northeast" names
+// two); outside the words a capital N,
+// S, E or W and a lower-case "s" or "w" count wherever they stand, a
+// lower-case "n" or "e" only as the whole run ("13 45 30 e", never the "e"
+// and "n" of "deg" and "min"; a mark d, m or s straight after a number is
+// taken off the run first).
+unsigned runSides(const Text& text, size_t lettersFrom, size_t end)
+{
+    unsigned sides = 0;
+    const bool alone = end - lettersFrom == 1;
+    for (size_t k = lettersFrom; k < end;) {
+        const auto [word, length] = sideWordAt(text, k, end);
+        if (word) {
+            sides |= word;
+            k += length;
+            continue;
+        }
+        const char32_t c = text[k];
+        const char32_t lower = c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+        const unsigned side = lower == U'n'   ? North
+                            : lower == U's' ? South
+                            : lower == U'e' ? East
+                            : lower == U'w' ? West
+                                            : 0u;
+        const bool onlyAlone = c == U'n' || c == U'e';
+        if (alone || !onlyAlone)
+            sides |= side;
+        ++k;
+    }
+    return sides;
+}
+
+// Reads sign, hemisphere letters, numbers and marks. With `secondsMark`
+// (DMS texts) a lower-case "s" straight after the digits of the seconds
+// (the third number or a later one) is the seconds mark of a text like
+// 150d30m15sE, which the input fields accept: read as south it would move
+// the point to the other hemisphere, so it only separates numbers. Every
+// other "s" is the hemisphere: a DM text has no seconds, and an "s" after a
+// seconds mark (13d45m30ss, 13 45 30" s) or the word "south" means south.
+// One pass over the text and one over what is left of it.
 FreeForm readFreeForm(QStringView input, bool secondsMark)
 {
     FreeForm result;
@@ -144,31 +215,40 @@ FreeForm readFreeForm(QStringView input, bool secondsMark)
         result.signed_ = false;
         return result;
     }
-    result.sign = *sign;
+    result.minus = *sign < 0;
 
-    // Hemisphere letters make the angle negative wherever they stand and are
-    // taken out of the text.
+    // Hemisphere letters are taken out of the text; each run of letters
+    // separates numbers.
     Text rest;
     rest.reserve(text.size());
     size_t numbersBegun = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        if (isSouthWord(text, i)) {
-            result.sign = -1.0;
-            rest.push_back(U' ');
-            i += 4;
-        } else if (c == U'S' || c == U'W' || c == U'w') {
-            result.sign = -1.0;
-        } else if (c == U's') {
-            if (secondsMark && numbersBegun >= 3 && i > 0 && isDigitCode(text[i - 1]))
-                rest.push_back(U' ');
-            else
-                result.sign = -1.0;
-        } else {
+        if (!isWordLetter(c)) {
             if (isNumberCode(c) && (rest.empty() || !isNumberCode(rest.back())))
                 ++numbersBegun;
             rest.push_back(c);
+            continue;
         }
+        size_t end = i;
+        while (end < text.size() && isWordLetter(text[end]))
+            ++end;
+        if (end - i == 1 && (c == U'e' || c == U'E') && isExponentAt(text, i)) {
+            rest.push_back(c); // read as the number's exponent, and refused
+            continue;
+        }
+        // A mark straight after a number is no part of the letters after
+        // it: "d" and "m" ("13 45.5mn" ends in the letter n), and in DMS the
+        // seconds mark "s".
+        size_t lettersFrom = i;
+        if (sideWordAt(text, i, end).first == 0 && i > 0 && isNumberCode(text[i - 1])) {
+            if (c == U'd' || c == U'm'
+                || (secondsMark && c == U's' && numbersBegun >= 3 && isDigitCode(text[i - 1])))
+                ++lettersFrom;
+        }
+        result.sides |= runSides(text, lettersFrom, end);
+        rest.push_back(U' ');
+        i = end - 1;
     }
 
     const auto digitAt = [&rest](size_t i) { return i < rest.size() && isDigitCode(rest[i]); };
@@ -360,11 +440,23 @@ struct FreeFormAngle {
 };
 
 // The faults every free-form text is checked for first: a text without a
-// sign or a digit, or with an exponent, gives no value and names no fault.
-std::optional<FreeFormAngle> commonFault(const FreeForm& form)
+// sign or a digit, or with an exponent, gives no value and names no fault;
+// then its hemispheres: a letter of the other axis, two hemispheres, a
+// minus with N or E.
+std::optional<FreeFormAngle> commonFault(const FreeForm& form, Hemispheres hemispheres)
 {
     if (!form.signed_ || form.numbers.empty() || form.exponent)
         return FreeFormAngle{};
+    const unsigned otherAxis = hemispheres == Hemispheres::NorthSouth ? (East | West)
+                             : hemispheres == Hemispheres::EastWest   ? (North | South)
+                                                                      : 0u;
+    if (form.sides & otherAxis)
+        return FreeFormAngle{std::nullopt, AngleTextFault::OtherAxis};
+    if (hemispheres == Hemispheres::None && form.sides != 0)
+        return FreeFormAngle{std::nullopt, AngleTextFault::HemisphereLetter};
+    const bool twoSides = (form.sides & (form.sides - 1)) != 0;
+    if (twoSides || (form.minus && (form.sides & (North | East))))
+        return FreeFormAngle{std::nullopt, AngleTextFault::BothHemispheres};
     if (form.strayMark)
         return FreeFormAngle{std::nullopt, AngleTextFault::StrayMark};
     const bool twoMarks = std::any_of(form.numbers.begin(), form.numbers.end(),
@@ -374,10 +466,10 @@ std::optional<FreeFormAngle> commonFault(const FreeForm& form)
     return std::nullopt;
 }
 
-FreeFormAngle readDms(QStringView text)
+FreeFormAngle readDms(QStringView text, Hemispheres hemispheres)
 {
     const FreeForm form = readFreeForm(text, true);
-    if (const auto fault = commonFault(form))
+    if (const auto fault = commonFault(form, hemispheres))
         return *fault;
     const std::vector<FreeNumber>& n = form.numbers;
     if (n.size() > 1 && n[1].marked)
@@ -401,13 +493,13 @@ FreeFormAngle readDms(QStringView text)
     // valid.
     if (minutes >= 60.0 || realOrZero(wholeSeconds) >= 60.0)
         return {std::nullopt, AngleTextFault::Reaches60};
-    return {finiteOrNothing(form.sign * ((degrees + minutes / 60.0) + seconds / 3600.0))};
+    return {finiteOrNothing(form.sign() * ((degrees + minutes / 60.0) + seconds / 3600.0))};
 }
 
-FreeFormAngle readDm(QStringView text)
+FreeFormAngle readDm(QStringView text, Hemispheres hemispheres)
 {
     const FreeForm form = readFreeForm(text, false);
-    if (const auto fault = commonFault(form))
+    if (const auto fault = commonFault(form, hemispheres))
         return *fault;
     const std::vector<FreeNumber>& n = form.numbers;
     // A number after the minutes is no part of them, whatever stands
@@ -421,7 +513,7 @@ FreeFormAngle readDm(QStringView text)
     const double minutes = realOrZero(wholeMinutes + U"." + fraction);
     if (realOrZero(wholeMinutes) >= 60.0)
         return {std::nullopt, AngleTextFault::Reaches60};
-    return {finiteOrNothing(form.sign * (degrees + minutes / 60.0))};
+    return {finiteOrNothing(form.sign() * (degrees + minutes / 60.0))};
 }
 
 } // namespace
@@ -431,23 +523,23 @@ bool isNumber(QStringView s)
     return parseNumber(s).has_value();
 }
 
-std::optional<double> dms2deg(QStringView dms_str)
+std::optional<double> dms2deg(QStringView dms_str, Hemispheres hemispheres)
 {
-    return readDms(dms_str).value;
+    return readDms(dms_str, hemispheres).value;
 }
 
-std::optional<double> dm2deg(QStringView dm_str)
+std::optional<double> dm2deg(QStringView dm_str, Hemispheres hemispheres)
 {
-    return readDm(dm_str).value;
+    return readDm(dm_str, hemispheres).value;
 }
 
-AngleTextFault angleTextFault(QStringView text, int format)
+AngleTextFault angleTextFault(QStringView text, int format, Hemispheres hemispheres)
 {
     switch (format) {
     case AngleDMS:
-        return readDms(text).fault;
+        return readDms(text, hemispheres).fault;
     case AngleDM:
-        return readDm(text).fault;
+        return readDm(text, hemispheres).fault;
     default:
         return AngleTextFault::None;
     }
@@ -469,14 +561,21 @@ std::optional<QString> angleFaultMessage(AngleTextFault fault, const QString& su
         return strayDecimalMarkMessage(subject, shown, format);
     case AngleTextFault::ExtraNumbers:
         return extraNumbersMessage(subject, shown, format);
+    case AngleTextFault::BothHemispheres:
+        return bothHemispheresMessage(subject, shown);
+    case AngleTextFault::OtherAxis:
+        return otherAxisMessage(subject, shown);
+    case AngleTextFault::HemisphereLetter:
+        return hemisphereLetterMessage(subject, shown);
     default:
         return std::nullopt;
     }
 }
 
-std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format)
+std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format,
+                                             Hemispheres hemispheres)
 {
-    return angleFaultMessage(angleTextFault(text, format), subject, text, format);
+    return angleFaultMessage(angleTextFault(text, format, hemispheres), subject, text, format);
 }
 
 std::optional<double> sexagesimalDMS2deg(QStringView dms_str)

@@ -22,19 +22,39 @@ namespace qm {
 // "nan", "inf". False for "", "1,5", "1.2.3".
 bool isNumber(QStringView s);
 
+// The hemisphere letters a free-form angle text may carry: a latitude's N
+// and S, a longitude's E and W, any of them (a value whose axis the caller
+// does not know), or none (an azimuth or a skew angle, which turn from a
+// direction rather than lie in a hemisphere: "S 45 E" is no azimuth that a
+// sign could give).
+enum class Hemispheres { Any, NorthSouth, EastWest, None };
+
 // Free-form degrees, minutes and seconds: every character that is not a
 // decimal digit or a decimal mark separates numbers, so "13°45'30.5\"N",
-// "13 45 30.5", "13:45:30,5", "13  45  30.5" and "13d45m30.5s" read alike.
+// "13 45 30.5", "13:45:30,5", "13  45  30.5", "13º45′30.5″", "13°45'30.5''"
+// and "13d45m30.5s" read alike.
 // A leading minus (the first character after any blanks: "-", the minus
 // sign U+2212 or a dash, see isMinusSign in core/base/numbers.h; elsewhere
-// it only separates numbers), or a hemisphere letter "S", "W" or "w"
-// anywhere, makes the angle negative. A minus after a leading "+"
-// ("+-13 45 30") gives no value: the text is neither side for sure.
-// A lower-case "s" directly after the digits of the seconds (the third
-// number or a later one, "13d45m30s", "13d45m30.5sE") marks the seconds and
-// is not a hemisphere letter; any other "s" means south ("13 45 30 s",
-// "13d45m30ss", "13 45 30\"s", "13 45s"), and so does the word "south" in
-// any letter case wherever it stands ("13 45 30south").
+// it only separates numbers), or a hemisphere letter of the south or west,
+// makes the angle negative. A minus after a leading "+" ("+-13 45 30")
+// gives no value: the text is neither side for sure.
+// Hemisphere letters stand before or after the numbers, with or without a
+// blank, in either case: "S13 45 30", "13 45 30 s", "w100 30 30", and the
+// words "north", "south", "east" and "west" in any letter case. A capital
+// letter counts wherever it stands; a lower-case "n" or "e" only alone (not
+// inside a word such as "deg" or "min", where a mark "d" or "m" straight
+// after the digits does not count: "13 45.5mn" is north; an "e" between
+// digits is an exponent), a lower-case "s" or "w" wherever it stands. A lower-case "s"
+// directly after the digits of the seconds (the third number or a later
+// one, "13d45m30s", "13d45m30.5sE") marks the seconds and is not a
+// hemisphere letter; any other "s" means south ("13 45 30 s", "13d45m30ss",
+// "13 45 30\"s", "13 45s").
+// No value, with the fault BothHemispheres, for a text that names two
+// hemispheres ("S 13 45 30 N", "13 45 30 N S", "W100 30 30 E") or a minus
+// and the letter N or E ("-13 45 30 N"); with the fault OtherAxis for a
+// letter of the other axis where `hemispheres` names one ("13 45 30 W" as a
+// latitude), and with the fault HemisphereLetter for any letter where
+// `hemispheres` is None. A minus with S or W stays negative.
 // A decimal mark (a point or comma) is never a separator: it belongs to the
 // digits it touches, and only the seconds carry decimals. Seconds that open
 // with it are a fraction ("13 45 .5" and "13d45m.5s" are 0.5 seconds); a
@@ -48,7 +68,8 @@ bool isNumber(QStringView s);
 // with an exponent ("1e1"), a text without any digit (the empty text
 // included), or one whose numbers are too large for a finite angle. The
 // degrees have no limit here; the callers check the range of their axis.
-std::optional<double> dms2deg(QStringView dms_str);
+// Reading takes time in proportion to the text's length.
+std::optional<double> dms2deg(QStringView dms_str, Hemispheres hemispheres = Hemispheres::Any);
 
 // Free-form degrees and decimal minutes, read like dms2deg: the minutes are
 // the one number that carries decimals ("13 45.5", "13 45,5", and "13 .5"
@@ -58,25 +79,30 @@ std::optional<double> dms2deg(QStringView dms_str);
 // the text may be a DMS angle typed in the wrong format. A DM text has no
 // seconds, so every "s" means south: "13 45.5s" and "13 45.5 south" are
 // south latitudes.
-std::optional<double> dm2deg(QStringView dm_str);
+std::optional<double> dm2deg(QStringView dm_str, Hemispheres hemispheres = Hemispheres::Any);
 
 // Why a text of AngleFormat `format` gives no angle, read as dms2deg
-// (format 1) or dm2deg (format 2) read it, when the reason is one to name in
-// a message: minutes or seconds of 60 or more, decimals on a number that
-// takes none, a decimal mark that touches no digit, or more numbers than
-// the format has. None for a text that reads, for another reason (an
-// exponent, no digit) and for any other format.
-enum class AngleTextFault { None, Reaches60, MisplacedDecimals, StrayMark, ExtraNumbers };
-AngleTextFault angleTextFault(QStringView text, int format);
+// (format 1) or dm2deg (format 2) read it with `hemispheres`, when the
+// reason is one to name in a message: minutes or seconds of 60 or more,
+// decimals on a number that takes none, a decimal mark that touches no
+// digit, more numbers than the format has, two hemispheres (two letters, or
+// a minus and N or E), a letter of the other axis. None for a text that
+// reads, for another reason (an exponent, no digit) and for any other
+// format.
+enum class AngleTextFault { None, Reaches60, MisplacedDecimals, StrayMark, ExtraNumbers, BothHemispheres, OtherAxis,
+                            HemisphereLetter };
+AngleTextFault angleTextFault(QStringView text, int format, Hemispheres hemispheres = Hemispheres::Any);
 
 // angleTextFault(text, format) == AngleTextFault::Reaches60.
 bool minutesOrSecondsReach60(QStringView text, int format);
 
 // The words for angleTextFault, with `subject` first ("Input Latitude",
 // "the latitude of origin"): minutesSecondsMessage,
-// misplacedDecimalsMessage, strayDecimalMarkMessage or extraNumbersMessage
-// (core/base/inputerrors.h); none when the text has no such fault.
-std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format);
+// misplacedDecimalsMessage, strayDecimalMarkMessage, extraNumbersMessage,
+// bothHemispheresMessage or otherAxisMessage (core/base/inputerrors.h);
+// none when the text has no such fault.
+std::optional<QString> angleTextFaultMessage(const QString& subject, QStringView text, int format,
+                                             Hemispheres hemispheres = Hemispheres::Any);
 
 // The words for `fault` of a text of AngleFormat `format`, which the message
 // repeats as `shown` (a file reader quotes its cell); none for

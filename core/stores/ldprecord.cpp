@@ -108,7 +108,22 @@ std::optional<qint64> codeValue(const QString& text)
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-std::optional<double> angleDegrees(int format, const QString& text)
+// The hemisphere letters an angle field's text may carry: N or S on the
+// latitude of origin, E or W on its longitude, none on the azimuth and the
+// skew angle.
+Hemispheres fieldHemispheres(LDPField field)
+{
+    switch (field) {
+    case LDPField::LatOrigin:
+        return Hemispheres::NorthSouth;
+    case LDPField::LongOrigin:
+        return Hemispheres::EastWest;
+    default:
+        return Hemispheres::None;
+    }
+}
+
+std::optional<double> angleDegrees(int format, const QString& text, Hemispheres hemispheres = Hemispheres::Any)
 {
     std::optional<double> v;
     switch (format) {
@@ -116,10 +131,10 @@ std::optional<double> angleDegrees(int format, const QString& text)
         v = parseNumber(text.trimmed());
         break;
     case 1:
-        v = dms2deg(text);
+        v = dms2deg(text, hemispheres);
         break;
     case 2:
-        v = dm2deg(text);
+        v = dm2deg(text, hemispheres);
         break;
     default:
         break;
@@ -252,7 +267,8 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
         if (format < 0)
             return refused(name, QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM.")
                                .arg(angleFieldName(rule.field), values.value(QStringLiteral("PARAMETER_UOM_%1").arg(n))));
-        const auto degrees = angleDegrees(format, value);
+        const Hemispheres hemispheres = fieldHemispheres(rule.field);
+        const auto degrees = angleDegrees(format, value, hemispheres);
         // Checked like typed input, and refused in the words of the readers
         // of typed fields: a value beyond the field's range would have no
         // sensible text (a 306-digit latitude would show "nan").
@@ -260,7 +276,7 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
         const int limit = angleLimit(rule.field);
         if (degrees && !(std::fabs(*degrees) <= limit))
             return refused(name, angleRangeMessage(subject, value, limit));
-        if (const auto fault = degrees ? std::nullopt : angleTextFaultMessage(subject, value, format))
+        if (const auto fault = degrees ? std::nullopt : angleTextFaultMessage(subject, value, format, hemispheres))
             return refused(name, *fault);
         const auto text = degrees ? angleText(rule.field, *degrees, format) : std::nullopt;
         if (!text)

@@ -309,6 +309,15 @@ private slots:
         QTest::newRow("abc in an easting") << "U1" << 3 << "abc" << "Input Easting cannot be empty or not a number."
                                            << "665000.000";
         QTest::newRow("DMS latitude") << "D1" << 2 << "13 46 00.5 N" << "" << "13 46 00.5 N";
+        // A longitude's letter, and both hemispheres, refused in words.
+        QTest::newRow("DMS latitude with W") << "D1" << 2 << "13 46 00.5 W"
+                                             << "Input Latitude 13 46 00.5 W: a latitude takes the letter N or S, a "
+                                                "longitude E or W."
+                                             << "13:45:12.5 N";
+        QTest::newRow("DMS latitude, minus and N") << "D1" << 2 << "-13 46 00.5 N"
+                                                   << "Input Latitude -13 46 00.5 N names both hemispheres: keep one "
+                                                      "hemisphere letter, or the minus alone for south or west."
+                                                   << "13:45:12.5 N";
         // A point before the seconds' digits is their fraction, as in the
         // tools; one that touches no digit is refused, never a separator.
         QTest::newRow("DMS latitude, seconds opened by a point") << "D1" << 2 << "13 46 .5 N" << "" << "13 46 .5 N";

@@ -169,6 +169,13 @@ private slots:
         QTest::newRow("latitude with an en dash beyond 90")
             << "P1" << 2 << QStringLiteral(u"\u201390.5") << false << "Y" << "text:13.7563";
         QTest::newRow("DMS longitude abc") << "D1" << 3 << "abc" << false << "X" << "text:100:30:06.48 E";
+        // A letter of the other axis, or both hemispheres, is refused (they
+        // were stored, and read as south and west).
+        QTest::newRow("DMS latitude with W") << "D1" << 2 << "13:46:00.5 W" << false << "Y" << "text:13:45:12.5 N";
+        QTest::newRow("DMS longitude with minus and E")
+            << "D1" << 3 << "-100:30:06.48 E" << false << "X" << "text:100:30:06.48 E";
+        QTest::newRow("DMS latitude with a letter before") << "D1" << 2 << "S 13:46:00.5" << true << "Y"
+                                                           << "text:S 13:46:00.5";
         QTest::newRow("northing abc") << "U1" << 2 << "abc" << false << "Y" << "text:1521000.000";
         QTest::newRow("northing empty") << "U1" << 2 << "" << false << "Y" << "text:1521000.000";
         QTest::newRow("ldp easting inf") << "L1" << 3 << "inf" << false << "X" << "text:2000.750";

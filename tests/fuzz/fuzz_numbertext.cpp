@@ -110,12 +110,16 @@ void checkMadeAngles(const uint8_t* data, size_t size)
         const qmtest::AngleRecipe recipe = qmtest::makeAngleRecipe(choices, format);
         for (const qmtest::MadeAxis axis : {qmtest::MadeAxis::Latitude, qmtest::MadeAxis::Longitude}) {
             const qmtest::MadeAngle made = qmtest::renderAngle(recipe, axis);
-            const std::optional<double> read = format == AngleDMS ? dms2deg(made.text) : dm2deg(made.text);
+            const Hemispheres hemispheres =
+                axis == qmtest::MadeAxis::Latitude ? Hemispheres::NorthSouth : Hemispheres::EastWest;
+            const std::optional<double> read =
+                format == AngleDMS ? dms2deg(made.text, hemispheres) : dm2deg(made.text, hemispheres);
             if (made.degrees) {
                 fuzz::require(read && std::fabs(*read - *made.degrees) <= 1e-12 * (1.0 + std::fabs(*made.degrees)),
                               "a made angle text reads as another angle", made.text);
             } else {
-                const std::optional<QString> words = angleTextFaultMessage(QStringLiteral("Input Angle"), made.text, format);
+                const std::optional<QString> words =
+                    angleTextFaultMessage(QStringLiteral("Input Angle"), made.text, format, hemispheres);
                 fuzz::require(!read, "a made text that has no angle reads", made.text);
                 fuzz::require(words && words->contains(qmtest::madeRefusalWords(made.kind)),
                               "a made text that has no angle is refused without its words", made.text);
@@ -173,6 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (plusThenMinus(text))
         fuzz::require(!number, "a number after a plus and a minus reads", text);
+    // A text that names both hemispheres (the capital letters N and S, or a
+    // leading minus and N) is refused, never read as either side.
+    const bool northAndSouth = text.contains(u'N') && text.contains(u'S');
+    const bool minusAndNorth = leadsWithMinus(text) && text.contains(u'N');
+    if (northAndSouth || minusAndNorth) {
+        fuzz::require(!dms2deg(text) && !dm2deg(text), "a text naming both hemispheres reads", text);
+        fuzz::require(!dms2deg(text, Hemispheres::EastWest) && !dm2deg(text, Hemispheres::NorthSouth),
+                      "a text naming both hemispheres reads", text);
+    }
     for (const std::optional<double>& angle :
          {dms2deg(text), dm2deg(text), sexagesimalDMS2deg(text), sexagesimalDM2deg(text), sexagesimalDMSs2deg(text)}) {
         if (angle)

@@ -1264,6 +1264,23 @@ void TestLDPCheck::typedAzimuthBeyond360IsRefused()
     QCOMPARE(t.boxes().first().message.text,
              QStringLiteral("Input Azimuth of initial line 45d60'00\": minutes and seconds must be less than 60."));
     QCOMPARE(d.lineEditCSF->text(), QString());
+
+    // A hemisphere letter is kept as typed and refused in words: the field
+    // once dropped it (45 30 15 read as +45), and an azimuth has no
+    // hemisphere ("S 45 E" is 135 degrees as a bearing, never -45).
+    for (const QString& typed : {QStringLiteral("45 30 15 W"), QStringLiteral("S 45 30 15 E"), QStringLiteral("n45 30 15")}) {
+        d.lineEditAzimuth->clear();
+        QTest::keyClicks(d.lineEditAzimuth, typed);
+        QCOMPARE(d.lineEditAzimuth->text(), typed);
+        t.rec.clear();
+        d.pushButtonCompute->click();
+        QCOMPARE(t.boxes().size(), 1);
+        QCOMPARE(t.boxes().first().message.text,
+                 QStringLiteral("Input Azimuth of initial line %1 takes no hemisphere letter: a minus alone turns the "
+                                "angle the other way.")
+                     .arg(typed));
+        QCOMPARE(d.lineEditCSF->text(), QString());
+    }
 }
 
 void TestLDPCheck::droppedPointRecord()

@@ -297,22 +297,26 @@ qmtest::MadeAxis fieldAxis(const QLineEdit* edit)
 } // namespace
 
 // Angles made from their parts (tests/support/madeangles.h: blanks of any
-// count, colons, marks, a point or comma inside or before the last number,
-// a fourth DMS number, hemisphere letters), typed key by key into every DMS
-// and DM field of the tool: each field keeps the text as typed, latitude
-// and longitude fields alike; Compute's reader gives the angle the text was
-// made from or refuses it in words that say why; dms2deg and dm2deg and the
+// count, colons, marks of several keyboards, a point or comma inside or
+// before the last number, a fourth DMS number, a "+", hemisphere letters
+// and words before or after the number in either case, both hemispheres, a
+// letter of the other axis), typed key by key into every DMS and DM field
+// of the tool: each field keeps the text as typed, latitude and longitude
+// fields alike; Compute's reader gives the angle the text was made from or
+// refuses it in words that say why; dms2deg and dm2deg and the
 // file transformation's cell reader give that one reading too. Before, the
 // point of 13 45 .5 was a separator (13°45'05" for 13°45'00.5"), a second
 // blank dropped the next number (13  45  30 kept 13), a fourth DMS number
 // was dropped (13 45 30 5 read 30"), and 13 45 30 in DM read 13°45.30'.
+// The fields then dropped a letter before the number (S26°54'10" read
+// north), lower-case letters and the words, º, the primes and a "+".
 void TestTypedFields::madeAnglesTypedKeyByKey()
 {
     QFETCH(Maker, make);
     const OpenTool tool(make);
     std::mt19937 random(20261218);
     const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
-    constexpr int TEXTS = 60;
+    constexpr int TEXTS = 80;
     int typed = 0;
     int readInFiles = 0;
     for (const int format : {AngleDMS, AngleDM}) {
@@ -331,11 +335,14 @@ void TestTypedFields::madeAnglesTypedKeyByKey()
                 QVERIFY2(edit->text() == made.text, qPrintable(what + QStringLiteral(" kept \"%1\"").arg(edit->text())));
                 ++typed;
 
-                // Compute's reader.
+                // Compute's reader, which knows the field's axis.
                 std::optional<double> read;
                 QString words;
                 try {
-                    read = readInputAngleText(format, edit->text(), QStringLiteral("Angle"));
+                    read = axis == qmtest::MadeAxis::Latitude  ? readInputLatitudeText(format, edit->text())
+                         : axis == qmtest::MadeAxis::Longitude ? readInputLongitudeText(format, edit->text())
+                                                               : readInputAngleText(format, edit->text(),
+                                                                                    QStringLiteral("Angle"));
                 } catch (const LatitudeLongitudeError& e) {
                     words = e.message();
                 }
@@ -351,7 +358,11 @@ void TestTypedFields::madeAnglesTypedKeyByKey()
                 }
 
                 // The shared readers and the file transformation's cells.
-                const std::optional<double> free = format == AngleDMS ? dms2deg(made.text) : dm2deg(made.text);
+                const Hemispheres hemispheres = axis == qmtest::MadeAxis::Latitude  ? Hemispheres::NorthSouth
+                                              : axis == qmtest::MadeAxis::Longitude ? Hemispheres::EastWest
+                                                                                    : Hemispheres::Any;
+                const std::optional<double> free =
+                    format == AngleDMS ? dms2deg(made.text, hemispheres) : dm2deg(made.text, hemispheres);
                 QVERIFY2(free == read, qPrintable(what));
                 if (axis == qmtest::MadeAxis::Azimuth)
                     continue;
@@ -360,13 +371,26 @@ void TestTypedFields::madeAnglesTypedKeyByKey()
                     : readLongitudeCell(made.text, format);
                 QVERIFY2(!cell || cell == free, qPrintable(what + QStringLiteral(" read in a file as %1").arg(*cell)));
                 readInFiles += cell.has_value();
+                // The made angle as a file's cell writes it reads as that
+                // angle too.
+                if (made.degrees) {
+                    static constexpr AngleDecimals decimals{10, 8, 10};
+                    const std::optional<QString> written = axis == qmtest::MadeAxis::Latitude
+                        ? formatLatAngleText(*made.degrees, format, decimals)
+                        : formatLongAngleText(*made.degrees, format, decimals);
+                    const std::optional<double> back = axis == qmtest::MadeAxis::Latitude
+                        ? readLatitudeCell(*written, format)
+                        : readLongitudeCell(*written, format);
+                    QVERIFY2(back && std::abs(*back - *made.degrees) < 1e-9,
+                             qPrintable(what + QStringLiteral(" written as the cell %1").arg(*written)));
+                    ++readInFiles;
+                }
             }
         }
         for (QLineEdit* edit : fields)
             edit->clear();
     }
-    // Some of the texts are in the notation of the file's cells
-    // (13°45'.5"N), so the comparison above is not empty.
+    // Each made angle that reads was also read from a file's cell.
     QVERIFY(readInFiles > 0);
     qInfo("%d texts typed, %d read in a file too", typed, readInFiles);
 }

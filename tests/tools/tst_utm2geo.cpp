@@ -197,6 +197,42 @@ void TestUtm2Geo::geoToGrid_data()
                                                << 662170.5509 << 8478495.6168;
     QTest::newRow("DM typed, horizontal bar") << 2 << QStringLiteral(u"\u201513 45.5") << "100 30.0" << "47S"
                                               << 662170.5509 << 8478495.6168;
+    // Every key kept and read as meant: a hemisphere letter before the
+    // number, lower-case letters and the word south, the ordinal U+00BA and
+    // the primes. The fields dropped them: S26°54 10,94" read 47N, 100 30 30 w
+    // 47N, 0º4′ 32 E 4°32'E, -5º3′ 53°W, 13º4'5" a range box.
+    //   echo "26d54'10.94\"S 100d30'E" | GeoConvert -u -s -p 3 -> 47s 648960.332 7023421.598
+    //   echo "33d58.544008'S 100d30'E" | GeoConvert -u -s -p 3 -> 47s 638567.117 6239520.854
+    //   echo "13d45'30\"N 132d23'34\"W" | GeoConvert -u -s -p 3 -> 08n 781934.577 1522525.790
+    //   echo "13d45'30\"N 100d30'30\"W" | GeoConvert -u -s -p 3 -> 14n 336928.316 1521510.011
+    //   echo "13d45'30.5\"S 100d30'E" | GeoConvert -u -s -p 3 -> 47s 662170.455 8478480.252
+    //   echo "13d45'30\"S 100d30'E" | GeoConvert -u -s -p 3 -> 47s 662170.551 8478495.617
+    //   echo "67d16'S 100d30'E" | GeoConvert -u -s -p 3 -> 47s 564681.359 2538111.180
+    //   echo "13d45'30\"N 0d04'32\"E" | GeoConvert -u -s -p 3 -> 31n 183737.111 1522920.214
+    //   echo "13d45.5'N 5d03'W" | GeoConvert -u -s -p 3 -> 30n 278347.292 1521942.784
+    //   echo "13d45'30\"N 5d08'19\"E" | GeoConvert -u -s -p 3 -> 31n 731237.523 1522026.145
+    //   echo "13d45'30\"N 13d04'05\"E" | GeoConvert -u -s -p 3 -> 33n 291116.297 1521837.215
+    const QString deg = QStringLiteral(u"\u00B0");
+    QTest::newRow("DMS S before") << 1 << "S26" + deg + "54 10,94\"" << "100 30 00" << "47S" << 648960.332
+                                  << 7023421.598;
+    QTest::newRow("DM S and a blank before") << 2 << "S 33d58.544008" << "100 30.0" << "47S" << 638567.117
+                                             << 6239520.854;
+    QTest::newRow("DMS W before, blanks around marks") << 1 << "13 45 30" << "W132d 23 ' 34 \"" << "8N" << 781934.577
+                                                       << 1522525.790;
+    QTest::newRow("DMS lower-case w") << 1 << "13 45 30" << "100 30 30 w" << "14N" << 336928.316 << 1521510.011;
+    QTest::newRow("DMS lower-case s") << 1 << "13 45 30.5 s" << "100 30 00" << "47S" << 662170.455 << 8478480.252;
+    QTest::newRow("DMS south") << 1 << "13 45 30 south" << "100 30 00" << "47S" << 662170.551 << 8478495.617;
+    QTest::newRow("DM s after the digits") << 2 << "13 45.5s" << "100 30.0" << "47S" << 662170.551 << 8478495.617;
+    QTest::newRow("DM prime then S") << 2 << QStringLiteral(u"67\u00B016\u2032S") << "100 30.0" << "47S"
+                                     << 564681.359 << 2538111.180;
+    QTest::newRow("DMS ordinal, prime, E") << 1 << "13 45 30" << QStringLiteral(u"0\u00BA4\u2032 32 E") << "31N"
+                                           << 183737.111 << 1522920.214;
+    QTest::newRow("DM minus, ordinal, prime") << 2 << "13 45.5" << QStringLiteral(u"-5\u00BA3\u2032") << "30N"
+                                              << 278347.292 << 1521942.784;
+    QTest::newRow("DMS ordinal, apostrophe") << 1 << "13 45 30" << QStringLiteral(u"5\u00BA8' 19") << "31N"
+                                             << 731237.523 << 1522026.145;
+    QTest::newRow("DMS ordinal, no blanks") << 1 << "13 45 30" << QStringLiteral(u"13\u00BA4'5\"") << "33N"
+                                            << 291116.297 << 1521837.215;
 }
 
 void TestUtm2Geo::geoToGrid()
@@ -545,8 +581,12 @@ void TestUtm2Geo::formatSwitch_data()
                                << "-37.2126395000";
     QTest::newRow("DM to DMS") << 2 << 1 << "18°30.5941'S" << "18°30'35.64600" + DQ + "S" << "37°12.75837'W"
                                << "37°12'45.50220" + DQ + "W";
-    QTest::newRow("minus and S give one minus") << 1 << 0 << "18°30'0" + DQ + "N" << "18.5000000000"
-                                                << "-18°30'0" + DQ + "S" << "-18.5000000000";
+    // A minus with the letter of its own side gives one minus; a longitude
+    // with S is refused at Compute and stays as typed.
+    QTest::newRow("minus and S give one minus") << 1 << 0 << "-18°30'0" + DQ + "S" << "-18.5000000000"
+                                                << "-18°30'0" + DQ + "W" << "-18.5000000000";
+    QTest::newRow("a longitude with S stays") << 1 << 0 << "18°30'0" + DQ + "N" << "18.5000000000"
+                                              << "-18°30'0" + DQ + "S" << "-18°30'0" + DQ + "S";
     QTest::newRow("DMS without minutes or seconds") << 1 << 0 << "12" << "12.0000000000" << "12 30"
                                                     << "12.5000000000";
     // A decimal point on the degrees of a DMS text gives no angle: the text
@@ -640,6 +680,26 @@ void TestUtm2Geo::typedBeyondRangeIsRefused_data()
     QTest::addColumn<QString>("lng");
     QTest::addColumn<QString>("message");
     QTest::newRow("degrees, latitude") << 0 << "95.5" << "100.5" << "Input Latitude 95.5 is not between -90° and 90°.";
+    // Typed key by key, a text that names both hemispheres or a letter of
+    // the other axis stays in its field and Compute refuses it with words.
+    // They were read: -13 45 30 N south (47S), W100 30 30 E west, 13 45 30 W
+    // as a latitude south. The DM advice names the angle meant (it said
+    // "write 13 45.30", 13°45'18").
+    const QString both = QStringLiteral(" names both hemispheres: keep one hemisphere letter, or the minus alone "
+                                        "for south or west.");
+    const QString other = QStringLiteral(": a latitude takes the letter N or S, a longitude E or W.");
+    QTest::newRow("minus and N") << 1 << "-13 45 30 N" << "100 30 00" << "Input Latitude -13 45 30 N" + both;
+    QTest::newRow("S before, N after") << 1 << "S 13 45 30 N" << "100 30 00" << "Input Latitude S 13 45 30 N" + both;
+    QTest::newRow("N then S") << 1 << "13 45 30 N S" << "100 30 00" << "Input Latitude 13 45 30 N S" + both;
+    QTest::newRow("W before, E after") << 1 << "13 45 30" << "W100 30 30 E"
+                                       << "Input Longitude W100 30 30 E" + both;
+    QTest::newRow("minus and e") << 2 << "13 45.5" << "-100 30.5e" << "Input Longitude -100 30.5e" + both;
+    QTest::newRow("W as a latitude") << 1 << "13 45 30 W" << "100 30 00" << "Input Latitude 13 45 30 W" + other;
+    QTest::newRow("south as a longitude") << 2 << "13 45.5" << "100 30.5 south"
+                                          << "Input Longitude 100 30.5 south" + other;
+    QTest::newRow("DM advice") << 2 << "13 45 30" << "100 30.0"
+                               << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only: turn the "
+                                  "seconds into decimal minutes (13 45 30 is 13 45.5), or choose DMS.";
     QTest::newRow("degrees, longitude") << 0 << "13.5" << "-180.5"
                                         << "Input Longitude -180.5 is not between -180° and 180°.";
     // A decimal comma (dropped, 10,5 was converted as 105 degrees).

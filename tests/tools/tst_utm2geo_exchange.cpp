@@ -479,6 +479,15 @@ void TestUtm2GeoExchange::unreadableCoordinateDropped_data()
     QTest::newRow("geo DM overflowing degrees")
         << false << record("G", QString(400, QLatin1Char('9')), "100 30.5E", 0, 4326, 6326, 2)
         << QStringLiteral("Input Latitude %1\u2026 is not a DM angle.").arg(QString(40, QLatin1Char('9')));
+    // A dropped latitude with a longitude's letter, and a longitude that
+    // names both hemispheres (they were read as south and west).
+    QTest::newRow("geo DMS latitude with W") << false << record("G", "13 45 30W", "100 30 0E", 0, 4326, 6326, 1)
+                                             << QStringLiteral("Input Latitude 13 45 30W: a latitude takes the letter "
+                                                               "N or S, a longitude E or W.");
+    QTest::newRow("geo DM longitude W and E") << false << record("G", "13 45.5N", "W100 30.5 E", 0, 4326, 6326, 2)
+                                              << QStringLiteral("Input Longitude W100 30.5 E names both hemispheres: "
+                                                                "keep one hemisphere letter, or the minus alone for "
+                                                                "south or west.");
     QTest::newRow("geo DMS minutes of 60") << false << record("G", "13 60 0N", "100 30 0E", 0, 4326, 6326, 1)
                                            << QStringLiteral("Input Latitude 13 60 0N: minutes and seconds must be "
                                                              "less than 60.");

@@ -90,10 +90,14 @@ void TestInOut::readAngle()
     QVERIFY2(std::abs(value - expected) < 1e-12, qPrintable(QString::number(value, 'g', 17)));
     // The plain readers take the text as it stands, blanks and all, to the
     // same angle.
+    // A latitude reader refuses the letters E and W, a longitude reader N
+    // and S.
     const std::optional<double> inRange = value;
+    const bool northSouth = text.contains(u'N') || text.contains(u'S');
+    const bool eastWest = text.contains(u'E') || text.contains(u'W');
     QVERIFY(qm::readAngleText(text, format) == inRange);
-    QVERIFY(qm::readLongitudeText(text, format) == (std::abs(value) <= 180 ? inRange : std::nullopt));
-    QVERIFY(qm::readLatitudeText(text, format) == (std::abs(value) <= 90 ? inRange : std::nullopt));
+    QVERIFY(qm::readLongitudeText(text, format) == (std::abs(value) <= 180 && !northSouth ? inRange : std::nullopt));
+    QVERIFY(qm::readLatitudeText(text, format) == (std::abs(value) <= 90 && !eastWest ? inRange : std::nullopt));
     // The reader changes nothing in the widgets.
     QCOMPARE(f.edit.text(), text);
     QCOMPARE(f.combo.currentIndex(), format);
@@ -151,8 +155,8 @@ void TestInOut::readAngleFails_data()
     // A number after the minutes of a DM text (13 45 30 was 13°45.30', 370 m
     // from the 13°45'30" it means when typed in the wrong format), a fifth
     // DMS number and a point that touches no digit, named.
-    const QString third = QStringLiteral(": a DM angle has degrees and decimal minutes only: write 13 45.30, or "
-                                         "choose DMS.");
+    const QString third = QStringLiteral(": a DM angle has degrees and decimal minutes only: turn the seconds "
+                                         "into decimal minutes (13 45 30 is 13 45.5), or choose DMS.");
     QTest::newRow("dm third number") << 2 << "13 45 30" << "Input Latitude 13 45 30" + third;
     QTest::newRow("dm third number after colons") << 2 << "13:45:30" << "Input Latitude 13:45:30" + third;
     QTest::newRow("dm third number after marks") << 2 << "13°45'30\"N" << "Input Latitude 13°45'30\"N" + third;

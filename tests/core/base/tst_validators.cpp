@@ -235,12 +235,12 @@ void TestValidators::lineEditRefusesAndAccepts()
     QLineEdit lon;
     qm::setEditRegEx(&lat, &lon, qm::AngleDMS);
 
-    // The "+" is refused as it is typed; the rest goes in.
-    QTest::keyClicks(&lat, QStringLiteral("+13 45 30"));
+    // A key outside the notation is refused as it is typed; the rest goes
+    // in. Pasting the whole text at once is refused altogether.
+    QTest::keyClicks(&lat, QStringLiteral("13 45 x30"));
     QCOMPARE(lat.text(), QStringLiteral("13 45 30"));
-    // Pasting the whole text at once is refused altogether.
     lat.clear();
-    lat.insert(QStringLiteral("+13 45 30"));
+    lat.insert(QStringLiteral("13 45 x30"));
     QCOMPARE(lat.text(), QString());
 
     const QString dms = "13" + deg + "45'30.5\"N";
@@ -254,9 +254,9 @@ void TestValidators::lineEditRefusesAndAccepts()
     QCOMPARE(lat.text(), QStringLiteral("13 45"));
     QVERIFY(!lat.hasAcceptableInput());
 
-    // A lower-case hemisphere letter is refused.
+    // A lower-case hemisphere letter stays, as the reader reads it.
     QTest::keyClicks(&lat, QStringLiteral(" 30n"));
-    QCOMPARE(lat.text(), QStringLiteral("13 45 30"));
+    QCOMPARE(lat.text(), QStringLiteral("13 45 30n"));
 
     QTest::keyClicks(&lon, QStringLiteral("150d30m15sE"));
     QVERIFY(lon.hasAcceptableInput());
@@ -390,6 +390,43 @@ void TestValidators::typedTextIsKept_data()
     row("RXLONLIMIT180EW_DDMMMM", "100" + deg + "30'30\"E", partial);
     row("RXLONLIMIT180EW_DDMMMM", "13d.5mW", partial);
     row("RXANGLE360_DDMMMM", "45 30 15", partial);
+    // Every key the readers take: a hemisphere letter before or after the
+    // number, with or without a blank, in either case, the words, the
+    // letters of the other axis and two hemispheres (which the reader
+    // refuses with words), the ordinal U+00BA as degree mark, the primes
+    // U+2032 and U+2033 and two apostrophes, a "+". Each was dropped: S26
+    // 54 10,94" kept 26 54 10,94" (north), 13 45 30 s kept 13 45 30 (north),
+    // 0º4′ 32 E kept 04 32 E (4°32'), 13º4'5" kept 1345.
+    row("RXLATLIMIT90NS_DDMMSS", "S26" + deg + "54 10,94\"", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "S 33d58.544008", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "W132d 23 ' 34 \"", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "100 30 30 w", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30.5 s", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 south", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "13 45.5s", partial);
+    row("RXLATLIMIT90NS_DDMMMM", QStringLiteral(u"67\u00B016\u2032S"), partial);
+    row("RXLONLIMIT180EW_DDMMSS", QStringLiteral(u"0\u00BA4\u2032 32 E"), partial);
+    row("RXLONLIMIT180EW_DDMMMM", QStringLiteral(u"-5\u00BA3\u2032"), partial);
+    row("RXLONLIMIT180EW_DDMMSS", QStringLiteral(u"5\u00BA8' 19"), partial);
+    row("RXLONLIMIT180EW_DDMMSS", QStringLiteral(u"13\u00BA4'5\""), partial);
+    row("RXLATLIMIT90NS_DDMMSS", QStringLiteral(u"13\u00B045\u203230.5\u2033N"), partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13" + deg + "45'30.5''N", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "+13 45 30", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "+95 00 00", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "-+13 45 30", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "95 00 00n", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "NORTH 13 45 30", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "east 100 30 30", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "100 30 30 West", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "-13 45 30 N", ok);
+    row("RXLATLIMIT90NS_DDMMSS", "S 13 45 30 N", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 N S", partial);
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 W", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "W100 30 30 E", partial);
+    row("RXLONLIMIT180EW_DDMMSS", "190 0 0N", partial);
+    row("RXANGLE360_DDMMSS", "400 0 0N", partial);
+    row("RXLATLIMIT90NS_DDMMMM", "95 30.5'E", partial);
+    row("RXANGLE360_DDMMMM", "S45 30.5'", partial);
     // The readers' controls are kept as before.
     row("RXLATLIMIT90NS_DDMMSS", "13 45 30", ok);
     row("RXLATLIMIT90NS_DDMMSS", "13 45 30.5", ok);
@@ -419,8 +456,8 @@ void TestValidators::typedTextIsKept()
 }
 
 // What is no angle of the field's notation is still refused key by key:
-// letters, a second sign, a "+" where the pattern has none, lower-case
-// hemisphere letters.
+// letters and marks the readers take for no part of an angle, a third
+// sign.
 void TestValidators::typedTextOutsideTheNotationIsRefused_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -436,13 +473,13 @@ void TestValidators::typedTextOutsideTheNotationIsRefused_data()
     row("RXLATLIMIT90DEGREE", "--5", "-5");
     row("RXLATLIMIT90DEGREE", "95 N", "95");
     row("RXANGLE360_DEGREE", "+400", "400");
-    row("RXLATLIMIT90NS_DDMMSS", "95 00 00n", "95 00 00");
-    row("RXLATLIMIT90NS_DDMMSS", "+95 00 00", "95 00 00");
     row("RXLATLIMIT90NS_DDMMSS", "13 45.5x", "13 45.5");
-    row("RXLATLIMIT90NS_DDMMSS", "-+13 45 30", "-13 45 30");
-    row("RXLONLIMIT180EW_DDMMSS", "190 0 0N", "190 0 0");
-    row("RXANGLE360_DDMMSS", "400 0 0N", "400 0 0");
-    row("RXLATLIMIT90NS_DDMMMM", "95 30.5'E", "95 30.5'");
+    row("RXLATLIMIT90NS_DDMMSS", "13 45 30 q", "13 45 30 ");
+    row("RXLONLIMIT180EW_DDMMSS", "100 30 30 Wx", "100 30 30 W");
+    row("RXLONLIMIT180EW_DDMMSS", "x100 30 30", "100 30 30");
+    row("RXANGLE360_DDMMSS", "400 0 0#", "400 0 0");
+    row("RXLATLIMIT90NS_DDMMMM", "95 30.5'?", "95 30.5'");
+    row("RXLONLIMIT180EW_DDMMMM", "--100 30.5", "-100 30.5");
 }
 
 void TestValidators::typedTextOutsideTheNotationIsRefused()

@@ -425,8 +425,23 @@ void TestFileTransform::geographicRows_data()
                                           << "Row 4: latitude \"33°52'7.68\"S\" is not a Degree angle" + fmt << 0.0 << 0.0;
     QTest::newRow("DMS in DM format") << 2 << "33°52.128'S" << "151°12'33.48\"E"
                                       << "Row 4: longitude \"151°12'33.48\"E\": a DM angle has degrees and decimal "
-                                         "minutes only: write 13 45.30, or choose DMS."
+                                         "minutes only: turn the seconds into decimal minutes (13 45 30 is "
+                                         "13 45.5), or choose DMS."
                                       << 0.0 << 0.0;
+    // Both hemispheres, or a letter of the other axis, in the words of every
+    // angle reader (they were "not a DMS angle").
+    QTest::newRow("DMS latitude with W") << 1 << "33°52'7.68\"W" << "151°12'33.48\"E"
+                                         << "Row 4: latitude \"33°52'7.68\"W\": a latitude takes the letter N or S, "
+                                            "a longitude E or W."
+                                         << 0.0 << 0.0;
+    QTest::newRow("DM longitude with S and E") << 2 << "33°52.128'S" << "S151°12.558'E"
+                                               << "Row 4: longitude \"S151°12.558'E\": a latitude takes the letter N "
+                                                  "or S, a longitude E or W."
+                                               << 0.0 << 0.0;
+    QTest::newRow("DMS latitude with N and S") << 1 << "N33°52'7.68\"S" << "151°12'33.48\"E"
+                                               << "Row 4: latitude \"N33°52'7.68\"S\" names both hemispheres: keep one "
+                                                  "hemisphere letter, or the minus alone for south or west."
+                                               << 0.0 << 0.0;
     QTest::newRow("comma as decimal point") << 0 << "-33,8688" << "151.2093"
                                             << "Row 4: latitude \"-33,8688\" is not a Degree angle" + fmt << 0.0 << 0.0;
     QTest::newRow("exponent") << 0 << "10" << "-1.5e2" << "Row 4: longitude \"-1.5e2\" is not a Degree angle" + fmt << 0.0

@@ -488,7 +488,20 @@ void TestPolygonArea::badInputIsRefused_data()
                                      << QStringLiteral("A,13 0.0N,100 0.0E|B,13 30 30N,101 0.0E|C,14 0.0N,101 0.0E")
                                      << 2 << QStringLiteral("conversion")
                                      << QStringLiteral("Row 2: \"13 30 30N\": a DM angle has degrees and decimal "
-                                                       "minutes only: write 13 45.30, or choose DMS.");
+                                                       "minutes only: turn the seconds into decimal minutes (13 45 "
+                                                       "30 is 13 45.5), or choose DMS.");
+    // A latitude with a longitude's letter, a minus with E: refused in
+    // words (they were read as south and west).
+    QTest::newRow("dms latitude with W") << gcs << QStringLiteral("-") << 1
+                                         << QStringLiteral("A,13 0 0N,100 0 0E|B,13 30 0W,101 0 0E|C,14 0 0N,101 0 0E")
+                                         << 2 << QStringLiteral("conversion")
+                                         << QStringLiteral("Row 2: \"13 30 0W\": a latitude takes the letter N or S, a "
+                                                           "longitude E or W.");
+    QTest::newRow("dm minus and E") << gcs << QStringLiteral("-") << 2
+                                    << QStringLiteral("A,13 0.0N,100 0.0E|B,13 30.0N,-101 0.0E|C,14 0.0N,101 0.0E")
+                                    << 2 << QStringLiteral("conversion")
+                                    << QStringLiteral("Row 2: \"-101 0.0E\" names both hemispheres: keep one hemisphere "
+                                                      "letter, or the minus alone for south or west.");
     QTest::newRow("dms decimal minutes") << gcs << QStringLiteral("-") << 1
                                          << QStringLiteral("A,13 0 0N,100 0 0E|B,13 30.5N,101 0 0E|C,14 0 0N,101 0 0E")
                                          << 2 << QStringLiteral("conversion")

@@ -24,6 +24,16 @@ bool closeTo(double value, double expected)
 
 using Reader = std::optional<double> (*)(QStringView);
 
+std::optional<double> readDms(QStringView text)
+{
+    return qm::dms2deg(text);
+}
+
+std::optional<double> readDm(QStringView text)
+{
+    return qm::dm2deg(text);
+}
+
 void addReaderColumns()
 {
     QTest::addColumn<QString>("text");
@@ -82,6 +92,8 @@ private Q_SLOTS:
     void faultsNamed();
     void hemisphereLetters_data();
     void hemisphereLetters();
+    void contradictorySidesRefused_data();
+    void contradictorySidesRefused();
     void sexagesimalDMS2deg_data();
     void sexagesimalDMS2deg();
     void sexagesimalDM2deg_data();
@@ -203,7 +215,7 @@ void TestAngles::dms2deg_data()
     QTest::newRow("blanks around the marks") << "13 " + deg + " 45 ' 30.5 \" N" << true << 13.7584722222;
 }
 
-void TestAngles::dms2deg() { checkReader(&qm::dms2deg); }
+void TestAngles::dms2deg() { checkReader(&readDms); }
 
 void TestAngles::dm2deg_data()
 {
@@ -252,7 +264,7 @@ void TestAngles::dm2deg_data()
     addMinusRows({{"DM", "33 26.5", 33.44166666666667}, {"DM marks", "33" + deg + "26.5'", 33.44166666666667}});
 }
 
-void TestAngles::dm2deg() { checkReader(&qm::dm2deg); }
+void TestAngles::dm2deg() { checkReader(&readDm); }
 
 // The reason a reader gives no value, for the messages that name it.
 void TestAngles::minutesOrSecondsReach60_data()
@@ -301,10 +313,11 @@ void TestAngles::faultsNamed_data()
                                     << "Input Latitude 13 65 00: minutes and seconds must be less than 60.";
     QTest::newRow("DM third number") << "13 45 30" << 2
                                      << "Input Latitude 13 45 30: a DM angle has degrees and decimal minutes only: "
-                                        "write 13 45.30, or choose DMS.";
+                                        "turn the seconds into decimal minutes (13 45 30 is 13 45.5), or choose DMS.";
     QTest::newRow("DM third number after colons") << "13:45:30" << 2
                                                   << "Input Latitude 13:45:30: a DM angle has degrees and decimal "
-                                                     "minutes only: write 13 45.30, or choose DMS.";
+                                                     "minutes only: turn the seconds into decimal minutes (13 45 30 "
+                                                     "is 13 45.5), or choose DMS.";
     QTest::newRow("DMS fifth number") << "13 45 30.5 7" << 1
                                       << "Input Latitude 13 45 30.5 7: a DMS angle has degrees, minutes and seconds "
                                          "only, as in 13 45 30.5.";
@@ -391,6 +404,28 @@ void TestAngles::hemisphereLetters_data()
         {"DM N", false, "13 45.5N", dm},
         {"DM minus and s do not cancel", false, "-13 45.5s", -dm},
         {"DM w", false, "100 30.25w", -100.50416666666666},
+        // A letter before the number, with or without a blank, in either
+        // case; the words; the marks of other keyboards and fonts.
+        {"DMS S before", true, "S13 45 30.5", -dms},
+        {"DMS s before, blank", true, "s 13 45 30.5", -dms},
+        {"DMS N before", true, "N13" + deg + "45'30.5\"", dms},
+        {"DMS W before, blanks around marks", true, "W150d 30 ' 15 \"", -dmsWhole},
+        {"DMS w before", true, "w150 30 15", -dmsWhole},
+        {"DMS E before", true, "E 150 30 15", dmsWhole},
+        {"DMS e after a blank", true, "150 30 15 e", dmsWhole},
+        {"DMS n after the digits", true, "13 45 30.5n", dms},
+        {"DMS east", true, "150 30 15 East", dmsWhole},
+        {"DMS west before", true, "west 150 30 15", -dmsWhole},
+        {"DMS ordinal and primes", true, QStringLiteral(u"13\u00BA45\u203230.5\u2033S"), -dms},
+        {"DMS two apostrophes", true, "13" + deg + "45'30.5''S", -dms},
+        {"DMS plus", true, "+13 45 30.5", dms},
+        {"DMS deg min sec", true, "13deg 45min 30.5sec", dms},
+        {"DM S before", false, "S 13d45.5", -dm},
+        {"DM prime then S", false, QStringLiteral(u"13\u00B045.5\u2032S"), -dm},
+        {"DM ordinal, minus", false, QStringLiteral(u"-13\u00BA45.5\u2032"), -dm},
+        {"DM W before", false, "W100 30.25", -100.50416666666666},
+        {"DM n", false, "13 45.5 n", dm},
+        {"DM NORTH before", false, "NORTH 13 45.5", dm},
     };
     for (const auto& row : rows)
         QTest::newRow(row.name) << row.dms << row.text << true << row.expected;
@@ -399,7 +434,73 @@ void TestAngles::hemisphereLetters_data()
 void TestAngles::hemisphereLetters()
 {
     QFETCH(bool, dms);
-    checkReader(dms ? &qm::dms2deg : &qm::dm2deg);
+    checkReader(dms ? &readDms : &readDm);
+}
+
+// A text that names both hemispheres (two letters, or a minus and N or E)
+// is refused by every reader, with words; so is a letter of the other axis
+// where the reader knows the axis. They were read: "-13 45 30 N" and
+// "13 45 30 N S" south, "W100 30 30 E" west, "13 45 30 W" as a latitude
+// south.
+void TestAngles::contradictorySidesRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("hemispheres");
+    QTest::addColumn<QString>("message"); // empty: the text reads
+    const int any = int(qm::Hemispheres::Any);
+    const int lat = int(qm::Hemispheres::NorthSouth);
+    const int lon = int(qm::Hemispheres::EastWest);
+    const QString both = QStringLiteral(" names both hemispheres: keep one hemisphere letter, or the minus alone "
+                                        "for south or west.");
+    const QString other = QStringLiteral(": a latitude takes the letter N or S, a longitude E or W.");
+    auto row = [](const char* name, const QString& text, int format, int hemispheres, const QString& message) {
+        QTest::newRow(name) << text << format << hemispheres << message;
+    };
+    row("minus and N", "-13 45 30 N", 1, any, "Input Angle -13 45 30 N" + both);
+    row("minus and n", "-13 45 30n", 1, lat, "Input Angle -13 45 30n" + both);
+    row("minus and north", "-13 45.5 north", 2, lat, "Input Angle -13 45.5 north" + both);
+    row("minus and E", "-100 30 30 E", 1, lon, "Input Angle -100 30 30 E" + both);
+    row("minus sign and E before", QStringLiteral(u"\u2212E100 30.5"), 2, lon,
+        QStringLiteral(u"Input Angle \u2212E100 30.5") + both);
+    row("S before, N after", "S 13 45 30 N", 1, any, "Input Angle S 13 45 30 N" + both);
+    row("N then S", "13 45 30 N S", 1, lat, "Input Angle 13 45 30 N S" + both);
+    row("W before, E after", "W100 30 30 E", 1, lon, "Input Angle W100 30 30 E" + both);
+    row("south and n", "south 13 45.5 n", 2, any, "Input Angle south 13 45.5 n" + both);
+    row("N and E, any axis", "13 45 30 N E", 1, any, "Input Angle 13 45 30 N E" + both);
+    row("northeast", "13 45 30 northeast", 1, any, "Input Angle 13 45 30 northeast" + both);
+    row("W as a latitude", "13 45 30 W", 1, lat, "Input Angle 13 45 30 W" + other);
+    row("e as a latitude", "13 45.5 e", 2, lat, "Input Angle 13 45.5 e" + other);
+    row("S as a longitude", "S100 30 30", 1, lon, "Input Angle S100 30 30" + other);
+    row("north as a longitude", "100 30.5 north", 2, lon, "Input Angle 100 30.5 north" + other);
+    // The seconds mark is no letter of either axis.
+    row("seconds mark in a longitude", "100d30m30s", 1, lon, QString());
+    row("seconds mark then n", "13d45m30sn", 1, lat, QString());
+    // A minus with S or W stays negative; one letter twice is one side.
+    row("minus and S", "-13 45 30 S", 1, lat, QString());
+    row("minus and W", "-100 30.5W", 2, lon, QString());
+    row("S twice", "S13 45 30 S", 1, lat, QString());
+    // The letters of "deg" and "min" are no hemisphere.
+    row("deg and min", "100deg 30.5min E", 2, lon, QString());
+}
+
+void TestAngles::contradictorySidesRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(int, hemispheres);
+    QFETCH(QString, message);
+    const auto h = qm::Hemispheres(hemispheres);
+    const std::optional<double> value = format == 1 ? qm::dms2deg(text, h) : qm::dm2deg(text, h);
+    const std::optional<QString> words = qm::angleTextFaultMessage(QStringLiteral("Input Angle"), text, format, h);
+    QCOMPARE(words.value_or(QString()), message);
+    QCOMPARE(value.has_value(), message.isEmpty());
+    // The reader of the other format refuses it alike, unless its own
+    // numbers refuse it first.
+    if (!message.isEmpty()) {
+        QVERIFY(!qm::dms2deg(text, h));
+        QVERIFY(!qm::dm2deg(text, h));
+    }
 }
 
 void TestAngles::sexagesimalDMS2deg_data()

@@ -368,6 +368,21 @@ void TestLDPStore::recordReading_data()
     QTest::newRow("DMS fifth number")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40 30 15.5 7 S")) << true
         << "refused: the latitude of origin 40 30 15.5 7 S: a DMS angle has degrees, minutes and seconds only";
+    // A latitude of origin with a longitude's letter, and a longitude of
+    // origin that names both hemispheres, refused as in a typed field (they
+    // were read as south and west).
+    QTest::newRow("DMS latitude of origin with W")
+        << with(2, QStringLiteral("PARAMETER_VALUE_1"), QStringLiteral("40 30 15 W")) << true
+        << "refused: the latitude of origin 40 30 15 W: a latitude takes the letter N or S, a longitude E or W.";
+    QTest::newRow("DM longitude of origin with W and E")
+        << with(3, QStringLiteral("PARAMETER_VALUE_4"), QStringLiteral("W98 30.5E")) << true
+        << "refused: the longitude of origin W98 30.5E names both hemispheres";
+    // An azimuth has no hemisphere: a letter was read as a sign ("S 45 E"
+    // is 135 degrees as a bearing, never -45).
+    QTest::newRow("DM azimuth with a letter")
+        << with(3, QStringLiteral("PARAMETER_VALUE_5"), QStringLiteral("S 45 0.5 E")) << true
+        << "refused: the azimuth of initial line S 45 0.5 E takes no hemisphere letter: a minus alone turns the angle "
+           "the other way.";
     // A latitude of 306 digits filled the field with a "nan" text.
     QTest::newRow("a latitude of 306 digits")
         << with(2, QStringLiteral("PARAMETER_VALUE_1"), QLatin1Char('1') + QString(305, QLatin1Char('0'))
