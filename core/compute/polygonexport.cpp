@@ -36,15 +36,72 @@ QString laeaEsriWkt(const QString& lon, const QString& lat)
         .arg(lon, lat);
 }
 
+namespace {
+
+// Vertex i's line, appended to `text`.
+void appendCsvLine(QString& text, const PolygonRing& ring, qsizetype i)
+{
+    const PlanePoint& v = ring.point(i);
+    text += shortestFloatText(v.x) + QLatin1Char(',') + shortestFloatText(v.y) + QLatin1Char(',')
+            + csvField(ring.name(i)) + QStringLiteral("\r\n");
+}
+
+// Lines gathered before they go to the file.
+constexpr qsizetype CSV_PIECE_CHARS = 1 << 19;
+
+} // namespace
+
 QByteArray polygonCsvText(const PolygonRing& ring)
 {
     QString text;
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const PlanePoint& v = ring.point(i);
-        text += shortestFloatText(v.x) + QLatin1Char(',') + shortestFloatText(v.y) + QLatin1Char(',')
-                + csvField(ring.name(i)) + QStringLiteral("\r\n");
-    }
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        appendCsvLine(text, ring, i);
     return text.toLocal8Bit();
+}
+
+void writePolygonCsv(const QString& path, const PolygonRing& ring, const ProgressCallback& progress)
+{
+    ProgressTicker ticker(progress, ring.size());
+    ticker.report();
+    StreamedFile out(path);
+    QString piece;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        ticker.tick();
+        appendCsvLine(piece, ring, i);
+        if (piece.size() >= CSV_PIECE_CHARS) {
+            out.write(piece.toLocal8Bit());
+            piece.clear();
+        }
+    }
+    out.write(piece.toLocal8Bit());
+    out.commit();
+}
+
+qint64 polygonOutputMemory(PolygonOutput output, const PolygonRing& ring)
+{
+    const qint64 vertices = ring.size();
+    // A piece of a file under way, the XML or text writer's own and the
+    // libraries' buffers: a few MiB whatever the polygon.
+    constexpr qint64 pieces = qint64(8) << 20;
+    switch (output) {
+    case PolygonOutput::MapPage:
+        // The page's text (UTF-16) and its UTF-8 copy; a name may be
+        // written escaped, at twice its length.
+        return pieces + (vertices * MAP_PAGE_VERTEX_CHARS + 2 * qint64(ring.nameBytes())) * 3;
+    case PolygonOutput::Kml:
+        // The polygon's boundary as the writer takes it.
+        return pieces + vertices * qint64(sizeof(KmlCoordinate));
+    case PolygonOutput::Csv:
+        return pieces;
+    case PolygonOutput::Workbook:
+        // The grid ring converted to metres.
+        return pieces + vertices * qint64(sizeof(PlanePoint) + 8);
+    case PolygonOutput::Shapefile:
+        // Two coordinate arrays here, four in shapelib's shape and the
+        // record it writes.
+        return pieces + vertices * 8 * qint64(sizeof(double));
+    }
+    return pieces;
 }
 
 QString shapefileBaseName(const QString& chosen)
@@ -261,19 +318,26 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
     set.commit();
 }
 
-KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
-                       const QString& areaText)
+namespace {
+
+// The document's placemarks into `kml` (a KmlDocument or a KmlStream).
+template <class Kml>
+void addPolygonKml(Kml& kml, const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
+                   const QString& areaText)
 {
     const QString yellow = QStringLiteral("ff00ffff");
-    KmlDocument kml;
+    const QString vertexStyle = QStringLiteral("vertex");
+    if (options.drawPins)
+        kml.addSharedStyle(vertexStyle, {.label = KmlLabelStyle{yellow, 0.75},
+                                         .icon = KmlIconStyle{.href = options.vertexIcon, .color = yellow}});
     QList<KmlCoordinate> boundary;
+    if (options.drawArea)
+        boundary.reserve(ring.size());
     for (const PolygonVertex& v : ring) {
-        boundary.append({v.x, v.y, 0.0});
+        if (options.drawArea)
+            boundary.append({v.x, v.y, 0.0});
         if (options.drawPins)
-            kml.addPoint({.name = v.name,
-                          .coordinate = {v.x, v.y, 0.0},
-                          .style = {.label = KmlLabelStyle{yellow, 0.75},
-                                    .icon = KmlIconStyle{.href = options.vertexIcon, .color = yellow}}});
+            kml.addPoint({.name = v.name, .coordinate = {v.x, v.y, 0.0}, .styleId = vertexStyle});
     }
     if (options.drawArea)
         kml.addPolygon({.outerBoundary = boundary,
@@ -286,7 +350,26 @@ KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring
                       .coordinate = {centroid.x, centroid.y, 0.0},
                       .style = {.label = KmlLabelStyle{yellow, 1.0},
                                 .icon = KmlIconStyle{.href = options.centroidIcon, .color = QStringLiteral("ffe6d8ad")}}});
+}
+
+} // namespace
+
+KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
+                       const QString& areaText)
+{
+    KmlDocument kml;
+    addPolygonKml(kml, options, ring, centroid, areaText);
     return kml;
+}
+
+void writePolygonKml(const QString& path, const PolygonKmlOptions& options, const PolygonRing& ring,
+                     PlanePoint2D centroid, const QString& areaText, const ProgressCallback& progress)
+{
+    // Positions: a point per vertex and the centroid, and the boundary.
+    const qint64 total = (options.drawPins ? ring.size() + 1 : 0) + (options.drawArea ? ring.size() + 1 : 0);
+    KmlStream kml(path, QString(), progress, total);
+    addPolygonKml(kml, options, ring, centroid, areaText);
+    kml.commit();
 }
 
 } // namespace qm
