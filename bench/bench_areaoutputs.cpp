@@ -91,6 +91,7 @@ int runSide(const QString& kind, const QString& csvPath, const QString& outPath)
                 const qm::PlanePoint& p = ring.point(i);
                 return qm::GeoPosition{p.y, p.x};
             };
+            page.areaIsPinSeries = true;
             const QString html = qm::linePageHtml(page);
             const QByteArray handedOn = html.toUtf8();
             std::fprintf(stderr, "page of %lld characters\n", static_cast<long long>(handedOn.size()));

@@ -34,7 +34,9 @@ QString linePageHtml(const LinePage& page)
         marker.title = pin.title;
         plotter.marker(pin.lat, pin.lng, pin.colour, marker);
     }
-    const qint64 total = (page.pinSeries ? page.pinSeries->count : 0) + (page.areaColour && page.areaAt ? page.areaCount : 0);
+    const bool areaOfPins = page.areaIsPinSeries && page.pinSeries;
+    const qint64 total = (page.pinSeries ? page.pinSeries->count : 0)
+                         + (page.areaColour && page.areaAt && !areaOfPins ? page.areaCount : 0);
     qm::ProgressTicker ticker(page.progress, total);
     ticker.report();
     const auto tick = [&ticker] { ticker.tick(); };
@@ -47,7 +49,9 @@ QString linePageHtml(const LinePage& page)
                                },
                                tick});
     }
-    if (page.areaColour && page.areaAt) {
+    if (page.areaColour && areaOfPins) {
+        plotter.polygon_series({.markerSeries = 0}, *page.areaColour);
+    } else if (page.areaColour && page.areaAt) {
         plotter.polygon_series({page.areaCount,
                                 [&page](qsizetype i) {
                                     const GeoPosition p = page.areaAt(i);

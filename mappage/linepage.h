@@ -50,6 +50,8 @@ struct LinePage {
     // the page is written (instead of `area`), and written compactly.
     qsizetype areaCount = 0;
     std::function<GeoPosition(qsizetype)> areaAt;
+    // The polygon's positions are those of `pinSeries` (written once).
+    bool areaIsPinSeries = false;
     // Told of every pin and position of the series as the page is written;
     // a stop ends the page with CancelledError.
     ProgressCallback progress;

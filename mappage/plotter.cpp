@@ -237,6 +237,18 @@ void GoogleMapPlotter::marker_series(MarkerSeries series)
     m_markerSeries.push_back(std::move(series));
 }
 
+// The entries of a series' array go out some at a time on one line, so
+// that a line's indentation is not paid for each of a million entries.
+static void writeEntriesLine(Writer& w, QString& line, bool last)
+{
+    constexpr qsizetype LINE_CHARS = 4096;
+    if (line.size() < LINE_CHARS && !last)
+        return;
+    if (!line.isEmpty())
+        w.write(line);
+    line.clear();
+}
+
 void GoogleMapPlotter::write_marker_series(Writer& w, const MarkerSeries& series, int index,
                                            QStringList& colorCache) const
 {
@@ -244,12 +256,15 @@ void GoogleMapPlotter::write_marker_series(Writer& w, const MarkerSeries& series
     icon.write(w, colorCache);
     const QString name = QStringLiteral("marker_series_%1").arg(index);
     w.write(QStringLiteral("var ") + name + QStringLiteral(" = ["));
+    QString line;
     for (qsizetype i = 0; i < series.count; ++i) {
         if (series.tick)
             series.tick();
         const MarkerSpot spot = series.at(i);
-        w.write(QLatin1Char('[') + fixedText(spot.lat, 6) + QLatin1Char(',') + fixedText(qm::longitudeWithin180(spot.lng), 6)
-                + QStringLiteral(",\"") + jsString(spot.title) + QStringLiteral("\"],"));
+        line += QLatin1Char('[') + fixedText(spot.lat, 6) + QLatin1Char(',')
+                + fixedText(qm::longitudeWithin180(spot.lng), 6) + QStringLiteral(",\"") + jsString(spot.title)
+                + QStringLiteral("\"],");
+        writeEntriesLine(w, line, i + 1 == series.count);
     }
     w.write(u"];");
     w.write(QStringLiteral("for (var i = 0; i < ") + name + QStringLiteral(".length; i++) {"));
@@ -430,16 +445,22 @@ void GoogleMapPlotter::write_polygon_series(Writer& w, const PathSeries& series,
                                             int index)
 {
     const int precision = settings.value(QStringLiteral("precision"), 6).toInt();
-    const QString name = QStringLiteral("polygon_series_%1").arg(index);
-    w.write(QStringLiteral("var ") + name + QStringLiteral(" = ["));
-    for (qsizetype i = 0; i < series.count; ++i) {
-        if (series.tick)
-            series.tick();
-        const auto [lat, lng] = series.at(i);
-        w.write(QLatin1Char('[') + fixedText(lat, precision) + QLatin1Char(',') + fixedText(qm::longitudeWithin180(lng), precision)
-                + QStringLiteral("],"));
+    QString name = QStringLiteral("polygon_series_%1").arg(index);
+    if (series.markerSeries) {
+        name = QStringLiteral("marker_series_%1").arg(*series.markerSeries);
+    } else {
+        w.write(QStringLiteral("var ") + name + QStringLiteral(" = ["));
+        QString line;
+        for (qsizetype i = 0; i < series.count; ++i) {
+            if (series.tick)
+                series.tick();
+            const auto [lat, lng] = series.at(i);
+            line += QLatin1Char('[') + fixedText(lat, precision) + QLatin1Char(',')
+                    + fixedText(qm::longitudeWithin180(lng), precision) + QStringLiteral("],");
+            writeEntriesLine(w, line, i + 1 == series.count);
+        }
+        w.write(u"];");
     }
-    w.write(u"];");
     writePolygonWith(w, settings,
                      name + QStringLiteral(".map(function (p) { return {lat: p[0], lng: p[1]}; })"), {});
 }

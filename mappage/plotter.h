@@ -85,10 +85,14 @@ public:
     // A polygon whose vertex i `at(i)` gives (latitude, longitude) when the
     // page is written, as one array of [lat, lng] entries; edge and fill as
     // polygon() draws them. `tick` as for marker_series.
+    // With `markerSeries` set, the polygon's vertices are the positions of
+    // that marker series (its index in order of addition): the page writes
+    // them once, and `count` and `at` are not read.
     struct PathSeries {
         qsizetype count = 0;
         std::function<std::pair<double, double>(qsizetype)> at;
         std::function<void()> tick;
+        std::optional<int> markerSeries;
     };
     void polygon_series(PathSeries series, const std::optional<QString>& color = std::nullopt,
                         const PathOptions& options = {});

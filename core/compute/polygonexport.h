@@ -64,8 +64,9 @@ enum class PolygonOutput { MapPage, Kml, Csv, Workbook, Shapefile };
 qint64 polygonOutputMemory(PolygonOutput output, const PolygonRing& ring);
 
 // The characters the map page writes for a vertex at most, beside its name
-// (its pin and its place on the polygon's edge).
-inline constexpr qint64 MAP_PAGE_VERTEX_CHARS = 64;
+// (its entry in the array of pins, which the polygon's edge shares, or in
+// the edge's own).
+inline constexpr qint64 MAP_PAGE_VERTEX_CHARS = 40;
 
 // The export formats, as the save dialog's filters name them.
 enum class PolygonExportFormat { Excel, Csv, Shapefile };

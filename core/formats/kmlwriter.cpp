@@ -4,7 +4,6 @@
 #include "core/base/safefile.h"
 #include "core/formats/xmltext.h"
 
-#include <QBuffer>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <functional>
@@ -21,13 +20,13 @@ constexpr int DEGREE_DECIMALS = 12;
 constexpr int OTHER_DECIMALS = 6;
 // A streamed document goes to its file in pieces of this size; positions
 // are handed to the XML writer this many characters at a time.
-constexpr qint64 STREAM_PIECE_BYTES = qint64(1) << 20;
+constexpr qsizetype STREAM_PIECE_CHARS = qsizetype(1) << 19;
 constexpr qsizetype COORDINATE_PIECE_CHARS = 1 << 16;
 
 QString trimmedNumber(double value, int decimals)
 {
     if (value == 0.0)
-        value = 0.0; // no "-0"
+        return QStringLiteral("0"); // no "-0", and the common altitude at once
     QString text = formatFixed(value, decimals);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -84,21 +83,25 @@ void checkStyleId(const QString& id)
         throw Error(QStringLiteral("\"%1\" is not a KML style id (letters, digits, _ and -).").arg(id));
 }
 
-// Writes the elements of a document into `out`; `drain`, when given, is
-// called now and then with what has gathered there (a streamed document
-// takes it to its file and empties the buffer), `tick` once per position.
+// Writes the elements of a document into its text (out()); `drain`, when
+// given, is called now and then (a streamed document takes what has
+// gathered to its file and empties the text), `tick` once per position.
+// The XML writer writes into a string, which is far quicker than through a
+// device; the declaration is written here, as a device would have it.
 class Writer {
 public:
-    explicit Writer(QBuffer* out, std::function<void()> drain = {}, std::function<void()> tick = {})
-        : w(out), m_drain(std::move(drain)), m_tick(std::move(tick))
+    explicit Writer(std::function<void()> drain = {}, std::function<void()> tick = {})
+        : w(&m_text), m_drain(std::move(drain)), m_tick(std::move(tick))
     {
         w.setAutoFormatting(true);
         w.setAutoFormattingIndent(2);
     }
 
+    QString& out() { return m_text; }
+
     void start(const QString& name)
     {
-        w.writeStartDocument();
+        m_text += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         w.writeDefaultNamespace(KML_NAMESPACE);
         w.writeStartElement(KML_NAMESPACE, QStringLiteral("kml"));
         w.writeStartElement(QStringLiteral("Document"));
@@ -114,8 +117,25 @@ public:
         drain();
     }
 
+    // Whether `p` may be written as a whole text: a placemark of the
+    // document's, after an element the XML writer closed itself (a shared
+    // style), naming a shared style, with a name that needs no escape.
+    bool plainSharedStylePoint(const KmlPoint& p) const
+    {
+        if (!m_afterSharedStyle || p.styleId.isEmpty() || !p.description.isEmpty() || p.altitudeMode
+            || p.name.isEmpty())
+            return false;
+        for (const QChar c : p.name) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == u'<' || u == u'>' || u == u'&' || u == u'"' || u == u'\'' || u >= 0xD800)
+                return false;
+        }
+        return true;
+    }
+
     void sharedStyle(const QString& id, const KmlStyle& s)
     {
+        m_afterSharedStyle = true;
         w.writeStartElement(QStringLiteral("Style"));
         w.writeAttribute(QStringLiteral("id"), id);
         styleBody(s);
@@ -211,7 +231,7 @@ public:
         drain();
     }
 
-    // The positions one by one, the buffer drained every few thousand.
+    // The positions one by one, the text drained every few thousand.
     void coordinates(const QList<KmlCoordinate>& coords, bool closeRing = false)
     {
         w.writeStartElement(QStringLiteral("coordinates"));
@@ -262,6 +282,20 @@ public:
 
     void operator()(const KmlPoint& p)
     {
+        if (plainSharedStylePoint(p)) {
+            // The point of a shared style with a plain name (a polygon's
+            // vertex, a million of them): the same text as below, put
+            // together here, several times quicker than element by element.
+            m_text += QStringLiteral("\n    <Placemark>\n      <name>") + p.name
+                      + QStringLiteral("</name>\n      <styleUrl>#") + p.styleId
+                      + QStringLiteral("</styleUrl>\n      <Point>\n        <coordinates>")
+                      + coordinateText(p.coordinate)
+                      + QStringLiteral("</coordinates>\n      </Point>\n    </Placemark>");
+            if (m_tick)
+                m_tick();
+            drain();
+            return;
+        }
         placemarkStart(p.name, p.description, p.style, p.styleId);
         w.writeStartElement(QStringLiteral("Point"));
         geometryFlags(false, false, p.altitudeMode);
@@ -292,6 +326,11 @@ public:
         placemarkEnd();
     }
 
+private:
+    QString m_text;
+    bool m_afterSharedStyle = false;
+
+public:
     QXmlStreamWriter w;
 
 private:
@@ -362,16 +401,14 @@ void KmlDocument::addPolygon(const KmlPolygon& polygon)
 
 QByteArray KmlDocument::toXml() const
 {
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    Writer writer(&out);
+    Writer writer;
     writer.start(m_name);
     for (const auto& [id, style] : m_sharedStyles)
         writer.sharedStyle(id, style);
     for (const auto& placemark : m_placemarks)
         std::visit(writer, placemark);
     writer.end();
-    return out.data();
+    return writer.out().toUtf8();
 }
 
 void KmlDocument::save(const QString& path) const
@@ -390,9 +427,8 @@ class KmlStream::Impl {
 public:
     Impl(const QString& path, ProgressCallback progress, qint64 total)
         : file(openFile(path)), ticker(std::move(progress), total),
-          writer(&buffer, [this] { drain(); }, [this] { ticker.tick(); })
+          writer([this] { drain(); }, [this] { ticker.tick(); })
     {
-        buffer.open(QIODevice::WriteOnly);
     }
 
     static StreamedFile openFile(const QString& path)
@@ -408,15 +444,15 @@ public:
     // all of it at the end).
     void drain(bool all = false)
     {
-        if (buffer.size() < STREAM_PIECE_BYTES && !(all && buffer.size() > 0))
+        QString& text = writer.out();
+        if (text.size() < STREAM_PIECE_CHARS && !(all && !text.isEmpty()))
             return;
         try {
-            file.write(buffer.data());
+            file.write(text.toUtf8());
         } catch (const FileWriteError& e) {
             throw KmlWriteError(e.message());
         }
-        buffer.buffer().clear();
-        buffer.seek(0);
+        text.truncate(0);
     }
 
     void placemarksBegin()
@@ -425,7 +461,6 @@ public:
     }
 
     StreamedFile file;
-    QBuffer buffer;
     ProgressTicker ticker;
     Writer writer;
     bool placemarksStarted = false;

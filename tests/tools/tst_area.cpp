@@ -93,6 +93,15 @@ struct Tool {
     }
     // The 100 m square of UTM 47N at ellipsoidal height 0, loaded.
     void utmSquare();
+    // The file of latitudes and longitudes at `path` imported through the
+    // chooser, on WGS 84 at ellipsoidal height 0.
+    void importGeographic(const QString& path)
+    {
+        choose(QStringLiteral("gcs"), 6326);
+        ellipsoidal(QStringLiteral("0"));
+        rec.csvAnswers.enqueue(path);
+        dialog->openCSVFile();
+    }
 
     QTemporaryDir dir;
     FakeOptions options;
@@ -456,10 +465,7 @@ int importAndComputeInGroup(const QString& path)
 {
     qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
     Tool t;
-    t.choose(QStringLiteral("gcs"), 6326);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.rec.csvAnswers.enqueue(path);
-    t.dialog->openCSVFile();
+    t.importGeographic(path);
     qmtest::printImportOutcome(t.lastBoxText(), t.dialog->lineEditFileName->text(), t.dialog->coordinates().size());
     if (t.dialog->coordinates().isEmpty())
         return 0;
@@ -991,15 +997,24 @@ void TestArea::mapPageAndKml()
     // Planimeter -p 9: 10005.5259 m2, 2.472 acres.
     QVERIFY(html.contains(QStringLiteral("Ground-based area = 2.472 acre")));
     QVERIFY(html.contains(QStringLiteral("TESTKEY")));
-    // The vertices' pins and the polygon's edge, one array each (a page of
-    // a million vertices held 1 GB in a block of text per pin).
+    // The vertices' pins in one array, which the polygon's edge shares (a
+    // page of a million vertices held 1 GB in a block of text per pin).
     const qsizetype pins = html.indexOf(QStringLiteral("var marker_series_0 = ["));
-    const qsizetype edge = html.indexOf(QStringLiteral("var polygon_series_0 = ["));
-    QVERIFY(pins > 0 && edge > pins);
-    QCOMPARE(html.mid(pins, edge - pins).count(QStringLiteral("\"],")), 5);
-    QVERIFY(html.mid(pins, edge - pins).contains(QStringLiteral(",\"A\"],")));
-    QCOMPARE(html.mid(edge).count(QStringLiteral("],\n")), 5);
+    QVERIFY(pins > 0);
+    const QString array = html.mid(pins, html.indexOf(QStringLiteral("];"), pins) - pins);
+    QCOMPARE(array.count(QStringLiteral("\"],")), 5);
+    QVERIFY(array.contains(QStringLiteral(",\"A\"],")));
+    QVERIFY(html.contains(QStringLiteral("paths: marker_series_0.map(")));
     QCOMPARE(html.count(QStringLiteral("new google.maps.Marker(")), 2); // the centroid's and the loop's
+    // Without pins the edge has an array of its own.
+    t.settings().setValue(QStringLiteral("GMDrawPin"), false);
+    d.showOnGoogleMaps();
+    const QString edgeOnly = t.rec.calls(Call::ShowMap).last().map.html;
+    QVERIFY(!edgeOnly.contains(QStringLiteral("marker_series")));
+    const qsizetype edge = edgeOnly.indexOf(QStringLiteral("var polygon_series_0 = ["));
+    QVERIFY(edge > 0);
+    QCOMPARE(edgeOnly.mid(edge, edgeOnly.indexOf(QStringLiteral("];"), edge) - edge).count(QStringLiteral("],")), 5);
+    t.settings().setValue(QStringLiteral("GMDrawPin"), true);
     const QString kmlPath = t.dir.filePath(QStringLiteral("parcel.kml"));
     t.rec.fileAnswers.enqueue({kmlPath, QString()});
     d.saveToKML();
@@ -1459,10 +1474,7 @@ int outputsInGroup(const QString& path)
 {
     qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
     Tool t;
-    t.choose(QStringLiteral("gcs"), 6326);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.rec.csvAnswers.enqueue(path);
-    t.dialog->openCSVFile();
+    t.importGeographic(path);
     t.dialog->pushButtonCompute->click();
     std::printf("\ncomputed %s %s\n", t.dialog->lineEditArea1->text().toUtf8().constData(),
                 t.lastBoxText().toUtf8().constData());
@@ -1554,10 +1566,7 @@ void TestArea::workbookBeyondASheetIsRefusedBeforeWriting()
     const QString path = largeRingFile(vertices);
     QVERIFY(!path.isEmpty());
     Tool t;
-    t.choose(QStringLiteral("gcs"), 6326);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.rec.csvAnswers.enqueue(path);
-    t.dialog->openCSVFile();
+    t.importGeographic(path);
     t.dialog->pushButtonCompute->click();
     QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
     const QString xlsx = t.dir.filePath(QStringLiteral("big.xlsx"));

@@ -20,6 +20,16 @@ QStringList coordinates(const QMap<QString, QString>& placemark)
                                                                 Qt::SkipEmptyParts);
 }
 
+// Points 1 and 2 a quarter of the equator apart (0, 0 and 0, 90 in decimal
+// degrees), computed: 10007.543 km on the mean Earth.
+void computeQuarterOfTheEquator(Tool& t)
+{
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("90"), 0);
+    t.dialog->form.pushButtonCompute->click();
+}
+
 } // namespace
 
 class TestGreatCircleDialog : public QObject {
@@ -176,10 +186,7 @@ void TestGreatCircleDialog::radiusInput()
     QFETCH(QString, message);
     QFETCH(QString, distance);
     Tool t(TITLE);
-    t.show();
-    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
-    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("90"), 0);
-    t.dialog->form.pushButtonCompute->click();
+    computeQuarterOfTheEquator(t);
     QCOMPARE(t.distance(), QStringLiteral("10007.543"));
     t.dialog->form.comboBoxKmUnit2->setCurrentIndex(unit);
     t.dialog->lineEditEarthRadius->setText(radius);
@@ -245,10 +252,7 @@ void TestGreatCircleDialog::unreadablePoints()
 void TestGreatCircleDialog::refusedPointTakesTheDistanceAway()
 {
     Tool t(TITLE);
-    t.show();
-    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
-    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("90"), 0);
-    t.dialog->form.pushButtonCompute->click();
+    computeQuarterOfTheEquator(t);
     QCOMPARE(t.distance(), QStringLiteral("10007.543"));
     t.setPoint(2, QString(), QStringLiteral("91"), QStringLiteral("90"), 0);
     t.dialog->form.pushButtonCompute->click();

@@ -851,6 +851,8 @@ void ComputeAreaDialog::showOnGoogleMaps()
                 const PlanePoint& p = ring.point(i);
                 return GeoPosition{p.y, p.x};
             };
+            // The pins stand on the vertices: one array serves both.
+            page.areaIsPinSeries = page.pinSeries.has_value();
         }
         LongStep step(this, trArea("Compute Area"), trArea("Making the map page of %1 points ...").arg(ring.size()));
         const std::optional<QString> html = step.run([&](const ProgressCallback& progress) {
