@@ -59,8 +59,8 @@ enum class PolygonOutput { MapPage, Kml, Csv, Workbook, Shapefile };
 // The bytes an output of `ring` holds at most while it is made, beyond the
 // computed polygon: the map page's text (held whole, as the map window
 // takes it, and once more as UTF-8 when the window hands it on), a piece of
-// the file for KML, CSV and the workbook (with the workbook's copy of the
-// grid ring), the shapefile's coordinate arrays.
+// the file for KML, CSV, the shapefile and the workbook (with the
+// workbook's copy of the grid ring).
 qint64 polygonOutputMemory(PolygonOutput output, const PolygonRing& ring);
 
 // The characters the map page writes for a vertex at most, beside its name
@@ -88,9 +88,13 @@ QStringList polygonExportFiles(PolygonExportFormat format, const QString& chosen
 // Writes the ring as a polygon shapefile (one shape of one part, outer ring
 // clockwise as the format requires; the attribute fields FIRST_FLD and
 // SECOND_FLD, 40 characters each, with one record "First", "Polygon") and
-// the projection file `prj` beside it. Throws FileWriteError (ExportError
-// when shapelib refuses a step).
-void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj);
+// the projection file `prj` beside it. The shape file and its index are
+// written here a piece at a time, byte for byte as shapelib writes them,
+// the attribute table by shapelib. `progress` is told of every vertex (a
+// stop throws CancelledError). Throws FileWriteError (ExportError when a
+// step is refused).
+void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj,
+                           const ProgressCallback& progress = {});
 
 // What the KML document of a polygon shows (the GE settings).
 struct PolygonKmlOptions {

@@ -976,9 +976,7 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
                 // decimals.
                 const QString lon = formatFixed(parseNumber(result.laeaLon).value_or(0.0), 13);
                 const QString lat = formatFixed(parseNumber(result.laeaLat).value_or(0.0), 13);
-                if (!progress(0, 0))
-                    throw CancelledError();
-                writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat));
+                writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat), progress);
                 break;
             }
             case PolygonExportFormat::Excel: {

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void cancelledStreamLeavesNoFile_data();
     void cancelledStreamLeavesNoFile();
     void workbookBeyondASheetIsRefusedBeforeWriting();
+    void shapefileAsShapelibWritesIt_data();
+    void shapefileAsShapelibWritesIt();
 };
 
 void TestPolygonExport::csvOfTheRing()
@@ -319,6 +321,61 @@ void TestPolygonExport::workbookBeyondASheetIsRefusedBeforeWriting()
     }
     QCOMPARE(progress, 0);
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestPolygonExport::shapefileAsShapelibWritesIt_data()
+{
+    QTest::addColumn<bool>("clockwise");
+    QTest::newRow("anticlockwise ring, turned") << false;
+    QTest::newRow("clockwise ring, as it is") << true;
+}
+
+// The shape file and its index, written a piece at a time from the ring
+// (shapelib's object held four copies of the coordinates), are byte for
+// byte what shapelib writes for the same ring after its rewind; a stop
+// leaves no file and no staging folder.
+void TestPolygonExport::shapefileAsShapelibWritesIt()
+{
+    QFETCH(bool, clockwise);
+    QTemporaryDir dir;
+    PolygonRing ring = circleRing(5000);
+    if (clockwise) {
+        std::vector<PlanePoint> turned(ring.points().rbegin(), ring.points().rend());
+        ring = ring.withPoints(std::move(turned));
+    }
+    writePolygonShapefile(dir.filePath(QStringLiteral("ours")), ring, QStringLiteral("prj"));
+
+    std::vector<double> xs, ys;
+    for (const PlanePoint& p : ring.points()) {
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+    }
+    const QByteArray base = QFile::encodeName(dir.filePath(QStringLiteral("shapelib")));
+    SHPHandle shp = SHPCreate(base.constData(), SHPT_POLYGON);
+    QVERIFY(shp);
+    SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGON, int(xs.size()), xs.data(), ys.data(), nullptr);
+    SHPRewindObject(shp, shape);
+    QCOMPARE(SHPWriteObject(shp, -1, shape), 0);
+    SHPDestroyObject(shape);
+    SHPClose(shp);
+    for (const char* ext : {".shp", ".shx"}) {
+        const QByteArray ours = fileBytes(dir.filePath(QStringLiteral("ours") + QLatin1String(ext)));
+        QCOMPARE(ours.size(), fileBytes(dir.filePath(QStringLiteral("shapelib") + QLatin1String(ext))).size());
+        QVERIFY2(ours == fileBytes(dir.filePath(QStringLiteral("shapelib") + QLatin1String(ext))), ext);
+    }
+
+    // Stopped while the points are written (the third report of a ring of
+    // 20,000 vertices).
+    int reports = 0;
+    QVERIFY_THROWS_EXCEPTION(CancelledError,
+                             writePolygonShapefile(dir.filePath(QStringLiteral("stopped")), circleRing(20000),
+                                                   QStringLiteral("prj"), [&](qint64, qint64) {
+                                                       return ++reports < 3;
+                                                   }));
+    QCOMPARE(reports, 3);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left.filter(QStringLiteral("stopped")), QStringList());
+    QCOMPARE(left.size(), 4 + 2); // ours.*, shapelib.shp and .shx
 }
 
 QTEST_GUILESS_MAIN(TestPolygonExport)
