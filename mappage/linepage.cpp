@@ -34,7 +34,32 @@ QString linePageHtml(const LinePage& page)
         marker.title = pin.title;
         plotter.marker(pin.lat, pin.lng, pin.colour, marker);
     }
-    if (page.areaColour) {
+    const bool areaOfPins = page.areaIsPinSeries && page.pinSeries;
+    const qint64 total = (page.pinSeries ? page.pinSeries->count : 0)
+                         + (page.areaColour && page.areaAt && !areaOfPins ? page.areaCount : 0);
+    qm::ProgressTicker ticker(page.progress, total);
+    ticker.report();
+    const auto tick = [&ticker] { ticker.tick(); };
+    if (page.pinSeries) {
+        const LinePagePinSeries& series = *page.pinSeries;
+        plotter.marker_series({series.count, series.colour,
+                               [&series](qsizetype i) {
+                                   const LinePagePin pin = series.at(i);
+                                   return pinora::GoogleMapPlotter::MarkerSpot{pin.lat, pin.lng, pin.title};
+                               },
+                               tick});
+    }
+    if (page.areaColour && areaOfPins) {
+        plotter.polygon_series({.markerSeries = 0}, *page.areaColour);
+    } else if (page.areaColour && page.areaAt) {
+        plotter.polygon_series({page.areaCount,
+                                [&page](qsizetype i) {
+                                    const GeoPosition p = page.areaAt(i);
+                                    return std::make_pair(p.lat, p.lng);
+                                },
+                                tick},
+                               *page.areaColour);
+    } else if (page.areaColour) {
         QList<double> lats;
         QList<double> lngs;
         splitPositions(page.area, lats, lngs);

@@ -228,6 +228,53 @@ void GoogleMapPlotter::write_points(Writer& w, QStringList& colorCache) const
     for (const MarkerRecord& r : m_points)
         write_point(w, r.lat, r.lng, r.color, r.title, r.precision, colorCache, r.label, r.infoWindow,
                     r.draggable);
+    for (size_t i = 0; i < m_markerSeries.size(); ++i)
+        write_marker_series(w, m_markerSeries[i], int(i), colorCache);
+}
+
+void GoogleMapPlotter::marker_series(MarkerSeries series)
+{
+    m_markerSeries.push_back(std::move(series));
+}
+
+// The entries of a series' array go out some at a time on one line, so
+// that a line's indentation is not paid for each of a million entries.
+static void writeEntriesLine(Writer& w, QString& line, bool last)
+{
+    constexpr qsizetype LINE_CHARS = 4096;
+    if (line.size() < LINE_CHARS && !last)
+        return;
+    if (!line.isEmpty())
+        w.write(line);
+    line.clear();
+}
+
+void GoogleMapPlotter::write_marker_series(Writer& w, const MarkerSeries& series, int index,
+                                           QStringList& colorCache) const
+{
+    const MarkerIcon icon(series.color, *m_icons);
+    icon.write(w, colorCache);
+    const QString name = QStringLiteral("marker_series_%1").arg(index);
+    w.write(QStringLiteral("var ") + name + QStringLiteral(" = ["));
+    QString line;
+    for (qsizetype i = 0; i < series.count; ++i) {
+        if (series.tick)
+            series.tick();
+        const MarkerSpot spot = series.at(i);
+        line += QLatin1Char('[') + fixedText(spot.lat, 6) + QLatin1Char(',')
+                + fixedText(qm::longitudeWithin180(spot.lng), 6) + QStringLiteral(",\"") + jsString(spot.title)
+                + QStringLiteral("\"],");
+        writeEntriesLine(w, line, i + 1 == series.count);
+    }
+    w.write(u"];");
+    w.write(QStringLiteral("for (var i = 0; i < ") + name + QStringLiteral(".length; i++) {"));
+    w.indent();
+    w.write(QStringLiteral("new google.maps.Marker({position: {lat: ") + name + QStringLiteral("[i][0], lng: ") + name
+            + QStringLiteral("[i][1]}, title: ") + name + QStringLiteral("[i][2], icon: ") + icon.name
+            + QStringLiteral(", map: map});"));
+    w.dedent();
+    w.write(u"}");
+    w.write();
 }
 
 void GoogleMapPlotter::write_point(Writer& w, double lat, double lng, const QVariant& color,
@@ -320,6 +367,17 @@ void GoogleMapPlotter::polygon(const QList<double>& lats, const QList<double>& l
                                const std::optional<QString>& color, const PathOptions& options)
 {
     Path path = makePath(lats, lngs);
+    m_shapes.emplace_back(std::move(path), polygonSettings(options, color));
+}
+
+void GoogleMapPlotter::polygon_series(PathSeries series, const std::optional<QString>& color,
+                                      const PathOptions& options)
+{
+    m_shapeSeries.emplace_back(std::move(series), polygonSettings(options, color));
+}
+
+QVariantMap GoogleMapPlotter::polygonSettings(const PathOptions& options, const std::optional<QString>& color)
+{
     const QVariantMap o = pathOptionMap(options, color);
     QVariantMap settings = edgeSettings(o, QStringLiteral("edge_color"));
     settings.insert(QStringLiteral("face_alpha"),
@@ -327,7 +385,7 @@ void GoogleMapPlotter::polygon(const QList<double>& lats, const QList<double>& l
     settings.insert(QStringLiteral("face_color"),
                     getValue(o, {QStringLiteral("color"), QStringLiteral("c"), QStringLiteral("face_color"),
                                  QStringLiteral("fc")}, QStringLiteral("#000000")));
-    m_shapes.emplace_back(std::move(path), std::move(settings));
+    return settings;
 }
 
 void GoogleMapPlotter::write_paths(Writer& w) const
@@ -340,6 +398,8 @@ void GoogleMapPlotter::write_shapes(Writer& w) const
 {
     for (const auto& [path, settings] : m_shapes)
         write_polygon(w, path, settings);
+    for (size_t i = 0; i < m_shapeSeries.size(); ++i)
+        write_polygon_series(w, m_shapeSeries[i].first, m_shapeSeries[i].second, int(i));
 }
 
 static void writeVertices(Writer& w, const GoogleMapPlotter::Path& path, int precision)
@@ -376,6 +436,40 @@ void GoogleMapPlotter::write_polyline(Writer& w, const Path& path, const QVarian
 void GoogleMapPlotter::write_polygon(Writer& w, const Path& path, const QVariantMap& settings)
 {
     const int precision = settings.value(QStringLiteral("precision"), 6).toInt();
+    writePolygonWith(w, settings, QString(), [&] {
+        writeVertices(w, path, precision);
+    });
+}
+
+void GoogleMapPlotter::write_polygon_series(Writer& w, const PathSeries& series, const QVariantMap& settings,
+                                            int index)
+{
+    const int precision = settings.value(QStringLiteral("precision"), 6).toInt();
+    QString name = QStringLiteral("polygon_series_%1").arg(index);
+    if (series.markerSeries) {
+        name = QStringLiteral("marker_series_%1").arg(*series.markerSeries);
+    } else {
+        w.write(QStringLiteral("var ") + name + QStringLiteral(" = ["));
+        QString line;
+        for (qsizetype i = 0; i < series.count; ++i) {
+            if (series.tick)
+                series.tick();
+            const auto [lat, lng] = series.at(i);
+            line += QLatin1Char('[') + fixedText(lat, precision) + QLatin1Char(',')
+                    + fixedText(qm::longitudeWithin180(lng), precision) + QStringLiteral("],");
+            writeEntriesLine(w, line, i + 1 == series.count);
+        }
+        w.write(u"];");
+    }
+    writePolygonWith(w, settings,
+                     name + QStringLiteral(".map(function (p) { return {lat: p[0], lng: p[1]}; })"), {});
+}
+
+// The polygon's options, then its vertices: `vertices` writes them inside
+// "paths: [ ]", or else `pathsValue` is the paths' value.
+void GoogleMapPlotter::writePolygonWith(Writer& w, const QVariantMap& settings, const QString& pathsValue,
+                                        const std::function<void()>& vertices)
+{
     w.write(u"new google.maps.Polygon({");
     w.indent();
     w.write(u"clickable: false,");
@@ -391,9 +485,13 @@ void GoogleMapPlotter::write_polygon(Writer& w, const Path& path, const QVariant
     w.write(QStringLiteral("strokeWeight: ") + intText(settings.value(QStringLiteral("edge_width")).toDouble())
             + u',');
     w.write(u"map: map,");
-    w.write(u"paths: [");
-    writeVertices(w, path, precision);
-    w.write(u"]");
+    if (vertices) {
+        w.write(u"paths: [");
+        vertices();
+        w.write(u"]");
+    } else {
+        w.write(QStringLiteral("paths: ") + pathsValue);
+    }
     w.dedent();
     w.write(u"});");
     w.write();

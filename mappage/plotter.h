@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -62,6 +63,39 @@ public:
     void marker(double lat, double lng, const QString& color = QStringLiteral("#FF0000"),
                 const MarkerOptions& options = {});
     void enable_marker_dropping(const QString& color, const DropperOptions& options = {});
+
+    // Many markers of one colour (a polygon's vertices), written compactly:
+    // one array of [lat, lng, title] entries and a loop that places them.
+    // `at(i)` gives marker i when the page is written (get()), so whatever
+    // it reads must live until then; nothing is copied here. `tick`, when
+    // given, is called once per marker written and may throw to end the
+    // page (no half page is left).
+    struct MarkerSpot {
+        double lat = 0.0;
+        double lng = 0.0;
+        QString title;
+    };
+    struct MarkerSeries {
+        qsizetype count = 0;
+        QString color;
+        std::function<MarkerSpot(qsizetype)> at;
+        std::function<void()> tick;
+    };
+    void marker_series(MarkerSeries series);
+    // A polygon whose vertex i `at(i)` gives (latitude, longitude) when the
+    // page is written, as one array of [lat, lng] entries; edge and fill as
+    // polygon() draws them. `tick` as for marker_series.
+    // With `markerSeries` set, the polygon's vertices are the positions of
+    // that marker series (its index in order of addition): the page writes
+    // them once, and `count` and `at` are not read.
+    struct PathSeries {
+        qsizetype count = 0;
+        std::function<std::pair<double, double>(qsizetype)> at;
+        std::function<void()> tick;
+        std::optional<int> markerSeries;
+    };
+    void polygon_series(PathSeries series, const std::optional<QString>& color = std::nullopt,
+                        const PathOptions& options = {});
 
     // Lines and areas. Throw InvalidArgumentError when the numbers of
     // latitudes and longitudes differ.
@@ -158,6 +192,13 @@ private:
     };
 
     void writeHtml(detail::Writer& w) const;
+    static QVariantMap polygonSettings(const PathOptions& options, const std::optional<QString>& color);
+    static void writePolygonWith(detail::Writer& w, const QVariantMap& settings, const QString& pathsValue,
+                                 const std::function<void()>& vertices);
+    void write_marker_series(detail::Writer& w, const MarkerSeries& series, int index,
+                             QStringList& colorCache) const;
+    static void write_polygon_series(detail::Writer& w, const PathSeries& series, const QVariantMap& settings,
+                                     int index);
     void addMarker(double lat, double lng, const QVariant& color, const QVariant& title, int precision,
                    const QVariant& label, const QVariant& infoWindow, const QVariant& draggable);
     static Path makePath(const QList<double>& lats, const QList<double>& lngs);
@@ -168,6 +209,8 @@ private:
     QString m_apikey;
     std::vector<std::pair<Path, QVariantMap>> m_paths;
     std::vector<std::pair<Path, QVariantMap>> m_shapes;
+    std::vector<MarkerSeries> m_markerSeries;
+    std::vector<std::pair<PathSeries, QVariantMap>> m_shapeSeries;
     std::vector<MarkerRecord> m_points;
     std::vector<std::pair<Symbol, QVariantMap>> m_symbols;
     std::vector<HeatmapEntry> m_heatmapPoints;

@@ -325,6 +325,18 @@ void showMapPage(QWidget* parent, double ratio, const QString& title, const QStr
 
 std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document, const QString& caption)
 {
+    return saveKmlFile(
+        parent,
+        [&](const QString& path) {
+            document.save(path);
+            return true;
+        },
+        caption);
+}
+
+std::optional<QString> saveKmlFile(QWidget* parent, const std::function<bool(const QString& path)>& write,
+                                   const QString& caption)
+{
     FileDialogRequest request =
         saveFileRequest(nullptr, caption, QStringLiteral("KML file (*.kml);;All files (*.*)"));
     request.defaultSuffix = QStringLiteral("kml");
@@ -339,7 +351,8 @@ std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& docum
     try {
         if (!confirmReplace(parent, caption, {path}))
             return std::nullopt;
-        document.save(path);
+        if (!write(path))
+            return std::nullopt;
     } catch (const Error& e) {
         interaction().warning(parent, QStringLiteral("Error"), e.message());
         return std::nullopt;

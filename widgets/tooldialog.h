@@ -265,5 +265,10 @@ void showMapPage(QWidget* parent, double ratio, const QString& title, const QStr
 // value when the user cancelled or the write failed.
 std::optional<QString> saveKmlDocument(QWidget* parent, const KmlDocument& document,
                                        const QString& caption = QStringLiteral("Save to KML"));
+// The same for a document written by `write` to the path it is given (a
+// document written as it is made): false from `write` means it was
+// cancelled, and then nothing is opened and no value returned.
+std::optional<QString> saveKmlFile(QWidget* parent, const std::function<bool(const QString& path)>& write,
+                                   const QString& caption = QStringLiteral("Save to KML"));
 
 } // namespace qm

@@ -55,8 +55,21 @@ public:
         if (m_callback && !m_callback(std::min(m_done, m_total), m_total))
             throw CancelledError();
     }
+    // Work that the total does not count (a sort that compares more often
+    // than the total allowed for): the callback is still told every
+    // PROGRESS_TICKS units, with the units done unchanged, so that the step
+    // stays cancellable while the bar waits.
+    void idle(qint64 units = 1)
+    {
+        m_idle += units;
+        if (m_idle >= PROGRESS_TICKS) {
+            m_idle = 0;
+            report();
+        }
+    }
     // The whole step, once it is known.
     void setTotal(qint64 total) { m_total = total; }
+    qint64 total() const { return m_total; }
     qint64 done() const { return m_done; }
 
 private:
@@ -64,6 +77,7 @@ private:
     qint64 m_total = 0;
     qint64 m_done = 0;
     qint64 m_next = 0;
+    qint64 m_idle = 0;
 };
 
 } // namespace qm

@@ -315,6 +315,12 @@ void requireRoomForSweepLine(qsizetype edges)
 // edges); any pair that meets is one of these comparisons before the sweep
 // passes the leftmost meeting point, so a ring is refused exactly when some
 // pair meets. O(n log n); besides the ring it keeps a few indices per edge.
+// The comparisons a sort of `n` items is counted for: n log2 n.
+qint64 sortComparisons(qint64 n)
+{
+    return std::max<qint64>(n, 2) * qint64(std::ceil(std::log2(double(std::max<qint64>(n, 2)))));
+}
+
 std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const ShapePoints& ring, ProgressTicker* ticker)
 {
     const RingEdges edges(ring);
@@ -340,12 +346,24 @@ std::optional<std::pair<qsizetype, qsizetype>> firstMeetingEdges(const ShapePoin
     std::vector<quint32> order(static_cast<size_t>(edges.vertexCount()));
     for (size_t v = 0; v < order.size(); ++v)
         order[v] = quint32(v);
-    // The sort's comparisons are its work: n log n of them.
+    // The sort's comparisons are its work: n log n of them are counted (the
+    // share of the step's total); those beyond keep the step cancellable
+    // without moving the bar past what is still to come.
+    const qint64 sortWork = sortComparisons(qint64(order.size()));
+    qint64 sortCounted = 0;
     std::sort(order.begin(), order.end(), [&](quint32 v, quint32 w) {
-        if (ticker)
-            ticker->tick();
+        if (ticker) {
+            if (sortCounted < sortWork) {
+                ++sortCounted;
+                ticker->tick();
+            } else {
+                ticker->idle();
+            }
+        }
         return before(edges.at(v), edges.at(w));
     });
+    if (ticker)
+        ticker->tick(sortWork - sortCounted);
     std::vector<qsizetype> events; // those of one point
 
     // Order on the sweep line of two edges that are on it together and do
@@ -811,13 +829,17 @@ PolygonRing readRows(const PolygonAreaInput& input, ProgressTicker* ticker)
 }
 
 // The units of work of computePolygonArea for `vertices`: the rows read
-// (when `rows`), the shape check (a pass, the sort's n log n comparisons
-// and the sweep), the ring on WGS 84, two passes in each of up to two UTM
-// zones and the equal-area ring.
-qint64 plannedWork(qint64 vertices, bool rows)
+// (when `rows`), the shape check (a pass, the sort's comparisons and the
+// sweep of two units a vertex), then for a geographic ring the ring on
+// WGS 84, two passes in each UTM zone (two zones counted; the total is
+// set again once the zones are known) and for a projected one the ring
+// to WGS 84 (two units a vertex); last the equal-area ring.
+qint64 plannedWork(qint64 vertices, bool rows, bool geographic)
 {
     const qint64 n = std::max<qint64>(vertices, 2);
-    return n * ((rows ? 1 : 0) + 3 + 1 + 4 + 1) + n * qint64(std::ceil(std::log2(double(n))));
+    const qint64 shape = n * 3 + sortComparisons(n);
+    const qint64 passes = geographic ? n * (1 + 2 * 2) : n * 2;
+    return (rows ? n : 0) + shape + passes + n;
 }
 
 } // namespace
@@ -855,7 +877,8 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
 {
     if (!std::isfinite(input.height))
         throw PolygonConversionError(QStringLiteral("The height is not a finite number."));
-    ProgressTicker ticker(input.progress, plannedWork(input.rows.rowCount() + 1, true));
+    ProgressTicker ticker(input.progress, plannedWork(input.rows.rowCount() + 1, true,
+                                                      input.choice.group == CrsGroup::Geographic));
     ticker.report();
     const PolygonRing ring = readRows(input, &ticker);
     return computeArea(dbCoorSysFile, dbLDPUserFile, input, ring, ticker);
@@ -864,7 +887,8 @@ AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDP
 AreaResult computePolygonArea(const QString& dbCoorSysFile, const QString& dbLDPUserFile,
                               const PolygonAreaInput& input, const PolygonRing& ring)
 {
-    ProgressTicker ticker(input.progress, plannedWork(ring.size(), false));
+    ProgressTicker ticker(input.progress,
+                          plannedWork(ring.size(), false, input.choice.group == CrsGroup::Geographic));
     ticker.report();
     return computeArea(dbCoorSysFile, dbLDPUserFile, input, ring, ticker);
 }
@@ -910,6 +934,9 @@ AreaResult computeArea(const QString& dbCoorSysFile, const QString& dbLDPUserFil
         QList<int> zones{zn1};
         if (zn2 != zn1)
             zones.append(zn2);
+        // Two passes in each zone: the total counted two zones.
+        const qint64 zonePasses = 2 * qint64(points.size());
+        ticker.setTotal(ticker.total() - (2 - zones.size()) * zonePasses);
         std::vector<PlanePoint> wgs84 = transformPoints(points, Wgs84Transformer(set, SetCoordinates::Geographic), ticker);
         // The UTM systems of the zones in one hemisphere, the grid rings and
         // areas in them, and the centroid of the last one.
@@ -948,8 +975,10 @@ AreaResult computeArea(const QString& dbCoorSysFile, const QString& dbLDPUserFil
         const UtmHemisphere guess = meanLatitude(points) < 0.0 ? UtmHemisphere::South : UtmHemisphere::North;
         gridPass(guess);
         const UtmHemisphere hemisphere = result.centroid.y < 0.0 ? UtmHemisphere::South : UtmHemisphere::North;
-        if (hemisphere != guess)
+        if (hemisphere != guess) {
+            ticker.setTotal(ticker.total() + zones.size() * zonePasses);
             gridPass(hemisphere);
+        }
         result.wgs84 = ring.withPoints(std::move(wgs84));
     } else {
         result.crscode = input.choice.systemCode.toLongLong();

@@ -111,6 +111,8 @@ public:
     PolygonVertex last() const { return (*this)[size() - 1]; }
     const PlanePoint& point(qsizetype i) const { return m_points[size_t(i)]; }
     QString name(qsizetype i) const;
+    // The bytes of all names together (UTF-8).
+    qsizetype nameBytes() const { return m_names ? m_names->text.size() : 0; }
     const std::vector<PlanePoint>& points() const { return m_points; }
 
     // The same names at other coordinates, one point per vertex (the ring

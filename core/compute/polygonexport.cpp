@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <shapefil.h>
 #include <vector>
 
@@ -36,15 +37,70 @@ QString laeaEsriWkt(const QString& lon, const QString& lat)
         .arg(lon, lat);
 }
 
+namespace {
+
+// Vertex i's line, appended to `text`.
+void appendCsvLine(QString& text, const PolygonRing& ring, qsizetype i)
+{
+    const PlanePoint& v = ring.point(i);
+    text += shortestFloatText(v.x) + QLatin1Char(',') + shortestFloatText(v.y) + QLatin1Char(',')
+            + csvField(ring.name(i)) + QStringLiteral("\r\n");
+}
+
+// Lines gathered before they go to the file.
+constexpr qsizetype CSV_PIECE_CHARS = 1 << 19;
+
+} // namespace
+
 QByteArray polygonCsvText(const PolygonRing& ring)
 {
     QString text;
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const PlanePoint& v = ring.point(i);
-        text += shortestFloatText(v.x) + QLatin1Char(',') + shortestFloatText(v.y) + QLatin1Char(',')
-                + csvField(ring.name(i)) + QStringLiteral("\r\n");
-    }
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        appendCsvLine(text, ring, i);
     return text.toLocal8Bit();
+}
+
+void writePolygonCsv(const QString& path, const PolygonRing& ring, const ProgressCallback& progress)
+{
+    ProgressTicker ticker(progress, ring.size());
+    ticker.report();
+    StreamedFile out(path);
+    QString piece;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        ticker.tick();
+        appendCsvLine(piece, ring, i);
+        if (piece.size() >= CSV_PIECE_CHARS) {
+            out.write(piece.toLocal8Bit());
+            piece.clear();
+        }
+    }
+    out.write(piece.toLocal8Bit());
+    out.commit();
+}
+
+qint64 polygonOutputMemory(PolygonOutput output, const PolygonRing& ring)
+{
+    const qint64 vertices = ring.size();
+    // A piece of a file under way, the XML or text writer's own and the
+    // libraries' buffers: a few MiB whatever the polygon.
+    constexpr qint64 pieces = qint64(8) << 20;
+    switch (output) {
+    case PolygonOutput::MapPage:
+        // The page's text (UTF-16) and its UTF-8 copy; a name may be
+        // written escaped, at twice its length.
+        return pieces + (vertices * MAP_PAGE_VERTEX_CHARS + 2 * qint64(ring.nameBytes())) * 3;
+    case PolygonOutput::Kml:
+        // The polygon's boundary as the writer takes it.
+        return pieces + vertices * qint64(sizeof(KmlCoordinate));
+    case PolygonOutput::Csv:
+        return pieces;
+    case PolygonOutput::Workbook:
+        // The grid ring converted to metres.
+        return pieces + vertices * qint64(sizeof(PlanePoint) + 8);
+    case PolygonOutput::Shapefile:
+        return pieces;
+    }
+    return pieces;
 }
 
 QString shapefileBaseName(const QString& chosen)
@@ -194,9 +250,134 @@ SAHooks* writeHooks()
     return &hooks;
 }
 
+void putBigEndian32(QByteArray& b, quint32 v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.append(char((v >> shift) & 0xFF));
+}
+
+void putLittleEndian32(QByteArray& b, quint32 v)
+{
+    for (int shift = 0; shift <= 24; shift += 8)
+        b.append(char((v >> shift) & 0xFF));
+}
+
+void putDouble(QByteArray& b, double v)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int shift = 0; shift <= 56; shift += 8)
+        b.append(char((bits >> shift) & 0xFF));
+}
+
+// The 100 bytes that open a .shp or .shx file of polygons: the file's length
+// in 16-bit words, the bounds of x and y, and zero bounds of z and m (as
+// shapelib writes them for a polygon without heights).
+QByteArray shapeHeader(qint64 fileBytes, const double bounds[4])
+{
+    QByteArray b;
+    putBigEndian32(b, 9994);
+    for (int i = 0; i < 5; ++i)
+        putBigEndian32(b, 0);
+    putBigEndian32(b, quint32(fileBytes / 2));
+    putLittleEndian32(b, 1000);
+    putLittleEndian32(b, SHPT_POLYGON);
+    for (int i = 0; i < 4; ++i)
+        putDouble(b, bounds[i]);
+    for (int i = 0; i < 4; ++i)
+        putDouble(b, 0.0);
+    return b;
+}
+
+// Writes the ring as the one polygon of a .shp file and its .shx index, as
+// shapelib writes them (one shape of one part, the outer ring clockwise,
+// turned whole as shapelib's rewind turns it), a piece at a time: nothing
+// of the ring is copied. `fail` makes the error of a failed write.
+template <class Fail>
+void writeShapeAndIndex(const QString& shpPath, const QString& shxPath, const PolygonRing& ring,
+                        const ProgressCallback& progress, const Fail& fail)
+{
+    const std::vector<PlanePoint>& v = ring.points();
+    const qint64 n = qint64(v.size());
+    const qint64 contentBytes = 48 + 16 * n; // type, bounds, counts, the one part, points
+    const qint64 shpBytes = 100 + 8 + contentBytes;
+    if (n < 1 || shpBytes / 2 > qint64(std::numeric_limits<qint32>::max()))
+        throw fail(QStringLiteral("the polygon has too many points for a shape file"));
+    ProgressTicker ticker(progress, 2 * n);
+    ticker.report();
+    // shapelib's rewind: a ring whose sum runs positive (anticlockwise) is
+    // turned.
+    double sum = v[0].x * (v[size_t(std::min<qint64>(1, n - 1))].y - v[size_t(n - 1)].y);
+    qint64 i = 1;
+    for (; i < n - 1; ++i) {
+        ticker.tick();
+        sum += v[size_t(i)].x * (v[size_t(i + 1)].y - v[size_t(i - 1)].y);
+    }
+    if (n > 1)
+        sum += v[size_t(i)].x * (v[0].y - v[size_t(i - 1)].y);
+    const bool turned = sum > 0.0;
+    double bounds[4] = {v[0].x, v[0].y, v[0].x, v[0].y};
+    for (const PlanePoint& p : v) {
+        bounds[0] = std::min(bounds[0], p.x);
+        bounds[1] = std::min(bounds[1], p.y);
+        bounds[2] = std::max(bounds[2], p.x);
+        bounds[3] = std::max(bounds[3], p.y);
+    }
+
+    const auto writeAll = [&](QFile& file, const QByteArray& bytes) {
+        errno = 0;
+        if (file.write(bytes) != bytes.size())
+            throw fail(errno != 0 ? systemErrorText(errno) : file.errorString());
+    };
+    const auto finish = [&](QFile& file) {
+        errno = 0;
+        if (!file.flush())
+            throw fail(errno != 0 ? systemErrorText(errno) : file.errorString());
+        file.close();
+    };
+    const auto open = [&](QFile& file) {
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly))
+            throw fail(errno != 0 ? systemErrorText(errno) : file.errorString());
+    };
+
+    QFile shp(shpPath);
+    open(shp);
+    QByteArray piece = shapeHeader(shpBytes, bounds);
+    putBigEndian32(piece, 1);
+    putBigEndian32(piece, quint32(contentBytes / 2));
+    putLittleEndian32(piece, SHPT_POLYGON);
+    for (const double b : bounds)
+        putDouble(piece, b);
+    putLittleEndian32(piece, 1);
+    putLittleEndian32(piece, quint32(n));
+    putLittleEndian32(piece, 0);
+    for (qint64 k = 0; k < n; ++k) {
+        ticker.tick();
+        const PlanePoint& p = v[size_t(turned ? n - 1 - k : k)];
+        putDouble(piece, p.x);
+        putDouble(piece, p.y);
+        if (piece.size() >= (1 << 20)) {
+            writeAll(shp, piece);
+            piece.clear();
+        }
+    }
+    writeAll(shp, piece);
+    finish(shp);
+
+    QFile shx(shxPath);
+    open(shx);
+    QByteArray index = shapeHeader(100 + 8, bounds);
+    putBigEndian32(index, 50);
+    putBigEndian32(index, quint32(contentBytes / 2));
+    writeAll(shx, index);
+    finish(shx);
+}
+
 } // namespace
 
-void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj)
+void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const QString& prj,
+                           const ProgressCallback& progress)
 {
     const QStringList targets = polygonExportFiles(PolygonExportFormat::Shapefile, chosen);
     // The four files are written under one base name into a folder beside
@@ -220,27 +401,10 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
         return fail(shapeWriteError != 0 ? systemErrorText(shapeWriteError) : what);
     };
 
-    std::vector<double> xs, ys;
-    xs.reserve(size_t(ring.size()));
-    ys.reserve(size_t(ring.size()));
-    for (const PlanePoint& v : ring.points()) {
-        xs.push_back(v.x);
-        ys.push_back(v.y);
-    }
+    writeShapeAndIndex(shpPath, QString(shpPath).replace(shpPath.size() - 4, 4, QStringLiteral(".shx")), ring,
+                       progress, fail);
     shapeWriteError = 0;
-    SHPHandle shp = SHPCreateLL(base.constData(), SHPT_POLYGON, writeHooks());
-    if (!shp)
-        throw failWithReason(QStringLiteral("the shape file cannot be created"));
-    SHPObject* shape = SHPCreateSimpleObject(SHPT_POLYGON, int(xs.size()), xs.data(), ys.data(), nullptr);
-    bool ok = shape != nullptr;
-    if (ok) {
-        SHPRewindObject(shp, shape); // outer ring clockwise
-        ok = SHPWriteObject(shp, -1, shape) >= 0;
-        SHPDestroyObject(shape);
-    }
-    SHPClose(shp);
-    if (shapeWriteError != 0 || !ok)
-        throw failWithReason(QStringLiteral("the polygon cannot be written"));
+    bool ok = true;
 
     // The code page DBFCreate gives.
     DBFHandle dbf = DBFCreateLL(base.constData(), "LDID/87", writeHooks());
@@ -261,19 +425,26 @@ void writePolygonShapefile(const QString& chosen, const PolygonRing& ring, const
     set.commit();
 }
 
-KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
-                       const QString& areaText)
+namespace {
+
+// The document's placemarks into `kml` (a KmlDocument or a KmlStream).
+template <class Kml>
+void addPolygonKml(Kml& kml, const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
+                   const QString& areaText)
 {
     const QString yellow = QStringLiteral("ff00ffff");
-    KmlDocument kml;
+    const QString vertexStyle = QStringLiteral("vertex");
+    if (options.drawPins)
+        kml.addSharedStyle(vertexStyle, {.label = KmlLabelStyle{yellow, 0.75},
+                                         .icon = KmlIconStyle{.href = options.vertexIcon, .color = yellow}});
     QList<KmlCoordinate> boundary;
+    if (options.drawArea)
+        boundary.reserve(ring.size());
     for (const PolygonVertex& v : ring) {
-        boundary.append({v.x, v.y, 0.0});
+        if (options.drawArea)
+            boundary.append({v.x, v.y, 0.0});
         if (options.drawPins)
-            kml.addPoint({.name = v.name,
-                          .coordinate = {v.x, v.y, 0.0},
-                          .style = {.label = KmlLabelStyle{yellow, 0.75},
-                                    .icon = KmlIconStyle{.href = options.vertexIcon, .color = yellow}}});
+            kml.addPoint({.name = v.name, .coordinate = {v.x, v.y, 0.0}, .styleId = vertexStyle});
     }
     if (options.drawArea)
         kml.addPolygon({.outerBoundary = boundary,
@@ -286,7 +457,26 @@ KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring
                       .coordinate = {centroid.x, centroid.y, 0.0},
                       .style = {.label = KmlLabelStyle{yellow, 1.0},
                                 .icon = KmlIconStyle{.href = options.centroidIcon, .color = QStringLiteral("ffe6d8ad")}}});
+}
+
+} // namespace
+
+KmlDocument polygonKml(const PolygonKmlOptions& options, const PolygonRing& ring, PlanePoint2D centroid,
+                       const QString& areaText)
+{
+    KmlDocument kml;
+    addPolygonKml(kml, options, ring, centroid, areaText);
     return kml;
+}
+
+void writePolygonKml(const QString& path, const PolygonKmlOptions& options, const PolygonRing& ring,
+                     PlanePoint2D centroid, const QString& areaText, const ProgressCallback& progress)
+{
+    // Positions: a point per vertex and the centroid, and the boundary.
+    const qint64 total = (options.drawPins ? ring.size() + 1 : 0) + (options.drawArea ? ring.size() + 1 : 0);
+    KmlStream kml(path, QString(), progress, total);
+    addPolygonKml(kml, options, ring, centroid, areaText);
+    kml.commit();
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "core/compute/polygonexport.h"
 #include "core/formats/workbookwriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -276,8 +277,14 @@ PolygonWorkbook polygonWorkbookOf(const AreaResult& result, bool grid, const QSt
     return book;
 }
 
+qint64 polygonWorkbookRows(qint64 vertices)
+{
+    return vertices + 10;
+}
+
 void writePolygonWorkbook(const QString& path, const PolygonWorkbook& book)
 {
+    requireWorkbookRows(polygonWorkbookRows(std::max(book.laea.size(), book.gridRing.size())));
     // Rows in order: memory stays flat however many vertices, and texts are
     // stored in their cells.
     WorkbookWriter writer(path, true);

@@ -67,6 +67,15 @@ QString workbookMeanRadiusText(double lat);
 // first grid system converted from the system's linear unit to metres.
 PolygonWorkbook polygonWorkbookOf(const AreaResult& result, bool grid, const QString& nameHeader);
 
+// The rows of the longest sheet of a ring of `vertices` vertices: the
+// ground-based sheet's two header rows, the vertex rows and the eight rows of
+// sums, heights and areas below them.
+qint64 polygonWorkbookRows(qint64 vertices);
+
+// Throws WorkbookRowsError, before anything is written, when the ring needs
+// more rows than a sheet holds (WORKBOOK_MAX_ROWS); WorkbookError for a
+// failed write; what `progress` throws (a cancel) ends the writing with the
+// target as it was.
 void writePolygonWorkbook(const QString& path, const PolygonWorkbook& book);
 
 } // namespace qm

@@ -60,12 +60,18 @@ void writeHeaders(WorkbookSheet& sheet, int firstCol, const QStringList& headers
 
 } // namespace
 
+qint64 transformWorkbookRows(qint64 rows)
+{
+    return HEADER_ROW + 1 + rows;
+}
+
 void writeTransformWorkbook(const QString& path, const TransformWorkbookContent& c)
 {
     const int n = int(c.inputHeaders.size());
     const int m = int(c.outputHeaders.size());
     if (n == 0)
         throw WorkbookError(QStringLiteral("No file is loaded: there is nothing to export."));
+    requireWorkbookRows(transformWorkbookRows(std::max<qint64>(c.inputRows.size(), m > 0 ? c.outputRowCount : 0)));
     // Rows strictly in order (the writer keeps one row in memory): each row's
     // height first, then its cells in both blocks.
     WorkbookWriter book(path, true);

@@ -45,8 +45,13 @@ struct TransformWorkbookContent {
     std::function<void(qsizetype done, qsizetype total)> progress;
 };
 
+// The sheet rows of a workbook of `rows` input or output rows: the three
+// title rows, the header row and the rows.
+qint64 transformWorkbookRows(qint64 rows);
+
 // Throws WorkbookError (no input column, a refused write, a file that cannot
-// be written); the target is then unchanged.
+// be written; WorkbookRowsError, before anything is written, for more rows
+// than a sheet holds); the target is then unchanged.
 void writeTransformWorkbook(const QString& path, const TransformWorkbookContent& content);
 
 } // namespace qm

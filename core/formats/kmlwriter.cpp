@@ -6,6 +6,7 @@
 
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <functional>
 
 namespace qm {
 
@@ -17,11 +18,15 @@ const QString KML_NAMESPACE = QStringLiteral("http://www.opengis.net/kml/2.2");
 // zeros go so that a file stays readable ("100.5,13.75,0").
 constexpr int DEGREE_DECIMALS = 12;
 constexpr int OTHER_DECIMALS = 6;
+// A streamed document goes to its file in pieces of this size; positions
+// are handed to the XML writer this many characters at a time.
+constexpr qsizetype STREAM_PIECE_CHARS = qsizetype(1) << 19;
+constexpr qsizetype COORDINATE_PIECE_CHARS = 1 << 16;
 
 QString trimmedNumber(double value, int decimals)
 {
     if (value == 0.0)
-        value = 0.0; // no "-0"
+        return QStringLiteral("0"); // no "-0", and the common altitude at once
     QString text = formatFixed(value, decimals);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -63,31 +68,84 @@ void checkCoordinates(const QList<KmlCoordinate>& coords)
             throw Error(QStringLiteral("A KML position must be finite numbers."));
 }
 
-QList<KmlCoordinate> closedRing(QList<KmlCoordinate> ring)
+QString coordinateText(const KmlCoordinate& c)
 {
-    const KmlCoordinate& a = ring.first();
-    const KmlCoordinate& b = ring.last();
-    if (a.lng != b.lng || a.lat != b.lat || a.alt != b.alt)
-        ring.append(ring.first());
-    return ring;
+    return trimmedNumber(longitudeWithin180(c.lng), DEGREE_DECIMALS) + QLatin1Char(',')
+           + trimmedNumber(c.lat, DEGREE_DECIMALS) + QLatin1Char(',') + trimmedNumber(c.alt, OTHER_DECIMALS);
 }
 
-QString coordinatesText(const QList<KmlCoordinate>& coords)
+void checkStyleId(const QString& id)
 {
-    QStringList tuples;
-    tuples.reserve(coords.size());
-    for (const KmlCoordinate& c : coords)
-        tuples << trimmedNumber(longitudeWithin180(c.lng), DEGREE_DECIMALS) + QLatin1Char(',') + trimmedNumber(c.lat, DEGREE_DECIMALS)
-                + QLatin1Char(',') + trimmedNumber(c.alt, OTHER_DECIMALS);
-    return tuples.join(QLatin1Char(' '));
+    bool ok = !id.isEmpty();
+    for (const QChar c : id)
+        ok = ok && ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'-');
+    if (!ok)
+        throw Error(QStringLiteral("\"%1\" is not a KML style id (letters, digits, _ and -).").arg(id));
 }
 
+// Writes the elements of a document into its text (out()); `drain`, when
+// given, is called now and then (a streamed document takes what has
+// gathered to its file and empties the text), `tick` once per position.
+// The XML writer writes into a string, which is far quicker than through a
+// device; the declaration is written here, as a device would have it.
 class Writer {
 public:
-    explicit Writer(QByteArray* out) : w(out)
+    explicit Writer(std::function<void()> drain = {}, std::function<void()> tick = {})
+        : w(&m_text), m_drain(std::move(drain)), m_tick(std::move(tick))
     {
         w.setAutoFormatting(true);
         w.setAutoFormattingIndent(2);
+    }
+
+    QString& out() { return m_text; }
+
+    void start(const QString& name)
+    {
+        m_text += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        w.writeDefaultNamespace(KML_NAMESPACE);
+        w.writeStartElement(KML_NAMESPACE, QStringLiteral("kml"));
+        w.writeStartElement(QStringLiteral("Document"));
+        if (!name.isEmpty())
+            text(QStringLiteral("name"), name);
+    }
+
+    void end()
+    {
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndDocument();
+        drain();
+    }
+
+    // Whether `p` may be written as a whole text: a placemark of the
+    // document's, after an element the XML writer closed itself (a shared
+    // style), naming a shared style, with a name that needs no escape.
+    bool plainSharedStylePoint(const KmlPoint& p) const
+    {
+        if (!m_afterSharedStyle || p.styleId.isEmpty() || !p.description.isEmpty() || p.altitudeMode
+            || p.name.isEmpty())
+            return false;
+        for (const QChar c : p.name) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == u'<' || u == u'>' || u == u'&' || u == u'"' || u == u'\'' || u >= 0xD800)
+                return false;
+        }
+        return true;
+    }
+
+    void sharedStyle(const QString& id, const KmlStyle& s)
+    {
+        m_afterSharedStyle = true;
+        w.writeStartElement(QStringLiteral("Style"));
+        w.writeAttribute(QStringLiteral("id"), id);
+        styleBody(s);
+        w.writeEndElement();
+    }
+
+    void drain()
+    {
+        if (m_drain)
+            m_drain();
     }
 
     // A carriage return goes out as a character reference: written raw, an
@@ -110,11 +168,21 @@ public:
         w.writeEndElement();
     }
 
-    void style(const KmlStyle& s)
+    void style(const KmlStyle& s, const QString& id)
     {
+        if (!id.isEmpty()) {
+            text(QStringLiteral("styleUrl"), QLatin1Char('#') + id);
+            return;
+        }
         if (!s.label && !s.icon && !s.line && !s.poly)
             return;
         w.writeStartElement(QStringLiteral("Style"));
+        styleBody(s);
+        w.writeEndElement();
+    }
+
+    void styleBody(const KmlStyle& s)
+    {
         if (s.icon) {
             w.writeStartElement(QStringLiteral("IconStyle"));
             if (s.icon->color)
@@ -146,16 +214,51 @@ public:
             text(QStringLiteral("outline"), s.poly->outline ? QStringLiteral("1") : QStringLiteral("0"));
             w.writeEndElement();
         }
-        w.writeEndElement();
     }
 
-    void placemarkStart(const QString& name, const QString& description, const KmlStyle& s)
+    void placemarkStart(const QString& name, const QString& description, const KmlStyle& s, const QString& styleId)
     {
         w.writeStartElement(QStringLiteral("Placemark"));
         text(QStringLiteral("name"), name);
         if (!description.isEmpty())
             text(QStringLiteral("description"), description);
-        style(s);
+        style(s, styleId);
+    }
+
+    void placemarkEnd()
+    {
+        w.writeEndElement();
+        drain();
+    }
+
+    // The positions one by one, the text drained every few thousand.
+    void coordinates(const QList<KmlCoordinate>& coords, bool closeRing = false)
+    {
+        w.writeStartElement(QStringLiteral("coordinates"));
+        QString piece;
+        const auto put = [&](const KmlCoordinate& c, bool first) {
+            if (!first)
+                piece += QLatin1Char(' ');
+            piece += coordinateText(c);
+            if (m_tick)
+                m_tick();
+            if (piece.size() >= COORDINATE_PIECE_CHARS) {
+                w.writeCharacters(piece);
+                piece.clear();
+                drain();
+            }
+        };
+        for (qsizetype i = 0; i < coords.size(); ++i)
+            put(coords[i], i == 0);
+        if (closeRing) {
+            const KmlCoordinate& a = coords.first();
+            const KmlCoordinate& b = coords.last();
+            if (a.lng != b.lng || a.lat != b.lat || a.alt != b.alt)
+                put(a, false);
+        }
+        if (!piece.isEmpty())
+            w.writeCharacters(piece);
+        w.writeEndElement();
     }
 
     void geometryFlags(bool extrude, bool tessellate, const std::optional<KmlAltitudeMode>& mode)
@@ -172,67 +275,84 @@ public:
     {
         w.writeStartElement(boundary);
         w.writeStartElement(QStringLiteral("LinearRing"));
-        text(QStringLiteral("coordinates"), coordinatesText(closedRing(coords)));
+        coordinates(coords, true);
         w.writeEndElement();
         w.writeEndElement();
     }
 
     void operator()(const KmlPoint& p)
     {
-        placemarkStart(p.name, p.description, p.style);
+        if (plainSharedStylePoint(p)) {
+            // The point of a shared style with a plain name (a polygon's
+            // vertex, a million of them): the same text as below, put
+            // together here, several times quicker than element by element.
+            m_text += QStringLiteral("\n    <Placemark>\n      <name>") + p.name
+                      + QStringLiteral("</name>\n      <styleUrl>#") + p.styleId
+                      + QStringLiteral("</styleUrl>\n      <Point>\n        <coordinates>")
+                      + coordinateText(p.coordinate)
+                      + QStringLiteral("</coordinates>\n      </Point>\n    </Placemark>");
+            if (m_tick)
+                m_tick();
+            drain();
+            return;
+        }
+        placemarkStart(p.name, p.description, p.style, p.styleId);
         w.writeStartElement(QStringLiteral("Point"));
         geometryFlags(false, false, p.altitudeMode);
-        text(QStringLiteral("coordinates"), coordinatesText({p.coordinate}));
+        coordinates({p.coordinate});
         w.writeEndElement();
-        w.writeEndElement();
+        placemarkEnd();
     }
 
     void operator()(const KmlLineString& l)
     {
-        placemarkStart(l.name, l.description, l.style);
+        placemarkStart(l.name, l.description, l.style, l.styleId);
         w.writeStartElement(QStringLiteral("LineString"));
         geometryFlags(l.extrude, l.tessellate, l.altitudeMode);
-        text(QStringLiteral("coordinates"), coordinatesText(l.coordinates));
+        coordinates(l.coordinates);
         w.writeEndElement();
-        w.writeEndElement();
+        placemarkEnd();
     }
 
     void operator()(const KmlPolygon& p)
     {
-        placemarkStart(p.name, p.description, p.style);
+        placemarkStart(p.name, p.description, p.style, p.styleId);
         w.writeStartElement(QStringLiteral("Polygon"));
         geometryFlags(p.extrude, p.tessellate, p.altitudeMode);
         ring(QStringLiteral("outerBoundaryIs"), p.outerBoundary);
         for (const auto& inner : p.innerBoundaries)
             ring(QStringLiteral("innerBoundaryIs"), inner);
         w.writeEndElement();
-        w.writeEndElement();
+        placemarkEnd();
     }
 
+private:
+    QString m_text;
+    bool m_afterSharedStyle = false;
+
+public:
     QXmlStreamWriter w;
+
+private:
+    std::function<void()> m_drain;
+    std::function<void()> m_tick;
 };
 
-} // namespace
-
-KmlDocument::KmlDocument(QString name) : m_name(std::move(name)) {}
-
-void KmlDocument::addPoint(const KmlPoint& point)
+void checkPoint(const KmlPoint& point)
 {
     checkStyle(point.style);
     checkCoordinates({point.coordinate});
-    m_placemarks.emplace_back(point);
 }
 
-void KmlDocument::addLineString(const KmlLineString& line)
+void checkLine(const KmlLineString& line)
 {
     checkStyle(line.style);
     if (line.coordinates.size() < 2)
         throw Error(QStringLiteral("A KML line needs at least two positions."));
     checkCoordinates(line.coordinates);
-    m_placemarks.emplace_back(line);
 }
 
-void KmlDocument::addPolygon(const KmlPolygon& polygon)
+void checkPolygon(const KmlPolygon& polygon)
 {
     checkStyle(polygon.style);
     if (polygon.outerBoundary.size() < 3)
@@ -243,32 +363,153 @@ void KmlDocument::addPolygon(const KmlPolygon& polygon)
             throw Error(QStringLiteral("A KML polygon hole needs at least three positions."));
         checkCoordinates(inner);
     }
+}
+
+void checkSharedStyle(const QString& id, const KmlStyle& style)
+{
+    checkStyleId(id);
+    checkStyle(style);
+}
+
+} // namespace
+
+KmlDocument::KmlDocument(QString name) : m_name(std::move(name)) {}
+
+void KmlDocument::addSharedStyle(const QString& id, const KmlStyle& style)
+{
+    checkSharedStyle(id, style);
+    m_sharedStyles.emplace_back(id, style);
+}
+
+void KmlDocument::addPoint(const KmlPoint& point)
+{
+    checkPoint(point);
+    m_placemarks.emplace_back(point);
+}
+
+void KmlDocument::addLineString(const KmlLineString& line)
+{
+    checkLine(line);
+    m_placemarks.emplace_back(line);
+}
+
+void KmlDocument::addPolygon(const KmlPolygon& polygon)
+{
+    checkPolygon(polygon);
     m_placemarks.emplace_back(polygon);
 }
 
 QByteArray KmlDocument::toXml() const
 {
-    QByteArray out;
-    Writer writer(&out);
-    QXmlStreamWriter& w = writer.w;
-    w.writeStartDocument();
-    w.writeDefaultNamespace(KML_NAMESPACE);
-    w.writeStartElement(KML_NAMESPACE, QStringLiteral("kml"));
-    w.writeStartElement(QStringLiteral("Document"));
-    if (!m_name.isEmpty())
-        writer.text(QStringLiteral("name"), m_name);
+    Writer writer;
+    writer.start(m_name);
+    for (const auto& [id, style] : m_sharedStyles)
+        writer.sharedStyle(id, style);
     for (const auto& placemark : m_placemarks)
         std::visit(writer, placemark);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    writer.end();
+    return writer.out().toUtf8();
 }
 
 void KmlDocument::save(const QString& path) const
 {
     try {
         writeFileSafely(path, toXml());
+    } catch (const FileWriteError& e) {
+        throw KmlWriteError(e.message());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The streamed document
+
+class KmlStream::Impl {
+public:
+    Impl(const QString& path, ProgressCallback progress, qint64 total)
+        : file(openFile(path)), ticker(std::move(progress), total),
+          writer([this] { drain(); }, [this] { ticker.tick(); })
+    {
+    }
+
+    static StreamedFile openFile(const QString& path)
+    {
+        try {
+            return StreamedFile(path);
+        } catch (const FileWriteError& e) {
+            throw KmlWriteError(e.message());
+        }
+    }
+
+    // What has gathered goes to the file once it is a piece's worth (and
+    // all of it at the end).
+    void drain(bool all = false)
+    {
+        QString& text = writer.out();
+        if (text.size() < STREAM_PIECE_CHARS && !(all && !text.isEmpty()))
+            return;
+        try {
+            file.write(text.toUtf8());
+        } catch (const FileWriteError& e) {
+            throw KmlWriteError(e.message());
+        }
+        text.truncate(0);
+    }
+
+    void placemarksBegin()
+    {
+        placemarksStarted = true;
+    }
+
+    StreamedFile file;
+    ProgressTicker ticker;
+    Writer writer;
+    bool placemarksStarted = false;
+};
+
+KmlStream::KmlStream(const QString& path, const QString& name, ProgressCallback progress, qint64 total)
+    : m_impl(std::make_unique<Impl>(path, std::move(progress), total))
+{
+    m_impl->ticker.report();
+    m_impl->writer.start(name);
+}
+
+KmlStream::~KmlStream() = default;
+
+void KmlStream::addSharedStyle(const QString& id, const KmlStyle& style)
+{
+    if (m_impl->placemarksStarted)
+        throw Error(QStringLiteral("A shared KML style comes before the first placemark."));
+    checkSharedStyle(id, style);
+    m_impl->writer.sharedStyle(id, style);
+}
+
+void KmlStream::addPoint(const KmlPoint& point)
+{
+    checkPoint(point);
+    m_impl->placemarksBegin();
+    m_impl->writer(point);
+}
+
+void KmlStream::addLineString(const KmlLineString& line)
+{
+    checkLine(line);
+    m_impl->placemarksBegin();
+    m_impl->writer(line);
+}
+
+void KmlStream::addPolygon(const KmlPolygon& polygon)
+{
+    checkPolygon(polygon);
+    m_impl->placemarksBegin();
+    m_impl->writer(polygon);
+}
+
+void KmlStream::commit()
+{
+    m_impl->writer.end();
+    m_impl->drain(true);
+    try {
+        m_impl->file.commit();
     } catch (const FileWriteError& e) {
         throw KmlWriteError(e.message());
     }

@@ -1,9 +1,10 @@
 #pragma once
 // A small writer of KML 2.2 documents: placemarks holding a point, a line
 // string or a polygon, each with its own style (label, icon, line and
-// polygon colours, widths, altitude modes). The tools write their map
-// output with it and hand the file to Google Earth or whatever the desktop
-// opens .kml files with.
+// polygon colours, widths, altitude modes) or with a style the document
+// declares once and many placemarks name (a shared style). The tools write
+// their map output with it and hand the file to Google Earth or whatever
+// the desktop opens .kml files with.
 //
 //   qm::KmlDocument kml;
 //   kml.addPoint({.name = name, .coordinate = {lng, lat},
@@ -14,14 +15,21 @@
 // Texts are escaped by the XML writer; characters that XML 1.0 cannot hold
 // at all (control characters) become U+FFFD. Coordinates are written as
 // exact decimals (longitude, latitude, altitude), never in the locale.
+//
+// A document of many placemarks (a polygon of a million vertices) is written
+// to its file as it is made, with KmlStream, instead of held whole: the
+// same elements, a piece at a time into the shared safe write's temporary
+// file, renamed over the target only at commit().
 
 #include "core/base/errors.h"
+#include "core/base/progress.h"
 #include "core/geodesy/geoposition.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -76,11 +84,14 @@ struct KmlStyle {
     std::optional<KmlPolyStyle> poly;
 };
 
+// The placemarks below carry `style` inline, or, when `styleId` is set, name
+// the shared style of that id (<styleUrl>#id</styleUrl>) instead.
 struct KmlPoint {
     QString name;
     QString description;
     KmlCoordinate coordinate;
     KmlStyle style;
+    QString styleId;
     std::optional<KmlAltitudeMode> altitudeMode;
 };
 
@@ -89,6 +100,7 @@ struct KmlLineString {
     QString description;
     QList<KmlCoordinate> coordinates;
     KmlStyle style;
+    QString styleId;
     std::optional<KmlAltitudeMode> altitudeMode;
     bool tessellate = false;
     bool extrude = false;
@@ -102,6 +114,7 @@ struct KmlPolygon {
     QList<KmlCoordinate> outerBoundary;
     QList<QList<KmlCoordinate>> innerBoundaries;
     KmlStyle style;
+    QString styleId;
     std::optional<KmlAltitudeMode> altitudeMode;
     bool tessellate = false;
     bool extrude = false;
@@ -111,6 +124,11 @@ class KmlDocument {
 public:
     explicit KmlDocument(QString name = QString());
 
+    // A style written once at the head of the document under `id` (letters,
+    // digits, '_' and '-'), for the placemarks whose styleId names it.
+    // Throws qm::Error for a colour that is not eight hexadecimal digits or
+    // an id of other characters.
+    void addSharedStyle(const QString& id, const KmlStyle& style);
     // Placemarks are written in the order they were added. Each throws
     // qm::Error for a colour that is not eight hexadecimal digits, a
     // coordinate that is not finite, a line with fewer than two positions
@@ -132,7 +150,41 @@ public:
 
 private:
     QString m_name;
+    std::vector<std::pair<QString, KmlStyle>> m_sharedStyles;
     std::vector<std::variant<KmlPoint, KmlLineString, KmlPolygon>> m_placemarks;
+};
+
+// A KML document written to its file as it is made:
+//
+//   KmlStream kml(path);                  // a refused target throws here
+//   kml.addSharedStyle(QStringLiteral("vertex"), style);   // before any placemark
+//   kml.addPoint(point); ...              // into the temporary file
+//   kml.commit();                         // flushed, synced, renamed
+//
+// The file holds what KmlDocument::toXml() gives for the same calls. Memory
+// stays at a piece of the file however many placemarks. `progress`, when
+// given, is told of every position written (of `total` positions) and ends
+// the writing with CancelledError when it says stop. Without a successful
+// commit() the temporary file goes and the target stays as it was. Every
+// call throws KmlWriteError when the file cannot be written, and qm::Error
+// for a placemark KmlDocument refuses.
+class KmlStream {
+public:
+    explicit KmlStream(const QString& path, const QString& name = QString(), ProgressCallback progress = {},
+                       qint64 total = 0);
+    ~KmlStream();
+    KmlStream(const KmlStream&) = delete;
+    KmlStream& operator=(const KmlStream&) = delete;
+
+    void addSharedStyle(const QString& id, const KmlStyle& style);
+    void addPoint(const KmlPoint& point);
+    void addLineString(const KmlLineString& line);
+    void addPolygon(const KmlPolygon& polygon);
+    void commit();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // "#rrggbb" (or "rrggbb") and an opacity 0..255 as a KML colour "aabbggrr";

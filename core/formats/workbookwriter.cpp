@@ -12,6 +12,20 @@
 
 namespace qm {
 
+WorkbookRowsError::WorkbookRowsError(qint64 rows)
+    : WorkbookError(QStringLiteral("A workbook sheet holds at most %1 rows; this one would need %2.")
+                        .arg(WORKBOOK_MAX_ROWS)
+                        .arg(rows)),
+      m_rows(rows)
+{
+}
+
+void requireWorkbookRows(qint64 rows)
+{
+    if (rows > WORKBOOK_MAX_ROWS)
+        throw WorkbookRowsError(rows);
+}
+
 namespace {
 
 // The longest text a cell holds, in characters.

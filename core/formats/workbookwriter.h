@@ -56,6 +56,8 @@ namespace qm {
 
 // How many rows a workbook writer writes between two progress calls.
 inline constexpr int WORKBOOK_PROGRESS_ROWS = 500;
+// The rows a sheet holds (Excel's limit and libxlsxwriter's).
+inline constexpr qint64 WORKBOOK_MAX_ROWS = 1048576;
 class StagedFiles;
 }
 struct lxw_worksheet;
@@ -69,6 +71,20 @@ class WorkbookError : public Error {
 public:
     using Error::Error;
 };
+
+// A workbook whose sheet would need more rows than WORKBOOK_MAX_ROWS, found
+// before anything is written: `rows` is what it would need.
+class WorkbookRowsError : public WorkbookError {
+public:
+    explicit WorkbookRowsError(qint64 rows);
+    qint64 rows() const { return m_rows; }
+
+private:
+    qint64 m_rows;
+};
+
+// Throws WorkbookRowsError when a sheet of `rows` rows does not fit.
+void requireWorkbookRows(qint64 rows);
 
 enum class CellLine { None, Thin, Medium, Thick };
 enum class HAlign { General, Left, Center, Right };

@@ -828,6 +828,57 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(!page.contains(QStringLiteral("<title></title><script>")));
     }
+
+    // Many markers of one colour and a polygon, written as arrays (a
+    // polygon's million vertices): the page runs, places every marker with
+    // its title as given (escaped in the page, never closing its script)
+    // and gives each polygon its vertices in order, longitudes within
+    // [-180, 180]; a polygon may share the markers' array.
+    void seriesPageRunsAndPlacesEveryMarker()
+    {
+        const QStringList titles{QStringLiteral("A\"</script><b>"), QStringLiteral("B\\n'"), QStringLiteral("C")};
+        const double lats[] = {13.1, 13.2, 13.3};
+        const double lngs[] = {100.1, 180.5, 100.3};
+        GoogleMapPlotter p(13.2, 100.2, 16, fixtureOptions());
+        int ticks = 0;
+        p.marker_series({3, QStringLiteral("#FF0000"),
+                         [&](qsizetype i) {
+                             return GoogleMapPlotter::MarkerSpot{lats[i], lngs[i], titles[i]};
+                         },
+                         [&] { ++ticks; }});
+        p.polygon_series({.markerSeries = 0}, QStringLiteral("#0000FF"));
+        p.polygon_series({3, [&](qsizetype i) { return std::make_pair(lats[i], lngs[i]); }, [&] { ++ticks; }},
+                         QStringLiteral("#00FF00"));
+        const QString page = p.get();
+        QCOMPARE(ticks, 6);
+        QCOMPARE(page.count(QStringLiteral("</script>")), 2); // the API's and the page's own
+        const QString script = pagecheck::inlineScript(page);
+        QVERIFY2(pagecheck::syntaxError(script).isEmpty(), qPrintable(pagecheck::syntaxError(script)));
+        QJSEngine engine;
+        engine.evaluate(QStringLiteral(
+            "var placed = []; var polygons = [];"
+            "var document = {getElementById: function () { return null; }};"
+            "var google = {maps: {Map: function () {}, Point: function () {},"
+            " LatLng: function (a, b) { this.lat = a; this.lng = b; },"
+            " Marker: function (o) { placed.push(o); }, Polygon: function (o) { polygons.push(o); }}};"));
+        engine.evaluate(script);
+        const QJSValue ran = engine.evaluate(QStringLiteral("initialize(); JSON.stringify([placed, polygons])"));
+        QVERIFY2(!ran.isError(), qPrintable(ran.toString()));
+        const auto value = [&](const QString& expression) { return engine.evaluate(expression).toVariant(); };
+        QCOMPARE(value(QStringLiteral("placed.length")).toInt(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(value(QStringLiteral("placed[%1].title").arg(i)).toString(), titles[i]);
+        QCOMPARE(value(QStringLiteral("placed[1].position.lng")).toDouble(), -179.5);
+        QCOMPARE(value(QStringLiteral("placed[2].position.lat")).toDouble(), 13.3);
+        QVERIFY(value(QStringLiteral("placed[0].icon.url")).toString().startsWith(QStringLiteral("data:image/png")));
+        QCOMPARE(value(QStringLiteral("polygons.length")).toInt(), 2);
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(value(QStringLiteral("polygons[%1].paths.length").arg(k)).toInt(), 3);
+            QCOMPARE(value(QStringLiteral("polygons[%1].paths[1].lng").arg(k)).toDouble(), -179.5);
+            QCOMPARE(value(QStringLiteral("polygons[%1].paths[2].lat").arg(k)).toDouble(), 13.3);
+        }
+        QCOMPARE(value(QStringLiteral("polygons[0].fillColor")).toString(), QStringLiteral("#0000FF"));
+    }
 };
 
 QTEST_MAIN(TestPlotter)

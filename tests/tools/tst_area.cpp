@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <memory>
 #include <shapefil.h>
+#include <tuple>
 
 using namespace qm;
 using Call = RecordingInteraction::Call;
@@ -92,6 +93,15 @@ struct Tool {
     }
     // The 100 m square of UTM 47N at ellipsoidal height 0, loaded.
     void utmSquare();
+    // The file of latitudes and longitudes at `path` imported through the
+    // chooser, on WGS 84 at ellipsoidal height 0.
+    void importGeographic(const QString& path)
+    {
+        choose(QStringLiteral("gcs"), 6326);
+        ellipsoidal(QStringLiteral("0"));
+        rec.csvAnswers.enqueue(path);
+        dialog->openCSVFile();
+    }
 
     QTemporaryDir dir;
     FakeOptions options;
@@ -153,6 +163,13 @@ private Q_SLOTS:
     void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void readOnlyTargetIsRefusedBeforeAnyQuestion();
+    void resultStaysWithItsInput_data();
+    void resultStaysWithItsInput();
+    void outputsRunInAStepAndCancelLeavesNothing_data();
+    void outputsRunInAStepAndCancelLeavesNothing();
+    void outputsOfLargePolygonInMemoryGroup_data();
+    void outputsOfLargePolygonInMemoryGroup();
+    void workbookBeyondASheetIsRefusedBeforeWriting();
 };
 
 void TestArea::initTestCase()
@@ -448,10 +465,7 @@ int importAndComputeInGroup(const QString& path)
 {
     qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
     Tool t;
-    t.choose(QStringLiteral("gcs"), 6326);
-    t.ellipsoidal(QStringLiteral("0"));
-    t.rec.csvAnswers.enqueue(path);
-    t.dialog->openCSVFile();
+    t.importGeographic(path);
     qmtest::printImportOutcome(t.lastBoxText(), t.dialog->lineEditFileName->text(), t.dialog->coordinates().size());
     if (t.dialog->coordinates().isEmpty())
         return 0;
@@ -574,8 +588,7 @@ void TestArea::longImportAndComputeAnswerAndCancel()
     QCOMPARE(computeTurns.answered, computeTurns.reports);
 
     // Compute cancelled at its first update: the areas of the earlier
-    // Compute stay, though the height changed.
-    t.ellipsoidal(QStringLiteral("1000"));
+    // Compute stay (a change of the height would have taken them away).
     t.rec.progressCancelAfter.enqueue(1);
     t.dialog->pushButtonCompute->click();
     QVERIFY(t.boxes().isEmpty());
@@ -866,16 +879,18 @@ void TestArea::orthometricHeightFillsTheFields()
              qPrintable(t.lastBoxText()));
 
     // A model this tool does not offer ends the run without a word, but
-    // only after the map and KML buttons were enabled for the polygon.
+    // only after the map and KML buttons were enabled for the polygon; an
+    // area shown before goes (it belonged to other input).
     t.rec.clear();
     t.dialog->pushButtonPinGoogleMaps->setEnabled(false);
     t.dialog->pushButtonPinGoogleEarth->setEnabled(false);
-    t.dialog->lineEditArea2->setText(QStringLiteral("kept"));
+    t.dialog->lineEditArea2->setText(QStringLiteral("earlier"));
     t.settings().setValue(QStringLiteral("DefaultGeoidModel"), 4);
     t.dialog->pushButtonCompute->click();
     QVERIFY(t.boxes().isEmpty());
     QVERIFY(t.dialog->pushButtonPinGoogleMaps->isEnabled() && t.dialog->pushButtonPinGoogleEarth->isEnabled());
-    QCOMPARE(t.dialog->lineEditArea2->text(), QStringLiteral("kept"));
+    QCOMPARE(t.dialog->lineEditArea2->text(), QString());
+    QVERIFY(!t.dialog->pushButtonExport0->isEnabled());
 }
 
 // Before, the table took edits and showed them while Calculate used the
@@ -982,6 +997,24 @@ void TestArea::mapPageAndKml()
     // Planimeter -p 9: 10005.5259 m2, 2.472 acres.
     QVERIFY(html.contains(QStringLiteral("Ground-based area = 2.472 acre")));
     QVERIFY(html.contains(QStringLiteral("TESTKEY")));
+    // The vertices' pins in one array, which the polygon's edge shares (a
+    // page of a million vertices held 1 GB in a block of text per pin).
+    const qsizetype pins = html.indexOf(QStringLiteral("var marker_series_0 = ["));
+    QVERIFY(pins > 0);
+    const QString array = html.mid(pins, html.indexOf(QStringLiteral("];"), pins) - pins);
+    QCOMPARE(array.count(QStringLiteral("\"],")), 5);
+    QVERIFY(array.contains(QStringLiteral(",\"A\"],")));
+    QVERIFY(html.contains(QStringLiteral("paths: marker_series_0.map(")));
+    QCOMPARE(html.count(QStringLiteral("new google.maps.Marker(")), 2); // the centroid's and the loop's
+    // Without pins the edge has an array of its own.
+    t.settings().setValue(QStringLiteral("GMDrawPin"), false);
+    d.showOnGoogleMaps();
+    const QString edgeOnly = t.rec.calls(Call::ShowMap).last().map.html;
+    QVERIFY(!edgeOnly.contains(QStringLiteral("marker_series")));
+    const qsizetype edge = edgeOnly.indexOf(QStringLiteral("var polygon_series_0 = ["));
+    QVERIFY(edge > 0);
+    QCOMPARE(edgeOnly.mid(edge, edgeOnly.indexOf(QStringLiteral("];"), edge) - edge).count(QStringLiteral("],")), 5);
+    t.settings().setValue(QStringLiteral("GMDrawPin"), true);
     const QString kmlPath = t.dir.filePath(QStringLiteral("parcel.kml"));
     t.rec.fileAnswers.enqueue({kmlPath, QString()});
     d.saveToKML();
@@ -1023,8 +1056,9 @@ void TestArea::longitudesFrom0To360WrittenWithin180()
     QVERIFY(!wrapped[0].isEmpty() && !wrapped[1].isEmpty());
     QCOMPARE(wrapped[0], plain[0]);
     QCOMPARE(wrapped[1], plain[1]);
-    // Every longitude on the page and in the file.
-    const QRegularExpression latLng(QStringLiteral("LatLng\\((-?[0-9.]+), (-?[0-9.]+)\\)"));
+    // Every longitude on the page (a position of its own, or an entry of the
+    // vertices' arrays) and in the file.
+    const QRegularExpression latLng(QStringLiteral("(?:LatLng\\(|\\[)(-?[0-9.]+), ?(-?[0-9.]+)[),\\]]"));
     int positions = 0;
     for (auto it = latLng.globalMatch(wrapped[2]); it.hasNext(); ++positions) {
         const double lng = it.next().captured(2).toDouble();
@@ -1099,6 +1133,7 @@ void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
     t.choose(QStringLiteral("pcs"), 6326, 32647);
     t.ellipsoidal(QStringLiteral("0"));
     t.load(QStringLiteral("ring.csv"), csv);
+    t.dialog->pushButtonCompute->click();
 
     const QString path = t.dir.filePath(QStringLiteral("ring.xlsx"));
     bool writtenWhenClosed = false;
@@ -1130,10 +1165,9 @@ void TestArea::closeDuringWorkbookExportWaitsForItsEnd()
     t.dialog->pushButtonExport0->click();
 
     QVERIFY(closedDuringExport);
-    // Asked again from the event loop once the export has ended.
+    // Closed from the event loop once the work that held it has ended.
     QVERIFY(t.dialog->isVisible());
-    QCoreApplication::processEvents();
-    QVERIFY(!t.dialog->isVisible());
+    QTRY_VERIFY(!t.dialog->isVisible());
     QVERIFY(writtenWhenClosed);
     QCOMPARE(t.boxes().last().message.title, QStringLiteral("Save to Excel file successful"));
     QVERIFY(!QApplication::overrideCursor());
@@ -1233,6 +1267,7 @@ void TestArea::existingFileIsReplacedOnlyWhenAsked()
     QFETCH(QString, written);
     Tool t;
     t.utmSquare();
+    t.dialog->pushButtonCompute->click();
     t.rec.clear();
     for (const QString& f : existing)
         QVERIFY(qmtest::writeFile(t.dir.filePath(f), "keep"));
@@ -1271,6 +1306,7 @@ void TestArea::readOnlyTargetIsRefusedBeforeAnyQuestion()
 {
     Tool t;
     t.utmSquare();
+    t.dialog->pushButtonCompute->click();
     t.rec.clear();
     const QString dbf = t.dir.filePath(QStringLiteral("parcel.dbf"));
     QVERIFY(qmtest::writeFile(dbf, "keep"));
@@ -1284,6 +1320,271 @@ void TestArea::readOnlyTargetIsRefusedBeforeAnyQuestion()
     QVERIFY(!QFile::exists(t.dir.filePath(QStringLiteral("parcel.shp"))));
 }
 
+// The three areas, Map, KML and Export belong to the input they were
+// computed from. Before, a new Import left the previous polygon's figures
+// beside the new table, with Map, KML and Export enabled.
+void TestArea::resultStaysWithItsInput_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"new Import", "system", "datum", "group", "ellipsoidal height", "vertical reference",
+                               "northing column", "name column", "refused Compute"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TestArea::resultStaysWithItsInput()
+{
+    QFETCH(QString, change);
+    Tool t;
+    ComputeAreaDialog& d = *t.dialog;
+    const auto fields = [&] {
+        return QStringList{d.lineEditArea0->text(), d.lineEditArea1->text(), d.lineEditArea2->text()};
+    };
+    const auto buttons = [&] {
+        return QList<bool>{d.pushButtonPinGoogleMaps->isEnabled(), d.pushButtonPinGoogleEarth->isEnabled(),
+                           d.pushButtonExport0->isEnabled()};
+    };
+    const QList<bool> off{false, false, false};
+    QCOMPARE(buttons(), off); // nothing computed yet
+    t.utmSquare();
+    d.pushButtonCompute->click();
+    const QStringList computed = fields();
+    QVERIFY(!computed[0].isEmpty() && !computed[1].isEmpty() && !computed[2].isEmpty());
+    QCOMPARE(buttons(), (QList<bool>{true, true, true}));
+
+    // Cancelled: the window stays as it was.
+    t.rec.progressCancelAfter.enqueue(1);
+    d.pushButtonCompute->click();
+    QCOMPARE(fields(), computed);
+    QCOMPARE(buttons(), (QList<bool>{true, true, true}));
+
+    if (change == QLatin1String("new Import"))
+        t.load(QStringLiteral("other.csv"), TWO_ZONES);
+    else if (change == QLatin1String("system"))
+        t.choose(QStringLiteral("pcs"), 6326, 32648);
+    else if (change == QLatin1String("datum"))
+        d.comboBoxDatum->setCurrentIndex(d.comboBoxDatum->currentIndex() + 1);
+    else if (change == QLatin1String("group"))
+        d.comboBoxGroup->setCurrentIndex(0);
+    else if (change == QLatin1String("ellipsoidal height"))
+        d.lineEditEllHeight->setText(QStringLiteral("100"));
+    else if (change == QLatin1String("vertical reference"))
+        d.comboBoxVertRef->setCurrentIndex(1);
+    else if (change == QLatin1String("northing column"))
+        d.comboBoxNorthing->setCurrentIndex(2);
+    else if (change == QLatin1String("name column"))
+        d.comboBoxName->setCurrentIndex(1);
+    else if (change == QLatin1String("refused Compute")) {
+        // The file went since the Compute: refused with the box.
+        QVERIFY(QFile::remove(t.dir.filePath(QStringLiteral("square.csv"))));
+        d.pushButtonCompute->click();
+        QCOMPARE(t.lastBoxText(), QStringLiteral("The CSV file may not be valid."));
+    }
+    QCOMPARE(fields(), (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(buttons(), off);
+    QVERIFY(d.areaSqm().isEmpty());
+    QCOMPARE(d.comboBoxMapProj2->count(), 0);
+    if (change == QLatin1String("refused Compute"))
+        return;
+    // The next Compute brings them back (a change that makes the input
+    // unreadable gets its box instead).
+    t.choose(QStringLiteral("pcs"), 6326, 32647);
+    d.comboBoxVertRef->setCurrentIndex(0);
+    d.lineEditEllHeight->setText(QStringLiteral("0"));
+    d.comboBoxName->setCurrentIndex(0);
+    d.comboBoxNorthing->setCurrentIndex(1);
+    d.comboBoxEasting->setCurrentIndex(2);
+    if (change == QLatin1String("new Import"))
+        t.load(QStringLiteral("square2.csv"), UTM_SQUARE);
+    d.pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    QCOMPARE(fields(), computed);
+    QCOMPARE(buttons(), (QList<bool>{true, true, true}));
+}
+
+// The map page, the KML file and each export are made inside a step with
+// its progress window (after the Compute's own), Cancel there leaving no
+// file, no temporary file and no map window, and the window as it was.
+// Before, they were built after the step, the window answering nothing
+// for up to 16 s at a million vertices.
+void TestArea::outputsRunInAStepAndCancelLeavesNothing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("map page") << "map" << QString() << QString() << "Making the map page of 5 points ...";
+    QTest::newRow("KML") << "kml" << QString() << "parcel.kml" << "Writing %1 ...";
+    QTest::newRow("CSV") << "export" << "CSV (*.csv)" << "parcel.csv" << "Writing %1 ...";
+    QTest::newRow("workbook") << "export" << "Excel (*.xlsx)" << "parcel.xlsx" << "Writing %1 ...";
+    QTest::newRow("shapefile") << "export" << "ESRI Shape file (*.shp)" << "parcel.shp" << "Writing %1 ...";
+}
+
+void TestArea::outputsRunInAStepAndCancelLeavesNothing()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    QFETCH(QString, label);
+    Tool t;
+    t.utmSquare();
+    ComputeAreaDialog& d = *t.dialog;
+    d.pushButtonCompute->click();
+    const QString area = d.lineEditArea0->text();
+    const QStringList before = QDir(t.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString path = t.dir.filePath(file);
+    const auto click = [&] {
+        if (output == QLatin1String("map")) {
+            d.pushButtonPinGoogleMaps->click();
+            return;
+        }
+        t.rec.fileAnswers.enqueue({output == QLatin1String("kml") ? path : t.dir.filePath(QStringLiteral("parcel")),
+                                   filter});
+        (output == QLatin1String("kml") ? d.pushButtonPinGoogleEarth : d.pushButtonExport0)->click();
+    };
+    for (const bool cancel : {true, false}) {
+        t.rec.clear();
+        t.rec.progressCancelAfter.enqueue(-1); // the Compute's step
+        t.rec.progressCancelAfter.enqueue(cancel ? 1 : -1);
+        click();
+        const auto steps = t.rec.calls(Call::Progress);
+        QCOMPARE(steps.size(), 2);
+        QCOMPARE(steps[1].parent.data(), &d);
+        QCOMPARE(steps[1].progress.label, label.arg(path));
+        QCOMPARE(d.lineEditArea0->text(), area);
+        QVERIFY(d.pushButtonExport0->isEnabled() && d.pushButtonPinGoogleMaps->isEnabled());
+        if (cancel) {
+            QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+            QVERIFY(t.rec.calls(Call::ShowMap).isEmpty() && t.rec.calls(Call::OpenFile).isEmpty());
+            QCOMPARE(QDir(t.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        } else if (output == QLatin1String("map")) {
+            QCOMPARE(t.rec.calls(Call::ShowMap).size(), 1);
+        } else {
+            QVERIFY(QFileInfo(path).size() > 0);
+        }
+    }
+}
+
+namespace {
+
+// Run as a child process by outputsOfLargePolygonInMemoryGroup, inside the
+// group: the ring of QM_AREA_OUTPUTS_FILE is imported and computed, then
+// the map page, the KML file and the CSV, workbook and shapefile exports
+// are asked for in turn; for each the child prints "output <name>: " and
+// the box it showed, or "made" (and the size of the file).
+int outputsInGroup(const QString& path)
+{
+    qputenv("PROJ_DATA", QFile::encodeName(qmtest::resourcesDir() + QStringLiteral("/share/proj")));
+    Tool t;
+    t.importGeographic(path);
+    t.dialog->pushButtonCompute->click();
+    std::printf("\ncomputed %s %s\n", t.dialog->lineEditArea1->text().toUtf8().constData(),
+                t.lastBoxText().toUtf8().constData());
+    if (t.dialog->lineEditArea1->text().isEmpty())
+        return 0;
+    const auto report = [&](const char* name, qsizetype boxes, const QString& file) {
+        const QString box = t.boxes().size() > boxes ? t.lastBoxText() : QString();
+        if (!box.isEmpty() && !box.endsWith(QStringLiteral("has been saved to disk.")))
+            std::printf("\noutput %s: box %s\n", name, box.toUtf8().constData());
+        else
+            std::printf("\noutput %s: made %lld\n", name,
+                        static_cast<long long>(file.isEmpty() ? 0 : QFileInfo(file).size()));
+        std::fflush(stdout);
+    };
+    qsizetype boxes = t.boxes().size();
+    t.dialog->showOnGoogleMaps();
+    report("map", boxes, QString());
+    boxes = t.boxes().size();
+    const QString kml = t.dir.filePath(QStringLiteral("ring.kml"));
+    t.rec.fileAnswers.enqueue({kml, QString()});
+    t.dialog->saveToKML();
+    report("kml", boxes, kml);
+    for (const auto& [name, filter, file] :
+         {std::tuple{"csv", "CSV (*.csv)", "ring.csv"}, std::tuple{"workbook", "Excel (*.xlsx)", "ring.xlsx"},
+          std::tuple{"shapefile", "ESRI Shape file (*.shp)", "ring.shp"}}) {
+        boxes = t.boxes().size();
+        t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("ring")), QString::fromLatin1(filter)});
+        t.dialog->pushButtonExport0->click();
+        report(name, boxes, t.dir.filePath(QString::fromLatin1(file)));
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestArea::outputsOfLargePolygonInMemoryGroup_data()
+{
+    QTest::addColumn<qint64>("vertices");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("1 million vertices, 300 MiB") << qint64(1000000) << (qint64(300) << 20);
+    QTest::newRow("1 million vertices, 500 MiB") << qint64(1000000) << (qint64(500) << 20);
+}
+
+// In a memory group of 300 to 800 MiB the map page of a polygon of a million
+// vertices, which Import and Compute had taken, got the program killed by
+// the kernel (the KML at 800 MiB, the CSV and shapefile exports of larger
+// polygons at 1.5 GiB). Now each output is judged before it is made, by
+// what it will hold, and the files are written as they are made: every
+// output is made whole or refused with the box, and the program goes on.
+void TestArea::outputsOfLargePolygonInMemoryGroup()
+{
+    QFETCH(qint64, vertices);
+    QFETCH(qint64, limit);
+    const qmtest::MemoryGroup group(limit);
+    if (!group.made())
+        QSKIP(qPrintable(group.why()));
+    const QString path = largeRingFile(vertices);
+    QVERIFY(!path.isEmpty());
+    // A signal (the kernel's killer) or another exit fails here.
+    const QByteArray output = qmtest::runSelfAsChild({{QStringLiteral("QM_AREA_OUTPUTS_FILE"), path}}, &group);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("\ncomputed "), output.constData());
+    QVERIFY2(!output.contains("\ncomputed \n") && !output.contains("\ncomputed  "), output.constData());
+    const QByteArray refusal = "There is not enough memory left to make the ";
+    for (const char* name : {"map", "kml", "csv", "workbook", "shapefile"}) {
+        const qsizetype at = output.indexOf("\noutput " + QByteArray(name) + ": ");
+        QVERIFY2(at >= 0, output.constData());
+        const QByteArray line = output.mid(at + 1).split('\n').first();
+        const QByteArray what = line.mid(line.indexOf(": ") + 2);
+        if (what.startsWith("box "))
+            QVERIFY2(what.mid(4).startsWith(refusal), line.constData());
+        else
+            QVERIFY2(what.startsWith("made ") && (qstrcmp(name, "map") == 0 || what.mid(5).toLongLong() > 0),
+                     line.constData());
+        qDebug("%s", line.constData());
+    }
+    qDebug("group peak %lld MiB, limit reached %lld times", static_cast<long long>(group.peakBytes() >> 20),
+           static_cast<long long>(group.failCount()));
+}
+
+// A workbook sheet holds 1,048,576 rows: a ring of one vertex more than fits
+// beside the sheet's ten rows of titles, sums and areas is refused before
+// anything is written, and the box names CSV, which takes it. Before, the
+// export wrote for 12-24 s and failed with the library's words.
+void TestArea::workbookBeyondASheetIsRefusedBeforeWriting()
+{
+    const qint64 vertices = WORKBOOK_MAX_ROWS - 10; // and the closing vertex
+    const QString path = largeRingFile(vertices);
+    QVERIFY(!path.isEmpty());
+    Tool t;
+    t.importGeographic(path);
+    t.dialog->pushButtonCompute->click();
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.lastBoxText()));
+    const QString xlsx = t.dir.filePath(QStringLiteral("big.xlsx"));
+    t.rec.fileAnswers.enqueue({xlsx, QStringLiteral("Excel (*.xlsx)")});
+    t.dialog->pushButtonExport0->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.lastBoxText(),
+             QStringLiteral("These 1048567 points do not fit in a workbook: a workbook sheet holds at most 1,048,576 "
+                            "rows, 1048566 points besides its rows of titles and areas. Nothing was written. A CSV "
+                            "file holds any number of points: export the polygon as CSV (*.csv)."));
+    QVERIFY(!QFile::exists(xlsx));
+    // No writing step began: the Import's, the Compute's and the Export's
+    // Compute only.
+    QCOMPARE(t.rec.calls(Call::Progress).size(), 3);
+}
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -1294,6 +1595,8 @@ int main(int argc, char* argv[])
         return importUnderLimit(file);
     if (const QString file = qEnvironmentVariable("QM_AREA_RING_FILE"); !file.isEmpty())
         return importAndComputeInGroup(file);
+    if (const QString file = qEnvironmentVariable("QM_AREA_OUTPUTS_FILE"); !file.isEmpty())
+        return outputsInGroup(file);
     TestArea test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <utility>
+#include "core/compute/transformworkbook.h"
 #include <QtTest>
 #include <array>
 #include <memory>
@@ -176,6 +177,7 @@ private slots:
     void exportGeographicTwoColumns();
     void exportNames();
     void exportFailureKeepsFile();
+    void workbookBeyondASheetIsRefusedBeforeWriting();
     void largeFileUnderLimit_data();
     void largeFileUnderLimit();
     void largeFileInMemoryGroup_data();
@@ -1117,6 +1119,32 @@ void TestFileTransformDialog::closeDuringExportWaitsForItsEnd()
     const auto sheet = qmtest::readXlsxSheet(path);
     QVERIFY(sheet);
     QCOMPARE(sheet->cell(QStringLiteral("A%1").arg(4 + rows)).text, QStringLiteral("P"));
+}
+
+// A workbook sheet holds 1,048,576 rows: four of titles and 1,048,572 of
+// points. A file of one row more is refused before the file dialog, in
+// words that name the limit and CSV. Before, the export wrote for 12-24 s
+// and failed with the library's "Worksheet row or column index out of
+// range".
+void TestFileTransformDialog::workbookBeyondASheetIsRefusedBeforeWriting()
+{
+    QCOMPARE(transformWorkbookRows(1048572), WORKBOOK_MAX_ROWS);
+    Tool t;
+    const qint64 rows = 1048573;
+    t.load(writeCsv(t.dir, QStringLiteral("big.csv"),
+                    "Name,Northing,Easting\n" + QByteArray("P,1500000,600000\n").repeated(int(rows))));
+    QVERIFY2(t.boxes().isEmpty(), qPrintable(t.boxes().value(0).message.text));
+    t.rec.fileAnswers.enqueue({t.dir.filePath(QStringLiteral("big.xlsx")), QStringLiteral("Excel (*.xlsx)")});
+    t.d().exportFile();
+    QVERIFY(t.rec.calls(Call::SaveFile).isEmpty());
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.boxes()[0].message.title, QStringLiteral("Error"));
+    QCOMPARE(t.boxes()[0].message.text,
+             QStringLiteral("These 1048573 rows do not fit in a workbook: a workbook sheet holds at most 1,048,576 "
+                            "rows, 1048572 rows of points below its 4 rows of titles. Nothing was written. A CSV "
+                            "file holds any number of rows: keep the points in CSV, or split the file into parts of "
+                            "at most 1048572 rows to export each as a workbook."));
+    QVERIFY(!QFile::exists(t.dir.filePath(QStringLiteral("big.xlsx"))));
 }
 
 void TestFileTransformDialog::exportWorkbook()

@@ -20,6 +20,16 @@ QStringList coordinates(const QMap<QString, QString>& placemark)
                                                                 Qt::SkipEmptyParts);
 }
 
+// Points 1 and 2 a quarter of the equator apart (0, 0 and 0, 90 in decimal
+// degrees), computed: 10007.543 km on the mean Earth.
+void computeQuarterOfTheEquator(Tool& t)
+{
+    t.show();
+    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("90"), 0);
+    t.dialog->form.pushButtonCompute->click();
+}
+
 } // namespace
 
 class TestGreatCircleDialog : public QObject {
@@ -33,6 +43,7 @@ private Q_SLOTS:
     void radiusInput();
     void radiusTypedWithComma();
     void unreadablePoints();
+    void refusedPointTakesTheDistanceAway();
     void showAgainKeepsRadiusAndFormats();
     void noPathForCoincidentOrAntipodalPoints_data();
     void noPathForCoincidentOrAntipodalPoints();
@@ -175,10 +186,7 @@ void TestGreatCircleDialog::radiusInput()
     QFETCH(QString, message);
     QFETCH(QString, distance);
     Tool t(TITLE);
-    t.show();
-    t.setPoint(1, QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
-    t.setPoint(2, QString(), QStringLiteral("0"), QStringLiteral("90"), 0);
-    t.dialog->form.pushButtonCompute->click();
+    computeQuarterOfTheEquator(t);
     QCOMPARE(t.distance(), QStringLiteral("10007.543"));
     t.dialog->form.comboBoxKmUnit2->setCurrentIndex(unit);
     t.dialog->lineEditEarthRadius->setText(radius);
@@ -237,6 +245,19 @@ void TestGreatCircleDialog::unreadablePoints()
     QCOMPARE(t.boxes()[2].message.text, QStringLiteral("Input Latitude - is not a Degree angle."));
     QCOMPARE(t.dialog->focusWidget(), t.panel(1).lineEditLat);
     QVERIFY(t.distance().isEmpty());
+}
+
+// A Compute refused for a point that does not read takes the last distance
+// away: it belonged to the points before.
+void TestGreatCircleDialog::refusedPointTakesTheDistanceAway()
+{
+    Tool t(TITLE);
+    computeQuarterOfTheEquator(t);
+    QCOMPARE(t.distance(), QStringLiteral("10007.543"));
+    t.setPoint(2, QString(), QStringLiteral("91"), QStringLiteral("90"), 0);
+    t.dialog->form.pushButtonCompute->click();
+    QCOMPARE(t.boxes().size(), 1);
+    QCOMPARE(t.distance(), QString());
 }
 
 // The first show writes the radius of the mean Earth and puts both panels in

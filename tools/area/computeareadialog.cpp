@@ -11,6 +11,7 @@
 #include "core/base/numbers.h"
 #include "core/compute/polygonexport.h"
 #include "core/compute/polygonworkbook.h"
+#include "core/formats/workbookwriter.h"
 #include "core/compute/usersettings.h"
 #include "mappage/linepage.h"
 #include "widgets/combofillers.h"
@@ -103,8 +104,25 @@ ComputeAreaDialog::ComputeAreaDialog(const ToolContext& context) : ToolDialog(co
     if (const auto shown = restoreCrsChoices(m_xmlFile, CRS_TAG, {{comboBoxGroup, comboBoxDatum, comboBoxSystem}}))
         m_crs = shown->first();
     setGoogleState(false);
+    pushButtonExport0->setEnabled(false);
     // The angle format follows the group from the first show on.
     comboBoxAngleFormat->setEnabled(false);
+    // The result belongs to the input it was computed from: any change of
+    // that input takes it away until the next Compute.
+    for (QComboBox* cmb : {comboBoxGroup, static_cast<QComboBox*>(comboBoxDatum),
+                           static_cast<QComboBox*>(comboBoxSystem), comboBoxName, comboBoxNorthing, comboBoxEasting,
+                           comboBoxAngleFormat, comboBoxVertRef})
+        connect(cmb, &QComboBox::currentIndexChanged, this, [this] { clearResult(); });
+    connect(lineEditOrthoHeight, &QLineEdit::textChanged, this, [this] {
+        if (comboBoxVertRef->currentIndex() == 1)
+            clearResult();
+    });
+    // In the orthometric layout the ellipsoidal height is Compute's own
+    // output, not an input.
+    connect(lineEditEllHeight, &QLineEdit::textChanged, this, [this] {
+        if (comboBoxVertRef->currentIndex() != 1)
+            clearResult();
+    });
 }
 
 ComputeAreaDialog::~ComputeAreaDialog() = default;
@@ -491,6 +509,16 @@ void ComputeAreaDialog::setGoogleState(bool state)
     pushButtonPinGoogleEarth->setEnabled(state);
 }
 
+void ComputeAreaDialog::clearResult()
+{
+    for (QLineEdit* area : {lineEditArea0, lineEditArea1, lineEditArea2})
+        area->clear();
+    m_areaSqm.clear();
+    comboBoxMapProj2->clear();
+    setGoogleState(false);
+    pushButtonExport0->setEnabled(false);
+}
+
 void ComputeAreaDialog::setEnabledEllipsoidArea(bool f)
 {
     groupBoxEllipsoidArea->setEnabled(f);
@@ -523,6 +551,7 @@ void ComputeAreaDialog::openCSVFile()
                                     content.header);
         m_colheaders = content.headers;
         m_table->setTable(content.headers, std::move(content.data));
+        clearResult();
     };
     guarded([&] {
         try {
@@ -566,7 +595,7 @@ QStringList ComputeAreaDialog::getHeaders() const
 // ---------------------------------------------------------------------------
 // The computation
 
-std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings)
+std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings, bool* cancelled)
 {
     const std::optional<CrsGroup> crsGroup = crsGroupFromText(comboBoxGroup->currentData().toString());
     if (!crsGroup)
@@ -577,6 +606,8 @@ std::optional<AreaResult> ComputeAreaDialog::computeArea(bool keepRings)
             result = computeAreaOf(*crsGroup, keepRings);
         } catch (const CancelledError&) {
             // Cancelled: the window stays as it was.
+            if (cancelled)
+                *cancelled = true;
         } catch (const PolygonConversionError& e) {
             // The geographic group has no system code to choose the text
             // by; its cells are angles.
@@ -641,6 +672,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
             const WaitCursor wait;
             computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
         }
+        m_coordinatesMade = true;
         setGoogleState(true);
         return std::nullopt;
     }
@@ -654,6 +686,7 @@ std::optional<AreaResult> ComputeAreaDialog::computeAreaOf(CrsGroup group, bool 
             result = computePolygonArea(m_dbCoorSysFile, m_dbLDPUserFile, in);
         } catch (const GeoidError& e) {
             // The coordinates were made; only the height step failed.
+            m_coordinatesMade = true;
             setGoogleState(true);
             throw e.withRemedy(settingsGeoidRemedy());
         }
@@ -681,9 +714,19 @@ std::optional<double> ComputeAreaDialog::storedArea(const QString& key) const
 void ComputeAreaDialog::fillResultArea()
 {
     const QString group = comboBoxGroup->currentData().toString();
-    const std::optional<AreaResult> result = computeArea();
-    if (!result)
+    bool cancelled = false;
+    m_coordinatesMade = false;
+    const std::optional<AreaResult> result = computeArea(false, &cancelled);
+    if (!result) {
+        // A refused Compute takes the earlier result away (its figures
+        // belong to other input); a cancelled one leaves the window as it
+        // was. Map and KML stay usable when the coordinates were made.
+        if (!cancelled) {
+            clearResult();
+            setGoogleState(m_coordinatesMade);
+        }
         return;
+    }
     guarded([&] {
         // Every text first, then the fields: a failure changes nothing.
         const int decimals = settings().intValue(QStringLiteral("AreaDecimal"));
@@ -711,6 +754,7 @@ void ComputeAreaDialog::fillResultArea()
         setEnabledGridBasedArea(true);
         lineEditArea2->setText(gridText);
         comboBoxMapProj2->setCurrentIndex(comboBoxMapProj2->count() - 1);
+        pushButtonExport0->setEnabled(true);
     });
 }
 
@@ -754,6 +798,18 @@ void ComputeAreaDialog::mapProjectionActivated(int)
 // ---------------------------------------------------------------------------
 // Map page and KML
 
+bool ComputeAreaDialog::outputFits(PolygonOutput output, const PolygonRing& ring, const QString& what)
+{
+    const std::optional<qint64> left = memoryLeft();
+    if (!left || polygonOutputMemory(output, ring) <= *left)
+        return true;
+    showError(trArea("There is not enough memory left to make the %1 of the polygon of %2 points. Close other "
+                     "windows or programs and try again.")
+                  .arg(what)
+                  .arg(ring.size()));
+    return false;
+}
+
 void ComputeAreaDialog::showOnGoogleMaps()
 {
     const UserSettings& s = settings();
@@ -768,6 +824,9 @@ void ComputeAreaDialog::showOnGoogleMaps()
                          s.intValue(QStringLiteral("AreaDecimal")),
                          comboBoxUnit1->currentData().toString() == QStringLiteral("rai") ? QString()
                                                                                           : comboBoxUnit1->currentText());
+        const PolygonRing& ring = result->wgs84;
+        if (!outputFits(PolygonOutput::MapPage, ring, trArea("map page")))
+            return;
         // On WGS 84, whatever the datum of the input (the map's own datum).
         LinePage page;
         page.centre = {result->centroidWgs84.y, result->centroidWgs84.x};
@@ -776,17 +835,33 @@ void ComputeAreaDialog::showOnGoogleMaps()
         if (s.boolValue(QStringLiteral("GMDrawPin"))) {
             page.pins.push_back({result->centroidWgs84.y, result->centroidWgs84.x, centroidColour,
                                  QStringLiteral("Ground-based area = ") + areaText});
-            for (const PolygonVertex& v : result->wgs84)
-                page.pins.push_back({v.y, v.x, vertexColour, v.name});
+            // The vertices' pins are read from the ring as the page is
+            // written, never copied.
+            page.pinSeries = LinePagePinSeries{ring.size(), vertexColour, [&ring](qsizetype i) {
+                                                   const PlanePoint& p = ring.point(i);
+                                                   return LinePagePin{p.y, p.x, QString(), ring.name(i)};
+                                               }};
         }
         if (s.boolValue(QStringLiteral("GMDrawArea"))) {
             page.areaColour = s.text(QStringLiteral("GMAreaColor"));
-            for (const PolygonVertex& v : result->wgs84)
-                page.area.push_back({v.y, v.x});
+            page.areaCount = ring.size();
+            page.areaAt = [&ring](qsizetype i) {
+                const PlanePoint& p = ring.point(i);
+                return GeoPosition{p.y, p.x};
+            };
+            // The pins stand on the vertices: one array serves both.
+            page.areaIsPinSeries = page.pinSeries.has_value();
         }
+        LongStep step(this, trArea("Compute Area"), trArea("Making the map page of %1 points ...").arg(ring.size()));
+        const std::optional<QString> html = step.run([&](const ProgressCallback& progress) {
+            page.progress = progress;
+            return linePageHtml(page);
+        });
+        if (!html)
+            return; // cancelled: no map window
         // The first pin is the centroid's; without pins the page's first
         // position is the first vertex.
-        showMapPage(this, ratio(), title(), respath(), linePageHtml(page), QStringLiteral("the centroid"));
+        showMapPage(this, ratio(), title(), respath(), *html, QStringLiteral("the centroid"));
     });
 }
 
@@ -808,8 +883,17 @@ void ComputeAreaDialog::saveToKML()
         const QString areaText = areaUnitText(result->area(SURFACE_AREA_KEY), key,
                                               s.intValue(QStringLiteral("AreaDecimal")),
                                               key == QStringLiteral("rai") ? QString() : comboBoxUnit1->currentText());
-        const KmlDocument kml = polygonKml(options, result->wgs84, result->centroidWgs84, areaText);
-        saveKmlDocument(this, kml);
+        if (!outputFits(PolygonOutput::Kml, result->wgs84, trArea("KML file")))
+            return;
+        // Written as it is made, inside a step with Cancel; a cancelled
+        // file is not written and not opened.
+        saveKmlFile(this, [&](const QString& path) {
+            LongStep step(this, trArea("Compute Area"),
+                          trArea("Writing %1 ...").arg(QDir::toNativeSeparators(path)));
+            return step.run([&](const ProgressCallback& progress) {
+                writePolygonKml(path, options, result->wgs84, result->centroidWgs84, areaText, progress);
+            });
+        });
     });
 }
 
@@ -835,52 +919,82 @@ void ComputeAreaDialog::writeFile(const AreaResult& result, const QStringList& h
     request.options |= QFileDialog::DontUseNativeDialog;
     const FileDialogResult chosen = interaction().getSaveFileName(request);
     PolygonExportFormat format;
+    PolygonOutput output;
     QString title;
+    QString what;
     if (chosen.cancelled())
         return;
     if (chosen.selectedFilter == CSV_FILTER) {
         format = PolygonExportFormat::Csv;
+        output = PolygonOutput::Csv;
         title = trArea("Save to CSV file successful");
+        what = trArea("CSV file");
     } else if (chosen.selectedFilter == SHAPEFILE_FILTER) {
         format = PolygonExportFormat::Shapefile;
+        output = PolygonOutput::Shapefile;
         title = trArea("Save to ESRI shape file successful");
+        what = trArea("shapefile");
     } else if (chosen.selectedFilter == EXCEL_FILTER) {
         format = PolygonExportFormat::Excel;
+        output = PolygonOutput::Workbook;
         title = trArea("Save to Excel file successful");
+        what = trArea("workbook");
     } else {
         return;
     }
     const QStringList files = polygonExportFiles(format, chosen.path);
     bool written = false;
     guarded([&] {
+        // Judged before anything is asked or written: a workbook's rows,
+        // then the memory the output holds while it is made.
+        if (format == PolygonExportFormat::Excel
+            && polygonWorkbookRows(result.laea.size()) > WORKBOOK_MAX_ROWS) {
+            showError(trArea("These %1 points do not fit in a workbook: a workbook sheet holds at most 1,048,576 "
+                             "rows, %2 points besides its rows of titles and areas. Nothing was written. A CSV file "
+                             "holds any number of points: export the polygon as CSV (*.csv).")
+                          .arg(result.laea.size())
+                          .arg(WORKBOOK_MAX_ROWS - polygonWorkbookRows(0)));
+            return;
+        }
+        if (!outputFits(output, result.laea, what))
+            return;
         // One question about the names written (the dialog asked none).
         if (!confirmReplace(this, trArea("Save as..."), files))
             return;
-        switch (format) {
-        case PolygonExportFormat::Csv:
-            writeFileSafely(files.first(), polygonCsvText(result.laea));
-            break;
-        case PolygonExportFormat::Shapefile: {
-            // The projection file names the centre the ring was projected
-            // with (the rounded centre texts), with 13 decimals.
-            const QString lon = formatFixed(parseNumber(result.laeaLon).value_or(0.0), 13);
-            const QString lat = formatFixed(parseNumber(result.laeaLat).value_or(0.0), 13);
-            writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat));
-            break;
-        }
-        case PolygonExportFormat::Excel: {
-            PolygonWorkbook book = polygonWorkbookOf(
-                result, comboBoxGroup->currentData().toString() != QStringLiteral("gcs"), headers.value(0));
-            book.gridDecimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
-            book.elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
-            book.scaleFactorDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
-            book.areaDecimals = settings().intValue(QStringLiteral("AreaDecimal"));
-            book.progress = exportProgress();
-            writePolygonWorkbook(files.first(), book);
-            break;
-        }
-        }
-        written = true;
+        LongStep step(this, trArea("Compute Area"),
+                      trArea("Writing %1 ...").arg(QDir::toNativeSeparators(files.first())));
+        written = step.run([&](const ProgressCallback& progress) {
+            switch (format) {
+            case PolygonExportFormat::Csv:
+                writePolygonCsv(files.first(), result.laea, progress);
+                break;
+            case PolygonExportFormat::Shapefile: {
+                // The projection file names the centre the ring was
+                // projected with (the rounded centre texts), with 13
+                // decimals.
+                const QString lon = formatFixed(parseNumber(result.laeaLon).value_or(0.0), 13);
+                const QString lat = formatFixed(parseNumber(result.laeaLat).value_or(0.0), 13);
+                writePolygonShapefile(chosen.path, result.laea, laeaEsriWkt(lon, lat), progress);
+                break;
+            }
+            case PolygonExportFormat::Excel: {
+                PolygonWorkbook book = polygonWorkbookOf(
+                    result, comboBoxGroup->currentData().toString() != QStringLiteral("gcs"), headers.value(0));
+                book.gridDecimals = settings().intValue(QStringLiteral("GridCoordinatesDecimal"));
+                book.elevationDecimals = settings().intValue(QStringLiteral("ElevationDecimal"));
+                book.scaleFactorDecimals = settings().intValue(QStringLiteral("ScaleFactorDecimal"));
+                book.areaDecimals = settings().intValue(QStringLiteral("AreaDecimal"));
+                // Each sheet's rows are counted; Cancel ends the writing
+                // with no file.
+                book.progress = [&progress](qsizetype done, qsizetype total) {
+                    if (!progress(done, total))
+                        throw CancelledError();
+                };
+                writePolygonWorkbook(files.first(), book);
+                break;
+            }
+            }
+        });
     });
     if (!written)
         return;

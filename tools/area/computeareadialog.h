@@ -8,12 +8,21 @@
 // KML button saves it as a KML file, and Export writes the equal-area ring
 // as a CSV file, a shapefile with its projection file, or a workbook.
 //
-// Every output runs the whole computation again from the form as it stands.
+// Every output runs the whole computation again from the form as it stands,
+// is judged by what it will hold before it is made (one that will not fit
+// in the memory left, or a workbook beyond a sheet's rows, is refused with
+// a box) and is made inside a step with its progress and Cancel: the files
+// are written as they are made, and a cancelled one leaves no file. The
+// three areas and the Map, KML and Export buttons belong to the input they
+// were computed from: a new Import, a change of the system, the columns,
+// the angle format or the height, or a refused Compute takes them away
+// until the next Compute.
 // The choice of group, system and datum is restored from crs.xml
 // ("ComputeArea") when the window is built and written back when it is
 // closed or the Close button is pressed, if the file exists.
 
 #include "core/compute/polygonarea.h"
+#include "core/compute/polygonexport.h"
 #include "core/base/constants.h"
 #include "widgets/tooldialog.h"
 
@@ -75,7 +84,8 @@ public:
     // after a message (or silently, where the form gives no system). The
     // rings of every system are kept only when `keepRings` is given (the
     // exports); the map and KML take the ring on WGS 84, which is always kept.
-    std::optional<AreaResult> computeArea(bool keepRings = false);
+    // `cancelled`, when given, is set when the user cancelled the step.
+    std::optional<AreaResult> computeArea(bool keepRings = false, bool* cancelled = nullptr);
 
     // The form.
     QHBoxLayout* horizontalLayoutBig = nullptr;
@@ -169,6 +179,11 @@ private:
     void setAngleFormatState();
     void saveChoice();
     void setGoogleState(bool state);
+    // The three areas go, with Map, KML and Export, until the next Compute.
+    void clearResult();
+    // Whether an output of `ring` fits in the memory left; the box says so
+    // when it does not.
+    bool outputFits(PolygonOutput output, const PolygonRing& ring, const QString& what);
     void setEnabledEllipsoidArea(bool f);
     void setEnabledGridBasedArea(bool f);
     std::optional<double> storedArea(const QString& key) const;
@@ -183,6 +198,7 @@ private:
     CsvTableModel* m_table = nullptr; // the loaded file's rows, shown in tableViewArea
     QList<QPair<QString, double>> m_areaSqm;
     QDoubleValidator* m_heightValidator = nullptr;
+    bool m_coordinatesMade = false; // by the last computation, even if it failed after
 };
 
 } // namespace qm

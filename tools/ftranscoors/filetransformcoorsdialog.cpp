@@ -651,6 +651,18 @@ void FileTransformCoorsDialog::exportFile()
 void FileTransformCoorsDialog::exportWorkbook()
 {
     {
+        // A sheet's rows are judged before anything is asked or written.
+        const qint64 rows = std::max<qint64>(m_coordinates.size(), m_run ? qint64(m_run->values->rows.size()) : 0);
+        if (transformWorkbookRows(rows) > WORKBOOK_MAX_ROWS) {
+            showError(
+                QStringLiteral("These %1 rows do not fit in a workbook: a workbook sheet holds at most 1,048,576 "
+                               "rows, %2 rows of points below its 4 rows of titles. Nothing was written. A CSV file "
+                               "holds any number of rows: keep the points in CSV, or split the file into parts of at "
+                               "most %2 rows to export each as a workbook.")
+                    .arg(rows)
+                    .arg(WORKBOOK_MAX_ROWS - transformWorkbookRows(0)));
+            return;
+        }
         FileDialogRequest request =
             saveFileRequest(this, QStringLiteral("Save as..."), QStringLiteral("Excel (*.xlsx)"));
         request.directory = documentsFolder();

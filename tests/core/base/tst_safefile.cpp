@@ -242,7 +242,8 @@ void TestSafeFile::stagedSetAbandoned()
 
 namespace {
 
-enum class Output { Kml, PolygonCsv, Shapefile, PolygonWorkbook, TransformWorkbook, GeoidCsv };
+enum class Output { Kml, PolygonCsv, Shapefile, PolygonWorkbook, TransformWorkbook, GeoidCsv, PolygonKmlStream,
+                    PolygonCsvStream };
 
 const PolygonRing SQUARE{{0, 0, QStringLiteral("A")}, {100, 0, QStringLiteral("B")}, {100, 100, QStringLiteral("C")},
                          {0, 100, QStringLiteral("D")}, {0, 0, QStringLiteral("A")}};
@@ -262,6 +263,15 @@ void writeOutput(Output output, const QString& folder)
     case Output::PolygonCsv:
         writeFileSafely(dir.filePath(QStringLiteral("out.csv")), polygonCsvText(SQUARE));
         break;
+    case Output::PolygonCsvStream:
+        writePolygonCsv(dir.filePath(QStringLiteral("out.csv")), SQUARE);
+        break;
+    case Output::PolygonKmlStream: {
+        PolygonKmlOptions options;
+        options.outlineColour = options.fillColour = QStringLiteral("#ff0000");
+        writePolygonKml(dir.filePath(QStringLiteral("out.kml")), options, SQUARE, {50, 50}, QStringLiteral("1 m²"));
+        break;
+    }
     case Output::Shapefile:
         writePolygonShapefile(dir.filePath(QStringLiteral("out")), SQUARE, QStringLiteral("PROJCS[]"));
         break;
@@ -301,6 +311,10 @@ void TestSafeFile::everyOutput_data()
     QTest::addColumn<qint64>("room");
     QTest::newRow("KML") << int(Output::Kml) << QStringList{"out.kml"} << qint64(100);
     QTest::newRow("polygon CSV") << int(Output::PolygonCsv) << QStringList{"out.csv"} << qint64(20);
+    QTest::newRow("polygon KML written as made") << int(Output::PolygonKmlStream) << QStringList{"out.kml"}
+                                                 << qint64(100);
+    QTest::newRow("polygon CSV written as made") << int(Output::PolygonCsvStream) << QStringList{"out.csv"}
+                                                 << qint64(20);
     // Room for the headers, not the shapes: shapelib says nothing.
     QTest::newRow("shapefile") << int(Output::Shapefile) << QStringList{"out.shp", "out.shx", "out.dbf", "out.prj"}
                                << qint64(120);

@@ -1,6 +1,7 @@
 #include "catalogue_fixtures.h"
 #include "core/compute/polygonarea.h"
 #include "core/compute/polygonexport.h"
+#include "core/base/numbers.h"
 #include "ldpdb_fixture.h"
 
 #include <QtTest>
@@ -94,6 +95,8 @@ class TestPolygonArea : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void progressCountsEveryPass_data();
+    void progressCountsEveryPass();
 
     void areasAgreeWithPlanimeter_data();
     void areasAgreeWithPlanimeter();
@@ -735,6 +738,63 @@ void TestPolygonArea::smallParcelCentroidLiesWhereItIs()
     const QStringList xyz = xml.mid(from, xml.indexOf(QStringLiteral("</coordinates>"), from) - from).split(QLatin1Char(','));
     QCOMPARE(xyz.size(), 3);
     QVERIFY2(metresOff(xyz[0].toDouble(), xyz[1].toDouble()) < 0.01, qPrintable(xyz.join(QLatin1Char(','))));
+}
+
+void TestPolygonArea::progressCountsEveryPass_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<double>("north"); // the ring's centre
+    QTest::addColumn<double>("east");
+    QTest::newRow("geographic, one zone") << "gcs" << "-" << 13.75 << 100.5;
+    QTest::newRow("geographic, two zones") << "gcs" << "-" << 13.75 << 102.0;
+    QTest::newRow("geographic, across the equator") << "gcs" << "-" << 0.01 << 100.5;
+    QTest::newRow("projected") << "pcs" << "32647" << 1500000.0 << 600000.0;
+}
+
+// The bar of a Compute tells the whole work: every pass over the vertices
+// is in the total it reports, so it reaches the end with the last pass and
+// not before. Before, a 5-million-vertex computation showed 100 % from 1.2 s
+// to 6.4 s (the total counted the first pass only). Asserted on the units
+// reported, never on time.
+void TestPolygonArea::progressCountsEveryPass()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, system);
+    QFETCH(double, north);
+    QFETCH(double, east);
+    const int n = 200000;
+    const double radius = group == QLatin1String("gcs") ? 0.05 : 5000.0;
+    QList<QStringList> rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = 2.0 * M_PI * i / n;
+        rows.append({QStringLiteral("P%1").arg(i), formatFixed(north + radius * std::sin(t), 10),
+                     formatFixed(east + radius * std::cos(t), 10)});
+    }
+    PolygonAreaInput in = inputOf(group, 6326, system, 0, rows);
+    QList<QPair<qint64, qint64>> reports;
+    in.progress = [&](qint64 done, qint64 total) {
+        reports.append({done, total});
+        return true;
+    };
+    compute(in);
+    QVERIFY(reports.size() > 20);
+    qint64 last = -1;
+    int atTheEnd = 0;
+    for (const auto& [done, total] : reports) {
+        QVERIFY(total > 0);
+        QVERIFY(done >= last);
+        last = done;
+        if (done >= total)
+            ++atTheEnd;
+    }
+    const qint64 total = reports.last().second;
+    // The last report near the whole, and the whole reached at most by the
+    // last few reports (a bar stuck at 100 % reports it for seconds).
+    QVERIFY2(reports.last().first >= total * 9 / 10,
+             qPrintable(QStringLiteral("%1 of %2").arg(reports.last().first).arg(total)));
+    QVERIFY2(atTheEnd <= 2, qPrintable(QStringLiteral("%1 of %2 reports at the whole").arg(atTheEnd).arg(reports.size())));
 }
 
 QTEST_GUILESS_MAIN(TestPolygonArea)

@@ -85,6 +85,7 @@ class TestKmlWriter : public QObject {
     Q_OBJECT
 
 private slots:
+    void sharedStyleIsNamedByItsPoints();
     void pointWithLabelAndIcon();
     void emptyIconReference();
     void textsAreEscaped_data();
@@ -417,6 +418,54 @@ void TestKmlWriter::failedSaveKeepsTheOldFile()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY_THROWS_EXCEPTION(KmlWriteError, kml.save(folder));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+// A style declared once and named by many points: written once at the head
+// of the document under its id, each point naming it. Every point has the
+// same layout whatever its name (plain names are put together in one piece,
+// the others element by element), and every name reads back as given.
+void TestKmlWriter::sharedStyleIsNamedByItsPoints()
+{
+    KmlDocument kml;
+    kml.addSharedStyle(QStringLiteral("vertex"), {.label = KmlLabelStyle{QStringLiteral("ff00ffff"), 0.75}});
+    const QStringList names{QStringLiteral("AB"), QStringLiteral("A<B"), QStringLiteral("R&D \"7\""),
+                            QStringLiteral("x\ry"), QString(), QStringLiteral("Ünïcödé 北")};
+    for (int i = 0; i < names.size(); ++i)
+        kml.addPoint({.name = names[i], .coordinate = {100.5 + i, 13.75, 0.0}, .styleId = QStringLiteral("vertex")});
+    kml.addPoint({.name = QStringLiteral("own"), .coordinate = {1.0, 2.0, 0.0},
+                  .style = {.label = KmlLabelStyle{QStringLiteral("ff0000ff"), 1.0}}});
+    const QByteArray xml = kml.toXml();
+    const QString text = QString::fromUtf8(xml);
+    QCOMPARE(text.count(QStringLiteral("<Style id=\"vertex\">")), 1);
+    QCOMPARE(text.count(QStringLiteral("<styleUrl>#vertex</styleUrl>")), names.size());
+    QVERIFY_THROWS_EXCEPTION(Error, kml.addSharedStyle(QStringLiteral("a b"), {}));
+    // The same layout for a plain name and one written element by element.
+    const auto placemark = [&](const QString& name) {
+        const qsizetype at = text.indexOf(QStringLiteral("<name>") + name + QStringLiteral("</name>"));
+        const qsizetype from = text.lastIndexOf(QStringLiteral("\n"), text.lastIndexOf(QStringLiteral("<Placemark>"), at));
+        QString block = text.mid(from, text.indexOf(QStringLiteral("</Placemark>"), at) - from);
+        block.replace(name, QStringLiteral("NAME"));
+        block.replace(QRegularExpression(QStringLiteral("<coordinates>[^<]*</coordinates>")), QStringLiteral("C"));
+        return block;
+    };
+    QCOMPARE(placemark(QStringLiteral("AB")), placemark(QStringLiteral("A&lt;B")));
+    QCOMPARE(placemark(QStringLiteral("Ünïcödé 北")), placemark(QStringLiteral("A&lt;B")));
+    // Every name as given, in order, each point with its own position.
+    QXmlStreamReader reader(xml);
+    QStringList read;
+    QStringList positions;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("name"))
+            read << reader.readElementText();
+        else if (reader.name() == QLatin1String("coordinates"))
+            positions << reader.readElementText();
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(read, names + QStringList{QStringLiteral("own")});
+    QCOMPARE(positions.value(1), QStringLiteral("101.5,13.75,0"));
+    QCOMPARE(positions.size(), names.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestKmlWriter)
