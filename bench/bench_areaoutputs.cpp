@@ -20,6 +20,7 @@
 //   build/bench/bench_areaoutputs [vertices ...]
 
 #include "bench/pairs.h"
+#include "bench/polygoninput.h"
 #include "core/compute/polygonarea.h"
 #include "core/compute/polygonexport.h"
 #include "core/formats/csvreader.h"
@@ -55,12 +56,7 @@ bool writeInput(const QString& csvPath, int vertices)
 int runSide(const QString& kind, const QString& csvPath, const QString& outPath)
 {
     try {
-        qm::PolygonAreaInput in;
-        in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
-        in.nameColumn = 0;
-        in.northColumn = 1;
-        in.eastColumn = 2;
-        in.rows = qm::parseCSV(csvPath).data;
+        qm::PolygonAreaInput in = bench::wgs84PolygonInput(csvPath);
         in.keepRings = kind == QLatin1String("csv");
         const qm::AreaResult r = qm::computePolygonArea(QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db"),
                                                         QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db"), in);

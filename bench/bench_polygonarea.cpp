@@ -16,6 +16,7 @@
 //   build/bench/bench_polygonarea [vertices ...]
 
 #include "bench/pairs.h"
+#include "bench/polygoninput.h"
 #include "core/formats/csvreader.h"
 #include "core/compute/polygonarea.h"
 #include "core/compute/polygonworkbook.h"
@@ -60,12 +61,7 @@ bool writeInputs(const QString& csvPath, const QString& planPath, int vertices)
 int runOwnSide(const QString& csvPath, bool tableKept)
 {
     try {
-        qm::PolygonAreaInput in;
-        in.choice = qm::SystemChoice{qm::CrsGroup::Geographic, QVariant(qlonglong(6326)), QVariant()};
-        in.nameColumn = 0;
-        in.northColumn = 1;
-        in.eastColumn = 2;
-        in.rows = qm::parseCSV(csvPath).data;
+        qm::PolygonAreaInput in = bench::wgs84PolygonInput(csvPath);
         const QString catalogue = QStringLiteral(QM_RESOURCES_DIR "/database/coorrefsys.db");
         const QString ldps = QStringLiteral(QM_RESOURCES_DIR "/database/myldpdb.s3db");
         if (tableKept) {
