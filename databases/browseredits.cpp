@@ -3,6 +3,7 @@
 #include "core/geodesy/angles.h"
 #include "core/base/constants.h"
 #include "core/stores/geoprojrecord.h"
+#include "core/stores/ldprecord.h"
 #include "widgets/inout.h"
 #include "widgets/tooldialog.h"
 
@@ -38,18 +39,19 @@ std::optional<int> storedInteger(const QVariant& value)
     return static_cast<int>(d);
 }
 
-CellEdit ldpAngleText(const QString& name, const QString& entered, int format, const char* formatName)
+CellEdit ldpAngleText(const QString& name, const QString& entered, int format, const char* formatName,
+                      Hemispheres hemispheres)
 {
-    if (const auto fault = angleTextFaultMessage(QStringLiteral("Input ") + name, entered, format))
+    if (const auto fault = angleTextFaultMessage(QStringLiteral("Input ") + name, entered, format, hemispheres))
         return CellEdit::refuse(*fault);
-    if (!readAngleText(entered, format) || isNumber(entered))
+    if (!readAngleText(entered, format, hemispheres) || isNumber(entered))
         return CellEdit::refuse(QStringLiteral("Input %1 must be an angle in %2.").arg(name, QLatin1String(formatName)));
     return CellEdit::store(entered);
 }
 
 } // namespace
 
-CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUnit)
+CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUnit, const QVariant& rowCode)
 {
     const QString name = LDPParams.value(column);
     if (name.isEmpty())
@@ -66,6 +68,7 @@ CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUn
         break;
     }
     const std::optional<int> unit = storedInteger(rowUnit);
+    const Hemispheres hemispheres = ldpParameterHemispheres(storedInteger(rowCode).value_or(0));
     switch (unit.value_or(0)) {
     case 9001:
     case 9201:
@@ -74,9 +77,9 @@ CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUn
             return CellEdit::store(*number);
         return CellEdit::refuse(inputMessage(name));
     case UOMBASEINDEX + AngleDMS:
-        return ldpAngleText(name, entered, AngleDMS, "degrees, minutes and seconds");
+        return ldpAngleText(name, entered, AngleDMS, "degrees, minutes and seconds", hemispheres);
     case UOMBASEINDEX + AngleDM:
-        return ldpAngleText(name, entered, AngleDM, "degrees and decimal minutes");
+        return ldpAngleText(name, entered, AngleDM, "degrees and decimal minutes", hemispheres);
     default:
         return CellEdit::refuse(
             QStringLiteral("%1 cannot be edited: its unit is not one of 9001, 9201, 10000, 10001 and 10002.").arg(name));

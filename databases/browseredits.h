@@ -22,8 +22,9 @@ struct CellEdit {
 
 // ---- LDP database (columns of LDPParams, 1 to 26) ----
 
-// `column` is the model column; `rowUnit` the row's stored unit code of the
-// parameter slot (used for the PARAMETER_VALUE_n columns only).
+// `column` is the model column; `rowUnit` and `rowCode` the row's stored
+// unit and parameter codes of the slot (used for the PARAMETER_VALUE_n
+// columns only).
 //   Name, Description: the text without surrounding blanks.
 //   Projection, DATUM_CODE, COORD_OP_METHOD_CODE, PARAMETER_CODE_n,
 //   PARAMETER_UOM_n: a decimal integer, stored as an integer.
@@ -31,8 +32,12 @@ struct CellEdit {
 //   stored as a real; 10001 (10002) an angle text that the degrees, minutes
 //   and seconds (degrees and decimal minutes) reader reads, stored as that
 //   text; a plain number is refused there, since the table would keep it as
-//   a real in decimal degrees. Any other unit: refused.
-CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUnit);
+//   a real in decimal degrees. Any other unit: refused. An angle text with
+//   a hemisphere letter its parameter does not take (ldpParameterHemispheres:
+//   E or W on a latitude of origin, any letter on an azimuth) or naming
+//   both hemispheres is refused in the typed fields' words.
+CellEdit checkLdpCellEdit(int column, const QString& text, const QVariant& rowUnit,
+                          const QVariant& rowCode = QVariant());
 
 // ---- Points database ----
 

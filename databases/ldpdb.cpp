@@ -62,10 +62,11 @@ bool LDPSqlModel::isEditableColumn(int column) const
 
 CellEdit LDPSqlModel::checkEdit(const QModelIndex& index, const QVariant& value) const
 {
-    // A parameter value is read by the unit stored beside it.
-    const QVariant unit = isValueColumn(index.column()) ? QSqlQueryModel::data(index.sibling(index.row(), index.column() + 1))
-                                                        : QVariant();
-    return checkLdpCellEdit(index.column(), value.toString(), unit);
+    // A parameter value is read by the unit and the code stored beside it.
+    const bool isValue = isValueColumn(index.column());
+    const QVariant unit = isValue ? QSqlQueryModel::data(index.sibling(index.row(), index.column() + 1)) : QVariant();
+    const QVariant code = isValue ? QSqlQueryModel::data(index.sibling(index.row(), index.column() - 1)) : QVariant();
+    return checkLdpCellEdit(index.column(), value.toString(), unit, code);
 }
 
 bool LDPSqlModel::writeCell(const QVariant& id, int column, const QVariant& value)

@@ -123,6 +123,27 @@ Hemispheres fieldHemispheres(LDPField field)
     }
 }
 
+} // namespace
+
+Hemispheres ldpParameterHemispheres(int code)
+{
+    switch (code) {
+    case 8801:
+    case 8811:
+        return Hemispheres::NorthSouth;
+    case 8802:
+    case 8812:
+        return Hemispheres::EastWest;
+    case 8813:
+    case 8814:
+        return Hemispheres::None;
+    default:
+        return Hemispheres::Any;
+    }
+}
+
+namespace {
+
 std::optional<double> angleDegrees(int format, const QString& text, Hemispheres hemispheres = Hemispheres::Any)
 {
     std::optional<double> v;

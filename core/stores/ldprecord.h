@@ -55,6 +55,12 @@ QString writeLDPRecord(const QVariantList& values);
 //   The dropped LDP "Site" cannot be used: the latitude of origin 13d60'0"N:
 //   minutes and seconds must be less than 60.
 
+// The hemisphere letters the angle text of a stored parameter may carry,
+// by its EPSG parameter code: N or S on a latitude of origin (8801, 8811),
+// E or W on a longitude of origin (8802, 8812), none on the azimuth and
+// the skew angle (8813, 8814), any on other codes.
+Hemispheres ldpParameterHemispheres(int code);
+
 // The definition fields an LDP record fills.
 enum class LDPField { LatOrigin, LongOrigin, Azimuth, SkewAngle, ScaleFactor, FalseEasting, FalseNorthing };
 

@@ -160,6 +160,12 @@ private slots:
         QTest::newRow("plain number in a DMS slot") << lcc << 7 << "15.5" << false << "PARAMETER_VALUE_1" << "text:15°00'00.00000\"N";
         QTest::newRow("abc in a DMS slot") << lcc << 7 << "abc" << false << "PARAMETER_VALUE_1" << "text:15°00'00.00000\"N";
         QTest::newRow("DM text kept") << om << 13 << "18°50.25000'N" << true << "PARAMETER_VALUE_3" << "text:18°50.25000'N";
+        // A letter the parameter does not take was stored and later read
+        // as the other hemisphere; an azimuth takes none.
+        QTest::newRow("latitude of origin with W") << lcc << 7 << "15°30'15\"W" << false << "PARAMETER_VALUE_1" << "text:15°00'00.00000\"N";
+        QTest::newRow("longitude of origin with S before") << lcc << 10 << "S102:15:30.5" << false << "PARAMETER_VALUE_2" << "text:102°15'00.00000\"E";
+        QTest::newRow("azimuth with W") << om << 19 << "45°0.5'W" << false << "PARAMETER_VALUE_5" << "text:45°00.00000'";
+        QTest::newRow("azimuth with a minus kept") << om << 19 << "-45°0.5'" << true << "PARAMETER_VALUE_5" << "text:-45°0.5'";
         QTest::newRow("value of an empty slot") << tm << 22 << "1.5" << false << "PARAMETER_VALUE_6" << "null:";
     }
 
