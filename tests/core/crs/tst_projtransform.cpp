@@ -169,7 +169,7 @@ void TestProjTransform::failureNamesThePoint_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("words");
     const int utm47n = utmZoneCode(47, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -181,8 +181,10 @@ void TestProjTransform::failureNamesThePoint_data()
     QTest::newRow("grid with decimals") << utm47n << WGS84_GEOGRAPHIC_CODE << -2.5e9 << 1234567.125
                                         << "The grid point E -2500000000.000, N 1234567.125 has no geographic "
                                            "position: it lies beyond the range of the projection.";
+    // Any other failure in the program's words, never PROJ's.
     QTest::newRow("latitude beyond the pole") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << 95.5
-                                              << "Cannot transform longitude 99, latitude 95.5: ";
+                                              << "Cannot transform longitude 99, latitude 95.5: The coordinates are "
+                                                 "not valid in the source system.";
     QTest::newRow("not a number") << utm47n << WGS84_GEOGRAPHIC_CODE << nan << 1000.0
                                   << "Cannot transform E nan, N 1000: The coordinates are not finite numbers.";
     QTest::newRow("infinite latitude") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << -inf
@@ -196,15 +198,13 @@ void TestProjTransform::failureNamesThePoint()
     QFETCH(int, target);
     QFETCH(double, x);
     QFETCH(double, y);
-    QFETCH(QString, start);
+    QFETCH(QString, words);
     const CheckedTransformer op(ProjObject::fromEpsg(source), ProjObject::fromEpsg(target));
     try {
         op.forward(x, y);
         QFAIL("the point was transformed");
     } catch (const ProjError& e) {
-        QVERIFY2(e.message().startsWith(start), qPrintable(e.message()));
-        // A point within the range gets PROJ's own reason after it.
-        QVERIFY2(e.message().size() > start.size() || start.endsWith(QLatin1Char('.')), qPrintable(e.message()));
+        QCOMPARE(e.message(), words);
     }
 }
 
