@@ -97,10 +97,6 @@ double metresPerUnit(const ProjObject& crs);
 // One point from `source` to `target`; see CheckedTransformer.
 PlanePoint2D transformChecked(const TransformEnd& source, const TransformEnd& target, double x, double y);
 
-// The largest distance, in metres on the grid, between a grid point and the
-// grid point its geographic result converts back to.
-inline constexpr double GRID_ROUND_TRIP_TOLERANCE_M = 0.001;
-
 // Northings a grid point must lie within (grid units, bounds included).
 struct NorthingRange {
     double min = 0.0;

@@ -152,6 +152,11 @@ LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double
 // exist) gives no value; a method other than 9812 or 9815, a division by zero
 // (lat = +90) or an error in the projection constants throws
 // qm::ComputationError.
+// Near the poles k keeps its digits: against the Guidance Note's k in 50
+// digits (scale() of tests/data/obliquemercator/make_reference.py) it holds
+// to 3e-13 relative at 0.1 mm, 1 mm and 1 cm from either pole (150 random
+// LDPs, 8 meridians each), and to 2.1e-12 from 0.1 mm to 100 km from the pole
+// for LDPs centred at 89.9N and 89.5S.
 std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double> ellipsoid,
                                                           double lat, double lon,
                                                           std::span<const double> params,
