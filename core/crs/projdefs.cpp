@@ -384,13 +384,13 @@ HotineProjection hotineProjection(const EllipsoidParameters& ellipsoid, const Ho
     try {
         return HotineProjection(values, d);
     } catch (const ComputationError& e) {
-        const QString ldp = QStringLiteral("The oblique Mercator LDP with its centre at latitude %1, longitude %2 "
-                                           "and an azimuth of initial line of %3 degrees")
-                                .arg(shortestText(d.latc + 0.0), shortestText(d.lonc + 0.0),
-                                     shortestText(d.azimuth + 0.0)); // no negative zero
+        const QString values = QStringLiteral("its centre at latitude %1, longitude %2 and an azimuth of initial "
+                                              "line of %3 degrees")
+                                   .arg(shortestText(d.latc + 0.0), shortestText(d.lonc + 0.0),
+                                        shortestText(d.azimuth + 0.0)); // no negative zero
         QString reason = e.message();
         reason[0] = reason[0].toLower();
-        throw ProjError(QStringLiteral("%1 cannot be built: %2.").arg(ldp, reason));
+        throw ObliqueMercatorConstantsError(values, reason);
     }
 }
 

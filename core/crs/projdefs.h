@@ -23,6 +23,28 @@ public:
     using Error::Error;
 };
 
+// An oblique Mercator LDP whose projection has no constants (its centre at a
+// pole, or on the equator with the initial line along it). The message is
+// one sentence: "The oblique Mercator LDP with its centre at latitude 0,
+// longitude 100.5 and an azimuth of initial line of 90 degrees cannot be
+// built: <reason>."; `values` ("an oblique Mercator with its centre at ...")
+// and `reason` let a caller that names the LDP otherwise say it in one
+// sentence too.
+class ObliqueMercatorConstantsError : public ProjError {
+public:
+    ObliqueMercatorConstantsError(const QString& values, const QString& reason)
+        : ProjError(QStringLiteral("The oblique Mercator LDP with %1 cannot be built: %2.").arg(values, reason)),
+          m_values(QStringLiteral("an oblique Mercator with ") + values), m_reason(reason)
+    {
+    }
+    const QString& values() const { return m_values; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_values;
+    QString m_reason;
+};
+
 // A coordinate reference system held by PROJ. Copies share the same PJ
 // object, which is destroyed with the last copy.
 class ProjObject {
