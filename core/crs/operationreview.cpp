@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace qm {
@@ -114,7 +114,7 @@ struct Area {
     bool known = false;
     double west = 0.0, south = 0.0, east = 0.0, north = 0.0;
     QString name; // as PROJ gives it ("Germany - Hessen"), without a closing full stop
-    QString shortName; // shortAreaName
+    QString shortName; // shortAreaName(name)
 
     // A west bound east of the east bound crosses the antimeridian.
     bool containsLongitude(double lon) const
@@ -187,6 +187,7 @@ struct OperationReview::Missing {
     QString name;
     double accuracy = 0.0;
     Area area;
+    QString country; // of its area ("Canada")
     QStringList files;
 };
 
@@ -244,6 +245,7 @@ OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> use
         m.files.removeDuplicates();
         m.name = datumStepsName(op.get());
         m.area = areaOf(op.get());
+        m.country = countryOf(m.area.name);
         m_missing.push_back(std::move(m));
     }
     std::stable_sort(m_missing.begin(), m_missing.end(),
@@ -319,9 +321,7 @@ std::vector<const OperationReview::Missing*> OperationReview::betterAt(const Can
     for (const Missing* m : c.better) {
         if (!m->area.contains(lonlat.lp.lam, lonlat.lp.phi))
             continue;
-        const QString country = countryOf(m->area.name);
-        if (std::none_of(found.begin(), found.end(),
-                         [&](const Missing* f) { return countryOf(f->area.name) == country; }))
+        if (std::none_of(found.begin(), found.end(), [&](const Missing* f) { return f->country == m->country; }))
             found.push_back(m);
     }
     return found;
@@ -363,8 +363,10 @@ QString OperationReview::wordsOf(const Candidate& c, const std::vector<const Mis
             each.append(QStringLiteral("%1%2 (%3, %4)")
                             .arg(m->name, area, accuracyText(m->accuracy), m->files.join(QStringLiteral(", "))));
         }
-        missing = QStringLiteral("%1, whichever area holds the point; neither grid is in %2")
-                      .arg(each.join(QStringLiteral(" or ")), QDir::toNativeSeparators(projDataFolder()));
+        missing = QStringLiteral("%1, whichever area holds the point; %2 in %3")
+                      .arg(each.join(QStringLiteral(" or ")),
+                           better.size() == 2 ? QStringLiteral("neither grid is") : QStringLiteral("none of the grids is"),
+                           QDir::toNativeSeparators(projDataFolder()));
     }
     if (c.ballpark) {
         // No size is claimed: between frames on one ellipsoid (ITRF

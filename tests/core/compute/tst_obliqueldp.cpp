@@ -100,6 +100,19 @@ QString storeSql(int id, const ReferenceLDP& ldp)
         .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
+// Compute in the creation window for a variant B LDP at one point (WGS 84).
+LDPDistortion computeAt(const QString& catalogue, const ReferenceLDP& ldp, const ReferencePoint& p)
+{
+    LDPDistortionInput in;
+    in.datumCode = 6326;
+    in.type = LDPProjectionType::ObliqueMercator;
+    for (double v : ldp.params)
+        in.params.append(v);
+    in.lat = p.lat;
+    in.lon = p.lon;
+    return computeLDPDistortion(catalogue, in);
+}
+
 constexpr double MM = 0.001;
 
 QString offText(const ReferencePoint& p, double e, double n)
@@ -149,14 +162,7 @@ QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const 
     try {
         if (ldp.method == 9815) {
             for (const ReferencePoint& p : ldp.points) {
-                LDPDistortionInput in;
-                in.datumCode = 6326;
-                in.type = LDPProjectionType::ObliqueMercator;
-                for (double v : ldp.params)
-                    in.params.append(v);
-                in.lat = p.lat;
-                in.lon = p.lon;
-                const LDPDistortion d = computeLDPDistortion(catalogue, in);
+                const LDPDistortion d = computeAt(catalogue, ldp, p);
                 if (const QString o = off(p, d.easting, d.northing) + kOff(p, d.gridScaleFactor); !o.isEmpty())
                     return QStringLiteral("Compute: ") + o;
             }
@@ -463,14 +469,7 @@ void TestObliqueLDP::farPointsOneAnswerInEveryTool()
             QList<std::optional<PlanePoint2D>> grids;
             QStringList words;
             try {
-                LDPDistortionInput in;
-                in.datumCode = 6326;
-                in.type = LDPProjectionType::ObliqueMercator;
-                for (double v : ldp.params)
-                    in.params.append(v);
-                in.lat = p.lat;
-                in.lon = p.lon;
-                const LDPDistortion d = computeLDPDistortion(m_catalogue, in);
+                const LDPDistortion d = computeAt(m_catalogue, ldp, p);
                 grids.append(PlanePoint2D{d.easting, d.northing});
             } catch (const Error& e) {
                 grids.append(std::nullopt);
