@@ -4,7 +4,9 @@
 #include "core/crs/geoid.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -205,6 +207,12 @@ struct OperationReview::Candidate {
     // The words, made once for each set of better operations at a point.
     mutable std::map<std::vector<const Missing*>, QString> words;
     bool needsWords() const { return ballpark || !better.empty(); }
+    // The grid files it uses (all in the data folder), its area named
+    // short, and the box of that area in the source's coordinates, where
+    // PROJ tries it (none when unknown or across the antimeridian).
+    QStringList grids;
+    QString areaName;
+    std::optional<std::array<double, 4>> sourceBox; // xmin, ymin, xmax, ymax
 };
 
 OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> used)
@@ -265,6 +273,43 @@ OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> use
         const char* pipeline = proj_as_proj_string(ctx, c->op.get(), PJ_PROJ_5, nullptr);
         c->pipeline = pipeline ? QString::fromUtf8(pipeline) : QString();
         m_candidates.push_back(std::move(c));
+    }
+    // The grid candidates, and where PROJ tries each: the box of its area
+    // in the source's coordinates.
+    {
+        Owned crs84 = owned(proj_create(ctx, "OGC:CRS84"));
+        Owned raw = owned(crs84 ? proj_create_crs_to_crs_from_pj(ctx, crs84.get(), source, nullptr, nullptr) : nullptr);
+        Owned toSource = owned(raw ? proj_normalize_for_visualization(ctx, raw.get()) : nullptr);
+        for (auto& c : m_candidates) {
+            const int grids = proj_coordoperation_get_grid_used_count(ctx, c->op.get());
+            for (int g = 0; g < grids; ++g) {
+                // The file PROJ opens (BETA2007.gsb), else the name it knows
+                // the grid by (de_adv_BETA2007.tif).
+                const char* shortName = nullptr;
+                const char* fullName = nullptr;
+                if (!proj_coordoperation_get_grid_used(ctx, c->op.get(), g, &shortName, &fullName, nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr))
+                    continue;
+                const QString file = fullName && *fullName ? QFileInfo(QString::fromUtf8(fullName)).fileName()
+                                                           : QString::fromUtf8(shortName ? shortName : "");
+                if (!file.isEmpty())
+                    c->grids.append(file);
+            }
+            c->grids.removeDuplicates();
+            const Area area = areaOf(c->op.get());
+            c->areaName = area.shortName;
+            std::array<double, 4> box{};
+            if (!c->grids.isEmpty() && toSource && area.known && area.west <= area.east
+                && proj_trans_bounds(ctx, toSource.get(), PJ_FWD, area.west, area.south, area.east, area.north,
+                                     &box[0], &box[1], &box[2], &box[3], 21))
+                c->sourceBox = box;
+        }
+    }
+    for (const auto& c : m_candidates) {
+        for (const auto& other : m_candidates) {
+            if (c->sourceBox && c->accuracy >= 0.0 && (other->accuracy < 0.0 || c->accuracy < other->accuracy))
+                m_watchGrids = true;
+        }
     }
     // Two candidates of one pipeline give the same numbers everywhere: one
     // that needs no words settles it for both.
@@ -390,9 +435,32 @@ QString OperationReview::wordsOf(const Candidate& c, const std::vector<const Mis
     return QStringLiteral("The datum change by %1 has %2: the more accurate %3.").arg(c.name, accuracy, missing);
 }
 
+QString OperationReview::gridMissedAt(const Candidate& used, const PJ_COORD& in) const
+{
+    for (const auto& other : m_candidates) {
+        const Candidate& c = *other;
+        if (&c == &used || !c.sourceBox || !(c.accuracy >= 0.0) || (used.accuracy >= 0.0 && c.accuracy >= used.accuracy))
+            continue;
+        const auto& b = *c.sourceBox;
+        if (!(in.xy.x >= b[0] && in.xy.x <= b[2] && in.xy.y >= b[1] && in.xy.y <= b[3]))
+            continue;
+        const PJ_COORD r = proj_trans(c.op.get(), PJ_FWD, in);
+        if (std::isfinite(r.xy.x) && std::isfinite(r.xy.y) && r.xy.x != HUGE_VAL)
+            continue;
+        // PROJ tried it here and its grid does not cover the point.
+        const QString accuracy = used.accuracy >= 0.0 ? QStringLiteral("an accuracy of %1").arg(accuracyText(used.accuracy))
+                                                      : QStringLiteral("an unknown accuracy");
+        const QString area = c.areaName.isEmpty() ? QString() : QStringLiteral(", for %1").arg(c.areaName);
+        return QStringLiteral("The datum change by %1 has %2: the more accurate %3%4, accuracy %5, does not reach "
+                              "the point (it lies outside %6).")
+            .arg(used.name, accuracy, c.name, area, accuracyText(c.accuracy), c.grids.join(QStringLiteral(", ")));
+    }
+    return QString();
+}
+
 QString OperationReview::note(const PJ_COORD& in, const PJ_COORD& out) const
 {
-    if (!m_active)
+    if (!m_active && !m_watchGrids)
         return QString();
     // The candidate whose own result is PROJ's, the one of the previous
     // point tried first.
@@ -403,7 +471,8 @@ QString OperationReview::note(const PJ_COORD& in, const PJ_COORD& out) const
         const PJ_COORD r = proj_trans(c.op.get(), PJ_FWD, in);
         if (r.xy.x == out.xy.x && r.xy.y == out.xy.y) {
             m_last = i;
-            return noteOf(c, in);
+            const QString missed = m_watchGrids ? gridMissedAt(c, in) : QString();
+            return missed.isEmpty() ? noteOf(c, in) : missed;
         }
     }
     // None gave the same numbers: ask PROJ which operation it took (slow, a

@@ -2,7 +2,7 @@
 // What a surveyor must be told about the datum operation PROJ takes for a
 // point. Between two datums PROJ picks, point by point, among its candidate
 // operations (those whose area of use the point lies in, the most accurate
-// first). Two picks give a result that must not stand as if it were
+// first). Three picks give a result that must not stand as if it were
 // exact, and the review gives words for each:
 // - a ballpark offset: PROJ knows no transformation between the datums
 //   there and only relabels the coordinates (Xian 1980 to WGS 84); the
@@ -25,7 +25,14 @@
 //   conterminous US as well as in Canada's), the most accurate of each
 //   country is named, "whichever area holds the point"; about 300
 //   characters besides the folder. An operation of unknown accuracy
-//   counts as less accurate than any of known accuracy.
+//   counts as less accurate than any of known accuracy;
+// - an operation taken where a more accurate one, whose grid is there,
+//   fails: PROJ tried it (the point lies in the box of its area in the
+//   source's coordinates) but its grid does not reach the point, and PROJ
+//   fell back to the other ("The datum change by DHDN to ETRS89 (2) has an
+//   accuracy of 3 m: the more accurate DHDN to ETRS89 (8), for Germany -
+//   onshore, accuracy 0.9 m, does not reach the point (it lies outside
+//   BETA2007.gsb)."). These words take the place of the others.
 // A ballpark offset's words name both datums; an operation's words name
 // the accuracy PROJ gives for the operation used ("unknown" where it gives
 // none). A conversion (a projection, a change of unit or axis order) and a
@@ -36,7 +43,8 @@
 // operations that lack a grid. For a point it finds the candidate that gave
 // PROJ's result (the one whose own result is that result, the candidate of
 // the previous point tried first); a pair none of whose candidates needs
-// words costs nothing per point.
+// words and none of whose grid operations is more accurate than another
+// candidate costs nothing per point.
 //
 // One thread only: note() is const for its callers but remembers the
 // candidate of the last point, and it runs PJ objects, which belong to the
@@ -77,6 +85,9 @@ private:
     QString noteOf(const Candidate& c, const PJ_COORD& in) const;
     QString wordsOf(const Candidate& c, const std::vector<const Missing*>& better) const;
     std::vector<const Missing*> betterAt(const Candidate& c, const PJ_COORD& in) const;
+    // The words for a point where PROJ tried a more accurate operation than
+    // `used` and its grid does not cover the point; empty otherwise.
+    QString gridMissedAt(const Candidate& used, const PJ_COORD& in) const;
 
     std::shared_ptr<PJ> m_used;
     QString m_sourceDatum;
@@ -84,6 +95,9 @@ private:
     std::vector<std::unique_ptr<Candidate>> m_candidates;
     std::vector<Missing> m_missing;
     bool m_active = false; // some candidate needs words
+    // Some candidate with a grid is more accurate than another: where its
+    // grid ends PROJ takes the other (gridMissedAt).
+    bool m_watchGrids = false;
     mutable std::size_t m_last = 0; // written by note(): one thread only
     // The source's coordinates to longitude and latitude in degrees, for
     // the areas of use of the operations that lack a grid (made when some

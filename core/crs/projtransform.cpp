@@ -78,7 +78,8 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
     // point, whatever error number is left: where the most accurate
     // operation fails (a grid that does not cover the point) PROJ falls
     // back to the next one and keeps the failed try's number; cs2cs takes
-    // the result too.
+    // the result too. The review's words say which operation was taken
+    // there (operationreview.h).
     if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL || out.xy.y == HUGE_VAL) {
         const int err = proj_errno(op);
         // A point the projection cannot place gets the words of every other

@@ -91,9 +91,10 @@ row gk5-to-utm33-at    pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 54000
 row 93-to-geo-sea      pcs 6171 2154 grid 2154 gcs 6275 -    geo 4275  100000  6800000 -
 # East of the BETA2007 grid PROJ's try of that grid fails and it falls back
 # to a Helmert ("as a fallback", PROJ_DEBUG=2 cs2cs): the tools take that
-# result, as cs2cs does.
-row gk3-to-utm32-beta-east pcs 6314 31467 grid 31467 pcs 6258 25832 grid 25832 3942336.840 6012623.408 -
-row gk3-to-geo-beta-east   pcs 6314 31467 grid 31467 gcs 6258 -    geo 4258  3942336.840 6012623.408 -
-row gk5-to-utm33-beta-east pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5487323.984 6138916.491 -
-row gk5-to-utm33-beta-far  pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5474648.023 6138971.110 -
+# result, as cs2cs does, and say which operation they took and that the
+# grid of the more accurate one does not reach the point.
+row gk3-to-utm32-beta-east pcs 6314 31467 grid 31467 pcs 6258 25832 grid 25832 3942336.840 6012623.408 'The~datum~change~by~DHDN~to~ETRS89~(2)~has~an~accuracy~of~3~m:~the~more~accurate~DHDN~to~ETRS89~(8),~for~Germany~-~onshore,~accuracy~0.9~m,~does~not~reach~the~point~(it~lies~outside~BETA2007.gsb).'
+row gk3-to-geo-beta-east   pcs 6314 31467 grid 31467 gcs 6258 -    geo 4258  3942336.840 6012623.408 'DHDN~to~ETRS89~(2)~has|DHDN~to~ETRS89~(8)|BETA2007.gsb'
+row gk5-to-utm33-beta-east pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5487323.984 6138916.491 'DHDN~to~ETRS89~(3)~has|DHDN~to~ETRS89~(8)|BETA2007.gsb'
+row gk5-to-utm33-beta-far  pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5474648.023 6138971.110 'DHDN~to~ETRS89~(3)~has|DHDN~to~ETRS89~(8)|BETA2007.gsb'
 } > "$here/nationalgrids.txt"
