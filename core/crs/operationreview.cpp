@@ -4,8 +4,11 @@
 #include "core/crs/geoid.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace qm {
@@ -61,10 +64,59 @@ bool changesDatum(PJ* op)
     }
 }
 
+// The name of an operation without its conversions: a concatenation from a
+// grid ("Inverse of 3-degree Gauss-Kruger zone 3 + DHDN to ETRS89 (2) + UTM
+// zone 32N") is named by its datum steps ("DHDN to ETRS89 (2)").
+QString datumStepsName(PJ* op)
+{
+    PJ_CONTEXT* ctx = PJ_DEFAULT_CTX;
+    if (proj_get_type(op) != PJ_TYPE_CONCATENATED_OPERATION)
+        return nameOf(op);
+    QStringList names;
+    const int steps = proj_concatoperation_get_step_count(ctx, op);
+    for (int i = 0; i < steps; ++i) {
+        Owned step = owned(proj_concatoperation_get_step(ctx, op, i));
+        if (step && changesDatum(step.get()))
+            names.append(datumStepsName(step.get()));
+    }
+    return names.isEmpty() ? nameOf(op) : names.join(QStringLiteral(" + "));
+}
+
+// An area of use named short: its country and, where it is one, its region
+// ("United States (USA) - CONUS including EEZ", "Germany - Hessen"), without
+// the lists of states and bounds that follow ("Canada - onshore - Alberta;
+// British Columbia; ..." is "Canada - onshore").
+QString shortAreaName(const QString& name)
+{
+    const QStringList parts = name.split(QStringLiteral(" - "));
+    const auto clean = [](QString part) {
+        for (const QChar stop : {QLatin1Char(';'), QLatin1Char('.')}) {
+            const qsizetype at = part.indexOf(stop);
+            if (at >= 0)
+                part.truncate(at);
+        }
+        return part.trimmed();
+    };
+    QString text = clean(parts.value(0));
+    if (parts.size() > 1) {
+        const QString region = parts[1].trimmed();
+        if (!region.contains(QLatin1Char(';')) && !region.contains(QLatin1Char(',')) && region.size() <= 40)
+            text += QStringLiteral(" - ") + clean(region);
+    }
+    return text;
+}
+
+// The country of an area of use ("Canada" of "Canada - onshore - ...").
+QString countryOf(const QString& areaName)
+{
+    return areaName.section(QStringLiteral(" - "), 0, 0).trimmed();
+}
+
 struct Area {
     bool known = false;
     double west = 0.0, south = 0.0, east = 0.0, north = 0.0;
     QString name; // as PROJ gives it ("Germany - Hessen"), without a closing full stop
+    QString shortName; // shortAreaName(name)
 
     // A west bound east of the east bound crosses the antimeridian.
     bool containsLongitude(double lon) const
@@ -103,6 +155,7 @@ Area areaOf(PJ* op)
     a.name = name ? QString::fromUtf8(name).trimmed() : QString();
     if (a.name.endsWith(QLatin1Char('.')))
         a.name.chop(1);
+    a.shortName = shortAreaName(a.name);
     return a;
 }
 
@@ -136,6 +189,7 @@ struct OperationReview::Missing {
     QString name;
     double accuracy = 0.0;
     Area area;
+    QString country; // of its area ("Canada")
     QStringList files;
 };
 
@@ -150,10 +204,15 @@ struct OperationReview::Candidate {
     // (any known accuracy is, where this one's is unknown) and whose area
     // of use meets its own, the most accurate first.
     std::vector<const Missing*> better;
-    // The words, made once: [0] without a better operation at the point,
-    // [1 + i] with better[i].
-    mutable std::vector<std::optional<QString>> words;
+    // The words, made once for each set of better operations at a point.
+    mutable std::map<std::vector<const Missing*>, QString> words;
     bool needsWords() const { return ballpark || !better.empty(); }
+    // The grid files it uses (all in the data folder), its area named
+    // short, and the box of that area in the source's coordinates, where
+    // PROJ tries it (none when unknown or across the antimeridian).
+    QStringList grids;
+    QString areaName;
+    std::optional<std::array<double, 4>> sourceBox; // xmin, ymin, xmax, ymax
 };
 
 OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> used)
@@ -192,8 +251,9 @@ OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> use
         if (m.files.isEmpty() || !(m.accuracy >= 0.0))
             continue;
         m.files.removeDuplicates();
-        m.name = nameOf(op.get());
+        m.name = datumStepsName(op.get());
         m.area = areaOf(op.get());
+        m.country = countryOf(m.area.name);
         m_missing.push_back(std::move(m));
     }
     std::stable_sort(m_missing.begin(), m_missing.end(),
@@ -213,6 +273,43 @@ OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> use
         const char* pipeline = proj_as_proj_string(ctx, c->op.get(), PJ_PROJ_5, nullptr);
         c->pipeline = pipeline ? QString::fromUtf8(pipeline) : QString();
         m_candidates.push_back(std::move(c));
+    }
+    // The grid candidates, and where PROJ tries each: the box of its area
+    // in the source's coordinates.
+    {
+        Owned crs84 = owned(proj_create(ctx, "OGC:CRS84"));
+        Owned raw = owned(crs84 ? proj_create_crs_to_crs_from_pj(ctx, crs84.get(), source, nullptr, nullptr) : nullptr);
+        Owned toSource = owned(raw ? proj_normalize_for_visualization(ctx, raw.get()) : nullptr);
+        for (auto& c : m_candidates) {
+            const int grids = proj_coordoperation_get_grid_used_count(ctx, c->op.get());
+            for (int g = 0; g < grids; ++g) {
+                // The file PROJ opens (BETA2007.gsb), else the name it knows
+                // the grid by (de_adv_BETA2007.tif).
+                const char* shortName = nullptr;
+                const char* fullName = nullptr;
+                if (!proj_coordoperation_get_grid_used(ctx, c->op.get(), g, &shortName, &fullName, nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr))
+                    continue;
+                const QString file = fullName && *fullName ? QFileInfo(QString::fromUtf8(fullName)).fileName()
+                                                           : QString::fromUtf8(shortName ? shortName : "");
+                if (!file.isEmpty())
+                    c->grids.append(file);
+            }
+            c->grids.removeDuplicates();
+            const Area area = areaOf(c->op.get());
+            c->areaName = area.shortName;
+            std::array<double, 4> box{};
+            if (!c->grids.isEmpty() && toSource && area.known && area.west <= area.east
+                && proj_trans_bounds(ctx, toSource.get(), PJ_FWD, area.west, area.south, area.east, area.north,
+                                     &box[0], &box[1], &box[2], &box[3], 21))
+                c->sourceBox = box;
+        }
+    }
+    for (const auto& c : m_candidates) {
+        for (const auto& other : m_candidates) {
+            if (c->sourceBox && c->accuracy >= 0.0 && (other->accuracy < 0.0 || c->accuracy < other->accuracy))
+                m_watchGrids = true;
+        }
     }
     // Two candidates of one pipeline give the same numbers everywhere: one
     // that needs no words settles it for both.
@@ -235,7 +332,7 @@ OperationReview::OperationReview(PJ* source, PJ* target, std::shared_ptr<PJ> use
 void OperationReview::classify(Candidate& c, PJ* op) const
 {
     PJ_CONTEXT* ctx = PJ_DEFAULT_CTX;
-    c.name = nameOf(op);
+    c.name = datumStepsName(op);
     c.accuracy = proj_coordoperation_get_accuracy(ctx, op);
     c.ballpark = proj_coordoperation_has_ballpark_transformation(ctx, op) != 0;
     if (!changesDatum(op))
@@ -254,47 +351,68 @@ OperationReview::~OperationReview()
         proj_destroy(m_toLonLat);
 }
 
-const OperationReview::Missing* OperationReview::betterAt(const Candidate& c, const PJ_COORD& in) const
+std::vector<const OperationReview::Missing*> OperationReview::betterAt(const Candidate& c, const PJ_COORD& in) const
 {
+    std::vector<const Missing*> found;
     if (c.better.empty() || !m_toLonLat)
-        return nullptr;
+        return found;
     const PJ_COORD lonlat = proj_trans(m_toLonLat, PJ_FWD, in);
     if (!std::isfinite(lonlat.lp.lam) || !std::isfinite(lonlat.lp.phi))
-        return nullptr;
+        return found;
+    // The most accurate of each country whose box holds the point: PROJ
+    // knows the areas by their bounding boxes only, and boxes of
+    // neighbouring countries overlap (Toronto, Windsor and Vancouver lie in
+    // the box of the conterminous United States as well as in Canada's).
     for (const Missing* m : c.better) {
-        if (m->area.contains(lonlat.lp.lam, lonlat.lp.phi))
-            return m;
+        if (!m->area.contains(lonlat.lp.lam, lonlat.lp.phi))
+            continue;
+        if (std::none_of(found.begin(), found.end(), [&](const Missing* f) { return f->country == m->country; }))
+            found.push_back(m);
     }
-    return nullptr;
+    return found;
 }
 
 QString OperationReview::noteOf(const Candidate& c, const PJ_COORD& in) const
 {
     if (!c.needsWords())
         return QString();
-    const Missing* better = betterAt(c, in);
-    if (c.words.size() != c.better.size() + 1)
-        c.words.resize(c.better.size() + 1);
-    const std::size_t slot = better ? 1 + std::size_t(std::find(c.better.begin(), c.better.end(), better) - c.better.begin()) : 0;
-    if (!c.words[slot])
-        c.words[slot] = wordsOf(c, better);
-    return *c.words[slot];
+    const std::vector<const Missing*> better = betterAt(c, in);
+    auto at = c.words.find(better);
+    if (at == c.words.end())
+        at = c.words.emplace(better, wordsOf(c, better)).first;
+    return at->second;
 }
 
-QString OperationReview::wordsOf(const Candidate& c, const Missing* better) const
+QString OperationReview::wordsOf(const Candidate& c, const std::vector<const Missing*>& better) const
 {
-    // The operation with the area PROJ gives for it: PROJ offers it
-    // wherever the point lies in the area's bounding box, so the words name
-    // the area and a surveyor outside it can tell that it is not theirs
-    // ("DHDN to ETRS89 (11), for Germany - Hessen, accuracy 0.1 m, needs
+    // Each operation with its area, named short: PROJ offers it wherever
+    // the point lies in the area's bounding box, so the words name the
+    // area and a surveyor outside it can tell that it is not theirs ("DHDN
+    // to ETRS89 (11), for Germany - Hessen, accuracy 0.1 m, needs
     // HeTa2010.gsb, which is not in ...").
-    const auto missingText = [&] {
-        const QString area =
-            better->area.name.isEmpty() ? QString() : QStringLiteral(", for %1").arg(better->area.name);
-        return QStringLiteral("%1%2, accuracy %3, needs %4, which is not in %5")
-            .arg(better->name, area, accuracyText(better->accuracy), better->files.join(QStringLiteral(", ")),
-                 QDir::toNativeSeparators(projDataFolder()));
+    const auto missingText = [&](const Missing* m) {
+        const QString area = m->area.shortName.isEmpty() ? QString() : QStringLiteral(", for %1").arg(m->area.shortName);
+        return QStringLiteral("%1%2, accuracy %3, needs %4")
+            .arg(m->name, area, accuracyText(m->accuracy), m->files.join(QStringLiteral(", ")));
     };
+    QString missing;
+    if (better.size() == 1) {
+        missing = QStringLiteral("%1, which is not in %2")
+                      .arg(missingText(better.front()), QDir::toNativeSeparators(projDataFolder()));
+    } else if (!better.empty()) {
+        // Each named shorter: "DHDN to ETRS89 (11) for Germany - Hessen (0.1
+        // m, HeTa2010.gsb)".
+        QStringList each;
+        for (const Missing* m : better) {
+            const QString area = m->area.shortName.isEmpty() ? QString() : QStringLiteral(" for %1").arg(m->area.shortName);
+            each.append(QStringLiteral("%1%2 (%3, %4)")
+                            .arg(m->name, area, accuracyText(m->accuracy), m->files.join(QStringLiteral(", "))));
+        }
+        missing = QStringLiteral("%1, whichever area holds the point; %2 in %3")
+                      .arg(each.join(QStringLiteral(" or ")),
+                           better.size() == 2 ? QStringLiteral("neither grid is") : QStringLiteral("none of the grids is"),
+                           QDir::toNativeSeparators(projDataFolder()));
+    }
     if (c.ballpark) {
         // No size is claimed: between frames on one ellipsoid (ITRF
         // realisations, NAD83(CSRS) and WGS 84) a relabelling is
@@ -304,21 +422,45 @@ QString OperationReview::wordsOf(const Candidate& c, const Missing* better) cons
                                       "only relabelled (a ballpark offset), accuracy unknown; the shift between the "
                                       "two datums is left out.")
                            .arg(m_sourceDatum, m_targetDatum);
-        if (better)
-            text += QStringLiteral(" The transformation %1.").arg(missingText());
+        if (!better.empty())
+            text += QStringLiteral(" The transformation %1.").arg(missing);
         return text;
     }
-    if (!better)
+    if (better.empty())
         return QString();
+    // The operation taken names both datums ("NAD27 to WGS 84 (6) + Inverse
+    // of NAD83 to WGS 84 (1)"), as the one passed over does.
     const QString accuracy = c.accuracy >= 0.0 ? QStringLiteral("an accuracy of %1").arg(accuracyText(c.accuracy))
                                                : QStringLiteral("an unknown accuracy");
-    return QStringLiteral("The datum change from %1 to %2 has %3 (%4): the more accurate %5.")
-        .arg(m_sourceDatum, m_targetDatum, accuracy, c.name, missingText());
+    return QStringLiteral("The datum change by %1 has %2: the more accurate %3.").arg(c.name, accuracy, missing);
+}
+
+QString OperationReview::gridMissedAt(const Candidate& used, const PJ_COORD& in) const
+{
+    for (const auto& other : m_candidates) {
+        const Candidate& c = *other;
+        if (&c == &used || !c.sourceBox || !(c.accuracy >= 0.0) || (used.accuracy >= 0.0 && c.accuracy >= used.accuracy))
+            continue;
+        const auto& b = *c.sourceBox;
+        if (!(in.xy.x >= b[0] && in.xy.x <= b[2] && in.xy.y >= b[1] && in.xy.y <= b[3]))
+            continue;
+        const PJ_COORD r = proj_trans(c.op.get(), PJ_FWD, in);
+        if (std::isfinite(r.xy.x) && std::isfinite(r.xy.y) && r.xy.x != HUGE_VAL)
+            continue;
+        // PROJ tried it here and its grid does not cover the point.
+        const QString accuracy = used.accuracy >= 0.0 ? QStringLiteral("an accuracy of %1").arg(accuracyText(used.accuracy))
+                                                      : QStringLiteral("an unknown accuracy");
+        const QString area = c.areaName.isEmpty() ? QString() : QStringLiteral(", for %1").arg(c.areaName);
+        return QStringLiteral("The datum change by %1 has %2: the more accurate %3%4, accuracy %5, does not reach "
+                              "the point (it lies outside %6).")
+            .arg(used.name, accuracy, c.name, area, accuracyText(c.accuracy), c.grids.join(QStringLiteral(", ")));
+    }
+    return QString();
 }
 
 QString OperationReview::note(const PJ_COORD& in, const PJ_COORD& out) const
 {
-    if (!m_active)
+    if (!m_active && !m_watchGrids)
         return QString();
     // The candidate whose own result is PROJ's, the one of the previous
     // point tried first.
@@ -329,7 +471,8 @@ QString OperationReview::note(const PJ_COORD& in, const PJ_COORD& out) const
         const PJ_COORD r = proj_trans(c.op.get(), PJ_FWD, in);
         if (r.xy.x == out.xy.x && r.xy.y == out.xy.y) {
             m_last = i;
-            return noteOf(c, in);
+            const QString missed = m_watchGrids ? gridMissedAt(c, in) : QString();
+            return missed.isEmpty() ? noteOf(c, in) : missed;
         }
     }
     // None gave the same numbers: ask PROJ which operation it took (slow, a

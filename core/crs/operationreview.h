@@ -2,7 +2,7 @@
 // What a surveyor must be told about the datum operation PROJ takes for a
 // point. Between two datums PROJ picks, point by point, among its candidate
 // operations (those whose area of use the point lies in, the most accurate
-// first). Two picks give a result that must not stand as if it were
+// first). Three picks give a result that must not stand as if it were
 // exact, and the review gives words for each:
 // - a ballpark offset: PROJ knows no transformation between the datums
 //   there and only relabels the coordinates (Xian 1980 to WGS 84); the
@@ -10,24 +10,41 @@
 // - an operation that passes over a more accurate one whose grid file is
 //   not in PROJ's data folder (NAD27 to NAD83 in the conterminous US by a
 //   Helmert of 11 to 24 m, the NADCON grid of 0.15 m being absent); the
-//   words name that operation with its area of use as PROJ gives it, its
-//   accuracy, the grid file and the folder ("DHDN to ETRS89 (11), for
-//   Germany - Hessen, accuracy 0.1 m, needs HeTa2010.gsb, which is not in
-//   ..."). PROJ offers it wherever the point lies in the bounding box of
-//   that area, so a point outside the area may get the words: the area's
-//   name tells the surveyor. An operation of unknown accuracy counts as
-//   less accurate than any of known accuracy.
-// The words name both datums and the accuracy PROJ gives for the operation
-// used ("unknown" where it gives none). A conversion (a projection, a change
-// of unit or axis order) and a transformation with no better one passed
-// over need no words.
+//   words name the operation taken with its accuracy and the one passed
+//   over with its area of use named short (its country and region, not a
+//   list of states), its accuracy, the grid file and the
+//   folder ("The datum change by DHDN to ETRS89 (8) has an accuracy of
+//   0.9 m: the more accurate DHDN to ETRS89 (11), for Germany - Hessen,
+//   accuracy 0.1 m, needs HeTa2010.gsb, which is not in ..."). Operations
+//   are named by their datum steps, without the projections of a grid
+//   source or target. PROJ knows an area of use only by its bounding box
+//   and offers the operation wherever the point lies in that box, so a
+//   point outside the area may get the words: the area's name tells the
+//   surveyor. Where the boxes of several countries' operations hold the
+//   point (Toronto, Windsor and Vancouver lie in the box of the
+//   conterminous US as well as in Canada's), the most accurate of each
+//   country is named, "whichever area holds the point"; about 300
+//   characters besides the folder. An operation of unknown accuracy
+//   counts as less accurate than any of known accuracy;
+// - an operation taken where a more accurate one, whose grid is there,
+//   fails: PROJ tried it (the point lies in the box of its area in the
+//   source's coordinates) but its grid does not reach the point, and PROJ
+//   fell back to the other ("The datum change by DHDN to ETRS89 (2) has an
+//   accuracy of 3 m: the more accurate DHDN to ETRS89 (8), for Germany -
+//   onshore, accuracy 0.9 m, does not reach the point (it lies outside
+//   BETA2007.gsb)."). These words take the place of the others.
+// A ballpark offset's words name both datums; an operation's words name
+// the accuracy PROJ gives for the operation used ("unknown" where it gives
+// none). A conversion (a projection, a change of unit or axis order) and a
+// transformation with no better one passed over need no words.
 //
 // The review is prepared once for a pair of systems: the candidates that
 // proj_create_crs_to_crs weighs (same criteria), each instantiated, and the
 // operations that lack a grid. For a point it finds the candidate that gave
 // PROJ's result (the one whose own result is that result, the candidate of
 // the previous point tried first); a pair none of whose candidates needs
-// words costs nothing per point.
+// words and none of whose grid operations is more accurate than another
+// candidate costs nothing per point.
 //
 // One thread only: note() is const for its callers but remembers the
 // candidate of the last point, and it runs PJ objects, which belong to the
@@ -66,8 +83,11 @@ private:
     // Accuracy, ballpark, the better operations lacking a grid of `op`.
     void classify(Candidate& c, PJ* op) const;
     QString noteOf(const Candidate& c, const PJ_COORD& in) const;
-    QString wordsOf(const Candidate& c, const Missing* better) const;
-    const Missing* betterAt(const Candidate& c, const PJ_COORD& in) const;
+    QString wordsOf(const Candidate& c, const std::vector<const Missing*>& better) const;
+    std::vector<const Missing*> betterAt(const Candidate& c, const PJ_COORD& in) const;
+    // The words for a point where PROJ tried a more accurate operation than
+    // `used` and its grid does not cover the point; empty otherwise.
+    QString gridMissedAt(const Candidate& used, const PJ_COORD& in) const;
 
     std::shared_ptr<PJ> m_used;
     QString m_sourceDatum;
@@ -75,6 +95,9 @@ private:
     std::vector<std::unique_ptr<Candidate>> m_candidates;
     std::vector<Missing> m_missing;
     bool m_active = false; // some candidate needs words
+    // Some candidate with a grid is more accurate than another: where its
+    // grid ends PROJ takes the other (gridMissedAt).
+    bool m_watchGrids = false;
     mutable std::size_t m_last = 0; // written by note(): one thread only
     // The source's coordinates to longitude and latitude in degrees, for
     // the areas of use of the operations that lack a grid (made when some

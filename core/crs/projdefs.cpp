@@ -306,9 +306,21 @@ QString ellipsoidText(const EllipsoidParameters& eparams)
 }
 
 // PROJ's image of the centre is kept as the centre where it lies this close
-// to the closed form's (it does at every azimuth but near due east and west,
-// to nanometres), so that definitions built before keep their false origin.
+// to the closed form's (see centreOf).
 constexpr double CENTRE_AGREEMENT = 1e-6;
+
+// PROJ's log level held at "none" for the life of the guard and put back
+// as it was however the guarded code ends, an exception included.
+class QuietProjLog {
+public:
+    QuietProjLog() : m_level(proj_log_level(PJ_DEFAULT_CTX, PJ_LOG_NONE)) {}
+    ~QuietProjLog() { proj_log_level(PJ_DEFAULT_CTX, m_level); }
+    QuietProjLog(const QuietProjLog&) = delete;
+    QuietProjLog& operator=(const QuietProjLog&) = delete;
+
+private:
+    PJ_LOG_LEVEL m_level;
+};
 
 // PROJ's projection of (longitude, latitude) on the ellipsoid of the
 // definition to its grid, through PROJ's systems as the tools did before
@@ -372,32 +384,41 @@ HotineProjection hotineProjection(const EllipsoidParameters& ellipsoid, const Ho
     try {
         return HotineProjection(values, d);
     } catch (const ComputationError& e) {
-        const QString ldp = QStringLiteral("The oblique Mercator LDP with its centre at latitude %1, longitude %2 "
-                                           "and an azimuth of initial line of %3 degrees")
-                                .arg(shortestText(d.latc + 0.0), shortestText(d.lonc + 0.0),
-                                     shortestText(d.azimuth + 0.0)); // no negative zero
+        const QString values = QStringLiteral("its centre at latitude %1, longitude %2 and an azimuth of initial "
+                                              "line of %3 degrees")
+                                   .arg(shortestText(d.latc + 0.0), shortestText(d.lonc + 0.0),
+                                        shortestText(d.azimuth + 0.0)); // no negative zero
         QString reason = e.message();
         reason[0] = reason[0].toLower();
-        throw ProjError(QStringLiteral("%1 cannot be built: %2.").arg(ldp, reason));
+        throw ObliqueMercatorConstantsError(values, reason);
     }
 }
 
 // The centre of an oblique Mercator LDP without false origin: the closed
 // form's, or PROJ's image of it where that lies within CENTRE_AGREEMENT.
+// Why PROJ's image is kept: a variant B (9815) LDP is placed by the false
+// origin that puts its centre at the easting and northing stored for it,
+// and the LDPs stored before the closed form got theirs from PROJ's image
+// of the centre. The two agree to nanometres at every azimuth but near due
+// east and west, where PROJ's image is off (by 0.13 m at 90 degrees); taking
+// PROJ's where they agree keeps the false origin of those LDPs, and so
+// every grid coordinate computed with them before, to the last digit. It
+// costs one PROJ object per LDP set-up, none per point.
 PlanePoint2D centreOf(const HotineProjection& closed, const EllipsoidParameters& ellipsoid, const HotineDefinition& d)
 {
     const HotineXY exact = closed.centre();
     std::optional<PlanePoint2D> proj;
-    // PROJ cannot set up some (an initial line due east or west near the
-    // equator): the closed form's centre, and no line of PROJ's on the
-    // terminal.
-    const PJ_LOG_LEVEL level = proj_log_level(PJ_DEFAULT_CTX, PJ_LOG_NONE);
-    try {
-        proj = ProjForward(hotineText(d) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "), ellipsoidText(ellipsoid))
-                   .at(d.lonc, d.latc);
-    } catch (const ProjError&) {
+    {
+        // PROJ cannot set up some (an initial line due east or west near
+        // the equator): the closed form's centre, and no line of PROJ's on
+        // the terminal.
+        const QuietProjLog quiet;
+        try {
+            proj = ProjForward(hotineText(d) + QStringLiteral("+x_0=0 +y_0=0 +no_uoff "), ellipsoidText(ellipsoid))
+                       .at(d.lonc, d.latc);
+        } catch (const ProjError&) {
+        }
     }
-    proj_log_level(PJ_DEFAULT_CTX, level);
     if (proj && std::hypot(proj->x - exact.x, proj->y - exact.y) <= CENTRE_AGREEMENT)
         return *proj;
     return {exact.x, exact.y};
@@ -418,7 +439,9 @@ QList<double> hotineParameters(int optmethod, const ProjectionParameters& pparam
 }
 
 // The false origin of an oblique Mercator LDP: variant A (9812) its own, to
-// 5 decimals; variant B (9815) the one that puts the centre at Ec, Nc.
+// 5 decimals; variant B (9815) the one that puts the centre at Ec, Nc (PROJ's
+// own variant B misplaces the centre for an initial line near east or west:
+// by 0.13 m at 90 degrees, 84 um at 89.9999, 19,978 km at -90).
 PlanePoint2D hotineFalseOrigin(int optmethod, const QList<double>& v, const HotineProjection& closed,
                                const EllipsoidParameters& ellipsoid)
 {
@@ -454,7 +477,7 @@ void requireConeOffTheEquator(double lat0)
 
 } // namespace
 
-std::optional<PlanePoint2D> ObliqueMercatorGrid::toGrid(PlanePoint2D lonlat) const
+std::optional<PlanePoint2D> ObliqueMercatorGrid::forward(PlanePoint2D lonlat) const
 {
     const auto xy = m_projection.forward(lonlat.y, lonlat.x);
     if (!xy)
@@ -462,12 +485,29 @@ std::optional<PlanePoint2D> ObliqueMercatorGrid::toGrid(PlanePoint2D lonlat) con
     return PlanePoint2D{xy->x + m_falseOrigin.x, xy->y + m_falseOrigin.y};
 }
 
-std::optional<PlanePoint2D> ObliqueMercatorGrid::toLonLat(PlanePoint2D grid) const
+std::optional<PlanePoint2D> ObliqueMercatorGrid::inverse(PlanePoint2D grid) const
 {
     const auto ll = m_projection.inverse(grid.x - m_falseOrigin.x, grid.y - m_falseOrigin.y);
     if (!ll)
         return std::nullopt;
+    // The grid point the position projects back to must be this one.
+    const auto back = forward({ll->lon, ll->lat});
+    if (!back || !(std::hypot(back->x - grid.x, back->y - grid.y) <= GRID_ROUND_TRIP_TOLERANCE_M))
+        return std::nullopt;
     return PlanePoint2D{ll->lon, ll->lat};
+}
+
+std::optional<PlanePoint2D> ObliqueMercatorGrid::toGrid(PlanePoint2D lonlat) const
+{
+    const auto grid = forward(lonlat);
+    if (!grid || !inverse(*grid))
+        return std::nullopt;
+    return grid;
+}
+
+std::optional<PlanePoint2D> ObliqueMercatorGrid::toLonLat(PlanePoint2D grid) const
+{
+    return inverse(grid);
 }
 
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
@@ -503,28 +543,6 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
         parameters = QStringLiteral("+lat_0=%1 +lon_0=%2 +k_0=%3 +x_0=%4 +y_0=%5 ")
                          .arg(num(0, 15), num(1, 15), scale(2), num(3, 5), num(4, 5));
         break;
-    case 9812:
-    case 9815: {
-        need(7);
-        // Variant A (9812): Ec, Nc, latc, lonc, azic, aziskew, kc, the
-        // false easting and northing at the natural origin. Variant B
-        // (9815): latc, lonc, azic, aziskew, kc, Ec, Nc, the easting and
-        // northing of the projection centre. Both are written as PROJ's
-        // variant A (+no_uoff): variant B with the false origin that puts
-        // the centre at Ec, Nc (hotineCentre). PROJ's own variant B misplaces
-        // the centre for an initial line near east or west (by 0.13 m at 90
-        // degrees, 84 um at 89.9999, 19,978 km at -90).
-        const QList<double> v = pparams.numbers();
-        const HotineDefinition d = hotineOf(optmethod, v);
-        projection = hotineText(d);
-        const PlanePoint2D origin = optmethod == 9812
-            ? PlanePoint2D{}
-            : hotineFalseOrigin(optmethod, v, hotineProjection(eparams, d), eparams);
-        parameters = QStringLiteral("+x_0=%1 +y_0=%2 +no_uoff ")
-                         .arg(optmethod == 9812 ? num(0, 5) : shortestFloatText(origin.x),
-                              optmethod == 9812 ? num(1, 5) : shortestFloatText(origin.y));
-        break;
-    }
     case 9801:
         need(5);
         requireConeOffTheEquator(pparams.number(0));

@@ -23,6 +23,28 @@ public:
     using Error::Error;
 };
 
+// An oblique Mercator LDP whose projection has no constants (its centre at a
+// pole, or on the equator with the initial line along it). The message is
+// one sentence: "The oblique Mercator LDP with its centre at latitude 0,
+// longitude 100.5 and an azimuth of initial line of 90 degrees cannot be
+// built: <reason>."; `values` ("an oblique Mercator with its centre at ...")
+// and `reason` let a caller that names the LDP otherwise say it in one
+// sentence too.
+class ObliqueMercatorConstantsError : public ProjError {
+public:
+    ObliqueMercatorConstantsError(const QString& values, const QString& reason)
+        : ProjError(QStringLiteral("The oblique Mercator LDP with %1 cannot be built: %2.").arg(values, reason)),
+          m_values(QStringLiteral("an oblique Mercator with ") + values), m_reason(reason)
+    {
+    }
+    const QString& values() const { return m_values; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_values;
+    QString m_reason;
+};
+
 // A coordinate reference system held by PROJ. Copies share the same PJ
 // object, which is destroyed with the last copy.
 class ProjObject {
@@ -114,6 +136,12 @@ struct LDPRecordFacts {
     RawProjectionParameters parameters;
 };
 
+// The largest distance, in metres on the grid, between a grid point and the
+// grid point its geographic result converts back to (every grid the tools
+// convert to latitude and longitude: core/crs/projtransform.h, and the
+// oblique Mercator's closed form below).
+inline constexpr double GRID_ROUND_TRIP_TOLERANCE_M = 0.001;
+
 // The grid of an oblique Mercator LDP computed from the projection's closed
 // form (core/geodesy/obliquemercator.h) with the false origin of its
 // definition (see createLDPGrid).
@@ -124,11 +152,23 @@ public:
     {
     }
     // (easting, northing) of (longitude, latitude), and back; none for a
-    // point without an image.
+    // point without an image, and none for a grid point whose position does
+    // not project back to it within GRID_ROUND_TRIP_TOLERANCE_M. Both ways
+    // hold the same points: a position is placed only where its grid point
+    // converts back, so that one point gets one answer in every tool. The
+    // closed form is exact both ways; the round trip fails only where the
+    // grid moves by millimetres for the last digit of a latitude or
+    // longitude (k of millions, within metres of the poles of the centre
+    // line, some 10,000 km from the centre): such points lie beyond the
+    // range of the projection.
     std::optional<PlanePoint2D> toGrid(PlanePoint2D lonlat) const;
     std::optional<PlanePoint2D> toLonLat(PlanePoint2D grid) const;
 
 private:
+    // The closed form alone, and its inverse with the round trip.
+    std::optional<PlanePoint2D> forward(PlanePoint2D lonlat) const;
+    std::optional<PlanePoint2D> inverse(PlanePoint2D grid) const;
+
     HotineProjection m_projection;
     PlanePoint2D m_falseOrigin;
 };
@@ -194,18 +234,13 @@ ProjectionSet createCoordRefSysCode(const QString& dbCoorSysFile, const QVariant
 // The same with the datum's ellipsoid from the resolved datum.
 ProjectionSet createCoordRefSysCode(const ResolvedDatum& datum, const CrsCodePair& pair);
 
-// The definition text of an LDP (tmerc 9807, lcc 9801, omerc 9815 and the
-// variant A omerc 9812 of LDPs stored earlier): latitudes, longitudes and
-// angles with 15 decimals, false origins with 5, the scale factor (k_0, k)
-// in the shortest text that reads back as the same double. Both oblique
-// Mercator methods are written as PROJ's variant A (+no_uoff); variant B
-// (9815) with the false origin that puts its projection centre at the
-// easting and northing given for it (hotineCentre), in the shortest text
-// that reads back as the same double; the tools project an oblique
-// Mercator from its closed form (createLDPGrid), and this text is what PROJ
-// would be given for it. Throws LookupError for another method, a wrong
-// number of parameters or a value that is not a number, ProjError for an
-// oblique Mercator without constants (createLDPGrid). A 9801
+// The PROJ definition text of a Transverse Mercator (9807) or one-parallel
+// Lambert conic (9801) LDP: latitudes and longitudes with 15 decimals,
+// false origins with 5, the scale factor (k_0) in the shortest text that
+// reads back as the same double. An oblique Mercator LDP has no PROJ
+// definition: the tools project it from its closed form (createLDPGrid).
+// Throws LookupError for another method, a wrong number of parameters or a
+// value that is not a number. A 9801
 // cone whose latitude of origin lies within LDP_LCC_MIN_ORIGIN_LATITUDE of the
 // equator throws LookupError in words that name that field and what to
 // choose instead: PROJ's northings there are millimetres to metres off.
@@ -217,9 +252,12 @@ QString ldpProjDefinition(int optmethod, const EllipsoidParameters& eparams, con
 // degrees: u at the centre from the projection's closed form
 // (HotineProjection::centre). PROJ's own image of the centre is taken where
 // it lies within 1 um of it (every azimuth but those near due east and
-// west), so that the definitions built before keep their false origin to
-// the last digit. Throws LookupError for a parameter that is not finite,
-// ProjError when the projection has no constants (see createLDPGrid).
+// west), so that the LDPs stored before keep their false origin to the
+// last digit (a variant B LDP's false origin is its centre's easting and
+// northing less this position). Throws LookupError for a parameter that is
+// not finite, ProjError when the projection has no constants (see
+// createLDPGrid); PROJ refusing the centre throws nothing (the closed
+// form's centre is taken).
 PlanePoint2D hotineCentre(const EllipsoidParameters& ellipsoid, double latc, double lonc, double azimuth, double skew,
                           double k);
 

@@ -9,13 +9,30 @@ namespace qm {
 
 namespace {
 
-QString projErrorText(PJ* op, const QString& fallback)
+// PROJ's reason why it made no operation between two systems (a grid file
+// it names that is missing, for instance).
+QString projErrorText(const QString& fallback)
 {
-    const int err = op ? proj_errno(op) : proj_context_errno(PJ_DEFAULT_CTX);
+    const int err = proj_context_errno(PJ_DEFAULT_CTX);
     if (err == 0)
         return fallback;
     const char* text = proj_context_errno_string(PJ_DEFAULT_CTX, err);
     return text && *text ? QString::fromUtf8(text) : fallback;
+}
+
+// Why a point has no result, in the program's words for PROJ's error number.
+QString failureReason(int err)
+{
+    switch (err) {
+    case PROJ_ERR_COORD_TRANSFM_INVALID_COORD:
+        return QStringLiteral("The coordinates are not valid in the source system.");
+    case PROJ_ERR_COORD_TRANSFM_NO_OPERATION:
+    case PROJ_ERR_COORD_TRANSFM_OUTSIDE_GRID:
+    case PROJ_ERR_COORD_TRANSFM_GRID_AT_NODATA:
+        return QStringLiteral("No datum operation between the two systems covers the point.");
+    default:
+        return QStringLiteral("PROJ cannot transform the point.");
+    }
 }
 
 bool isGeographic(PJ* crs)
@@ -57,9 +74,14 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
     proj_errno_reset(op);
     const PJ_COORD input = proj_coord(in.x, in.y, 0.0, HUGE_VAL);
     const PJ_COORD out = proj_trans(op, direction, input);
-    const int err = proj_errno(op);
-    if (err != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL
-        || out.xy.y == HUGE_VAL) {
+    // A finite result is the result of the operation PROJ chose for the
+    // point, whatever error number is left: where the most accurate
+    // operation fails (a grid that does not cover the point) PROJ falls
+    // back to the next one and keeps the failed try's number; cs2cs takes
+    // the result too. The review's words say which operation was taken
+    // there (operationreview.h).
+    if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL || out.xy.y == HUGE_VAL) {
+        const int err = proj_errno(op);
         // A point the projection cannot place gets the words of every other
         // point beyond a projection's range, named as the caller gave it.
         if (err == PROJ_ERR_COORD_TRANSFM_OUTSIDE_PROJECTION_DOMAIN) {
@@ -67,7 +89,7 @@ PlanePoint2D transformPoint(PJ* op, PJ_DIRECTION direction, PlanePoint2D given, 
                                 ? beyondRangeMessage(positionText(given), BeyondRange::NoGridPosition)
                                             : gridBeyondRangeMessage(given.x, given.y));
         }
-        throw failure(projErrorText(op, QStringLiteral("PROJ cannot transform the point.")));
+        throw failure(failureReason(err));
     }
     if (note)
         *note = review ? review->note(input, out) : QString();
@@ -146,14 +168,14 @@ CheckedTransformer::CheckedTransformer(const TransformEnd& sourceEnd, const Tran
     PJ* op = proj_create_crs_to_crs_from_pj(PJ_DEFAULT_CTX, source.get(), target.get(), nullptr, nullptr);
     if (!op)
         throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
-                            .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
+                            .arg(projErrorText(QStringLiteral("no operation found"))));
     // Easting before northing and longitude before latitude on both sides,
     // whatever axis order the EPSG definitions declare.
     PJ* norm = proj_normalize_for_visualization(PJ_DEFAULT_CTX, op);
     proj_destroy(op);
     if (!norm)
         throw ProjError(QStringLiteral("PROJ cannot transform between the two systems: %1")
-                            .arg(projErrorText(nullptr, QStringLiteral("no operation found"))));
+                            .arg(projErrorText(QStringLiteral("no operation found"))));
     m_op = std::shared_ptr<PJ>(norm, [](PJ* p) { proj_destroy(p); });
     if (review == DatumReview::On)
         m_review = std::make_shared<const OperationReview>(source.get(), target.get(), m_op);

@@ -2,9 +2,12 @@
 // A checked two-dimensional transformation between two PROJ systems, with
 // longitude (or easting) first on both sides whatever order the systems
 // declare. A side given as a set's GeographicObject takes and gives degrees
-// from Greenwich (TransformEnd below). PROJ reports a point it cannot transform by HUGE_VAL and an error
-// number rather than by failing; this class turns both into a ProjError, so
-// that no infinite or NaN value ever reaches a field, a file or a database.
+// from Greenwich (TransformEnd below). PROJ reports a point it cannot
+// transform by HUGE_VAL and an error number rather than by failing; this
+// class turns a result that is not finite into a ProjError, so that no
+// infinite or NaN value ever reaches a field, a file or a database. An
+// error number left beside a finite result (a failed try before PROJ's
+// fallback) refuses nothing.
 //
 // Grid to geographic: every tool that converts grid (projected or LDP)
 // coordinates to latitude and longitude does so through
@@ -61,11 +64,16 @@ public:
     CheckedTransformer(const TransformEnd& source, const TransformEnd& target,
                        DatumReview review = DatumReview::Off);
 
-    // Throws ProjError when the point cannot be transformed or a result is
-    // not finite. The text names the point as given, then PROJ's own reason
-    // where it gives one: "Cannot transform E 1e+10, N 1000: Point outside
-    // of projection domain" (from a projected system), "Cannot transform
-    // longitude 200, latitude 10: ..." (from a geographic one).
+    // The point through the operation PROJ chooses for it: a finite result
+    // is taken as PROJ gives it, also where PROJ's most accurate operation
+    // failed there and it fell back to another (as cs2cs does). Throws
+    // ProjError when PROJ gives no finite result, in the program's words,
+    // never PROJ's: a point beyond the range of a projection in the
+    // beyond-range words (beyondRangeMessage), any other naming the point as
+    // given and the reason: "Cannot transform longitude 99, latitude 95.5:
+    // The coordinates are not valid in the source system.", "Cannot
+    // transform E 3942336.84, N 6012623.408: No datum operation between the
+    // two systems covers the point." (from a projected system).
     PlanePoint2D forward(double x, double y) const;
     // The same, and `note` gets the review's words for the point (empty
     // when it needs none, or when the transformer was made without review).
@@ -88,10 +96,6 @@ double metresPerUnit(const ProjObject& crs);
 
 // One point from `source` to `target`; see CheckedTransformer.
 PlanePoint2D transformChecked(const TransformEnd& source, const TransformEnd& target, double x, double y);
-
-// The largest distance, in metres on the grid, between a grid point and the
-// grid point its geographic result converts back to.
-inline constexpr double GRID_ROUND_TRIP_TOLERANCE_M = 0.001;
 
 // Northings a grid point must lie within (grid units, bounds included).
 struct NorthingRange {
@@ -159,11 +163,12 @@ PlanePoint2D gridToGeographicChecked(const ProjObject& grid, const TransformEnd&
 // keeps the centre, azimuth, skew and scale factor and takes as its
 // easting and northing at the centre the centre's variant A coordinates:
 // its false origin plus hotineCentre (core/crs/projdefs.h), the position
-// from which a variant B definition (ldpProjDefinition) places its centre.
+// from which a variant B LDP's grid (createLDPGrid) places its centre.
 // `variantA` in 9812 order [Ec, Nc, latc, lonc, azic, aziskew, kc], the
 // result in 9815 order [latc, lonc, azic, aziskew, kc, Ec, Nc]. Throws
 // LookupError for parameters that are not seven finite numbers, ProjError
-// when PROJ refuses the definition or the centre.
+// when the projection has no constants (its centre at a pole, or on the
+// equator with the initial line along it), in the words of createLDPGrid.
 ProjectionParameters hotineVariantBFromA(const EllipsoidParameters& ellipsoid, const ProjectionParameters& variantA);
 
 } // namespace qm

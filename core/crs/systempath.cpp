@@ -57,11 +57,13 @@ QString givenPointText(PlanePoint2D p, SetCoordinates from)
 }
 
 // The closed form of an oblique Mercator LDP, grid to its latitude and
-// longitude, with the round-trip check of every grid point.
+// longitude: a grid point without a position that projects back to it
+// (ObliqueMercatorGrid::toLonLat) lies beyond the range of the projection.
 PlanePoint2D closedToLonLat(const ObliqueMercatorGrid& grid, PlanePoint2D p)
 {
     const auto lonlat = grid.toLonLat(p);
-    requireGridRoundTrip(p.x, p.y, lonlat ? grid.toGrid(*lonlat) : std::nullopt, GRID_ROUND_TRIP_TOLERANCE_M);
+    if (!lonlat)
+        throw ProjError(gridBeyondRangeMessage(p.x, p.y));
     return *lonlat;
 }
 

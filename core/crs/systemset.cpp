@@ -111,6 +111,10 @@ ProjectionSet buildProjectionSet(const ResolvedDatum& resolved, const QString& d
         if (choice.group == CrsGroup::LDP)
             return ldpSet(resolved, dbLDPUserFile, choice);
         return catalogueSet(resolved, choice);
+    } catch (const ObliqueMercatorConstantsError& e) {
+        // The stored LDP and its values in one sentence.
+        throw SystemSetError(QStringLiteral("LDP %1 on datum %2, %3, cannot be built: %4.")
+                                 .arg(storedText(choice.systemCode), datum, e.values(), e.reason()));
     } catch (const Error& e) {
         QString what;
         switch (choice.group) {

@@ -179,18 +179,4 @@ std::optional<HotineLonLat> HotineProjection::inverse(double x, double y) const
     return HotineLonLat{lon, lat};
 }
 
-double HotineProjection::naturalOriginLongitude() const
-{
-    return std::remainder(m_lambda0 * RAD2DEG, 360.0);
-}
-
-double HotineProjection::quarterTurnMeridian(double lon) const
-{
-    // B (lon - lambda0) = +-pi/2 + k 2 pi: the one nearest `lon`.
-    const double quarter = std::numbers::pi / 2.0 / m_B;
-    const double d = oneTurn(lon * DEG2RAD - m_lambda0);
-    const double nearest = d >= 0.0 ? quarter : -quarter;
-    return std::remainder((m_lambda0 + nearest) * RAD2DEG, 360.0);
-}
-
 } // namespace qm

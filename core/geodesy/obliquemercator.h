@@ -83,13 +83,6 @@ public:
     // (x, y) of the projection centre: v = 0, u = u at the centre.
     HotineXY centre() const { return m_centre; }
 
-    // The longitude of natural origin lambda0 (degrees), and the meridian
-    // nearest `lon` at which B (lon - lambda0) is a quarter turn: where the
-    // centre line comes closest to a pole of the aposphere. Within about
-    // 1e-5 degrees of it PROJ's forward changes formula.
-    double naturalOriginLongitude() const;
-    double quarterTurnMeridian(double lon) const;
-
 private:
     double m_a = 0.0, m_e = 0.0;
     double m_B = 0.0, m_AB = 0.0; // B and A / B

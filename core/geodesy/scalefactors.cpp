@@ -260,21 +260,29 @@ double log1pOverX(double x) { return x == 0.0 ? 1.0 : std::log1p(x) / x; }
 double atanhOverX(double x) { return x == 0.0 ? 1.0 : std::atanh(x) / x; }
 
 // The cone constant of two standard parallels, n = -(ln mN - ln mS) / (psiN
-// - psiS). Both differences vanish as the parallels meet, so each is taken
-// as a divided difference in s = sin(lat), whose common factor sN - sS
-// cancels exactly instead of in floating point: with c^2 = 1 - s^2 and W^2
-// = 1 - e^2 s^2,
+// - psiS).
+// Parallels far apart: the direct quotient of the two differences, which
+// are then large beside the rounding of ln m and psi (each exact near a
+// pole, see coneParallel).
+// Parallels close together: both differences vanish as the parallels meet,
+// so each is taken as a divided difference in s = sin(lat), whose common
+// factor sN - sS cancels exactly instead of in floating point: with c^2 = 1
+// - s^2 and W^2 = 1 - e^2 s^2,
 //   ln m = (ln c^2 - ln W^2) / 2, and ln a - ln b = log1p((a - b) / b);
 //   psi = atanh(s) - e atanh(e s), and atanh a - atanh b = atanh((a - b) /
 //   (1 - a b)).
 // Equal parallels give n = sin(lat) exactly; parallels a hair apart lose
 // nothing. 1 - sN sS is (cN^2 + cS^2 + (sN - sS)^2) / 2, which keeps its
-// digits near a pole.
+// digits near a pole. The divided differences hold only while the
+// arguments of log1p and atanh stay well inside (-1, 1): with one parallel
+// near a pole and the other far from it the log1p argument cN^2 / cS^2 - 1
+// nears -1 and keeps only the absolute digits of cN^2 / cS^2, so those
+// cones take the direct quotient.
 double coneConstant(double e, double phiN, double phiS)
 {
     // A pole or a value that is not finite is refused as for any parallel.
-    coneParallel(phiN, e);
-    coneParallel(phiS, e);
+    const ConeParallel pN = coneParallel(phiN, e);
+    const ConeParallel pS = coneParallel(phiS, e);
     const auto [sN, cN] = latitudeSinCos(phiN);
     const auto [sS, cS] = latitudeSinCos(phiS);
     // sN - sS = 2 cos(mid) sin(half the difference), no cancellation.
@@ -285,11 +293,15 @@ double coneConstant(double e, double phiN, double phiS)
     const double wS2 = 1.0 - e2 * sS * sS;
     const double oneMinusSS = 0.5 * (cN * cN + cS2 + ds * ds);
     const double oneMinusE2SS = 1.0 - e2 * sN * sS;
+    const double logArgument = -ds * sum / cS2;
+    const double atanhArgument = ds / oneMinusSS;
+    if (!(std::abs(logArgument) <= 0.5 && std::abs(atanhArgument) <= 0.5))
+        return finite(div(-std::log(div(pN.m, pS.m)), pN.psi - pS.psi));
     // -(ln mN - ln mS) / (sN - sS)
     const double dlnm = 0.5 * sum
-        * (log1pOverX(-ds * sum / cS2) / cS2 - e2 * log1pOverX(-e2 * ds * sum / wS2) / wS2);
+        * (log1pOverX(logArgument) / cS2 - e2 * log1pOverX(-e2 * ds * sum / wS2) / wS2);
     // (psiN - psiS) / (sN - sS)
-    const double dpsi = atanhOverX(ds / oneMinusSS) / oneMinusSS
+    const double dpsi = atanhOverX(atanhArgument) / oneMinusSS
         - e2 * atanhOverX(e * ds / oneMinusE2SS) / oneMinusE2SS;
     return finite(div(dlnm, dpsi));
 }

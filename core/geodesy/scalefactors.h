@@ -98,14 +98,18 @@ double computeConstantW(double rl, double e);
 // 9802/9803 params: [phiB, lam0, phiN, phiS, E0, Nb]
 // Only e of the ellipsoid is read. A latitude or standard parallel of
 // exactly +-90 degrees throws qm::ComputationError. Equal standard parallels
-// are a cone of n = sin(phiN); parallels close together lose no digits
-// (the cone constant is built from divided differences).
+// are a cone of n = sin(phiN); the cone constant of two parallels is built
+// from divided differences where they lie close together (which then lose
+// no digits) and is the direct quotient of the differences of ln m and psi
+// elsewhere, a parallel near a pole included.
 // k = k1 (m1 / m) exp(-n (psi - psi1)) along the cone's true parallel (phi0
 // with k0; phiN with 1), psi = asinh(tan phi) - e atanh(e sin phi) the
 // isometric latitude and the cosines of latitudes beyond 45 degrees taken
-// from their colatitudes: nothing cancels near a pole, and k keeps its
-// digits up to it (within 1e-14 of GeographicLib's ConicProj at 0.1 mm from
-// a pole).
+// from their colatitudes, so that psi and m keep their digits up to a pole.
+// Measured against GeographicLib's ConicProj (tests/data/scale): k within
+// 1e-12 relative and the convergence within 1e-12 degrees, for points down
+// to 0.1 mm from a pole and for standard parallels from 1e-9 degrees apart
+// to one within 1e-6 degrees of a pole and the other 30 to 80 degrees away.
 
 // Compute Lambert Conical Conformal GSF(Optcode=9801)
 double computeLCCGridScaleFactor1SP(std::span<const double> ellipsoid, double lat,
@@ -148,6 +152,11 @@ LCCEquivalentParallel computeLCCEquivalentParallel(double e, double phiN, double
 // exist) gives no value; a method other than 9812 or 9815, a division by zero
 // (lat = +90) or an error in the projection constants throws
 // qm::ComputationError.
+// Near the poles k keeps its digits: against the Guidance Note's k in 50
+// digits (scale() of tests/data/obliquemercator/make_reference.py) it holds
+// to 3e-13 relative at 0.1 mm, 1 mm and 1 cm from either pole (150 random
+// LDPs, 8 meridians each), and to 2.1e-12 from 0.1 mm to 100 km from the pole
+// for LDPs centred at 89.9N and 89.5S.
 std::optional<double> computeOMGridScaleFactorConvergence(std::span<const double> ellipsoid,
                                                           double lat, double lon,
                                                           std::span<const double> params,

@@ -18,9 +18,8 @@
 #include "core/crs/resolveddatum.h"
 #include "core/crs/systempath.h"
 #include "core/base/numbers.h"
-#include "core/geodesy/obliquemercator.h"
-#include "core/geodesy/scalefactors.h"
 #include "ldpdb_fixture.h"
+#include "obliquemercatorsupport.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -47,10 +46,10 @@ struct ReferenceLDP {
     QList<ReferencePoint> points;
 };
 
-QList<ReferenceLDP> referenceLDPs()
+QList<ReferenceLDP> referenceLDPs(const QString& file = QStringLiteral("obliquemercator/reference.txt"))
 {
     QList<ReferenceLDP> ldps;
-    for (const QStringList& row : qmtest::referenceRows(QStringLiteral("obliquemercator/reference.txt"))) {
+    for (const QStringList& row : qmtest::referenceRows(file)) {
         const QStringList parts = row.join(QLatin1Char(' ')).split(QStringLiteral(" | "));
         const QStringList def = parts[1].split(QLatin1Char(' '));
         const QStringList at = parts[2].split(QLatin1Char(' '));
@@ -99,6 +98,19 @@ QString storeSql(int id, const ReferenceLDP& ldp)
     }
     return QStringLiteral("INSERT OR REPLACE INTO lowdistortionprojection (%1) VALUES (%2);")
         .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+// Compute in the creation window for a variant B LDP at one point (WGS 84).
+LDPDistortion computeAt(const QString& catalogue, const ReferenceLDP& ldp, const ReferencePoint& p)
+{
+    LDPDistortionInput in;
+    in.datumCode = 6326;
+    in.type = LDPProjectionType::ObliqueMercator;
+    for (double v : ldp.params)
+        in.params.append(v);
+    in.lat = p.lat;
+    in.lon = p.lon;
+    return computeLDPDistortion(catalogue, in);
 }
 
 constexpr double MM = 0.001;
@@ -150,14 +162,7 @@ QString sameInEveryTool(const QString& catalogue, const QString& ldpFile, const 
     try {
         if (ldp.method == 9815) {
             for (const ReferencePoint& p : ldp.points) {
-                LDPDistortionInput in;
-                in.datumCode = 6326;
-                in.type = LDPProjectionType::ObliqueMercator;
-                for (double v : ldp.params)
-                    in.params.append(v);
-                in.lat = p.lat;
-                in.lon = p.lon;
-                const LDPDistortion d = computeLDPDistortion(catalogue, in);
+                const LDPDistortion d = computeAt(catalogue, ldp, p);
                 if (const QString o = off(p, d.easting, d.northing) + kOff(p, d.gridScaleFactor); !o.isEmpty())
                     return QStringLiteral("Compute: ") + o;
             }
@@ -216,6 +221,7 @@ private slots:
     void pointsWherePROJChangesFormula();
     void beyondTheRangeInOneSetOfWords_data();
     void beyondTheRangeInOneSetOfWords();
+    void farPointsOneAnswerInEveryTool();
 
 private:
     QTemporaryDir m_dir;
@@ -296,17 +302,16 @@ void TestObliqueLDP::projKeptWhereItIsExact()
         const LDPGrid grid = createLDPGrid(9815, wgs84(), params);
         QVERIFY(grid.closedForm);
         const PlanePoint2D c = projCentre(wgs84(), p);
-        const QString text = ldpProjDefinition(9815, wgs84(), params);
+        const QString text = qmtest::obliqueMercatorProjDefinition(9815, wgs84(), params);
         const ProjObject proj = ProjObject::fromDefinition(text);
         // The closed form gives PROJ's points, but for those on the meridian
         // at which PROJ's forward changes formula.
-        const HotineProjection h(ellipsoidValues(wgs84()), {p[0], p[1], p[2], p[3], p[4]});
         const ProjObject lonlat =
             ProjObject::fromDefinition(QStringLiteral("+proj=longlat +a=6378137.000000 +b=6356752.314245 +no_defs"));
         for (double d : {0.01, 0.1, 0.5}) {
             for (PlanePoint2D at : {PlanePoint2D{p[1] + d, p[0]}, PlanePoint2D{p[1] - d, p[0]},
                                     PlanePoint2D{p[1], p[0] + d}, PlanePoint2D{p[1], p[0] - d}}) {
-                if (std::abs(std::remainder(at.x - h.quarterTurnMeridian(at.x), 360.0)) < 1e-4)
+                if (std::abs(std::remainder(at.x - qmtest::quarterTurnMeridian(wgs84(), p[0], p[1], p[2], at.x), 360.0)) < 1e-4)
                     continue;
                 const PlanePoint2D a = *grid.closedForm->toGrid(at);
                 const PlanePoint2D b = transformChecked(lonlat, proj, at.x, at.y);
@@ -382,9 +387,11 @@ void TestObliqueLDP::pointsWherePROJChangesFormula()
     });
     QVERIFY(it != ldps.end());
     QCOMPARE(it->points.size(), 29);
-    const HotineProjection exact(ellipsoidValues(wgs84()), {it->params[0], it->params[1], it->params[2],
-                                                            it->params[3], it->params[4]});
-    QVERIFY(std::abs(it->points.last().lon - exact.quarterTurnMeridian(it->params[1]) + 2e-5) < 1e-9);
+    QVERIFY(std::abs(it->points.last().lon
+                     - qmtest::quarterTurnMeridian(wgs84(), it->params[0], it->params[1], it->params[2],
+                                                   it->params[1])
+                     + 2e-5)
+            < 1e-9);
     const QString failure = sameInEveryTool(m_catalogue, m_ldp, *it, 900);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
@@ -432,6 +439,92 @@ void TestObliqueLDP::beyondTheRangeInOneSetOfWords()
     QVERIFY(result);
     QCOMPARE(result->failedRows, QList<int>{1});
     QVERIFY2(result->firstFailure.contains(words), qPrintable(result->firstFailure));
+}
+
+void TestObliqueLDP::farPointsOneAnswerInEveryTool()
+{
+    // 0.5 to 5 m from the poles of the centre line, some 10,000 km from the
+    // centre, k of 1e6 to 1e7 (far.txt, 50 digits): there the grid moves by
+    // millimetres for the last digit of a latitude or longitude. Compute,
+    // the point transformation and the file transformation each place a
+    // point, at the same grid point, and take it back; or each refuse it in
+    // the beyond-range words naming the position as given.
+    const QList<ReferenceLDP> ldps = referenceLDPs(QStringLiteral("obliquemercator/far.txt"));
+    QCOMPARE(ldps.size(), 2);
+    int placed = 0, refused = 0;
+    for (qsizetype l = 0; l < ldps.size(); ++l) {
+        const ReferenceLDP& ldp = ldps[l];
+        QCOMPARE(ldp.points.size(), 40);
+        const int record = 950 + int(l);
+        QCOMPARE(qmtest::execSql(m_ldp, storeSql(record, ldp)), QString());
+        const SystemChoice geographic{CrsGroup::Geographic, QVariant(6326), QVariant()};
+        const SystemChoice grid{CrsGroup::LDP, QVariant(6326), QVariant(record)};
+        const PanelSystem from{geographic, buildProjectionSet(m_catalogue, m_ldp, geographic)};
+        const PanelSystem to{grid, buildProjectionSet(m_catalogue, m_ldp, grid)};
+        const FileTransformer forwardFile(m_catalogue, m_ldp, geographic, grid);
+        const FileTransformer backFile(m_catalogue, m_ldp, grid, geographic);
+        for (const ReferencePoint& p : ldp.points) {
+            const QString at = QStringLiteral("%1: lat %2 lon %3").arg(ldp.name).arg(p.lat, 0, 'g', 17).arg(p.lon, 0, 'g', 17);
+            // Each tool's grid point, or its words.
+            QList<std::optional<PlanePoint2D>> grids;
+            QStringList words;
+            try {
+                const LDPDistortion d = computeAt(m_catalogue, ldp, p);
+                grids.append(PlanePoint2D{d.easting, d.northing});
+            } catch (const Error& e) {
+                grids.append(std::nullopt);
+                words.append(e.message());
+            }
+            try {
+                const PointTransformResult r = transformPanelPoint(m_catalogue, m_ldp, from, to, p.lon, p.lat);
+                grids.append(*r.targetGrid);
+            } catch (const Error& e) {
+                grids.append(std::nullopt);
+                words.append(e.message());
+            }
+            const auto file = transformRows(forwardFile, std::vector<RowPoint>{{QStringLiteral("p"), p.lat, p.lon}});
+            QVERIFY(file);
+            if (file->failedRows.isEmpty()) {
+                grids.append(PlanePoint2D{file->rows[0].x, file->rows[0].y});
+            } else {
+                grids.append(std::nullopt);
+                words.append(file->firstFailure);
+            }
+            if (!grids[0]) {
+                ++refused;
+                const QString beyond = QStringLiteral("Latitude %1, longitude %2 has no grid position: it lies beyond "
+                                                      "the range of the projection.")
+                                           .arg(shortestText(p.lat), shortestText(p.lon));
+                QVERIFY2(!grids[1] && !grids[2], qPrintable(at + QStringLiteral(": placed by some tools only")));
+                QCOMPARE(words.size(), 3);
+                for (const QString& w : words)
+                    QVERIFY2(w == beyond || w.endsWith(QStringLiteral(": ") + beyond), qPrintable(at + QStringLiteral(": ") + w));
+                continue;
+            }
+            ++placed;
+            QVERIFY2(grids[1] && grids[2], qPrintable(at + QStringLiteral(": ") + words.join(QStringLiteral(" / "))));
+            // One grid point in every tool, the exact projection's within
+            // what the doubles of the position carry there: k times the last
+            // digit of a position, 1e7 x 1.4e-9 m (23 mm measured at most).
+            for (const auto& g : grids) {
+                QCOMPARE(g->x, grids[0]->x);
+                QCOMPARE(g->y, grids[0]->y);
+            }
+            QVERIFY2(std::hypot(grids[0]->x - p.e, grids[0]->y - p.n) < 0.03, qPrintable(offText(p, grids[0]->x, grids[0]->y)));
+            // Taken back, in both tools, at the position.
+            const PointTransformResult back = transformPanelPoint(m_catalogue, m_ldp, to, from, grids[0]->x, grids[0]->y);
+            const auto backRows = transformRows(backFile, std::vector<RowPoint>{{QStringLiteral("p"), grids[0]->y, grids[0]->x}});
+            QVERIFY(backRows);
+            QVERIFY2(backRows->failedRows.isEmpty(), qPrintable(at + QStringLiteral(": ") + backRows->firstFailure));
+            for (PlanePoint2D ll : {back.targetLonLat, PlanePoint2D{backRows->rows[0].x, backRows->rows[0].y}}) {
+                QVERIFY2(std::abs(ll.y - p.lat) < 1e-12 && std::abs(ll.x - p.lon) < 1e-12,
+                         qPrintable(at + QStringLiteral(": back at %1 %2").arg(ll.y, 0, 'g', 17).arg(ll.x, 0, 'g', 17)));
+            }
+        }
+    }
+    // 59 placed and 21 refused when this was written.
+    QVERIFY(placed > 0);
+    QVERIFY(refused > 0);
 }
 
 QTEST_GUILESS_MAIN(TestObliqueLDP)

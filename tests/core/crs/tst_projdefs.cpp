@@ -1,5 +1,6 @@
 #include "catalogue_fixtures.h"
 #include "core/crs/projdefs.h"
+#include "obliquemercatorsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -267,7 +268,7 @@ void TestProjDefs::ldpTexts()
     QCOMPARE(ldpProjDefinition(9807, e, ProjectionParameters({0.0, 100.5, 1.000012, qlonglong(500000), qlonglong(0)})),
              QStringLiteral("+proj=tmerc +lat_0=0.000000000000000 +lon_0=100.500000000000000 +k_0=1.000012 "
                             "+x_0=500000.00000 +y_0=0.00000 +a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
-    QCOMPARE(ldpProjDefinition(9812, e, ProjectionParameters({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001})),
+    QCOMPARE(qmtest::obliqueMercatorProjDefinition(9812, e, ProjectionParameters({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001})),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
                             "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs"));
@@ -275,7 +276,7 @@ void TestProjDefs::ldpTexts()
     // as variant A with the false origin that puts the centre there:
     //   echo "100.5 14" | cs2cs -f %.9f +proj=longlat $E +to +proj=omerc +lat_0=14 +lonc=100.5 +alpha=45
     //   +gamma=44 +k=1.00001 +x_0=0 +y_0=0 +no_uoff $E -> 1493136.448244389 1546188.054782649
-    QStringList b = ldpProjDefinition(9815, e, ProjectionParameters({14.0, 100.5, 45.0, 44.0, 1.00001, 100000.0, 50000.0}))
+    QStringList b = qmtest::obliqueMercatorProjDefinition(9815, e, ProjectionParameters({14.0, 100.5, 45.0, 44.0, 1.00001, 100000.0, 50000.0}))
                         .split(QLatin1Char(' '));
     QCOMPARE(b.size(), 13);
     const double x0 = b[6].mid(5).toDouble(), y0 = b[7].mid(5).toDouble();
@@ -297,11 +298,14 @@ void TestProjDefs::ldpTexts()
     const XY origin = transform(*createProj4(100001), tm, 100.5, 0.0);
     QVERIFY(std::abs(origin.x - 500000.0) < 1e-6);
     QVERIFY(std::abs(origin.y) < 1e-6);
-    for (int method : {9812, 9801}) {
-        const ProjectionParameters p = method == 9812 ? ProjectionParameters({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001})
-                                                      : ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0});
-        QVERIFY(proj_is_crs(ProjObject::fromDefinition(ldpProjDefinition(method, e, p)).get()));
-    }
+    const ProjectionParameters omA({500000.0, 0.0, 14.0, 100.5, 45.0, 44.0, 1.00001});
+    QVERIFY(proj_is_crs(ProjObject::fromDefinition(qmtest::obliqueMercatorProjDefinition(9812, e, omA)).get()));
+    QVERIFY(proj_is_crs(ProjObject::fromDefinition(
+                            ldpProjDefinition(9801, e, ProjectionParameters({15.0, 102.25, 1.00002, 200000.0, 100000.0})))
+                            .get()));
+    // An oblique Mercator LDP has no PROJ definition: its grid is its
+    // closed form.
+    QVERIFY_THROWS_EXCEPTION(LookupError, ldpProjDefinition(9812, e, omA));
 }
 
 // Points the same step east and west of the projection centre on its
@@ -378,7 +382,9 @@ void TestProjDefs::ldpScaleFactorKeepsEveryDigit()
     QList<QVariant> values;
     for (double v : params)
         values.append(v);
-    const QString text = ldpProjDefinition(method, wgs84Ellipsoid(), ProjectionParameters(values));
+    const QString text = method == 9807 || method == 9801
+        ? ldpProjDefinition(method, wgs84Ellipsoid(), ProjectionParameters(values))
+        : qmtest::obliqueMercatorProjDefinition(method, wgs84Ellipsoid(), ProjectionParameters(values));
     QVERIFY2(text.contains(QStringLiteral("=1.000012345678 ")), qPrintable(text));
     // The grid as the tools project it: PROJ's object, or the oblique
     // Mercator's closed form.
@@ -424,7 +430,7 @@ void TestProjDefs::ldpSetsFromDatabase()
     const LDPProjectionSet om = createProj4sLDPs(m_mini.catalogue, m_mini.ldp, 6326, 2);
     QVERIFY(om.closedForm);
     QVERIFY(om.ldp.isNull());
-    QCOMPARE(ldpProjDefinition(om.record.method, om.ellipsoid, correctUOM2Target(om.record.parameters)) + QStringLiteral(" +type=crs"),
+    QCOMPARE(qmtest::obliqueMercatorProjDefinition(om.record.method, om.ellipsoid, correctUOM2Target(om.record.parameters)) + QStringLiteral(" +type=crs"),
              QStringLiteral("+proj=omerc +lat_0=14.000000000000000 +lonc=100.500000000000000 +alpha=45.000000000000000 "
                             "+gamma=44.000000000000000 +k=1.00001 +x_0=500000.00000 +y_0=0.00000 +no_uoff "
                             "+a=6378137.000000 +b=6356752.314245 +units=m +no_defs +type=crs"));

@@ -5,6 +5,7 @@
 // accurate operation passed over for a missing grid, point by point.
 
 #include "core/crs/epsgcodes.h"
+#include "core/crs/geoid.h"
 #include "core/crs/projdefs.h"
 #include "core/crs/projtransform.h"
 
@@ -169,7 +170,7 @@ void TestProjTransform::failureNamesThePoint_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("words");
     const int utm47n = utmZoneCode(47, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -181,8 +182,10 @@ void TestProjTransform::failureNamesThePoint_data()
     QTest::newRow("grid with decimals") << utm47n << WGS84_GEOGRAPHIC_CODE << -2.5e9 << 1234567.125
                                         << "The grid point E -2500000000.000, N 1234567.125 has no geographic "
                                            "position: it lies beyond the range of the projection.";
+    // Any other failure in the program's words, never PROJ's.
     QTest::newRow("latitude beyond the pole") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << 95.5
-                                              << "Cannot transform longitude 99, latitude 95.5: ";
+                                              << "Cannot transform longitude 99, latitude 95.5: The coordinates are "
+                                                 "not valid in the source system.";
     QTest::newRow("not a number") << utm47n << WGS84_GEOGRAPHIC_CODE << nan << 1000.0
                                   << "Cannot transform E nan, N 1000: The coordinates are not finite numbers.";
     QTest::newRow("infinite latitude") << WGS84_GEOGRAPHIC_CODE << utm47n << 99.0 << -inf
@@ -196,15 +199,13 @@ void TestProjTransform::failureNamesThePoint()
     QFETCH(int, target);
     QFETCH(double, x);
     QFETCH(double, y);
-    QFETCH(QString, start);
+    QFETCH(QString, words);
     const CheckedTransformer op(ProjObject::fromEpsg(source), ProjObject::fromEpsg(target));
     try {
         op.forward(x, y);
         QFAIL("the point was transformed");
     } catch (const ProjError& e) {
-        QVERIFY2(e.message().startsWith(start), qPrintable(e.message()));
-        // A point within the range gets PROJ's own reason after it.
-        QVERIFY2(e.message().size() > start.size() || start.endsWith(QLatin1Char('.')), qPrintable(e.message()));
+        QCOMPARE(e.message(), words);
     }
 }
 
@@ -299,15 +300,33 @@ void TestProjTransform::datumReview_data()
                        "accuracy unknown; the shift between the two datums is left out."};
     QTest::newRow("NAD27 to NAD83, Kansas: NADCON missing")
         << qint64(4267) << qint64(4269) << -98.0 << 39.0
-        << QStringList{"The datum change from North American Datum 1927 to North American Datum 1983",
-                       "accuracy of 11 m", "NAD27 to NAD83 (1), for United States (USA) - CONUS", "accuracy 0.15 m, needs us_noaa_conus.tif"};
+        << QStringList{"The datum change by NAD27 to WGS 84 (6) + Inverse of NAD83 to WGS 84 (1) has an accuracy of "
+                       "11 m: the more accurate NAD27 to NAD83 (1), for United States (USA) - CONUS including EEZ, "
+                       "accuracy 0.15 m, needs us_noaa_conus.tif, which is not in "};
+    // Toronto, Windsor and Vancouver lie in the boxes of the Canadian and
+    // the conterminous US operations: both are named, the Canadian one
+    // first (the most accurate of Canada, its area short); a point in the
+    // United States outside Canada's box is told of the US grid alone.
+    QTest::newRow("NAD27 to NAD83, Toronto") << qint64(4267) << qint64(4269) << -79.38 << 43.65
+        << QStringList{"The datum change by NAD27 to WGS 84 (12) + Inverse of NAD83 to WGS 84 (1) has an accuracy of "
+                       "13 m: the more accurate ",
+                       "NAD27 to NAD83 (4) for Canada - onshore (1.5 m, ca_nrc_ntv2_0.tif)",
+                       "NAD27 to NAD83 (1) for United States (USA) - CONUS including EEZ (0.15 m, us_noaa_conus.tif)",
+                       ", whichever area holds the point; neither grid is in "};
+    QTest::newRow("NAD27 to NAD83, Windsor") << qint64(4267) << qint64(4269) << -83.03 << 42.30
+        << QStringList{"NAD27 to NAD83 (4) for Canada - onshore (1.5 m, ca_nrc_ntv2_0.tif)"};
+    QTest::newRow("NAD27 to NAD83, Vancouver") << qint64(4267) << qint64(4269) << -123.12 << 49.28
+        << QStringList{"NAD27 to NAD83 (4) for Canada - onshore (1.5 m, ca_nrc_ntv2_0.tif)"};
+    QTest::newRow("NAD27 to NAD83, Denver") << qint64(4267) << qint64(4269) << -104.99 << 39.74
+        << QStringList{"NAD27 to NAD83 (1), for United States (USA) - CONUS including EEZ, accuracy 0.15 m, needs "
+                       "us_noaa_conus.tif, which is not in "};
     QTest::newRow("NAD27 to NAD83, Alaska: its own grid missing")
         << qint64(4267) << qint64(4269) << -150.0 << 61.2 << QStringList{"0.5 m", "us_noaa_alaska.tif"};
     QTest::newRow("ED50 to WGS 84, France: a Helmert of known accuracy")
         << qint64(4230) << qint64(4326) << 5.0 << 48.0 << QStringList();
     QTest::newRow("ED50 to WGS 84, Madrid: the Spanish grid missing")
         << qint64(4230) << qint64(4326) << -3.7 << 40.4
-        << QStringList{"accuracy of 1.5 m (ED50 to WGS 84 (28))", "ED50 to WGS 84 (41), for Spain", "accuracy 1 m",
+        << QStringList{"The datum change by ED50 to WGS 84 (28) has an accuracy of 1.5 m", "ED50 to WGS 84 (41), for Spain", "accuracy 1 m",
                        "es_ign_SPED2ETV2.tif"};
     // A regional grid's words name its area, as PROJ gives it: inside its
     // bounding box PROJ offers it, also where the point lies outside the
@@ -315,8 +334,8 @@ void TestProjTransform::datumReview_data()
     // Baden-Wurttemberg and Hessen); outside every box nothing is said.
     QTest::newRow("DHDN to ETRS89, Frankfurt: the grid of Hessen missing")
         << qint64(4314) << qint64(4258) << 8.68 << 50.11
-        << QStringList{"The datum change from Deutsches Hauptdreiecksnetz to European Terrestrial Reference System 1989",
-                       "the more accurate DHDN to ETRS89 (11), for Germany - Hessen, accuracy 0.1 m, needs "};
+        << QStringList{"The datum change by DHDN to ETRS89 (8) has an accuracy of 0.9 m: the more accurate DHDN to "
+                       "ETRS89 (11), for Germany - Hessen, accuracy 0.1 m, needs HeTa2010.gsb, which is not in "};
     QTest::newRow("DHDN to ETRS89, Wurzburg: a regional grid named with its area")
         << qint64(4314) << qint64(4258) << 9.93 << 49.79
         << QStringList{"the more accurate DHDN to ETRS89 (", "), for Germany - "};
@@ -344,6 +363,11 @@ void TestProjTransform::datumReview()
     const PlanePoint2D p = reviewed.forward(lon, lat, &note);
     for (const QString& w : words)
         QVERIFY2(note.contains(w), qPrintable(note));
+    // Short: no list of states or provinces, no projection steps, about
+    // 300 characters besides the data folder.
+    for (const char* listed : {"Alabama", "Alberta", "Ontario", "Baden-Wurtemberg, Bayern", "zone"})
+        QVERIFY2(!note.contains(QLatin1String(listed)), qPrintable(note));
+    QVERIFY2(note.size() - projDataFolder().size() <= 340, qPrintable(note));
     // No size the review does not know is claimed (a relabelling between
     // frames on one ellipsoid is centimetres to metres off).
     QVERIFY2(!note.contains(QStringLiteral("metres from")), qPrintable(note));

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void setsByGroup();
     void setFailuresNameTheCause_data();
     void setFailuresNameTheCause();
+    void obliqueMercatorWithoutConstantsInOneSentence();
     void pointOutsideTheProjection();
     void gridPointWithoutAPositionIsRefused_data();
     void gridPointWithoutAPositionIsRefused();
@@ -256,6 +257,32 @@ void TestSystemPath::setFailuresNameTheCause()
         QFAIL("a set was built");
     } catch (const SystemSetError& e) {
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+    }
+}
+
+void TestSystemPath::obliqueMercatorWithoutConstantsInOneSentence()
+{
+    // A stored oblique Mercator LDP centred on the equator with its initial
+    // line along it: the LDP, its values and the reason in one sentence.
+    QCOMPARE(qmtest::execSql(m_ldp, QStringLiteral(
+                 "INSERT INTO lowdistortionprojection (ID, Name, Description, PROJECTION, DATUM_CODE, "
+                 "COORD_OP_METHOD_CODE, PARAMETER_CODE_1, PARAMETER_VALUE_1, PARAMETER_UOM_1, PARAMETER_CODE_2, "
+                 "PARAMETER_VALUE_2, PARAMETER_UOM_2, PARAMETER_CODE_3, PARAMETER_VALUE_3, PARAMETER_UOM_3, "
+                 "PARAMETER_CODE_4, PARAMETER_VALUE_4, PARAMETER_UOM_4, PARAMETER_CODE_5, PARAMETER_VALUE_5, "
+                 "PARAMETER_UOM_5, PARAMETER_CODE_6, PARAMETER_VALUE_6, PARAMETER_UOM_6, PARAMETER_CODE_7, "
+                 "PARAMETER_VALUE_7, PARAMETER_UOM_7) VALUES (77, 'Equator OM', '', 1, 6326, 9815, 8811, 0.0, 10000, "
+                 "8812, 100.5, 10000, 8813, 90.0, 10000, 8814, 30.0, 10000, 8815, 1.00002, 9201, 8816, 50000.0, 9001, "
+                 "8817, 10000.0, 9001);")),
+             QString());
+    qmtest::StdoutCapture capture;
+    try {
+        buildProjectionSet(m_catalogue, m_ldp, SystemChoice{CrsGroup::LDP, QVariant(6326), QVariant(77)});
+        QFAIL("a set was built");
+    } catch (const SystemSetError& e) {
+        QCOMPARE(e.message(), QStringLiteral("LDP 77 on datum 6326, an oblique Mercator with its centre at latitude 0, "
+                                             "longitude 100.5 and an azimuth of initial line of 90 degrees, cannot be "
+                                             "built: the initial line of an oblique Mercator centred on the equator "
+                                             "cannot run along it (azimuth 90)."));
     }
 }
 

@@ -11,8 +11,13 @@ the centre, so that the centre lies at the given easting and northing at
 every azimuth.
 
 Made by: python3 tests/data/obliquemercator/make_reference.py > tests/data/obliquemercator/reference.txt
-(python3-mpmath)
+(python3-mpmath); with the argument "far", points 0.5 to 5 m from the poles of
+the centre line, some 10,000 km from the centre (k up to 1e7), on the WGS 84
+ellipsoid as an LDP's definition writes it (a 6378137.000000, b
+6356752.314245: at such k the 1.8e-7 m of b left out move a point by metres):
+python3 tests/data/obliquemercator/make_reference.py far > tests/data/obliquemercator/far.txt
 """
+import sys
 import random
 from mpmath import mp, mpf, sin, cos, tan, atan, atan2, asin, sqrt, log, pi, atanh, exp, fabs, sign
 
@@ -217,11 +222,58 @@ for i in range(6):
     sk = round(rnd.uniform(-360, 360), 6)
     case('random %d' % i, lat, lon, az, sk, 1 + round(rnd.uniform(-2e-4, 2e-4), 7), 500000, 200000, around(lat, lon))
 
+
+
+WGS84_AS_WRITTEN = (mpf(6378137), (mpf(6378137) - mpf('6356752.314245')) / mpf(6378137))
+
+
+def centre_line_poles(latc, lonc, az, skew, k):
+    """The two poles of the centre line: on the aposphere at latitude +-gamma0
+    and B (lon - lambda0) = -+90 degrees (where U = +-1), as geodetic latitude
+    and longitude in degrees."""
+    c = constants(ELLIPSOID, latc, lonc, az, skew, mpf(k))
+    e, B, H, g0 = c['e'], c['B'], c['H'], c['gamma0']
+    poles = []
+    for s in (1, -1):
+        chi = s * g0
+        psi = (atanh(sin(chi)) - log(H)) / B  # isometric latitude on the ellipsoid
+        phi = 2 * atan(exp(psi)) - pi / 2
+        for _ in range(100):
+            phi = 2 * atan(exp(psi) * ((1 + e * sin(phi)) / (1 - e * sin(phi))) ** (e / 2)) - pi / 2
+        lam = c['lambda0'] - s * pi / 2 / B
+        lon = lam * 180 / pi
+        poles.append((phi * 180 / pi, lon - 360 * mp.nint(lon / 360)))
+    return poles
+
+
+def far_points(latc, lonc, az, skew, k):
+    """Points 0.5 to 5 m north, south, east and west of each pole of the
+    centre line."""
+    pts = []
+    for plat, plon in centre_line_poles(latc, lonc, az, skew, k):
+        for metres in (0.5, 1, 1.1, 2, 5):
+            dlat = mpf(metres) / 111000
+            dlon = dlat / cos(rad(plat))
+            for a, b in ((dlat, 0), (-dlat, 0), (0, dlon), (0, -dlon)):
+                pts.append((float(plat + a), float(plon + b)))
+    return pts
+
+
+ELLIPSOID = WGS84
+if len(sys.argv) > 1 and sys.argv[1] == 'far':
+    ELLIPSOID = WGS84_AS_WRITTEN
+    CASES = []
+    case('far azimuth 45', 18.791667, 98.983333, 45, 45, 1.00001, 500000, 0,
+         far_points(18.791667, 98.983333, 45, 45, 1.00001))
+    case('far azimuth -20 south', -33.5, 151.2, -20, -20, 0.99998, 200000, 300000,
+         far_points(-33.5, 151.2, -20, -20, 0.99998))
+
 print(__doc__.strip().replace('\n', '\n# ').join(['# ', '']))
-print('# Ellipsoid: WGS 84 (a 6378137, 1/f 298.257223563). Columns:')
+print('# Ellipsoid: WGS 84 (a 6378137, %s). Columns:'
+      % ('b 6356752.314245' if ELLIPSOID is WGS84_AS_WRITTEN else '1/f 298.257223563'))
 print('# LDP name | method latc lonc azimuth skew k Ec Nc (9812: FE FN) | lat lon | easting northing | point scale factor')
 for name, method, latc, lonc, az, skew, k, ec, nc, points in CASES:
-    c = constants(WGS84, latc, lonc, az, skew, mpf(k))
+    c = constants(ELLIPSOID, latc, lonc, az, skew, mpf(k))
     centre = uv(c, latc, lonc) if method == 9815 else (0, 0)
     for lat, lon in points:
         x, y = grid(c, centre, lat, lon)

@@ -71,8 +71,12 @@ row nzmg-to-nztm       pcs 6272 27200 grid 27200 pcs 6167 2193 grid 2193 2658000
 row ch1903-bern        gcs 6149 -     geo 4149  gcs 6258 -     geo 4258  7.44    46.95   -
 row lv03-to-lv95       pcs 6149 21781 grid 21781 pcs 6150 2056 grid 2056 683000  248000  -
 row xian-to-wgs84      gcs 6610 -     geo 4610  gcs 6326 -     geo 4326  116.4   39.9    'ballpark|Xian~1980|World~Geodetic~System~1984|accuracy~unknown'
-row nad27-to-nad83     gcs 6267 -     geo 4267  gcs 6269 -     geo 4269  -98.0   39.0    'North~American~Datum~1927|North~American~Datum~1983|accuracy~of~11~m|NAD27~to~NAD83~(1)|0.15~m|us_noaa_conus.tif'
-row nad27-utm-to-nad83 pcs 6267 26714 grid 26714 pcs 6269 26914 grid 26914 500000 4317000 'North~American~Datum~1927|North~American~Datum~1983|us_noaa_conus.tif'
+row nad27-to-nad83     gcs 6267 -     geo 4267  gcs 6269 -     geo 4269  -98.0   39.0    'NAD27~to~WGS~84~(6)~+~Inverse~of~NAD83~to~WGS~84~(1)~has~an~accuracy~of~11~m|NAD27~to~NAD83~(1)|0.15~m|us_noaa_conus.tif'
+row nad27-utm-to-nad83 pcs 6267 26714 grid 26714 pcs 6269 26914 grid 26914 500000 4317000 'The~datum~change~by~NAD27~to~WGS~84~(|us_noaa_conus.tif'
+# Toronto lies in the boxes of the Canadian and the US operations, both
+# named; Denver in the US one's alone.
+row nad27-toronto      gcs 6267 -     geo 4267  gcs 6269 -     geo 4269  -79.38  43.65   'NAD27~to~NAD83~(4)~for~Canada~-~onshore~(1.5~m,~ca_nrc_ntv2_0.tif)|NAD27~to~NAD83~(1)~for~United~States~(USA)~-~CONUS~including~EEZ~(0.15~m,~us_noaa_conus.tif)|whichever~area~holds~the~point'
+row nad27-denver       gcs 6267 -     geo 4267  gcs 6269 -     geo 4269  -104.99 39.74   'the~more~accurate~NAD27~to~NAD83~(1),~for~United~States~(USA)~-~CONUS~including~EEZ,~accuracy~0.15~m,~needs~us_noaa_conus.tif,~which~is~not~in'
 row ed50-to-wgs84      gcs 6230 -     geo 4230  gcs 6326 -     geo 4326  5.0     48.0    -
 # Grid points just outside the area of the operation their pair takes, but
 # inside that area's bounding box in the source's grid coordinates, where
@@ -85,4 +89,12 @@ row 93-to-lambert2-nord pcs 6171 2154 grid 2154 pcs 6807 27572 grid 27572 700000
 row gk3-to-utm32-nl    pcs 6314 31467 grid 31467 pcs 6258 25832 grid 25832 3280000 5800000 -
 row gk5-to-utm33-at    pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5400000 5200000 -
 row 93-to-geo-sea      pcs 6171 2154 grid 2154 gcs 6275 -    geo 4275  100000  6800000 -
+# East of the BETA2007 grid PROJ's try of that grid fails and it falls back
+# to a Helmert ("as a fallback", PROJ_DEBUG=2 cs2cs): the tools take that
+# result, as cs2cs does, and say which operation they took and that the
+# grid of the more accurate one does not reach the point.
+row gk3-to-utm32-beta-east pcs 6314 31467 grid 31467 pcs 6258 25832 grid 25832 3942336.840 6012623.408 'The~datum~change~by~DHDN~to~ETRS89~(2)~has~an~accuracy~of~3~m:~the~more~accurate~DHDN~to~ETRS89~(8),~for~Germany~-~onshore,~accuracy~0.9~m,~does~not~reach~the~point~(it~lies~outside~BETA2007.gsb).'
+row gk3-to-geo-beta-east   pcs 6314 31467 grid 31467 gcs 6258 -    geo 4258  3942336.840 6012623.408 'DHDN~to~ETRS89~(2)~has|DHDN~to~ETRS89~(8)|BETA2007.gsb'
+row gk5-to-utm33-beta-east pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5487323.984 6138916.491 'DHDN~to~ETRS89~(3)~has|DHDN~to~ETRS89~(8)|BETA2007.gsb'
+row gk5-to-utm33-beta-far  pcs 6314 31469 grid 31469 pcs 6258 25833 grid 25833 5474648.023 6138971.110 'DHDN~to~ETRS89~(3)~has|DHDN~to~ETRS89~(8)|BETA2007.gsb'
 } > "$here/nationalgrids.txt"
