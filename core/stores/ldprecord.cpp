@@ -108,21 +108,6 @@ std::optional<qint64> codeValue(const QString& text)
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-// The hemisphere letters an angle field's text may carry: N or S on the
-// latitude of origin, E or W on its longitude, none on the azimuth and the
-// skew angle.
-Hemispheres fieldHemispheres(LDPField field)
-{
-    switch (field) {
-    case LDPField::LatOrigin:
-        return Hemispheres::NorthSouth;
-    case LDPField::LongOrigin:
-        return Hemispheres::EastWest;
-    default:
-        return Hemispheres::None;
-    }
-}
-
 } // namespace
 
 Hemispheres ldpParameterHemispheres(int code)
@@ -288,7 +273,7 @@ LDPRecordReading readLDPRecord(const QStringList& fields)
         if (format < 0)
             return refused(name, QStringLiteral("the %1 is in unit %2, not in degrees, DMS or DM.")
                                .arg(angleFieldName(rule.field), values.value(QStringLiteral("PARAMETER_UOM_%1").arg(n))));
-        const Hemispheres hemispheres = fieldHemispheres(rule.field);
+        const Hemispheres hemispheres = ldpParameterHemispheres(rule.code);
         const auto degrees = angleDegrees(format, value, hemispheres);
         // Checked like typed input, and refused in the words of the readers
         // of typed fields: a value beyond the field's range would have no
